@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Assembles the program folder program/ at the checkout's root from the build.
+# The program is replaced; files under Support/ are added only where missing, so
+# that the office's data file, pictures and edited templates are never overwritten.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+program="$root/program"
+
+mkdir -p "$program/Support"
+install -m 755 "$build/bin/tenvora" "$program/tenvora.partial"
+mv -f "$program/tenvora.partial" "$program/tenvora"
+
+if [ -d "$build/Support" ]; then
+    cp -r -n "$build/Support/." "$program/Support/"
+fi
+
+# The supplied data file only on a first run: afterwards the file is the office's.
+if [ ! -e "$program/Support/Kelvaro.Dll" ] && [ ! -e "$program/Support/Kelvaro_New.Dll" ]; then
+    cp "$build/supplied/Kelvaro.Dll" "$program/Support/Kelvaro.Dll.partial"
+    mv "$program/Support/Kelvaro.Dll.partial" "$program/Support/Kelvaro.Dll"
+    echo "Supplied data file placed in $program/Support/Kelvaro.Dll"
+fi

@@ -1,0 +1,25 @@
+#include "ApplicationSetup.h"
+
+#include "AppState.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+void setUpApplication(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Tenvora"));
+    QApplication::setApplicationDisplayName(programTitle);
+    QApplication::setApplicationVersion(softVersion);
+    // Windows close and open all through start-up and log-off; the program ends
+    // only where it says so.
+    app.setQuitOnLastWindowClosed(false);
+
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
+    QIcon::setThemeName(QStringLiteral("Tango"));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+// What the application needs before its first window: names, the Chinese
+// texts of Qt's own buttons, the icon theme, and an end only on request.
+void setUpApplication(QApplication& app);

@@ -1,0 +1,67 @@
+#include "ErrorReport.h"
+
+#include "MessageBox.h"
+#include "OperationLog.h"
+
+#include <QWidget>
+
+namespace {
+
+std::function<void(const QString&)>& feedbackHandOff() {
+    static std::function<void(const QString&)> handOff;
+    return handOff;
+}
+
+const QString kOffer = QStringLiteral("是否将本错误信息提交给开发商DRAVOLEN，以便下个版本更正此错误？");
+
+} // namespace
+
+QString errorReportText(const AppError& error, const QString& location, const QString& sql) {
+    QString report = QStringLiteral("错误位置:") + location + QStringLiteral("  错误描述:") +
+                     error.description() + QStringLiteral("  错误对象:") + error.source() +
+                     QStringLiteral("  错误号:") + QString::number(error.number());
+    if (!sql.isEmpty())
+        report += QStringLiteral(" SQL语句:") + sql;
+    return report;
+}
+
+void reportError(const AppError& error, const ErrorContext& context) {
+    // Both texts are taken before anything else runs, so a failing log write cannot change them.
+    const QString report = errorReportText(error, context.location, context.sql);
+    const QString description = error.description();
+    const QString title = context.untitled ? QString() : QStringLiteral("错误");
+
+    switch (context.variant) {
+    case ReportVariant::Full:
+        writeLog(report, LogError);
+        if (MessageBox::show(report + QStringLiteral("\n\n") + kOffer, QMessageBox::Yes | QMessageBox::No,
+                             MessageBox::Icon::Critical, title, QMessageBox::Yes) == QMessageBox::Yes &&
+            feedbackHandOff())
+            feedbackHandOff()(report);
+        break;
+    case ReportVariant::ReportWithoutOffer:
+        writeLog(report, LogError);
+        MessageBox::error(report, title);
+        break;
+    case ReportVariant::ReportNotLogged:
+        MessageBox::error(report, title);
+        break;
+    case ReportVariant::DescriptionWithLog:
+        writeLog(report, LogError);
+        MessageBox::error(description, title);
+        break;
+    case ReportVariant::DescriptionAlone:
+        MessageBox::error(description, title);
+        break;
+    }
+    if (context.windowToEnable)
+        context.windowToEnable->setEnabled(true);
+}
+
+void setFeedbackHandOff(std::function<void(const QString&)> handOff) {
+    feedbackHandOff() = std::move(handOff);
+}
+
+AppError asAppError(const std::exception& exception) {
+    return AppError(QString::fromLocal8Bit(exception.what()), QStringLiteral("Tenvora"), -1);
+}

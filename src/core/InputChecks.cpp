@@ -1,0 +1,31 @@
+#include "InputChecks.h"
+
+#include "IniReader.h"
+#include "MessageBox.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+QString cleanInput(QString& text) {
+    text = text.trimmed();
+    QString cleaned = text;
+    return cleaned.remove(u'\'');
+}
+
+bool checkQuote(const QString& text) {
+    if (!text.contains(u'\''))
+        return true;
+    MessageBox::warning(QStringLiteral("不允许使用英文中的单引号 '"), QStringLiteral("输入警告"));
+    return false;
+}
+
+QString readIniValue(const QString& section, const QString& key, const QString& file) {
+    return IniReader::value(section, key, file);
+}
+
+int countSelectedItems(const QAbstractItemView* list) {
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return 0;
+    return int(std::min<qsizetype>(2, selection->selectedRows().size()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTreeWidget>
+
+// The report-style list of the list windows. Each column carries a key (the
+// data column it shows), an alignment and a tag (the user's position), as the
+// stored column layouts describe them.
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    struct Column {
+        QString key;
+        QString caption;
+        int width = 100;   // pixels
+        int alignment = 0; // 0 left, 1 right, 2 centre
+        int tag = 0;
+    };
+
+    void clearColumns();
+    void addColumn(const Column& column);
+    int columnCountOfHeaders() const { return int(m_columns.size()); }
+    const Column& columnAt(int logicalIndex) const { return m_columns.at(size_t(logicalIndex)); }
+    // -1 when no column has that key (compared without regard to letter case).
+    int columnOfKey(const QString& key) const;
+    int columnWidthPixels(int logicalIndex) const;
+    // 1 for the leftmost column on screen.
+    int displayPosition(int logicalIndex) const;
+    // Moves the columns so that the one with the m-th smallest tag stands at position m.
+    void arrangeColumnsByTag();
+
+    static Qt::Alignment qtAlignment(int alignment);
+
+private:
+    std::vector<Column> m_columns;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMessageBox>
+#include <functional>
+
+// Every message box of the program goes through here, so that tests can answer
+// them and read back what was shown.
+namespace MessageBox {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+struct Request {
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    Icon icon;
+    QString title; // the box's own title; empty shows the program's title
+    QMessageBox::StandardButton defaultButton;
+};
+
+using Handler = std::function<QMessageBox::StandardButton(const Request&)>;
+
+QMessageBox::StandardButton show(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                 Icon icon = Icon::None, const QString& title = QString(),
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Common shapes.
+void warning(const QString& text, const QString& title = QString());
+void error(const QString& text, const QString& title = QString());
+void information(const QString& text, const QString& title = QString());
+
+// Replaces the real boxes; an empty handler restores them.
+void setHandler(Handler handler);
+
+} // namespace MessageBox

@@ -1,0 +1,38 @@
+#include "RecentValues.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+
+void saveRecentValue(const QString& key, const QString& value, int capacity) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QString now = dateTimeText(currentDateTime());
+    // Each step is passed over on its own when it fails, as remembering is a convenience.
+    try {
+        const RecordSet found = dbConn->query(
+            QStringLiteral("SELECT ID FROM Basic WHERE Field = ? AND Name = ? LIMIT 1"), {key, trimmed});
+        if (!found.isEmpty()) {
+            dbConn->execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE ID = ?"),
+                            {now, found.value(0, QStringLiteral("ID"))});
+            return;
+        }
+    } catch (const AppError&) {
+        return;
+    }
+    try {
+        const RecordSet list = dbConn->query(
+            QStringLiteral("SELECT ID FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
+        if (capacity >= 1 && list.rowCount() >= capacity)
+            dbConn->execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"),
+                            {list.value(capacity - 1, QStringLiteral("ID"))});
+    } catch (const AppError&) {
+    }
+    try {
+        dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
+                        {key, trimmed, now});
+    } catch (const AppError&) {
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// An error with the three things every error report names: what went wrong,
+// which component raised it, and its number. Thrown by the platform layers and
+// caught by the window procedure that reports it.
+class AppError : public std::exception {
+public:
+    AppError(QString description, QString source, qint64 number)
+        : m_description(std::move(description))
+        , m_source(std::move(source))
+        , m_number(number)
+        , m_what(m_description.toUtf8()) {}
+
+    const QString& description() const { return m_description; }
+    const QString& source() const { return m_source; }
+    qint64 number() const { return m_number; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_description;
+    QString m_source;
+    qint64 m_number;
+    QByteArray m_what;
+};

@@ -1,0 +1,265 @@
+#include "Database.h"
+
+#include "AppError.h"
+#include "DateTimeText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kSource = QStringLiteral("SQLCipher");
+
+// Descriptions for the failures a user can do something about; others keep the engine's text.
+QString describe(int code, const char* engineMessage) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件无法读取：文件已损坏、不是本系统的数据文件，或数据文件的密钥不符。");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据文件是只读的，无法写入。请检查数据文件及其文件夹的写入权限。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据文件正被其他程序占用（已锁定），请稍后再试。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据文件，请检查文件是否存在以及读写权限。");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，数据无法写入。");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据文件已损坏。");
+    default:
+        return QStringLiteral("数据库错误：%1").arg(QString::fromUtf8(engineMessage));
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        m_code = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int code() const { return m_code; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    int m_code = SQLITE_OK;
+};
+
+int bindValue(sqlite3_stmt* statement, int position, const QVariant& value) {
+    if (value.isNull())
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QDateTime:
+        return bindValue(statement, position, dateTimeText(value.toDateTime()));
+    case QMetaType::QDate:
+        return bindValue(statement, position, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, position, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+Database::~Database() {
+    close();
+}
+
+void Database::open(const QString& path, const QByteArray& key, bool create) {
+    close();
+    if (!create && !QFileInfo(path).isFile())
+        throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
+
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_key(db, key.constData(), int(key.size()));
+    if (code == SQLITE_OK)
+        code = sqlite3_busy_timeout(db, 5000);
+    // The key is only proved by the first read of the file.
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        const QString description = describe(code, db ? sqlite3_errmsg(db) : "");
+        sqlite3_close(db);
+        throw AppError(description, kSource, -code);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        throw AppError(describe(SQLITE_READONLY, ""), kSource, -SQLITE_READONLY);
+    }
+    m_db = db;
+    m_path = path;
+    m_transactionDepth = 0;
+}
+
+void Database::close() {
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_transactionDepth = 0;
+}
+
+void Database::requireOpen() const {
+    if (!m_db)
+        throw AppError(QStringLiteral("数据库连接没有打开。"), kSource, -SQLITE_MISUSE);
+}
+
+void Database::throwError(int code, const QString& context) const {
+    QString description = describe(code, m_db ? sqlite3_errmsg(m_db) : "");
+    if (!context.isEmpty())
+        description += QStringLiteral("（%1）").arg(context);
+    throw AppError(description, kSource, -code);
+}
+
+RecordSet Database::query(const QString& sql, const QVariantList& params) const {
+    requireOpen();
+    Statement statement(m_db, sql);
+    if (statement.code() != SQLITE_OK)
+        throwError(statement.code());
+    for (int i = 0; i < params.size(); ++i) {
+        const int code = bindValue(statement.get(), i + 1, params.at(i));
+        if (code != SQLITE_OK)
+            throwError(code);
+    }
+    const int columnCount = sqlite3_column_count(statement.get());
+    QStringList columns;
+    for (int c = 0; c < columnCount; ++c)
+        columns << QString::fromUtf8(sqlite3_column_name(statement.get(), c));
+
+    std::vector<QVariantList> rows;
+    for (;;) {
+        const int code = sqlite3_step(statement.get());
+        if (code == SQLITE_DONE)
+            break;
+        if (code != SQLITE_ROW)
+            throwError(code);
+        QVariantList row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row << columnValue(statement.get(), c);
+        rows.push_back(std::move(row));
+    }
+    return RecordSet(columns, std::move(rows));
+}
+
+qint64 Database::execute(const QString& sql, const QVariantList& params) {
+    requireOpen();
+    Statement statement(m_db, sql);
+    if (statement.code() != SQLITE_OK)
+        throwError(statement.code());
+    for (int i = 0; i < params.size(); ++i) {
+        const int code = bindValue(statement.get(), i + 1, params.at(i));
+        if (code != SQLITE_OK)
+            throwError(code);
+    }
+    int code;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE)
+        throwError(code);
+    return sqlite3_changes(m_db);
+}
+
+qint64 Database::lastInsertId() const {
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::executeScript(const QString& sql) {
+    requireOpen();
+    char* message = nullptr;
+    const int code = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString engineText = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    if (code != SQLITE_OK)
+        throw AppError(QStringLiteral("数据库错误：%1").arg(engineText), kSource, -code);
+}
+
+void Database::beginTransaction() {
+    execute(m_transactionDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                    : QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+    ++m_transactionDepth;
+}
+
+void Database::commit() {
+    if (m_transactionDepth <= 0)
+        return;
+    const int level = m_transactionDepth - 1;
+    execute(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(level));
+    m_transactionDepth = level;
+}
+
+void Database::rollback() {
+    if (m_transactionDepth <= 0 || !m_db)
+        return;
+    const int level = m_transactionDepth - 1;
+    m_transactionDepth = level;
+    // A rollback runs on error paths: it must not throw over the error being handled.
+    if (level == 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray sql = QStringLiteral("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
+        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+Transaction::Transaction(Database& db)
+    : m_db(db) {
+    m_db.beginTransaction();
+}
+
+Transaction::~Transaction() {
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit() {
+    m_db.commit();
+    m_done = true;
+}

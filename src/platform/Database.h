@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RecordSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+// The one kind of connection to the encrypted data file (SQLCipher). SQL text is
+// fixed by the caller; every value travels as a bound parameter. Errors are
+// thrown as AppError with a description the user can act on.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing data file (or creates one when `create` is set) with the
+    // given key, and proves the key by reading the schema.
+    void open(const QString& path, const QByteArray& key, bool create = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    RecordSet query(const QString& sql, const QVariantList& params = {}) const;
+    // Runs a statement that changes rows and returns how many it changed.
+    qint64 execute(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+    // Several statements without parameters, for building a data file from its SQL text.
+    void executeScript(const QString& sql);
+
+    // Nestable: the outermost level is a transaction, inner levels are savepoints.
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+private:
+    void requireOpen() const;
+    [[noreturn]] void throwError(int code, const QString& context = QString()) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_transactionDepth = 0;
+};
+
+// Runs a block in one transaction: it commits only when commit() is called, and
+// rolls back when it goes out of scope without that (an exception, a return).
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,119 @@
+#include "AppState.h"
+#include "PasswordHash.h"
+#include "TestDataFile.h"
+
+#include <QtTest>
+
+// The data file that ships with the program: every table, the supplied rows,
+// and defaults that make a new account usable.
+class tst_SuppliedData : public QObject {
+    Q_OBJECT
+
+    static qint64 count(const QString& sql, const QVariantList& params = {}) {
+        return dbConn->query(sql, params).integer(0, QStringLiteral("n"));
+    }
+
+private slots:
+    void everyTableIsThere() {
+        TestDataFile data;
+        const QStringList tables = {"Users",    "Log",        "Basic",    "selCol", "publicSet",
+                                    "BigClass", "SmallClass", "Province", "City",   "moneyType",
+                                    "Pro1",     "Pro2",       "Pro3",     "Pro4",   "Pro5",
+                                    "Pro6",     "Supplier",   "Project",  "P_S",    "rndCondition",
+                                    "CQ",       "cqValue",    "cqHistory"};
+        for (const QString& table : tables)
+            QVERIFY2(count(QStringLiteral(
+                               "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                           {table}) == 1,
+                     qPrintable(table));
+    }
+
+    void publicSetHasOneCompleteRow() {
+        TestDataFile data;
+        const RecordSet rows = dbConn->query(QStringLiteral("SELECT * FROM publicSet"));
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.text(0, QStringLiteral("Version")), softVersion);
+        for (const QString& column : rows.columns())
+            QVERIFY2(!rows.isNull(0, column), qPrintable(column));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(!rows.text(0, QStringLiteral("Pro%1Name").arg(i)).isEmpty());
+    }
+
+    void adminAccount() {
+        TestDataFile data;
+        const RecordSet admin = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'ADMIN'"));
+        QCOMPARE(admin.rowCount(), 1);
+        QCOMPARE(admin.integer(0, QStringLiteral("Class")), 3);
+        QCOMPARE(admin.integer(0, QStringLiteral("loginCount")), 0);
+        const QString stored = admin.text(0, QStringLiteral("Password"));
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(stored, QStringLiteral("admin")));
+    }
+
+    void newAccountGetsUsableDefaults() {
+        TestDataFile data;
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Users (Name, Class, Password, lastLogin) VALUES ('new', 1, '', ?)"),
+            {QStringLiteral("2026-01-01 00:00:00")});
+        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'new'"));
+        for (const char* column : {"perPageMain", "perPageLog", "perPageHistory", "HistoryWidth",
+                                   "HistoryHeight", "ConfirmWidth", "ConfirmHeight", "LogWidth", "LogHeight"})
+            QVERIFY2(row.integer(0, column) > 0, column);
+        QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 0);
+        const QStringList mayBeNull = {"Password", "lastLogin", "Left", "lastDaily", "cqShow"};
+        for (const QString& column : row.columns())
+            QVERIFY2(mayBeNull.contains(column) || !row.isNull(0, column), qPrintable(column));
+    }
+
+    void adminLayouts() {
+        TestDataFile data;
+        const QList<QPair<QString, QString>> firstColumns = {
+            {"Supplier", "Name"}, {"Project", "prjNo"}, {"Log", "ID"}};
+        for (const auto& [table, first] : firstColumns) {
+            const RecordSet rows = dbConn->query(
+                QStringLiteral(
+                    "SELECT * FROM selCol WHERE userName = 'admin' AND TableName = ? ORDER BY DSort"),
+                {table});
+            QVERIFY2(rows.rowCount() > 3, qPrintable(table));
+            QCOMPARE(rows.text(0, QStringLiteral("FieldName")), first);
+            QCOMPARE(rows.integer(0, QStringLiteral("DSort")), 1);
+            QCOMPARE(rows.integer(0, QStringLiteral("Display")), 1);
+            for (qint64 i = 0; i < rows.rowCount(); ++i) {
+                QVERIFY(!rows.text(i, QStringLiteral("FieldMemo")).isEmpty());
+                QVERIFY(rows.integer(i, QStringLiteral("Width")) > 0);
+            }
+        }
+    }
+
+    void supplierColumnsInTheirFixedOrder() {
+        TestDataFile data;
+        const QStringList columns = dbConn->query(QStringLiteral("SELECT * FROM Supplier")).columns();
+        QCOMPARE(columns.size(), 49);
+        QCOMPARE(columns.at(0), QStringLiteral("ID"));
+        QVERIFY(QStringList(columns.mid(1, 3)).contains(QStringLiteral("bigClass")));
+        QVERIFY(QStringList(columns.mid(1, 3)).contains(QStringLiteral("smallClass")));
+        QVERIFY(QStringList(columns.mid(1, 3)).contains(QStringLiteral("Enabled")));
+        for (const char* name : {"selNum", "absentNum", "Introduce", "Bound", "Memo", "U6", "Pro6"})
+            QVERIFY2(columns.indexOf(name) >= 4, name);
+    }
+
+    void referenceRowsAndAnEmptyRegister() {
+        TestDataFile data;
+        QCOMPARE(count(QStringLiteral("SELECT count(*) AS n FROM Province")), 31);
+        QVERIFY(count(QStringLiteral("SELECT count(*) AS n FROM City")) > 300);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT count(*) AS n FROM City WHERE Province NOT IN (SELECT ID FROM Province)")),
+                 0);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT Name FROM moneyType ORDER BY ID"))
+                     .text(0, QStringLiteral("Name")),
+                 QStringLiteral("人民币"));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(count(QStringLiteral("SELECT count(*) AS n FROM Pro%1").arg(i)) > 0);
+        for (const char* table : {"Supplier", "Project", "P_S", "rndCondition", "BigClass", "SmallClass",
+                                  "Log", "CQ", "cqValue", "cqHistory"})
+            QVERIFY2(count(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table)) == 0, table);
+    }
+};
+
+QTEST_MAIN(tst_SuppliedData)
+#include "tst_supplieddata.moc"
