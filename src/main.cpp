@@ -1,4 +1,8 @@
 #include "ApplicationSetup.h"
+#include "Help.h"
+#include "frmHelp.h"
+#include "frmLogin.h"
+#include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -7,6 +11,19 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
+
+    Help::setViewer(&frmHelp::open);
+    Help::installF1Handler();
+    frmLogin::setMainWindowOpener([](frmLogin* login) {
+        auto* window = new frmMain;
+        if (!window->loadWindow(login)) {
+            delete window;
+            return false;
+        }
+        window->showMaximized();
+        return true;
+    });
+
     auto* splash = new frmSplash;
     QTimer::singleShot(0, splash, &frmSplash::start);
     return app.exec();

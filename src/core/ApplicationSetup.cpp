@@ -9,7 +9,6 @@
 
 void setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Tenvora"));
-    QApplication::setApplicationDisplayName(programTitle);
     QApplication::setApplicationVersion(softVersion);
     // Windows close and open all through start-up and log-off; the program ends
     // only where it says so.

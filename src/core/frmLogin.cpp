@@ -3,62 +3,167 @@
 #include "AppError.h"
 #include "AppFolders.h"
 #include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+#include "Desktop.h"
 #include "ErrorReport.h"
+#include "Help.h"
+#include "InputChecks.h"
 #include "MessageBox.h"
+#include "OperationLog.h"
+#include "PasswordHash.h"
+#include "PicturePanel.h"
 #include "ProgramEnd.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+std::function<bool(frmLogin*)>& mainWindowOpener() {
+    static std::function<bool(frmLogin*)> opener;
+    return opener;
+}
+
+// Colours each login picture gives to the two boxes (back, text) and the labels;
+// an invalid colour keeps what the previous choice left.
+struct PictureColours {
+    QColor back;
+    QColor text;
+    QColor labels;
+};
+
+const PictureColours kPictureColours[9] = {
+    {QColor(191, 207, 237), QColor(3, 88, 142), Qt::white},
+    {QColor(230, 231, 215), QColor(6, 13, 68), Qt::white},
+    {QColor(191, 207, 237), QColor(4, 64, 114), Qt::white},
+    {QColor(191, 207, 237), QColor(), QColor()},
+    {QColor(191, 207, 237), QColor(), QColor()},
+    {QColor(191, 207, 237), QColor(4, 64, 114), Qt::white},
+    {QColor(191, 207, 237), QColor(), QColor()},
+    {QColor(191, 207, 237), QColor(3, 88, 142), Qt::white},
+    {QColor(191, 207, 237), QColor(), QColor()},
+};
+
+// Login passwords take single-byte characters only.
+bool hasDoubleByteCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
 
 frmLogin::frmLogin(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统登录"));
+    Help::setTopic(this, kHelpTopic);
     buildLayout();
+    buildPictureMenu();
+}
+
+void frmLogin::setMainWindowOpener(std::function<bool(frmLogin*)> opener) {
+    mainWindowOpener() = std::move(opener);
 }
 
 void frmLogin::buildLayout() {
-    Label1 = new QLabel(QStringLiteral("用户"), this);
-    Label2 = new QLabel(QStringLiteral("密码"), this);
-    comUsers = new QComboBox(this);
+    Picture1 = new PicturePanel(this);
+    Picture1->setFixedSize(351, 227);
+
+    QFont labelFont = font();
+    labelFont.setPointSize(9);
+    labelFont.setBold(true);
+    Label1 = new QLabel(QStringLiteral("用户"), Picture1);
+    Label2 = new QLabel(QStringLiteral("密码"), Picture1);
+    for (QLabel* label : {Label1, Label2}) {
+        label->setFont(labelFont);
+        setColour(label, QPalette::WindowText, Qt::white);
+    }
+    comUsers = new QComboBox(Picture1);
     comUsers->setEditable(true);
-    txtPassword = new QLineEdit(this);
+    comUsers->setInsertPolicy(QComboBox::NoInsert);
+    txtPassword = new QLineEdit(Picture1);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setMaxLength(10);
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new QProgressBar(Picture1);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(1, 10);
+    ProgressBar1->setFixedHeight(10);
+    ProgressBar1->setStyleSheet(
+        QStringLiteral("QProgressBar::chunk { background-color: rgb(10, 36, 106); }"));
     ProgressBar1->setVisible(false);
 
-    auto* form = new QFormLayout;
-    form->addRow(Label1, comUsers);
-    form->addRow(Label2, txtPassword);
+    auto* fields = new QGridLayout(Picture1);
+    fields->setContentsMargins(24, 0, 24, 12);
+    fields->setRowStretch(0, 1);
+    fields->addWidget(Label1, 1, 0);
+    fields->addWidget(comUsers, 1, 1);
+    fields->addWidget(Label2, 2, 0);
+    fields->addWidget(txtPassword, 2, 1);
+    fields->addWidget(ProgressBar1, 3, 0, 1, 2);
+    fields->setColumnStretch(1, 1);
 
+    cmdJieMian = new QPushButton(QStringLiteral("界面 "), this);
+    cmdJieMian->setToolTip(QStringLiteral("更改登录界面图片"));
+    FButton1 = new QPushButton(QStringLiteral("帮助 "), this);
+    FButton1->setToolTip(QStringLiteral("显示帮助文件  F1"));
     cmd_OK = new QPushButton(QStringLiteral(" 登录(&L)"), this);
     cmd_OK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"), this);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    for (QPushButton* button : {cmdJieMian, FButton1})
+        button->setFlat(true);
+
+    connect(cmd_OK, &QPushButton::clicked, this, &frmLogin::cmd_OK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::close);
+    connect(FButton1, &QPushButton::clicked, this, [] { Help::showTopic(kHelpTopic); });
+    connect(cmdJieMian, &QPushButton::clicked, this,
+            [this] { m_JieMian->popup(cmdJieMian->mapToGlobal(QPoint(0, cmdJieMian->height()))); });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdJieMian);
+    buttons->addWidget(FButton1);
     buttons->addStretch();
     buttons->addWidget(cmd_OK);
     buttons->addWidget(cmdCancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addLayout(form);
-    layout->addWidget(ProgressBar1);
-    layout->addStretch();
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(Picture1, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
-    setFixedSize(372, 284);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmLogin::buildPictureMenu() {
+    m_JieMian = new QMenu(QStringLiteral("界面"), this);
+    for (int i = 0; i < 9; ++i) {
+        QAction* item = m_JieMian->addAction(QStringLiteral("%1号图片(&%1)").arg(i + 1));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { pic_Click(i); });
+        pic << item;
+    }
+    m_JieMian->addSeparator();
+    m_Care = m_JieMian->addAction(QStringLiteral("自定义说明(&M)"));
+    connect(m_Care, &QAction::triggered, this, &frmLogin::m_Care_Click);
 }
 
 bool frmLogin::loadWindow() {
@@ -73,6 +178,12 @@ bool frmLogin::loadWindow() {
             MessageBox::warning(
                 QStringLiteral("数据库的版本低于软件版本，此种情况软件很可能无法正常运行！"
                                "请备份数据后，再使用软件的升级功能进行升级数据库到当前软件版本格式！"));
+        // A picture number outside the nine shows the first picture.
+        const int stored = int(settings.integer(0, QStringLiteral("loginPic")));
+        for (QAction* item : pic)
+            item->setChecked(false);
+        m_pictureIndex = -1;
+        pic_Click(stored >= 0 && stored < 9 ? stored : 0);
 
         const RecordSet users =
             dbConn->query(QStringLiteral("SELECT Name FROM Users ORDER BY lastLogin DESC"));
@@ -85,6 +196,7 @@ bool frmLogin::loadWindow() {
             comUsers->addItem(users.text(row, QStringLiteral("Name")));
         comUsers->setCurrentIndex(0);
 
+        winPath = QString();
         tempPath = AppFolders::privateTempFolder();
     } catch (const AppError& error) {
         reportError(error, {QString(), QString(), nullptr, ReportVariant::DescriptionAlone, true});
@@ -92,8 +204,157 @@ bool frmLogin::loadWindow() {
     return true;
 }
 
-void frmLogin::cmdCancel_Click() {
-    close();
+void frmLogin::refuse(const QString& message, QWidget* focus, bool selectAll) {
+    MessageBox::warning(message);
+    focus->setFocus();
+    if (selectAll)
+        txtPassword->selectAll();
+    cmd_OK->setEnabled(true);
+}
+
+void frmLogin::cmd_OK_Click() {
+    ProgressBar1->setValue(1);
+    cmd_OK->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    QString typed = comUsers->currentText();
+    const QString name = cleanInput(typed);
+    comUsers->setEditText(name);
+    currUserName = name;
+    currUserLevel = 0;
+    if (name.isEmpty()) {
+        refuse(QStringLiteral("请先填写用户名！"), comUsers);
+        return;
+    }
+    try {
+        const RecordSet account =
+            dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {name});
+        if (account.isEmpty()) {
+            refuse(QStringLiteral("不存在的用户！"), comUsers);
+            return;
+        }
+        ProgressBar1->setValue(2);
+        const QString password = txtPassword->text();
+        if (hasDoubleByteCharacter(password)) {
+            refuse(QStringLiteral("非法字符，请不要使用汉字字符！"), txtPassword);
+            return;
+        }
+        ProgressBar1->setValue(3);
+        const QString stored = account.text(0, QStringLiteral("Password"));
+        const bool isHash = PasswordHash::isHash(stored);
+        if (isHash ? !PasswordHash::verify(stored, password) : stored != password) {
+            refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
+            writeLog(QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
+                     LogWarning);
+            return;
+        }
+        // The rights of every window are granted by level: an unknown level gets none.
+        const qint64 level = account.integer(0, QStringLiteral("Class"));
+        if (level < JuniorOperator || level > SuperAdministrator) {
+            refuse(QStringLiteral("该用户的级别无效，无法登录！请与超级管理员联系。"), comUsers);
+            writeLog(QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"), LogWarning);
+            return;
+        }
+
+        setEnabled(false);
+        const QString storedName = account.text(0, QStringLiteral("Name")).trimmed();
+        ProgressBar1->setVisible(true);
+        ProgressBar1->setRange(1, 10);
+        ProgressBar1->setValue(5);
+
+        if (account.isNull(0, QStringLiteral("loginCount")))
+            throw AppError(QStringLiteral("登录次数（loginCount）为空，无法登录。"),
+                           QStringLiteral("Tenvora"), -1);
+        const qint64 loginCount = account.integer(0, QStringLiteral("loginCount")) + 1;
+        const QDateTime previous = dateTimeFromText(account.text(0, QStringLiteral("lastLogin")));
+        {
+            // The login is recorded first; a plain password from an older data file becomes a hash now.
+            Transaction transaction(*dbConn);
+            dbConn->execute(QStringLiteral("UPDATE Users SET lastLogin = ?, loginCount = ? WHERE Name = ?"),
+                            {dateTimeText(currentDateTime()), loginCount, storedName});
+            if (!isHash)
+                dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"),
+                                {PasswordHash::hash(password), storedName});
+            transaction.commit();
+        }
+        currUserName = storedName;
+        currUserLevel = int(level);
+        currLoginCount = loginCount;
+        lastLoginTime = previous;
+        ProgressBar1->setValue(8);
+        writeLog(QStringLiteral("登录系统"), LogMessage);
+        QCoreApplication::processEvents();
+        ProgressBar1->setValue(9);
+    } catch (const AppError& error) {
+        currUserName.clear();
+        currUserLevel = 0;
+        reportError(error,
+                    {QStringLiteral("登录界面-登录"), QString(), this, ReportVariant::ReportNotLogged});
+        cmd_OK->setEnabled(true);
+        return;
+    }
+
+    frmLoginEnd = false;
+    if (mainWindowOpener() && !mainWindowOpener()(this)) {
+        // The main window could not load: back to the login, with no one logged in.
+        frmLoginEnd = true;
+        currUserName.clear();
+        currUserLevel = 0;
+        ProgressBar1->setVisible(false);
+        setEnabled(true);
+        cmd_OK->setEnabled(true);
+    }
+}
+
+void frmLogin::pic_Click(int index) {
+    if (index < 0 || index >= pic.size() || index == m_pictureIndex)
+        return;
+    for (int i = 0; i < pic.size(); ++i)
+        pic[i]->setChecked(i == index);
+    m_pictureIndex = index;
+
+    const QString file = appPath + QStringLiteral("Support/Pic/me_Pic_%1.jpg").arg(index + 1);
+    if (QFile::exists(file)) {
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            MessageBox::error(QStringLiteral("图片文件无法读取：") + reader.errorString());
+            return;
+        }
+        Picture1->setPicture(QPixmap::fromImage(image));
+    } else {
+        MessageBox::error(QStringLiteral("图片文件不存在，请自定义相关图片！"), QStringLiteral("错误"));
+    }
+    applyPictureColours(index);
+}
+
+void frmLogin::applyPictureColours(int index) {
+    const PictureColours& colours = kPictureColours[index];
+    for (QWidget* box : {static_cast<QWidget*>(comUsers), static_cast<QWidget*>(txtPassword)}) {
+        setColour(box, QPalette::Base, colours.back);
+        if (colours.text.isValid())
+            setColour(box, QPalette::Text, colours.text);
+    }
+    if (colours.labels.isValid()) {
+        setColour(Label1, QPalette::WindowText, colours.labels);
+        setColour(Label2, QPalette::WindowText, colours.labels);
+    }
+}
+
+void frmLogin::m_Care_Click() {
+    Desktop::instance().openPath(appPath + QStringLiteral("Support/Pic"));
+    const QString readMe = appPath + QStringLiteral("Support/Pic/ReadMe.txt");
+    if (QFile::exists(readMe))
+        Desktop::instance().openPath(readMe);
+}
+
+void frmLogin::storePictureChoice() {
+    try {
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET Login_WS = 0, loginPic = ?"),
+                        {std::max(0, m_pictureIndex)});
+    } catch (const AppError&) {
+        // The picture choice is a convenience: it is simply not stored.
+    }
 }
 
 void frmLogin::reject() {
@@ -101,7 +362,10 @@ void frmLogin::reject() {
 }
 
 void frmLogin::closeEvent(QCloseEvent* event) {
-    if (frmLoginEnd)
+    if (frmLoginEnd) {
         ProgramEnd::request(0);
+    } else {
+        storePictureChoice();
+    }
     event->accept();
 }

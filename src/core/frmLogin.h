@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
+class PicturePanel;
 class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QProgressBar;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QAction;
 
 // The login window: lists the accounts, checks a name and password and opens
 // the main window. Closing it in any other way ends the program.
@@ -20,12 +24,30 @@ public:
 
     // True while closing this window must end the program.
     bool frmLoginEnd = true;
+    int pictureIndex() const { return m_pictureIndex; }
 
+    // Opens the main window after a successful login; false when its load
+    // failed and the login must stay. Set once by the application.
+    static void setMainWindowOpener(std::function<bool(frmLogin*)> opener);
+
+    static constexpr int kHelpTopic = 100;
+
+    PicturePanel* Picture1;
+    QLabel* Label1;
+    QLabel* Label2;
     QComboBox* comUsers;
     QLineEdit* txtPassword;
+    QProgressBar* ProgressBar1;
+    QPushButton* cmdJieMian;
+    QPushButton* FButton1;
     QPushButton* cmd_OK;
     QPushButton* cmdCancel;
-    QProgressBar* ProgressBar1;
+    QMenu* m_JieMian;
+    QList<QAction*> pic;
+    QAction* m_Care;
+
+    void cmd_OK_Click();
+    void pic_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -33,8 +55,11 @@ protected:
 
 private:
     void buildLayout();
-    void cmdCancel_Click();
+    void buildPictureMenu();
+    void applyPictureColours(int index);
+    void refuse(const QString& message, QWidget* focus, bool selectAll = false);
+    void m_Care_Click();
+    void storePictureChoice();
 
-    QLabel* Label1;
-    QLabel* Label2;
+    int m_pictureIndex = -1;
 };

@@ -13,6 +13,11 @@ TestDataFile::TestDataFile(bool openConnection) {
     if (!QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), dataFile()))
         return;
     QFile::setPermissions(dataFile(), QFile::ReadOwner | QFile::WriteOwner);
+    // The login pictures, so that windows load as in the program folder.
+    const QDir pictures(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/Pic"));
+    QDir().mkpath(supportFolder() + QStringLiteral("Pic"));
+    for (const QString& name : pictures.entryList(QDir::Files))
+        QFile::copy(pictures.filePath(name), supportFolder() + QStringLiteral("Pic/") + name);
     AppFolders::setProgramFolderForTesting(programFolder());
     appPath = programFolder();
     currUserName = QStringLiteral("admin");

@@ -1,0 +1,61 @@
+#include "Help.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace Help {
+
+namespace {
+
+const char* const kTopicProperty = "helpTopic";
+
+std::function<void(int)>& viewer() {
+    static std::function<void(int)> installed;
+    return installed;
+}
+
+class F1Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            if (QWidget* window = QApplication::activeWindow()) {
+                showTopic(topicOf(window));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void setTopic(QWidget* window, int topic) {
+    window->setProperty(kTopicProperty, topic);
+}
+
+int topicOf(const QWidget* window) {
+    return window ? window->property(kTopicProperty).toInt() : 0;
+}
+
+void showTopic(int topic) {
+    if (viewer())
+        viewer()(topic);
+}
+
+void installF1Handler() {
+    static F1Filter* filter = nullptr;
+    if (!filter) {
+        filter = new F1Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+void setViewer(std::function<void(int)> newViewer) {
+    viewer() = std::move(newViewer);
+}
+
+} // namespace Help

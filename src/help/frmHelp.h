@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QTextBrowser;
+
+// Shows the help page of one topic number from Support/Help/<topic>.html.
+class frmHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmHelp(QWidget* parent = nullptr);
+
+    void showTopic(int topic);
+    int currentTopic() const { return m_topic; }
+
+    // Opens (or reuses) the one help window at that topic.
+    static void open(int topic);
+
+private:
+    QTextBrowser* m_browser;
+    int m_topic = 0;
+};

@@ -1,0 +1,225 @@
+#include "AppState.h"
+#include "Clock.h"
+#include "MessageBoxRecorder.h"
+#include "PasswordHash.h"
+#include "PicturePanel.h"
+#include "TestDataFile.h"
+#include "frmLogin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class tst_Login : public QObject {
+    Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0))};
+
+    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet account(const QString& name) {
+        return dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ?"), {name});
+    }
+
+private slots:
+    void initTestCase() {
+        Clock::setInstance(&m_clock);
+        frmLogin::setMainWindowOpener([](frmLogin* login) {
+            login->close();
+            return true;
+        });
+    }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    void attempts_data() {
+        QTest::addColumn<QString>("stored"); // "hash:<pw>", a plain text, or "null"
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<QString>("message"); // empty: the login succeeds
+        QTest::addColumn<int>("warningsLogged");
+
+        QTest::newRow("right password") << "hash:Pass1" << 2 << "clerk"
+                                        << "Pass1"
+                                        << "" << 0;
+        QTest::newRow("name in other case with blanks") << "hash:Pass1" << 2 << "  CLERK "
+                                                        << "Pass1"
+                                                        << "" << 0;
+        QTest::newRow("apostrophe removed from the name") << "hash:Pass1" << 2 << "cl'erk"
+                                                          << "Pass1"
+                                                          << "" << 0;
+        QTest::newRow("wrong password") << "hash:Pass1" << 2 << "clerk"
+                                        << "pass1"
+                                        << "密码不正确，请重试！" << 1;
+        QTest::newRow("chinese character") << "hash:Pass1" << 2 << "clerk"
+                                           << "密码1"
+                                           << "非法字符，请不要使用汉字字符！" << 0;
+        QTest::newRow("unknown account") << "hash:Pass1" << 2 << "nobody"
+                                         << "Pass1"
+                                         << "不存在的用户！" << 0;
+        QTest::newRow("empty name") << "hash:Pass1" << 2 << "  "
+                                    << "Pass1"
+                                    << "请先填写用户名！" << 0;
+        QTest::newRow("old plain password") << "Plain9" << 1 << "clerk"
+                                            << "Plain9"
+                                            << "" << 0;
+        QTest::newRow("old plain password, wrong") << "Plain9" << 1 << "clerk"
+                                                   << "plain9"
+                                                   << "密码不正确，请重试！" << 1;
+        QTest::newRow("null password is empty") << "null" << 1 << "clerk"
+                                                << ""
+                                                << "" << 0;
+        QTest::newRow("null password, something typed") << "null" << 1 << "clerk"
+                                                        << "x"
+                                                        << "密码不正确，请重试！" << 1;
+        QTest::newRow("level outside 1 to 3") << "hash:Pass1" << 7 << "clerk"
+                                              << "Pass1"
+                                              << "该用户的级别无效，无法登录！请与超级管理员联系。" << 1;
+    }
+    void attempts() {
+        QFETCH(QString, stored);
+        QFETCH(int, level);
+        QFETCH(QString, typedName);
+        QFETCH(QString, typedPassword);
+        QFETCH(QString, message);
+        QFETCH(int, warningsLogged);
+
+        TestDataFile data;
+        const QVariant password = stored == u"null"             ? QVariant()
+                                  : stored.startsWith(u"hash:") ? QVariant(PasswordHash::hash(stored.mid(5)))
+                                                                : QVariant(stored);
+        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
+                                       "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
+                        {level, password});
+        MessageBoxRecorder boxes;
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        login.comUsers->setEditText(typedName);
+        login.txtPassword->setText(typedPassword);
+        login.cmd_OK_Click();
+
+        const RecordSet row = account(QStringLiteral("clerk"));
+        const RecordSet log = logRows();
+        if (message.isEmpty()) {
+            QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+            QCOMPARE(currUserName, QStringLiteral("clerk"));
+            QCOMPARE(currUserLevel, level);
+            QCOMPARE(currLoginCount, 5);
+            QCOMPARE(lastLoginTime, QDateTime(QDate(2026, 11, 30), QTime(17, 0)));
+            QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 5);
+            QCOMPARE(row.text(0, QStringLiteral("lastLogin")), QStringLiteral("2026-12-01 08:30:00"));
+            QVERIFY(PasswordHash::isHash(row.text(0, QStringLiteral("Password"))));
+            QVERIFY(PasswordHash::verify(row.text(0, QStringLiteral("Password")), typedPassword));
+            QCOMPARE(log.rowCount(), 1);
+            QCOMPARE(log.text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
+            QCOMPARE(log.text(0, QStringLiteral("userName")), QStringLiteral("clerk"));
+            QVERIFY(!login.frmLoginEnd);
+        } else {
+            QCOMPARE(boxes.texts(), QStringList{message});
+            QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
+            QVERIFY(login.cmd_OK->isEnabled());
+            QVERIFY(login.isEnabled());
+            QCOMPARE(currUserLevel, 0);
+            QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 4);
+            QCOMPARE(log.rowCount(), warningsLogged);
+            if (warningsLogged) {
+                QCOMPARE(log.integer(0, QStringLiteral("theType")), 2);
+                if (message == u"密码不正确，请重试！") {
+                    QCOMPARE(log.text(0, QStringLiteral("Event")),
+                             QStringLiteral("用户 ") + typedName + QStringLiteral(" 输入密码错误"));
+                    QCOMPARE(log.text(0, QStringLiteral("userName")), typedName);
+                }
+            }
+            QVERIFY(login.frmLoginEnd);
+            // A refused plain password is not turned into a hash.
+            if (!stored.startsWith(u"hash:") && stored != u"null")
+                QCOMPARE(row.text(0, QStringLiteral("Password")), stored);
+        }
+    }
+
+    void accountsListedByLastLogin() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral(
+            "INSERT INTO Users (Name, Class, lastLogin) VALUES ('recent', 1, '2026-11-01 00:00:00')"));
+        dbConn->execute(QStringLiteral(
+            "INSERT INTO Users (Name, Class, lastLogin) VALUES ('older', 1, '2025-01-01 00:00:00')"));
+        MessageBoxRecorder boxes;
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        QCOMPARE(login.comUsers->count(), 3);
+        QCOMPARE(login.comUsers->itemText(0), QStringLiteral("recent"));
+        QCOMPARE(login.comUsers->itemText(1), QStringLiteral("older"));
+        QCOMPARE(login.comUsers->currentText(), QStringLiteral("recent"));
+        login.frmLoginEnd = false;
+    }
+
+    void failedMainWindowReturnsToTheLogin() {
+        TestDataFile data;
+        MessageBoxRecorder boxes;
+        frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        login.comUsers->setEditText(QStringLiteral("admin"));
+        login.txtPassword->setText(QStringLiteral("admin"));
+        login.cmd_OK_Click();
+        QVERIFY(login.frmLoginEnd);
+        QVERIFY(login.isEnabled());
+        QVERIFY(login.cmd_OK->isEnabled());
+        QCOMPARE(currUserLevel, 0);
+        QVERIFY(currUserName.isEmpty());
+        frmLogin::setMainWindowOpener([](frmLogin* window) {
+            window->close();
+            return true;
+        });
+        login.frmLoginEnd = false;
+    }
+
+    void pictureChoiceIsStoredAfterALogin() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
+        MessageBoxRecorder boxes;
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        QVERIFY(login.pic[3]->isChecked());
+        QCOMPARE(login.pictureIndex(), 3);
+        QVERIFY(!login.Picture1->picture().isNull());
+        QVERIFY(boxes.shown().isEmpty());
+
+        // Picture 1, then 4, which keeps the text colour picture 1 gave.
+        login.pic_Click(0);
+        login.pic_Click(3);
+        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(3, 88, 142));
+
+        // A missing picture says so, keeps the previous picture and still applies the colours.
+        QVERIFY(QFile::remove(data.supportFolder() + QStringLiteral("Pic/me_Pic_2.jpg")));
+        const qint64 before = login.Picture1->picture().cacheKey();
+        login.pic_Click(1);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("图片文件不存在，请自定义相关图片！")});
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
+        QCOMPARE(login.Picture1->picture().cacheKey(), before);
+        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(6, 13, 68));
+        login.pic_Click(5);
+        QVERIFY(login.pic[5]->isChecked());
+        QVERIFY(!login.pic[3]->isChecked());
+        login.comUsers->setEditText(QStringLiteral("admin"));
+        login.txtPassword->setText(QStringLiteral("admin"));
+        login.cmd_OK_Click(); // the test opener closes the window
+        const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
+        QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
+        QCOMPARE(settings.integer(0, QStringLiteral("Login_WS")), 0);
+    }
+
+    void cancelEndsTheProgram() {
+        TestDataFile data;
+        MessageBoxRecorder boxes;
+        ProgramEndRecorder end;
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        login.cmdCancel->click();
+        QVERIFY(end.requested());
+    }
+};
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"

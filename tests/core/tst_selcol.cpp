@@ -1,0 +1,181 @@
+#include "AppError.h"
+#include "AppState.h"
+#include "MessageBoxRecorder.h"
+#include "TestDataFile.h"
+#include "frmSelCol.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+// The chooser on a small "Log" layout of the user "tester":
+//   shown:  ID (DSort 1), theTime, Event; hidden: userName.
+class tst_SelCol : public QObject {
+    Q_OBJECT
+
+    static void makeLayout() {
+        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
+        currUserName = QStringLiteral("tester");
+        const QList<QVariantList> rows = {
+            {QStringLiteral("ID"), QStringLiteral("编号"), 60, 1, 1, 1},
+            {QStringLiteral("theTime"), QStringLiteral("时间"), 130, 2, 2, 1},
+            {QStringLiteral("userName"), QStringLiteral("用户"), 80, 3, 3, 0},
+            {QStringLiteral("Event"), QStringLiteral("事件"), 400, 4, 4, 1},
+        };
+        for (const QVariantList& row : rows)
+            dbConn->execute(
+                QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
+                               "Alignment, Display, Sort, DSort, DWidth, DDisplay) "
+                               "VALUES ('tester', 'Log', ?, ?, ?, 0, ?, ?, ?, 50, 1)"),
+                {row[0], row[1], row[2], row[5], row[4], row[3]});
+    }
+
+    static QStringList captions(const frmSelCol& chooser) {
+        QStringList result;
+        for (int i = 0; i < chooser.lstView->count(); ++i)
+            result << chooser.lstView->item(i)->text();
+        return result;
+    }
+
+    static RecordSet stored() {
+        return dbConn->query(QStringLiteral(
+            "SELECT FieldName, Width, Sort, Display FROM selCol WHERE userName = 'tester' ORDER BY DSort"));
+    }
+
+private slots:
+    void fillsShownColumnsFirst() {
+        TestDataFile data;
+        makeLayout();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
+        QCOMPARE(chooser.currItem(), 1);
+        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+    }
+
+    void itemTextColumnStaysShownAndFirst() {
+        TestDataFile data;
+        makeLayout();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        QVERIFY(!chooser.cmdHide->isEnabled());
+        QVERIFY(!chooser.cmdShow->isEnabled());
+        QVERIFY(!chooser.cmdUP->isEnabled());
+        QVERIFY(!chooser.cmdDown->isEnabled());
+        chooser.lstView->item(0)->setCheckState(Qt::Unchecked); // the check box click
+        QCOMPARE(chooser.lstView->item(0)->checkState(), Qt::Checked);
+
+        chooser.setCurrentRow(2); // nothing moves above the first row
+        QVERIFY(!chooser.cmdUP->isEnabled());
+        QVERIFY(chooser.cmdDown->isEnabled());
+        chooser.setCurrentRow(3);
+        QVERIFY(chooser.cmdUP->isEnabled());
+    }
+
+    void okStoresPositionsWidthsAndDisplay() {
+        TestDataFile data;
+        makeLayout();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        chooser.setCurrentRow(3); // 事件
+        chooser.cmdUP_Click();    // now 编号, 事件, 时间, 用户
+        chooser.setCurrentRow(3); // 时间
+        chooser.cmdHide_Click();
+        chooser.setCurrentRow(4); // 用户
+        chooser.cmdShow_Click();
+        chooser.txtWidth->setText(QStringLiteral("9x"));
+        emit chooser.txtWidth->textEdited(QStringLiteral("9x")); // a leading number is taken
+        chooser.cmdSure_Click();
+        QVERIFY(chooser.result());
+
+        const RecordSet rows = stored();
+        // Marks by position, from the fill: 1 (ID), 2 (theTime), 4 (Event), 3 (userName).
+        // ID: position 1; Event: position 2; theTime hidden at position 3: that position's mark, 4;
+        // userName shown at position 4.
+        QCOMPARE(rows.integer(0, QStringLiteral("Sort")), 1);
+        QCOMPARE(rows.integer(1, QStringLiteral("Sort")), 4);
+        QCOMPARE(rows.integer(1, QStringLiteral("Display")), 0);
+        QCOMPARE(rows.integer(2, QStringLiteral("Sort")), 4);
+        QCOMPARE(rows.integer(2, QStringLiteral("Display")), 1);
+        QCOMPARE(rows.integer(2, QStringLiteral("Width")), 9);
+        QCOMPARE(rows.integer(3, QStringLiteral("Sort")), 2);
+    }
+
+    void widthBoxFallsBackOnLetters() {
+        TestDataFile data;
+        makeLayout();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        chooser.txtWidth->setText(QStringLiteral("ab"));
+        emit chooser.txtWidth->textEdited(QStringLiteral("ab"));
+        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+    }
+
+    void defaultsAndCancel() {
+        TestDataFile data;
+        makeLayout();
+        MessageBoxRecorder boxes;
+        {
+            frmSelCol chooser;
+            chooser.fill(QStringLiteral("Log"));
+            boxes.queueAnswer(QMessageBox::Cancel);
+            chooser.cmdOri_Click();
+            QVERIFY(!chooser.result());
+            QCOMPARE(stored().integer(2, QStringLiteral("Display")), 0);
+            QCOMPARE(boxes.shown().first().title, QStringLiteral("恢复默认"));
+            QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::Cancel);
+
+            boxes.queueAnswer(QMessageBox::Ok);
+            chooser.cmdOri_Click();
+            QVERIFY(chooser.result());
+        }
+        const RecordSet rows = stored();
+        for (qint64 i = 0; i < rows.rowCount(); ++i) {
+            QCOMPARE(rows.integer(i, QStringLiteral("Width")), 50);
+            QCOMPARE(rows.integer(i, QStringLiteral("Display")), 1);
+        }
+
+        frmSelCol cancelled;
+        cancelled.fill(QStringLiteral("Log"));
+        cancelled.cmdCancel->click();
+        QVERIFY(!cancelled.result());
+    }
+
+    void failedWriteChangesNothing() {
+        TestDataFile data;
+        makeLayout();
+        dbConn->execute(
+            QStringLiteral("CREATE TRIGGER refuse_event BEFORE UPDATE ON selCol "
+                           "WHEN OLD.FieldName = 'Event' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+        const RecordSet before = stored();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        chooser.setCurrentRow(2);
+        chooser.cmdHide_Click();
+        chooser.cmdSure_Click();
+        QVERIFY(!chooser.result());
+        const RecordSet after = stored();
+        for (qint64 i = 0; i < before.rowCount(); ++i) {
+            QCOMPARE(after.integer(i, QStringLiteral("Sort")), before.integer(i, QStringLiteral("Sort")));
+            QCOMPARE(after.integer(i, QStringLiteral("Display")),
+                     before.integer(i, QStringLiteral("Display")));
+        }
+    }
+
+    void emptyChooser() {
+        TestDataFile data;
+        currUserName = QStringLiteral("nobody");
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        QCOMPARE(chooser.lstView->count(), 0);
+        QVERIFY(!chooser.cmdUP->isEnabled());
+        QVERIFY(!chooser.txtWidth->isEnabled());
+        chooser.cmdUP_Click();
+        chooser.cmdSure_Click();
+        QVERIFY(chooser.result());
+    }
+};
+
+QTEST_MAIN(tst_SelCol)
+#include "tst_selcol.moc"
