@@ -1,4 +1,6 @@
+#include "AppState.h"
 #include "ApplicationSetup.h"
+#include "FeedbackPage.h"
 #include "Help.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
@@ -23,6 +25,9 @@ int main(int argc, char* argv[]) {
         window->showMaximized();
         return true;
     });
+
+    frmMain::registerWindow(QStringLiteral("frmFeedBack"),
+                            [](frmMain*) { FeedbackPage::open(FeedbackPage::address(QString(), sysInfo)); });
 
     auto* splash = new frmSplash;
     QTimer::singleShot(0, splash, &frmSplash::start);

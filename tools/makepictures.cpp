@@ -1,5 +1,6 @@
 // Draws the program's own pictures: the nine login backgrounds
-// (Pic/me_Pic_1.jpg .. me_Pic_9.jpg). Each is an abstract composition of
+// (Pic/me_Pic_1.jpg .. me_Pic_9.jpg) and the nine main-window backgrounds
+// (MainPic/1.jpg .. 9.jpg). Each is an abstract composition of
 // gradients and soft shapes in its own colours, dark enough on the left for
 // the white labels of the login window.
 //

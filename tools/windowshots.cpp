@@ -9,7 +9,9 @@
 #include "ApplicationSetup.h"
 #include "DataFileKey.h"
 #include "InputDialog.h"
+#include "MessageBox.h"
 #include "frmLogin.h"
+#include "frmMain.h"
 #include "frmSelCol.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -49,6 +52,11 @@ int main(int argc, char* argv[]) {
     dbConn->open(support + QStringLiteral("/Kelvaro.Dll"), DataFileKey::builtIn());
     currUserName = QStringLiteral("admin");
     currUserLevel = SuperAdministrator;
+    // Boxes are written out instead of waiting for a person.
+    MessageBox::setHandler([](const MessageBox::Request& request) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
+    });
     const QString out = args.at(3);
     QDir().mkpath(out);
 
@@ -69,5 +77,41 @@ int main(int argc, char* argv[]) {
     frmSelCol chooser;
     chooser.fill(QStringLiteral("Supplier"));
     save(chooser, out, QStringLiteral("frmSelCol"));
+
+    // A small register to show in the main window.
+    dbConn->executeScript(QStringLiteral(
+        "INSERT INTO BigClass (Name, Sort) VALUES ('办公用品', 1), ('电子产品', 2), ('建筑材料', 3);"
+        "INSERT INTO SmallClass (Name, BigClass, Sort) VALUES ('纸张', 1, 1), ('文具', 1, 2), ('电脑', 2, 3);"
+        "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, copProperty, Money, moneyType, "
+        "contactPerson, Tel2, Mobile, Tel1) VALUES "
+        "('北京华信办公用品有限公司', 1, 1, 1, 1, 1, '民营企业', 500, 1, '张伟', '010-62345678', '13800138000', '010-62345600'),"
+        "('上海晨光文具股份有限公司', 1, 2, 1, 9, 0, '股份制企业', 12000.5, 1, '李娜', '021-5555', '13900001111', ''),"
+        "('深圳科技电脑有限公司', 2, 3, 0, 19, 0, '外资企业', 300, 2, 'Wang', '', '', '');"));
+    frmMain main;
+    if (!main.loadWindow(nullptr))
+        return 1;
+    main.resize(1100, 640);
+    for (int view : {3, 0, 2}) {
+        main.m_Show_Click(view);
+        save(main, out, QStringLiteral("frmMain_view%1").arg(view));
+    }
+    for (int style : {0, 2, 3, 5}) {
+        main.m_menuStyle_Click(style);
+        QMenu* menu = main.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QMenu*> menus = main.findChildren<QMenu*>();
+        for (QMenu* each : menus) {
+            if (each->title() == QStringLiteral("供应商(&S)")) {
+                menu = each;
+                break;
+            }
+        }
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        menu->grab().save(out + QStringLiteral("/menuStyle%1.png").arg(style));
+        menu->hide();
+    }
+    main.m_show_Back_Click();
+    main.m_BackPicture_Click(4);
+    save(main, out, QStringLiteral("frmMain_back"));
     return 0;
 }

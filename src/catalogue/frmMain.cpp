@@ -1,75 +1,562 @@
+// Building the main window: its widgets, menus, toolbar and status bar.
 #include "frmMain.h"
 
-#include "AppError.h"
-#include "AppState.h"
-#include "ErrorReport.h"
-#include "MessageBox.h"
-#include "OperationLog.h"
-#include "ProgramEnd.h"
-#include "frmLogin.h"
+#include "Help.h"
+#include "ListView.h"
+#include "MenuIcons.h"
+#include "PicturePanel.h"
+#include "SupplierListQuery.h"
 
-#include <QCloseEvent>
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-QString levelName(int level) {
-    switch (level) {
-    case JuniorOperator:
-        return QStringLiteral("初级操作员");
-    case SeniorOperator:
-        return QStringLiteral("高级操作员");
-    case SuperAdministrator:
-        return QStringLiteral("超级管理员");
-    default:
-        return QString();
-    }
-}
+frmMain* openWindow = nullptr;
+
+const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",  "38",  "40",  "50", "60",
+                                     "70",  "80",  "100", "150", "200", "300", "400", "500", "600", "700", "1000"};
 
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent)
+{
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(programTitle);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* placeholder = new QLabel(this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    Help::setTopic(this, 1);
+    openWindow = this;
+    buildWidgets();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    tmrNew.setSingleShot(true);
+    tmrNew.setInterval(400);
+    tmrFeedBack.setSingleShot(true);
+    tmrFeedBack.setInterval(300);
+    tmrCloseRand.setSingleShot(true);
+    tmrCloseRand.setInterval(100);
+    connect(&tmrNew, &QTimer::timeout, this, &frmMain::tmrNew_Timer);
+    connect(&tmrFeedBack, &QTimer::timeout, this, &frmMain::tmrFeedBack_Timer);
+    connect(&tmrCloseRand, &QTimer::timeout, this, [this] { openRegistered(QStringLiteral("closeRand")); });
     resize(1024, 700);
 }
 
-bool frmMain::loadWindow(frmLogin* login) {
-    try {
-        const RecordSet user =
-            dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
-        if (user.isEmpty()) {
-            MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
-            return false;
-        }
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT Caption FROM publicSet LIMIT 1"));
-        if (!settings.isEmpty()) {
-            softCaption = settings.text(0, QStringLiteral("Caption"));
-            changeCaption(softCaption);
-        }
-    } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
-        return false;
+frmMain::~frmMain()
+{
+    if (openWindow == this)
+        openWindow = nullptr;
+}
+
+frmMain* frmMain::instance()
+{
+    return openWindow;
+}
+
+QHash<QString, frmMain::Opener>& frmMain::openers()
+{
+    static QHash<QString, Opener> registered;
+    return registered;
+}
+
+void frmMain::registerWindow(const QString& name, Opener opener)
+{
+    openers().insert(name, std::move(opener));
+}
+
+QHash<QString, frmMain::SupplierAction>& frmMain::supplierActions()
+{
+    static QHash<QString, SupplierAction> registered;
+    return registered;
+}
+
+void frmMain::registerSupplierAction(const QString& name, SupplierAction action)
+{
+    supplierActions().insert(name, std::move(action));
+}
+
+void frmMain::runSupplierAction(const QString& name, qint64 id)
+{
+    const auto found = supplierActions().constFind(name);
+    if (found != supplierActions().constEnd())
+        (*found)(this, id);
+}
+
+bool frmMain::hasWindow(const QString& name)
+{
+    if (name == u"frmInfo")
+        return supplierActions().contains(QStringLiteral("modify"));
+    if (name == u"printSupplier")
+        return supplierActions().contains(QStringLiteral("print"));
+    return openers().contains(name);
+}
+
+void frmMain::openRegistered(const QString& window)
+{
+    const auto found = openers().constFind(window);
+    if (found != openers().constEnd())
+        (*found)(this);
+}
+
+void frmMain::buildWidgets()
+{
+    TreeView = new QTreeWidget;
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setHeaderHidden(true);
+    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView->installEventFilter(this);
+    TreeView->viewport()->installEventFilter(this);
+    connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView_NodeClick(node); });
+    connect(TreeView, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showClassMenu(TreeView->viewport()->mapToGlobal(at)); });
+
+    // The search bar above the list.
+    picSearch = new QWidget;
+    picSearch->setObjectName(QStringLiteral("picSearch"));
+    comSelect = new QComboBox;
+    comSelect->addItems({QStringLiteral("显示全部"), QStringLiteral("正常状态"), QStringLiteral("暂停状态")});
+    comPerPage = new QComboBox;
+    comPerPage->addItem(QStringLiteral("显示全部"));
+    for (const char* item : kPerPageItems)
+        comPerPage->addItem(QString::fromLatin1(item));
+    lblPage = new QLabel;
+    toolbarSearch = new QToolButton;
+    toolbarSearch->setPopupMode(QToolButton::InstantPopup);
+    toolbarSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbarSearch->setIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
+    toolbarSearch->setText(QStringLiteral("搜索方式"));
+    toolbarSearch->setToolTip(QStringLiteral("点右边的三角形，选择搜索方式"));
+    auto* fieldMenu = new QMenu(toolbarSearch);
+    for (const SupplierListQuery::SearchField& field : SupplierListQuery::searchFields()) {
+        QAction* item = fieldMenu->addAction(field.caption);
+        connect(item, &QAction::triggered, this,
+                [this, field] { chooseSearchField(field.column, field.caption); });
     }
-    if (login)
-        login->close();
-    return true;
+    fieldMenu->addSeparator();
+    QAction* senior = fieldMenu->addAction(QStringLiteral("高级搜索(&F)  Ctrl+F"));
+    connect(senior, &QAction::triggered, this, [this] { openRegistered(QStringLiteral("frmMainSearch")); });
+    senior->setEnabled(hasWindow(QStringLiteral("frmMainSearch")));
+    toolbarSearch->setMenu(fieldMenu);
+    txtKeyWord = new QLineEdit;
+    txtKeyWord->setObjectName(QStringLiteral("txtKeyWord"));
+    txtKeyWord->installEventFilter(this);
+    cmdClear = new QPushButton(QStringLiteral("×"));
+    cmdClear->setFlat(true);
+    cmdClear->setToolTip(QStringLiteral("清空搜索文字"));
+    cmdClear->setVisible(false);
+    cmdClear->setFixedWidth(28);
+    cmdSearch = new QPushButton(QStringLiteral("马上搜索"));
+    cmdSearch->setFlat(true);
+    cmdSearch->setEnabled(false);
+
+    auto* searchLayout = new QHBoxLayout(picSearch);
+    searchLayout->setContentsMargins(4, 2, 4, 2);
+    searchLayout->addWidget(comSelect);
+    searchLayout->addWidget(new QLabel(QStringLiteral("每页显示")));
+    searchLayout->addWidget(comPerPage);
+    searchLayout->addWidget(new QLabel(QStringLiteral("条")));
+    searchLayout->addSpacing(8);
+    searchLayout->addWidget(lblPage);
+    searchLayout->addStretch();
+    searchLayout->addWidget(toolbarSearch);
+    searchLayout->addWidget(txtKeyWord);
+    searchLayout->addWidget(cmdClear);
+    searchLayout->addWidget(cmdSearch);
+    txtKeyWord->setMinimumWidth(160);
+
+    connect(comSelect, &QComboBox::activated, this, &frmMain::comSelect_Click);
+    connect(comPerPage, &QComboBox::activated, this, &frmMain::comPerPage_Click);
+    connect(txtKeyWord, &QLineEdit::textChanged, this, &frmMain::txtKeyWord_Change);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMain::cmdSearch_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmMain::cmdClear_Click);
+
+    // The list: details in a report view, the icon and list modes in a list view over the same rows.
+    lstView = new ListView;
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstIcons = new QListView;
+    lstIcons->setObjectName(QStringLiteral("lstIcons"));
+    lstIcons->setModel(lstView->model());
+    lstIcons->setSelectionModel(lstView->selectionModel());
+    lstIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstIcons->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstIcons->setResizeMode(QListView::Adjust);
+    lstIcons->setUniformItemSizes(true);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
+        view->installEventFilter(this);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this] { m_Supplier_Click(0); });
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { showSupplierMenu(view->viewport()->mapToGlobal(at)); });
+    }
+    connect(lstView->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMain::onListCurrentChanged);
+    connect(lstView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { enableBySelection(); });
+    m_listStack = new QStackedWidget;
+    m_listStack->addWidget(lstView);
+    m_listStack->addWidget(lstIcons);
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(picSearch);
+    rightLayout->addWidget(m_listStack, 1);
+
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("picVer"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(5);
+    m_splitter->addWidget(TreeView);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &frmMain::onSplitterMoved);
+
+    // The background panel, shown instead of the working area.
+    picBack = new PicturePanel;
+    picBack->setObjectName(QStringLiteral("picBack"));
+    auto* backLayout = new QVBoxLayout(picBack);
+    auto* title = new QLabel(QStringLiteral("Tenvora"));
+    QFont titleFont(QStringLiteral("华文中宋"), 26);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    backLayout->addSpacing(60);
+    backLayout->addWidget(title);
+    backLayout->addStretch();
+
+    m_workStack = new QStackedWidget;
+    m_workStack->addWidget(m_splitter);
+    m_workStack->addWidget(picBack);
+    setCentralWidget(m_workStack);
 }
 
-void frmMain::changeCaption(const QString& newCaption) {
-    const QString title = newCaption.isEmpty() ? programTitle : newCaption;
-    setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") +
-                   levelName(currUserLevel) + QStringLiteral("]"));
+QAction* frmMain::addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& iconKey,
+                             const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!iconKey.isEmpty())
+        action->setIcon(MenuIcons::icon(iconKey));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    m_commands.insert(name, action);
+    return action;
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
-    writeLog(QStringLiteral("退出系统"), LogMessage);
-    dbConn->close();
-    ProgramEnd::request(0);
-    event->accept();
+void frmMain::connectCommand(const QString& name, std::function<void()> handler)
+{
+    if (QAction* action = command(name))
+        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+QAction* frmMain::command(const QString& name) const
+{
+    return m_commands.value(name);
+}
+
+void frmMain::buildMenus()
+{
+    // Each window item opens the registered window of that name.
+    auto windowItem = [this](QMenu* menu, const QString& name, const QString& caption, const QString& icon,
+                             const QString& window, const QKeySequence& shortcut = QKeySequence()) {
+        QAction* action = addCommand(menu, name, caption, icon, shortcut);
+        connect(action, &QAction::triggered, this, [this, window] { openRegistered(window); });
+        return action;
+    };
+
+    QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&Y)"));
+    windowItem(system, "m_Users", QStringLiteral("用户管理(&U)"), "USERS", "frmUsers");
+    system->addSeparator();
+    windowItem(system, "m_ModiPWD", QStringLiteral("修改密码(&M)"), "PWD", "frmModiPwd");
+    system->addSeparator();
+    windowItem(system, "m_Log", QStringLiteral("日志(&L)"), "LOG", "frmLog", QKeySequence(QStringLiteral("Ctrl+G")));
+    windowItem(system, "m_History", QStringLiteral("历史抽签(&H)"), "HISTORY", "frmHistory",
+               QKeySequence(QStringLiteral("Ctrl+H")));
+    system->addSeparator();
+    windowItem(system, "m_InData", QStringLiteral("导入供应商(&I)..."), "IN", "frmInData");
+    windowItem(system, "m_OutData", QStringLiteral("导出供应商(&O)..."), "OUT", "frmOutData");
+    system->addSeparator();
+    windowItem(system, "m_Backup", QStringLiteral("备份数据(&B)"), "BACKUP", "frmBackupData");
+    windowItem(system, "m_Recover", QStringLiteral("恢复数据(&R)"), "RECOVER", "restore");
+    system->addSeparator();
+    addCommand(system, "m_ReLogin", QStringLiteral("注销(&L)..."), "RELOGIN", QKeySequence(QStringLiteral("Ctrl+L")));
+    addCommand(system, "m_Exit", QStringLiteral("退出(&X)"), "EXIT");
+    connectCommand("m_ReLogin", [this] { m_ReLogin_Click(); });
+    connectCommand("m_Exit", [this] { close(); });
+
+    m_ClassMenu = menuBar()->addMenu(QStringLiteral("类别(&E)"));
+    QMenu* add = m_ClassMenu->addMenu(MenuIcons::icon("ADD"), QStringLiteral("增加(&A)"));
+    add->menuAction()->setObjectName(QStringLiteral("m_Class(0)"));
+    m_commands.insert(QStringLiteral("m_Class(0)"), add->menuAction());
+    addCommand(add, "m_addBigClass", QStringLiteral("大类(&B)..."), "BIGCLASS");
+    addCommand(add, "m_addSmallClass", QStringLiteral("小类(&S)..."), "SMALLCLASS");
+    add->addSeparator();
+    addCommand(add, "m_addSupplier", QStringLiteral("供应商(&C)"), "SUPPLIER");
+    addCommand(m_ClassMenu, "m_Class(1)", QStringLiteral("修改(&M)"), "EDIT");
+    addCommand(m_ClassMenu, "m_Class(2)", QStringLiteral("删除(&R)...    Delete"), "REMOVE");
+    m_ClassMenu->addSeparator();
+    addCommand(m_ClassMenu, "m_Class(4)", QStringLiteral("刷新(&R)"), "REFRESH");
+    m_ClassMenu->addSeparator();
+    addCommand(m_ClassMenu, "m_Class(6)", QStringLiteral("全部展开(&O)"), "OPEN");
+    addCommand(m_ClassMenu, "m_Class(7)", QStringLiteral("全部收缩(&C)"), "CLOSE");
+    connectCommand("m_addBigClass", [this] { m_addBigClass_Click(); });
+    connectCommand("m_addSmallClass", [this] { m_addSmallClass_Click(); });
+    connectCommand("m_addSupplier", [this] { m_Supplier_Click(2); });
+    for (int index : {1, 2, 4, 6, 7})
+        connectCommand(QStringLiteral("m_Class(%1)").arg(index), [this, index] { m_Class_Click(index); });
+
+    m_SupplierMenu = menuBar()->addMenu(QStringLiteral("供应商(&S)"));
+    addCommand(m_SupplierMenu, "m_Supplier(0)", QStringLiteral("浏览(&V)"), "SUPPLIER");
+    m_SupplierMenu->addSeparator();
+    addCommand(m_SupplierMenu, "m_Supplier(2)", QStringLiteral("增加(&A)"), "ADD", QKeySequence(QStringLiteral("Ctrl+N")));
+    addCommand(m_SupplierMenu, "m_Supplier(3)", QStringLiteral("修改(&M)"), "EDIT");
+    addCommand(m_SupplierMenu, "m_Supplier(4)", QStringLiteral("删除(&R)..."), "REMOVE");
+    m_SupplierMenu->addSeparator();
+    addCommand(m_SupplierMenu, "m_Supplier(6)", QStringLiteral("刷新(&R)"), "REFRESH");
+    m_SupplierMenu->addSeparator();
+    addCommand(m_SupplierMenu, "m_Supplier(8)", QStringLiteral("复制(&C)"), "COPY", QKeySequence(QStringLiteral("Ctrl+C")));
+    addCommand(m_SupplierMenu, "m_Supplier(9)", QStringLiteral("粘贴(&V)"), "PASTE", QKeySequence(QStringLiteral("Ctrl+V")));
+    QMenu* clipboardMenu = m_SupplierMenu->addMenu(QStringLiteral("剪贴板(&B)"));
+    m_commands.insert(QStringLiteral("m_Supplier(10)"), clipboardMenu->menuAction());
+    addCommand(clipboardMenu, "m_ClipBoard(0)", QStringLiteral("查看(&V)"), QString(), QKeySequence(QStringLiteral("Ctrl+B")));
+    addCommand(clipboardMenu, "m_ClipBoard(1)", QStringLiteral("清空(&C)..."));
+    m_SupplierMenu->addSeparator();
+    addCommand(m_SupplierMenu, "m_Supplier(12)", QStringLiteral("打印(&P)..."), "PRINT", QKeySequence(QStringLiteral("Ctrl+P")));
+    for (int index : {0, 2, 3, 4, 6, 8, 9, 12})
+        connectCommand(QStringLiteral("m_Supplier(%1)").arg(index), [this, index] { m_Supplier_Click(index); });
+    connectCommand("m_ClipBoard(0)", [this] { m_ClipBoard_Click(0); });
+    connectCommand("m_ClipBoard(1)", [this] { m_ClipBoard_Click(1); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    addCommand(view, "m_show_Back", QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))->setCheckable(true);
+    view->addSeparator();
+    const char* viewCaptions[] = {"大图标(&G)", "小图标(&S)", "列表(&L)", "详细资料(&D)"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = addCommand(view, QStringLiteral("m_Show(%1)").arg(i), QString::fromUtf8(viewCaptions[i]),
+                                   QStringLiteral("VIEW%1").arg(i + 1));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { m_Show_Click(i); });
+    }
+    view->addSeparator();
+    addCommand(view, "m_SelCol", QStringLiteral("选择列详细信息(&S)..."), "VIEW4");
+    view->addSeparator();
+    addCommand(view, "m_Hot", QStringLiteral("热追踪(&H)"))->setCheckable(true);
+    addCommand(view, "m_GridLines", QStringLiteral("显示网格线(&W)"))->setCheckable(true);
+    view->addSeparator();
+    QMenu* styles = view->addMenu(QStringLiteral("菜单风格(&M)"));
+    const char* styleCaptions[] = {"标准风格一(&1)", "标准风格二(&2)", "标准风格三(&3)",
+                                   "OfficeXP风格一(&4)", "OfficeXP风格二(&5)", "OfficeXP风格三(&6)"};
+    for (int i = 0; i < 6; ++i) {
+        QAction* item = addCommand(styles, QStringLiteral("m_menuStyle(%1)").arg(i), QString::fromUtf8(styleCaptions[i]));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { m_menuStyle_Click(i); });
+    }
+    connectCommand("m_show_Back", [this] { m_show_Back_Click(); });
+    connectCommand("m_SelCol", [this] { m_SelCol_Click(); });
+    connectCommand("m_Hot", [this] { m_Hot_Click(); });
+    connectCommand("m_GridLines", [this] { m_GridLines_Click(); });
+
+    m_BackPicturesMenu = menuBar()->addMenu(QStringLiteral("背景图片(&B)"));
+    QAction* none = addCommand(m_BackPicturesMenu, "m_BackPicture(0)", QStringLiteral("无图片(&0)"));
+    none->setCheckable(true);
+    connect(none, &QAction::triggered, this, [this] { m_BackPicture_Click(0); });
+    m_BackPicturesMenu->addSeparator();
+    addCommand(m_BackPicturesMenu, "m_DefinePic", QStringLiteral("自定义(&D)"));
+    connectCommand("m_DefinePic", [this] { m_DefinePic_Click(); });
+    m_BackPicturesMenu->menuAction()->setVisible(false);
+
+    QMenu* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
+    windowItem(search, "m_SeniorSearch", QStringLiteral("高级搜索(&S)"), "SEARCH", "frmMainSearch",
+               QKeySequence(QStringLiteral("Ctrl+F")));
+    search->addSeparator();
+    addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索栏(&E)"), QString(), QKeySequence(QStringLiteral("Ctrl+S")))
+        ->setCheckable(true);
+    connectCommand("m_ShowSearch", [this] { m_ShowSearch_Click(); });
+
+    QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&P)"));
+    addCommand(pages, "m_Page(0)", QStringLiteral("上页(&P)"), "PREVIOUS", QKeySequence(QStringLiteral("Alt+Left")));
+    addCommand(pages, "m_Page(1)", QStringLiteral("下页(&N)"), "NEXT", QKeySequence(QStringLiteral("Alt+Right")));
+    pages->addSeparator();
+    addCommand(pages, "m_Page(3)", QStringLiteral("首页(&F)"), "FIRST");
+    addCommand(pages, "m_Page(4)", QStringLiteral("末页(&L)"), "LAST");
+    pages->addSeparator();
+    addCommand(pages, "m_Page(6)", QStringLiteral("输入页码(&I)..."), QString(), QKeySequence(QStringLiteral("Ctrl+I")));
+    for (int index : {0, 1, 3, 4, 6})
+        connectCommand(QStringLiteral("m_Page(%1)").arg(index), [this, index] { m_Page_Click(index); });
+
+    QMenu* draw = menuBar()->addMenu(QStringLiteral("抽签(&R)"));
+    windowItem(draw, "m_Rnd1", QStringLiteral("随机抽签(&R)..."), "RND", "frmRand2", QKeySequence(Qt::Key_F5));
+    draw->addSeparator();
+    windowItem(draw, "m_CQ", QStringLiteral("抽签小工具(&T)"), "CQ", "frmCQ");
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+    addCommand(tools, "m_Notepad", QStringLiteral("记事本(&N)"), "NOTEPAD");
+    addCommand(tools, "m_Calc", QStringLiteral("计算器(&C)"), "CALC");
+    connectCommand("m_Notepad", [this] { startAccessory(true); });
+    connectCommand("m_Calc", [this] { startAccessory(false); });
+    tools->addSeparator();
+    windowItem(tools, "m_Calendar", QStringLiteral("日历(&D)"), "CALENDAR", "frmCalendar");
+    tools->addSeparator();
+    windowItem(tools, "m_Stat", QStringLiteral("供应商统计(&T)"), "STAT", "frmStat", QKeySequence(QStringLiteral("Ctrl+T")));
+    tools->addSeparator();
+    windowItem(tools, "m_EmailAddress", QStringLiteral("生成邮件地址列表(&E)"), "MAIL", "frmEmailAddress",
+               QKeySequence(QStringLiteral("Ctrl+E")));
+    tools->addSeparator();
+    windowItem(tools, "m_Set", QStringLiteral("参数设置(&S)"), "SET", "frmSet", QKeySequence(QStringLiteral("Ctrl+D")));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮 助(&H)"));
+    addCommand(help, "m_Help", QStringLiteral("帮助主题(&F)     F1"), "HELP");
+    connectCommand("m_Help", [this] { Help::showTopic(Help::topicOf(this)); });
+    windowItem(help, "m_Daily", QStringLiteral("日有所进(&D)"), QString(), "frmDaily");
+    help->addSeparator();
+    QMenu* words = help->addMenu(MenuIcons::icon("WORD"), QStringLiteral("Word文档(&W)"));
+    const char* wordCaptions[] = {"系统方案(&I)", "使用协议(&L)", "帮助文档(&H)", "日有所进(&D)"};
+    for (int i = 1; i <= 4; ++i) {
+        addCommand(words, QStringLiteral("m_Word(%1)").arg(i), QString::fromUtf8(wordCaptions[i - 1]), "DOC");
+        connectCommand(QStringLiteral("m_Word(%1)").arg(i), [this, i] { m_Word_Click(i); });
+    }
+    help->addSeparator();
+    addCommand(help, "m_Web", QStringLiteral("支持网站(&W)"), "WEB");
+    connectCommand("m_Web", [this] { m_Web_Click(); });
+    windowItem(help, "m_News", QStringLiteral("最新公告(&N)"), QString(), "frmNews");
+    windowItem(help, "m_feedBack", QStringLiteral("问题反馈(&M)..."), "FEEDBACK", "frmFeedBack");
+    windowItem(help, "m_NewVersion", QStringLiteral("检测新版本(&C)"), QString(), "frmNewVersion");
+    help->addSeparator();
+    windowItem(help, "m_About", QStringLiteral("关于(&A)..."), QString(), "frmAbout");
+}
+
+void frmMain::buildToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    // Each button runs the command of its menu item.
+    auto button = [this, bar](const QString& key, const QString& picture, const QString& tip, const QString& item) {
+        QAction* action = bar->addAction(MenuIcons::icon(picture), tip);
+        action->setObjectName(QStringLiteral("tb:") + key);
+        action->setToolTip(tip);
+        m_commands.insert(QStringLiteral("tb:") + key, action);
+        if (QAction* menuItem = command(item))
+            connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+        return action;
+    };
+    button("Users", "USERS", QStringLiteral("用户管理..."), "m_Users");
+    button("Log", "LOG", QStringLiteral("日志  Ctrl+G"), "m_Log");
+    button("History", "HISTORY", QStringLiteral("历史抽签 Ctrl+H"), "m_History");
+    bar->addSeparator();
+    button("outData", "OUTDATA", QStringLiteral("导出供应商信息到Excel"), "m_OutData");
+    bar->addSeparator();
+    QAction* searchButton = button("Search", "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), "m_ShowSearch");
+    searchButton->setCheckable(true);
+    button("selCol", "SELCOL", QStringLiteral("选择列详细信息..."), "m_SelCol");
+    bar->addSeparator();
+    button("Refresh", "REFRESH", QStringLiteral("刷新"), "m_Supplier(6)");
+    bar->addSeparator();
+    button("Rnd", "RND", QStringLiteral("随机抽签   F5"), "m_Rnd1");
+    button("CQ", "CQ", QStringLiteral("抽签小工具..."), "m_CQ");
+    bar->addSeparator();
+    button("Set", "SET", QStringLiteral("参数设置"), "m_Set");
+    bar->addSeparator();
+
+    auto dropDown = [this, bar](const QString& key, const QString& picture, const QString& tip) {
+        auto* tool = new QToolButton(bar);
+        tool->setIcon(MenuIcons::icon(picture));
+        tool->setToolTip(tip);
+        tool->setPopupMode(QToolButton::InstantPopup);
+        tool->setObjectName(QStringLiteral("tb:") + key);
+        auto* menu = new QMenu(tool);
+        tool->setMenu(menu);
+        bar->addWidget(tool);
+        return menu;
+    };
+    QMenu* online = dropDown("Online", "WEB", QStringLiteral("在线支持"));
+    auto entry = [this](QMenu* menu, const QString& key, const QString& text, const QString& item) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QStringLiteral("tbm:") + key);
+        m_commands.insert(QStringLiteral("tbm:") + key, action);
+        if (QAction* menuItem = command(item)) {
+            connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+            connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
+        }
+    };
+    entry(online, "Web", QStringLiteral("支持网站(&W)"), "m_Web");
+    entry(online, "Email", QStringLiteral("问题反馈(&M)"), "m_feedBack");
+    entry(online, "News", QStringLiteral("最新公告(&N)"), "m_News");
+    entry(online, "CheckVersion", QStringLiteral("检测新版本(&C)..."), "m_NewVersion");
+    bar->addSeparator();
+    button("Previous", "PREVIOUS", QStringLiteral("上页  Alt + <--"), "m_Page(0)");
+    m_PageButtonMenu = dropDown("Page", "DOWN", QStringLiteral("跳转至..."));
+    entry(m_PageButtonMenu, "First", QStringLiteral("首页(&F)"), "m_Page(3)");
+    entry(m_PageButtonMenu, "Last", QStringLiteral("末页(&L)"), "m_Page(4)");
+    m_PageButtonMenu->addSeparator();
+    entry(m_PageButtonMenu, "Input", QStringLiteral("输入页码(&I)...   Ctrl+I"), "m_Page(6)");
+    button("Next", "NEXT", QStringLiteral("下页  Alt + -->"), "m_Page(1)");
+    bar->addSeparator();
+    button("ReLogin", "RELOGIN", QStringLiteral("注销... Ctrl+L"), "m_ReLogin");
+    button("Exit", "EXIT", QStringLiteral("退出"), "m_Exit");
+
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    auto* logo = new QLabel(QStringLiteral("Dravolen"), bar);
+    logo->setObjectName(QStringLiteral("Label6"));
+    QFont logoFont(QStringLiteral("Arial"), 12);
+    logoFont.setBold(true);
+    logoFont.setItalic(true);
+    logo->setFont(logoFont);
+    logo->setStyleSheet(QStringLiteral("color: #808080; padding-right: 12px;"));
+    logo->installEventFilter(this);
+    bar->addWidget(logo);
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 4; ++i) {
+        m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_statusPanels[i]->setMinimumWidth(i == 0 ? 220 : 120);
+    }
+    m_statusPanels[3]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    m_statusPanels[3]->setToolTip(QStringLiteral("当前日期"));
+    m_stepLabel = new QLabel;
+    m_stepLabel->setVisible(false);
+    ProgressBar = new QProgressBar;
+    ProgressBar->setMaximumWidth(220);
+    ProgressBar->setVisible(false);
+    bar->addWidget(m_statusPanels[0], 1);
+    bar->addWidget(m_statusPanels[1]);
+    bar->addWidget(m_statusPanels[2]);
+    bar->addPermanentWidget(m_stepLabel);
+    bar->addPermanentWidget(ProgressBar);
+    bar->addPermanentWidget(m_statusPanels[3]);
+}
+
+QString frmMain::statusText(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? m_statusPanels[panel - 1]->text() : QString();
 }

@@ -1,25 +1,228 @@
 #pragma once
 
+#include "SqlQuery.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QTimer>
+#include <functional>
 
-class frmLogin;
+class ListView;
+class PicturePanel;
+class QAction;
+class QActionGroup;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class frmLogin;
 
-// The main window, the hub of the program: opened by a successful login,
-// closed by exit or log-off.
+// The main window, the hub of the program: the category tree, the supplier
+// list with its search bar and paging, the menus and toolbar that open every
+// other window. Opened by a successful login; closed by exit or log-off.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The one main window while it is open.
+    static frmMain* instance();
+
+    // Windows of other parts of the program register how they open; a
+    // command whose window is not registered stays disabled.
+    using Opener = std::function<void(frmMain*)>;
+    static void registerWindow(const QString& name, Opener opener);
+    static bool hasWindow(const QString& name);
+    // The supplier editor and the print sheet act on one supplier: "view",
+    // "add" (id 0), "modify" and "print". "view", "add" and "modify" together
+    // stand for the editor window "frmInfo", "print" for "printSupplier".
+    using SupplierAction = std::function<void(frmMain*, qint64 id)>;
+    static void registerSupplierAction(const QString& name, SupplierAction action);
 
     // The window's load; closes the login window at its end. False when the
-    // window cannot serve the user (the login then stays).
+    // window cannot serve the user: the login then stays.
     bool loadWindow(frmLogin* login);
-
     void changeCaption(const QString& newCaption);
 
+    // Supplier list.
+    void showList(qint64& thePage);
+    void showListAt(qint64 page) { showList(page); }
+    void changeModeToSenior();
+    void resetSearch();
+    void m_Page_Click(int index);
+
+    // Category tree and classes.
+    void showTree();
+    void TreeView_NodeClick(QTreeWidgetItem* node);
+    void m_Class_Click(int index);
+    void m_addBigClass_Click();
+    void m_addSmallClass_Click();
+
+    // Supplier commands.
+    void m_Supplier_Click(int index);
+    void viewSupplier(qint64 id, const QString& theFrm);
+    void enableSupplierMenu();
+    void m_ClipBoard_Click(int index);
+
+    // View options.
+    void m_Show_Click(int index);
+    void m_menuStyle_Click(int index);
+    void m_Hot_Click();
+    void m_GridLines_Click();
+    void m_ShowSearch_Click();
+    void m_show_Back_Click();
+    void m_BackPicture_Click(int index);
+    void m_Word_Click(int index);
+
+    // The command behind a menu item name ("m_Supplier(3)") or toolbar key ("tb:Set").
+    QAction* command(const QString& name) const;
+    QTreeWidgetItem* nodeByKey(const QString& key) const;
+    QTreeWidgetItem* nodeAt(int index) const; // 1-based, in the tree's build order
+    int indexOfNode(const QTreeWidgetItem* node) const;
+    QString statusText(int panel) const; // 1..3
+    const QList<qint64>& clipboard() const { return clipboardIDs; }
+    int currentViewMode() const { return m_viewIndex; }
+    int splitterLeftTwips() const;
+    void setSplitterLeftTwips(double twips);
+
+    // Public state other windows read and write.
     QString softCaption;
+    qint64 currBig = 0;
+    qint64 currSmall = 0;
+    SqlQuery SQL;
+    SqlQuery outSQL;
+    qint64 oldItem = 0;
+    qint64 currItem = 0;
+    qint64 currPage = 1;
+    qint64 pageCount = 1;
+    QString strFeedBack;
+
+    QTimer tmrNew;
+    QTimer tmrFeedBack;
+    QTimer tmrCloseRand;
+
+    QTreeWidget* TreeView;
+    ListView* lstView;
+    QListView* lstIcons;
+    QComboBox* comSelect;
+    QComboBox* comPerPage;
+    QLabel* lblPage;
+    QToolButton* toolbarSearch;
+    QLineEdit* txtKeyWord;
+    QPushButton* cmdSearch;
+    QPushButton* cmdClear;
+    QWidget* picSearch;
+    PicturePanel* picBack;
+    QProgressBar* ProgressBar;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the window.
+    void buildWidgets();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& iconKey = QString(),
+                        const QKeySequence& shortcut = QKeySequence());
+    void connectCommand(const QString& name, std::function<void()> handler);
+    void openRegistered(const QString& window);
+
+    // Rights and command states.
+    void applyUserLevel();
+    void enableCommand(const QString& name, bool wanted);
+    bool allowedByLevel(const QString& name) const;
+    bool requireLevel(int level) const;
+    void enableBySelection();
+    void updatePagingCommands();
+
+    // Loading and closing.
+    bool loadUserSettings();
+    void storeSettings();
+    void fillSearchBar();
+    void tmrNew_Timer();
+    void tmrFeedBack_Timer();
+    void layOut();
+    void onSplitterMoved();
+
+    // Supplier list.
+    void onListCurrentChanged();
+    void showSupplierMenu(const QPoint& globalPosition);
+    void comSelect_Click(int index);
+    void comPerPage_Click(int index);
+    void chooseSearchField(const QString& column, const QString& caption);
+    void txtKeyWord_Change(const QString& text);
+    void cmdSearch_Click();
+    void cmdClear_Click();
+    void m_SelCol_Click();
+    void selectRow(qint64 row);
+    int rowCount() const;
+    qint64 rowId(int row) const;
+    QList<qint64> selectedIds() const;
+
+    // Tree and classes.
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort);
+    void renameClass();
+    void deleteClass();
+    bool askClassName(const QString& prompt, const QString& title, QString& name, int& sort);
+    bool isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const;
+    void showClassMenu(const QPoint& globalPosition);
+
+    // Supplier commands.
+public:
+    qint64 currentRowId() const;
+
+private:
+    void copySuppliers();
+    void pasteSuppliers();
+    void deleteSuppliers();
+
+    // Other commands.
+    void m_ReLogin_Click();
+    void startAccessory(bool textEditor);
+    void m_DefinePic_Click();
+    void m_Web_Click();
+
+    static QHash<QString, Opener>& openers();
+    static QHash<QString, SupplierAction>& supplierActions();
+    void runSupplierAction(const QString& name, qint64 id);
+
+    QHash<QString, QAction*> m_commands;
+    QMenu* m_SupplierMenu = nullptr;
+    QMenu* m_ClassMenu = nullptr;
+    QMenu* m_BackPicturesMenu = nullptr;
+    QMenu* m_PageButtonMenu = nullptr;
+    QStackedWidget* m_listStack = nullptr;
+    QStackedWidget* m_workStack = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QLabel* m_statusPanels[4] = {};
+    QLabel* m_stepLabel = nullptr;
+    QList<QTreeWidgetItem*> m_nodeOrder;
+
+    frmLogin* m_login = nullptr;
+    QList<qint64> clipboardIDs;
+    int listMode = 0;
+    QString searchField;
+    QString searchKeyword;
+    bool ignoreComboClick = true;
+    bool treeClickedOnce = false;
+    QTreeWidgetItem* m_bigNode = nullptr;
+    QTreeWidgetItem* m_smallNode = nullptr;
+    QTreeWidgetItem* m_currNode = nullptr;
+    int m_viewIndex = 0;
+    int m_styleIndex = 0;
+    double m_splitterLeft = 2350;
+    bool m_loading = false;
 };

@@ -196,7 +196,7 @@ bool frmLogin::loadWindow() {
             comUsers->addItem(users.text(row, QStringLiteral("Name")));
         comUsers->setCurrentIndex(0);
 
-        winPath = QString();
+        winPath = QStringLiteral("/usr/bin"); // where the desktop keeps its programs
         tempPath = AppFolders::privateTempFolder();
     } catch (const AppError& error) {
         reportError(error, {QString(), QString(), nullptr, ReportVariant::DescriptionAlone, true});

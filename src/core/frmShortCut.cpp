@@ -1,5 +1,6 @@
 #include "frmShortCut.h"
 
+#include "MenuIcons.h"
 #include "MenuStyle.h"
 #include "TreeKeys.h"
 
@@ -9,40 +10,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-namespace {
-
-// Menu image list keys and the theme icons that picture them.
-QString themeIconName(const QString& key) {
-    static const QHash<QString, QString> names = {
-        {"ADD", "list-add"},
-        {"EDIT", "accessories-text-editor"},
-        {"REMOVE", "edit-delete"},
-        {"EXIT", "system-log-out"},
-        {"RND", "media-playback-start"},
-        {"MEMO", "text-x-generic"},
-        {"SUPPLIER", "contact-new"},
-        {"COPY", "edit-copy"},
-        {"PASTE", "edit-paste"},
-        {"REFRESH", "view-refresh"},
-        {"OPEN", "list-add"},
-        {"CLOSE", "list-remove"},
-        {"PRINT", "document-print"},
-        {"LOG", "text-x-generic-template"},
-        {"OUT", "x-office-spreadsheet"},
-        {"OK", "emblem-default"},
-        {"PROVINCE", "applications-internet"},
-        {"SAVE", "document-save"},
-        {"CITY", "go-home"},
-        {"SELCOL", "document-properties"},
-        {"CQ2", "media-playback-start"},
-        {"CQHISTORY", "document-open-recent"},
-        {"FEEDBACK", "mail-message-new"},
-        {"lt", "go-previous"},
-    };
-    return names.value(key);
-}
-
-} // namespace
 
 frmShortCut& frmShortCut::instance() {
     static frmShortCut* window = new frmShortCut;
@@ -50,8 +17,7 @@ frmShortCut& frmShortCut::instance() {
 }
 
 QIcon frmShortCut::menuIcon(const QString& key) {
-    const QString name = themeIconName(key);
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    return MenuIcons::icon(key);
 }
 
 frmShortCut::frmShortCut()

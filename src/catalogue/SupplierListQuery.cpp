@@ -1,0 +1,95 @@
+#include "SupplierListQuery.h"
+
+#include <algorithm>
+
+namespace SupplierListQuery {
+
+const QList<SearchField>& searchFields()
+{
+    static const QList<SearchField> fields = {
+        {QStringLiteral("供应商名称"), QStringLiteral("Name")},
+        {QStringLiteral("编号"), QStringLiteral("Code")},
+        {QStringLiteral("企业性质"), QStringLiteral("copProperty")},
+        {QStringLiteral("税务登记证"), QStringLiteral("taxNo")},
+        {QStringLiteral("开户银行"), QStringLiteral("Bank")},
+        {QStringLiteral("银行账号"), QStringLiteral("bankAccount")},
+        {QStringLiteral("法定代表人"), QStringLiteral("copoPerson")},
+        {QStringLiteral("法人职务"), QStringLiteral("copoPersonDuty")},
+        {QStringLiteral("董事长"), QStringLiteral("Chairman")},
+        {QStringLiteral("营业执照号"), QStringLiteral("ZhuCeHao")},
+        {QStringLiteral("联系地址"), QStringLiteral("Address")},
+        {QStringLiteral("邮政编码"), QStringLiteral("Zip")},
+        {QStringLiteral("公司电话"), QStringLiteral("Tel1")},
+        {QStringLiteral("公司传真"), QStringLiteral("Fax1")},
+        {QStringLiteral("网址"), QStringLiteral("Http")},
+        {QStringLiteral("联系人"), QStringLiteral("contactPerson")},
+        {QStringLiteral("联系人职务"), QStringLiteral("contactPersonDuty")},
+        {QStringLiteral("联系人电话"), QStringLiteral("Tel2")},
+        {QStringLiteral("联系人手机"), QStringLiteral("Mobile")},
+        {QStringLiteral("联系人邮箱"), QStringLiteral("Email")},
+        {QStringLiteral("联系人传真"), QStringLiteral("Fax2")},
+        {QStringLiteral("自定义1"), QStringLiteral("U1")},
+        {QStringLiteral("自定义2"), QStringLiteral("U2")},
+        {QStringLiteral("自定义3"), QStringLiteral("U3")},
+        {QStringLiteral("自定义4"), QStringLiteral("U4")},
+        {QStringLiteral("自定义5"), QStringLiteral("U5")},
+        {QStringLiteral("自定义6"), QStringLiteral("U6")},
+        {QStringLiteral("公司简介"), QStringLiteral("Introduce")},
+        {QStringLiteral("公司经营范围"), QStringLiteral("Bound")},
+        {QStringLiteral("备注信息"), QStringLiteral("Memo")},
+    };
+    return fields;
+}
+
+bool isSearchField(const QString& column)
+{
+    for (const SearchField& field : searchFields()) {
+        if (field.column == column)
+            return true;
+    }
+    return false;
+}
+
+SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword)
+{
+    if (listMode == AdvancedSearch)
+        return base;
+    SqlQuery query = base;
+    query.where = QStringLiteral("(") + base.where + QStringLiteral(")");
+    if (listMode == EnabledOnly)
+        query.where += QStringLiteral(" AND Enabled <> 0");
+    else if (listMode == PausedOnly)
+        query.where += QStringLiteral(" AND Enabled = 0");
+    // Only a column of the quick-search menu ever becomes part of the text.
+    if (!keyword.isEmpty() && isSearchField(field)) {
+        query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        query.params << containsPattern(keyword);
+    }
+    return query;
+}
+
+Page page(qint64 total, qint64 perPage, qint64 requestedPage)
+{
+    Page result;
+    if (total <= 0 || perPage <= 0)
+        return result;
+    result.pageCount = total / perPage + (total % perPage ? 1 : 0);
+    result.page = std::clamp<qint64>(requestedPage, 1, result.pageCount);
+    result.offset = (result.page - 1) * perPage;
+    result.rows = std::min(perPage, total - result.offset);
+    return result;
+}
+
+PagingState pagingState(qint64 page, qint64 pageCount)
+{
+    PagingState state;
+    if (pageCount <= 1)
+        return state;
+    const bool atFirst = page <= 1;
+    const bool atLast = page >= pageCount;
+    state.previous = state.first = !atFirst;
+    state.next = state.last = !atLast;
+    return state;
+}
+
+} // namespace SupplierListQuery

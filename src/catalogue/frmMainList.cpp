@@ -1,0 +1,345 @@
+// The supplier list of the main window: loading a page, paging, the status
+// filter, rows per page and the quick search.
+#include "frmMain.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "InputDialogs.h"
+#include "ListColumns.h"
+#include "ListView.h"
+#include "MenuIcons.h"
+#include "SupplierListQuery.h"
+#include "UserSettings.h"
+#include "frmSelCol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+// Columns that show the name of a referenced row instead of its ID.
+const QHash<QString, QString>& lookupTables()
+{
+    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"}, {"Province", "Province"},
+                                                   {"City", "City"},           {"bigClass", "BigClass"},
+                                                   {"smallClass", "SmallClass"}};
+    return tables;
+}
+
+QString cellText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+} // namespace
+
+void frmMain::showList(qint64& thePage)
+{
+    using namespace SupplierListQuery;
+    QString runningSql;
+    try {
+        // Names for the ID columns on show.
+        QHash<QString, QHash<qint64, QString>> lookups;
+        for (int column = 0; column < lstView->columnCountOfHeaders(); ++column) {
+            const QString key = lstView->columnAt(column).key;
+            const QString table = lookupTables().value(key);
+            if (table.isEmpty() || lookups.contains(key))
+                continue;
+            const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID, Name FROM ") + table);
+            QHash<qint64, QString>& names = lookups[key];
+            for (qint64 row = 0; row < rows.rowCount(); ++row)
+                names.insert(rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")));
+        }
+        lstView->arrangeColumnsByTag();
+
+        const SqlQuery query = listQuery(SQL, listMode, searchField, searchKeyword);
+        if (listMode == AdvancedSearch)
+            m_statusPanels[0]->setText(QStringLiteral("高级搜索"));
+        runningSql = query.selectText();
+        outSQL = query;
+        lstView->clear();
+        setEnabled(false);
+
+        const qint64 total = dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where,
+                                           query.params)
+                                 .integer(0, QStringLiteral("n"));
+        const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
+        const Page page = SupplierListQuery::page(total, perPage, thePage);
+        pageCount = page.pageCount;
+        if (total == 0) {
+            currPage = 1;
+            currItem = -1;
+        } else {
+            thePage = page.page;
+            currPage = page.page;
+            // Pages past the middle are read from the newest end, so that no read skips more than half the rows.
+            const bool fromNewest = page.offset > total / 2;
+            QVariantList params = query.params;
+            params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
+            const RecordSet rows = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ") + query.where
+                                                     + (fromNewest ? QStringLiteral(" ORDER BY ID DESC")
+                                                                   : QStringLiteral(" ORDER BY ID ASC"))
+                                                     + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                                 params);
+            ProgressBar->setRange(0, int(rows.rowCount() + 1));
+            ProgressBar->setValue(0);
+            ProgressBar->setVisible(rows.rowCount() > 200);
+
+            const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
+            const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
+            const int columns = lstView->columnCountOfHeaders();
+            QList<QTreeWidgetItem*> items;
+            items.reserve(int(rows.rowCount()));
+            for (qint64 i = 0; i < rows.rowCount(); ++i) {
+                const qint64 row = fromNewest ? rows.rowCount() - 1 - i : i;
+                auto* item = new QTreeWidgetItem;
+                item->setText(0, rows.text(row, QStringLiteral("Name")).trimmed());
+                item->setIcon(0, rows.integer(row, QStringLiteral("Enabled")) != 0 ? enabledIcon : pausedIcon);
+                item->setData(0, Qt::UserRole, rows.value(row, QStringLiteral("ID")));
+                for (int column = 1; column < columns; ++column) {
+                    const ListView::Column& header = lstView->columnAt(column);
+                    if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 || !rows.hasColumn(header.key))
+                        continue;
+                    const QVariant value = rows.value(row, header.key);
+                    const auto lookup = lookups.constFind(header.key);
+                    const QString text = lookup != lookups.constEnd() ? lookup->value(value.toLongLong()) : cellText(value);
+                    item->setText(column, text);
+                    item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
+                }
+                items << item;
+                if (i % 500 == 0) {
+                    ProgressBar->setValue(int(i));
+                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                }
+            }
+            lstView->addTopLevelItems(items);
+            ProgressBar->setVisible(false);
+        }
+        setEnabled(true);
+
+        if (rowCount() > 0) {
+            currItem = 1;
+            selectRow(1);
+            m_statusPanels[1]->setText(QStringLiteral("共 ") + QString::number(total) + QStringLiteral(" 个"));
+            m_statusPanels[2]->setText(QStringLiteral("第 ") + QString::number(currPage) + QStringLiteral(" 页 | 共 ")
+                                       + QString::number(pageCount) + QStringLiteral(" 页"));
+        } else {
+            m_statusPanels[1]->setText(QStringLiteral("共 0 个"));
+            m_statusPanels[2]->setText(QStringLiteral("第 0 页 | 共 0 页"));
+        }
+        if (pageCount >= 2) {
+            lblPage->setText(QStringLiteral("第") + QString::number(currPage) + QStringLiteral("页 | 共")
+                             + QString::number(pageCount) + QStringLiteral("页"));
+            lblPage->setToolTip(m_statusPanels[1]->text());
+        } else {
+            lblPage->clear();
+            lblPage->setToolTip(QString());
+        }
+        updatePagingCommands();
+        enableSupplierMenu();
+        enableBySelection();
+    } catch (const AppError& error) {
+        ProgressBar->setVisible(false);
+        reportError(error, {QStringLiteral("主窗体-显示供应商列表"), runningSql, this, ReportVariant::Full});
+    }
+}
+
+void frmMain::updatePagingCommands()
+{
+    const SupplierListQuery::PagingState state = SupplierListQuery::pagingState(currPage, pageCount);
+    for (const QString& name : {QStringLiteral("m_Page(0)"), QStringLiteral("tb:Previous")})
+        enableCommand(name, state.previous);
+    for (const QString& name : {QStringLiteral("m_Page(1)"), QStringLiteral("tb:Next")})
+        enableCommand(name, state.next);
+    enableCommand(QStringLiteral("m_Page(3)"), state.first);
+    enableCommand(QStringLiteral("m_Page(4)"), state.last);
+}
+
+void frmMain::changeModeToSenior()
+{
+    listMode = SupplierListQuery::AdvancedSearch;
+}
+
+void frmMain::resetSearch()
+{
+    listMode = SupplierListQuery::AllSuppliers;
+    searchKeyword.clear();
+    ignoreComboClick = true;
+    comSelect->setCurrentIndex(0);
+    ignoreComboClick = false;
+}
+
+void frmMain::m_Page_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (currPage >= 2)
+            showListAt(currPage - 1);
+        break;
+    case 1:
+        if (currPage < pageCount)
+            showListAt(currPage + 1);
+        break;
+    case 3:
+        if (currPage >= 2)
+            showListAt(1);
+        break;
+    case 4:
+        if (currPage < pageCount)
+            showListAt(pageCount);
+        break;
+    case 6: {
+        QString typed = QString::number(currPage);
+        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") + QString::number(pageCount),
+                                 QStringLiteral("输入页码"), typed, 2, 1))
+            return;
+        if (typed.trimmed().isEmpty())
+            return;
+        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+        const QRegularExpressionMatch match = leadingNumber.match(typed);
+        const double number = match.hasMatch() ? match.captured(0).toDouble() : 0;
+        if (number <= 0 || number > double(pageCount) || number == double(currPage))
+            return;
+        const qint64 page = qint64(std::nearbyint(number));
+        if (page >= 1)
+            showListAt(page);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::comSelect_Click(int index)
+{
+    if (ignoreComboClick)
+        return;
+    if (listMode == SupplierListQuery::AdvancedSearch) {
+        currBig = currSmall = 0;
+        TreeView_NodeClick(m_currNode ? m_currNode : nodeByKey(QStringLiteral("A")));
+        return;
+    }
+    if (index == listMode)
+        return;
+    searchKeyword.clear();
+    listMode = index;
+    showListAt(1);
+}
+
+void frmMain::comPerPage_Click(int index)
+{
+    if (ignoreComboClick)
+        return;
+    comPerPage->setEnabled(false);
+    userSettings.perPageMain = index == 0 ? 30000 : comPerPage->itemText(index).toInt();
+    showListAt(1);
+    comPerPage->setEnabled(true);
+    comPerPage->setFocus();
+}
+
+void frmMain::chooseSearchField(const QString& column, const QString& caption)
+{
+    searchField = column;
+    toolbarSearch->setText(caption);
+}
+
+void frmMain::txtKeyWord_Change(const QString& text)
+{
+    if (!text.isEmpty()) {
+        cmdClear->setVisible(true);
+        cmdSearch->setEnabled(true);
+        return;
+    }
+    cmdClear->setVisible(false);
+    cmdSearch->setEnabled(false);
+    searchKeyword.clear();
+    if (!m_loading)
+        showListAt(1);
+}
+
+void frmMain::cmdSearch_Click()
+{
+    if (!checkQuote(txtKeyWord->text()))
+        return;
+    searchKeyword = txtKeyWord->text();
+    showListAt(1);
+}
+
+void frmMain::cmdClear_Click()
+{
+    txtKeyWord->clear();
+}
+
+int frmMain::rowCount() const
+{
+    return lstView->topLevelItemCount();
+}
+
+qint64 frmMain::rowId(int row) const
+{
+    const QTreeWidgetItem* item = lstView->topLevelItem(row - 1);
+    return item ? item->data(0, Qt::UserRole).toLongLong() : 0;
+}
+
+void frmMain::selectRow(qint64 row)
+{
+    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
+    if (!item)
+        return;
+    lstView->clearSelection();
+    lstView->setCurrentItem(item);
+    item->setSelected(true);
+    currItem = row;
+}
+
+void frmMain::onListCurrentChanged()
+{
+    const QModelIndex current = lstView->selectionModel()->currentIndex();
+    if (current.isValid())
+        currItem = current.row() + 1;
+}
+
+QList<qint64> frmMain::selectedIds() const
+{
+    QList<qint64> ids;
+    for (int row = 1; row <= rowCount(); ++row) {
+        if (lstView->topLevelItem(row - 1)->isSelected())
+            ids << rowId(row);
+    }
+    return ids;
+}
+
+void frmMain::m_SelCol_Click()
+{
+    try {
+        saveListColumns(QStringLiteral("Supplier"), lstView);
+        if (!frmSelCol::SelCol(QStringLiteral("Supplier"), this))
+            return;
+        const qint64 previous = currItem;
+        loadListColumns(QStringLiteral("Supplier"), lstView);
+        showListAt(currPage);
+        if (previous >= 1 && previous <= rowCount()) {
+            selectRow(previous);
+            enableBySelection();
+        }
+        lstView->setFocus();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体-选择列详细信息"), QString(), this, ReportVariant::Full});
+    }
+}

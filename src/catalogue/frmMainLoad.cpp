@@ -1,0 +1,434 @@
+// The main window's life: load, rights, the deferred start-up step, layout and close.
+#include "frmMain.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "FeedbackPage.h"
+#include "ListColumns.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+#include "ProgramEnd.h"
+#include "SystemInformation.h"
+#include "UserSettings.h"
+#include "frmLogin.h"
+#include "frmShortCut.h"
+#include "frmSplash.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSplitter>
+#include <QTreeWidget>
+
+namespace {
+
+// Commands that need a level: 3 for the administrator's, 2 for changing suppliers and classes.
+const QStringList kAdministratorCommands = {"m_Users", "tb:Users", "m_Recover"};
+const QStringList kSeniorCommands = {"m_Supplier(2)", "m_Supplier(3)", "m_Supplier(4)", "m_Supplier(8)",
+                                     "m_Supplier(9)", "m_Class(0)",    "m_Class(1)",    "m_Class(2)",
+                                     "m_addBigClass", "m_addSmallClass", "m_addSupplier", "m_InData",
+                                     "m_Set",         "tb:Set"};
+
+// Commands that open a window of another part, by the window they open.
+const QHash<QString, QString>& commandWindows()
+{
+    static const QHash<QString, QString> windows = {
+        {"m_Users", "frmUsers"},       {"tb:Users", "frmUsers"},   {"m_ModiPWD", "frmModiPwd"},
+        {"m_Log", "frmLog"},           {"tb:Log", "frmLog"},       {"m_History", "frmHistory"},
+        {"tb:History", "frmHistory"},  {"m_InData", "frmInData"},  {"m_OutData", "frmOutData"},
+        {"tb:outData", "frmOutData"},  {"m_Backup", "frmBackupData"}, {"m_Recover", "restore"},
+        {"m_SeniorSearch", "frmMainSearch"}, {"m_Rnd1", "frmRand2"}, {"tb:Rnd", "frmRand2"},
+        {"m_CQ", "frmCQ"},             {"tb:CQ", "frmCQ"},         {"m_Calendar", "frmCalendar"},
+        {"m_Stat", "frmStat"},         {"m_EmailAddress", "frmEmailAddress"}, {"m_Set", "frmSet"},
+        {"tb:Set", "frmSet"},          {"m_Daily", "frmDaily"},    {"m_News", "frmNews"},
+        {"m_feedBack", "frmFeedBack"}, {"m_NewVersion", "frmNewVersion"}, {"m_About", "frmAbout"},
+        {"m_Supplier(0)", "frmInfo"},  {"m_Supplier(2)", "frmInfo"}, {"m_Supplier(3)", "frmInfo"},
+        {"m_addSupplier", "frmInfo"},  {"m_Supplier(12)", "printSupplier"},
+    };
+    return windows;
+}
+
+const QString kRule = QString(25, QChar(0x2500));
+
+QString wizardText(const QString& path)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("系统发现“Tenvora”数据，") + crlf + crlf + QStringLiteral("系统已经自动将数据备份到:") + path
+           + crlf + crlf + QStringLiteral("您现在要升级(恢复)系统备份的数据吗？") + crlf + crlf + kRule + crlf + crlf
+           + QStringLiteral("点“是”开始升级(恢复)数据") + crlf + crlf
+           + QStringLiteral("点“否”不升级(恢复)数据，下次不再显示此对话框") + crlf + crlf
+           + QStringLiteral("点“取消”本次不升级(恢复)数据，下次继续出现此向导") + crlf + crlf + kRule;
+}
+
+// The marker's one quoted record; empty when there is none.
+QString markerRecord(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes).trimmed();
+    if (text.startsWith(u'"')) {
+        const int close = text.indexOf(u'"', 1);
+        return (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
+    }
+    static const QRegularExpression end(QStringLiteral("[,\\r\\n]"));
+    const int stop = text.indexOf(end);
+    return (stop < 0 ? text : text.left(stop)).trimmed();
+}
+
+} // namespace
+
+bool frmMain::allowedByLevel(const QString& name) const
+{
+    if (kAdministratorCommands.contains(name))
+        return currUserLevel >= SuperAdministrator;
+    if (kSeniorCommands.contains(name))
+        return currUserLevel >= SeniorOperator;
+    return true;
+}
+
+bool frmMain::requireLevel(int level) const
+{
+    return currUserLevel >= level && currUserLevel <= SuperAdministrator;
+}
+
+void frmMain::enableCommand(const QString& name, bool wanted)
+{
+    QAction* action = command(name);
+    if (!action)
+        return;
+    const QString window = commandWindows().value(name);
+    const bool available = window.isEmpty() || hasWindow(window);
+    action->setEnabled(wanted && available && allowedByLevel(name));
+}
+
+void frmMain::applyUserLevel()
+{
+    for (const QStringList& names : {kAdministratorCommands, kSeniorCommands}) {
+        for (const QString& name : names) {
+            if (!allowedByLevel(name))
+                if (QAction* action = command(name))
+                    action->setEnabled(false);
+        }
+    }
+}
+
+bool frmMain::loadWindow(frmLogin* login)
+{
+    m_loading = true;
+    m_login = login;
+    currPage = 1;
+    ignoreComboClick = true;
+    treeClickedOnce = false;
+    clipboardIDs.clear();
+    listMode = 0;
+    searchKeyword.clear();
+    searchField.clear();
+    // Rights first: whatever happens below, the window never offers more than the level allows.
+    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
+        enableCommand(it.key(), true);
+    enableCommand(QStringLiteral("m_Supplier(9)"), false);
+    enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
+    enableCommand(QStringLiteral("m_Backup"), false);
+    applyUserLevel();
+
+    try {
+        if (!loadUserSettings()) {
+            m_loading = false;
+            return false;
+        }
+        const RecordSet settings = dbConn->query(QStringLiteral("SELECT Caption FROM publicSet LIMIT 1"));
+        if (!settings.isEmpty()) {
+            softCaption = settings.text(0, QStringLiteral("Caption"));
+            changeCaption(softCaption);
+        }
+        fillSearchBar();
+        command(QStringLiteral("m_ShowSearch"))->setChecked(!userSettings.showMainSearch);
+        m_ShowSearch_Click();
+        chooseSearchField(QStringLiteral("Name"), QStringLiteral("供应商名称"));
+        command(QStringLiteral("m_show_Back"))->setChecked(!userSettings.showBack);
+        m_show_Back_Click();
+        loadListColumns(QStringLiteral("Supplier"), lstView);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
+        m_loading = false;
+        return false;
+    }
+    showTree();
+    TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+    ignoreComboClick = false;
+    applyUserLevel();
+    if (userSettings.showDaily)
+        openRegistered(QStringLiteral("frmDaily"));
+    collectSystemInfo();
+
+    setFeedbackHandOff([](const QString& report) {
+        if (frmMain* window = frmMain::instance()) {
+            window->strFeedBack = report;
+            window->tmrFeedBack.start();
+        }
+    });
+    if (login)
+        login->close();
+    m_login = nullptr;
+    m_loading = false;
+    tmrNew.start();
+    return true;
+}
+
+bool frmMain::loadUserSettings()
+{
+    const RecordSet user = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
+    if (user.isEmpty()) {
+        MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
+        return false;
+    }
+    userSettings = UserSettings::fromRow(user);
+    // Values outside their range fall back to the defaults rather than ending the load.
+    const qint64 show = user.integer(0, QStringLiteral("Show"));
+    m_Show_Click(show >= 0 && show <= 3 ? int(show) : 3);
+    if (userSettings.menuStyle < 0 || userSettings.menuStyle > 5)
+        userSettings.menuStyle = 0;
+    m_menuStyle_Click(userSettings.menuStyle);
+    command(QStringLiteral("m_Hot"))->setChecked(user.integer(0, QStringLiteral("Hot")) == 0);
+    m_Hot_Click();
+    command(QStringLiteral("m_GridLines"))->setChecked(user.integer(0, QStringLiteral("GridLines")) == 0);
+    m_GridLines_Click();
+    m_splitterLeft = user.isNull(0, QStringLiteral("Left")) ? 2350 : user.value(0, QStringLiteral("Left")).toDouble();
+    setSplitterLeftTwips(m_splitterLeft);
+    return true;
+}
+
+void frmMain::fillSearchBar()
+{
+    comSelect->setCurrentIndex(0);
+    if (userSettings.perPageMain == 30000) {
+        comPerPage->setCurrentIndex(0);
+    } else {
+        const int item = comPerPage->findText(QString::number(userSettings.perPageMain));
+        if (item >= 0)
+            comPerPage->setCurrentIndex(item);
+        else
+            comPerPage->setEditText(QString::number(userSettings.perPageMain));
+    }
+}
+
+void frmMain::changeCaption(const QString& newCaption)
+{
+    static const QString levelNames[] = {QString(), QStringLiteral("初级操作员"), QStringLiteral("高级操作员"),
+                                         QStringLiteral("超级管理员")};
+    const QString title = newCaption.isEmpty() ? programTitle : newCaption;
+    const QString level = currUserLevel >= 1 && currUserLevel <= 3 ? levelNames[currUserLevel] : QString();
+    setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") + level + QStringLiteral("]"));
+}
+
+void frmMain::storeSettings()
+{
+    int show = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (command(QStringLiteral("m_Show(%1)").arg(i))->isChecked()) {
+            show = i;
+            break;
+        }
+    }
+    const UserSettings& s = userSettings;
+    Transaction transaction(*dbConn);
+    dbConn->execute(
+        QStringLiteral("UPDATE Users SET GridLines = ?, Hot = ?, showLogSearch = ?, perPageLog = ?, showMainSearch = ?, "
+                       "perPageMain = ?, showHistorySearch = ?, perPageHistory = ?, menuStyle = ?, showBack = ?, "
+                       "hisDblClick = ?, backPicture = ?, \"Left\" = ?, HistoryLeft = ?, HistoryTop = ?, "
+                       "HistoryHeight = ?, HistoryWidth = ?, HistoryWS = ?, ConfirmLeft = ?, ConfirmTop = ?, "
+                       "ConfirmHeight = ?, ConfirmWidth = ?, ConfirmWS = ?, LogLeft = ?, LogTop = ?, LogHeight = ?, "
+                       "LogWidth = ?, LogWS = ? WHERE Name = ?"),
+        {command(QStringLiteral("m_GridLines"))->isChecked(), command(QStringLiteral("m_Hot"))->isChecked(),
+         s.showLogSearch, s.perPageLog, s.showMainSearch, s.perPageMain, s.showHistorySearch, s.perPageHistory,
+         s.menuStyle, s.showBack, s.hisDblClick, s.backPicture, double(splitterLeftTwips()), s.HistoryLeft,
+         s.HistoryTop, s.HistoryHeight, s.HistoryWidth, s.HistoryWS, s.ConfirmLeft, s.ConfirmTop, s.ConfirmHeight,
+         s.ConfirmWidth, s.ConfirmWS, s.LogLeft, s.LogTop, s.LogHeight, s.LogWidth, s.LogWS, currUserName});
+    if (show >= 0)
+        dbConn->execute(QStringLiteral("UPDATE Users SET Show = ? WHERE Name = ?"), {show, currUserName});
+    saveListColumns(QStringLiteral("Supplier"), lstView);
+    transaction.commit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (dbConn->isOpen()) {
+        try {
+            storeSettings();
+        } catch (const AppError& error) {
+            // The close goes on: the settings are simply not stored this time.
+            reportError(error, {QStringLiteral("主窗体-保存设置"), QString(), nullptr,
+                                ReportVariant::ReportWithoutOffer});
+        }
+    }
+    setFeedbackHandOff({});
+    tmrNew.stop();
+    tmrFeedBack.stop();
+    event->accept();
+    if (!command(QStringLiteral("m_ReLogin"))->isEnabled()) {
+        // A log-off: the whole start-up runs again.
+        auto* splash = new frmSplash;
+        QTimer::singleShot(0, splash, &frmSplash::start);
+        return;
+    }
+    writeLog(QStringLiteral("退出系统"), LogMessage);
+    dbConn->close();
+    ProgramEnd::request(0);
+}
+
+void frmMain::m_ReLogin_Click()
+{
+    if (MessageBox::show(QStringLiteral("现在确实要注销『") + currUserName + QStringLiteral("』吗？"),
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("注销"),
+                         QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    command(QStringLiteral("m_ReLogin"))->setEnabled(false);
+    command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
+    writeLog(QStringLiteral("注销"), LogMessage);
+    close();
+}
+
+void frmMain::tmrNew_Timer()
+{
+    tmrNew.stop();
+    const QString marker = appPath + QStringLiteral("Support/New.TXT");
+    try {
+        if (QFile::exists(marker)) {
+            QFile file(marker);
+            const QString path = file.open(QIODevice::ReadOnly) ? markerRecord(file.read(64 * 1024)) : QString();
+            file.close();
+            if (path.isEmpty()) {
+                // A marker without a path cannot lead anywhere: offer to remove it.
+                if (MessageBox::show(QStringLiteral("数据升级(恢复)标记文件 New.TXT 的内容无效，无法找到备份数据的位置。\n\n"
+                                                    "是否删除该标记文件？"),
+                                     QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Warning,
+                                     QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes)
+                    == QMessageBox::Yes)
+                    QFile::remove(marker);
+            } else {
+                const auto answer = MessageBox::show(
+                    wizardText(path), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    MessageBox::Icon::Information, QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes);
+                if (answer == QMessageBox::Yes) {
+                    if (currUserLevel != SuperAdministrator)
+                        MessageBox::information(QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
+                                                QStringLiteral("数据升级(恢复)向导"));
+                    else
+                        openRegistered(QStringLiteral("restore"));
+                } else if (answer == QMessageBox::No) {
+                    QFile::remove(marker);
+                }
+            }
+            enableCommand(QStringLiteral("m_Backup"), true);
+        } else {
+            openRegistered(QStringLiteral("autoBackup"));
+            enableCommand(QStringLiteral("m_Backup"), true);
+        }
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr, ReportVariant::Full});
+    }
+    activateWindow();
+}
+
+void frmMain::tmrFeedBack_Timer()
+{
+    tmrFeedBack.stop();
+    FeedbackPage::open(FeedbackPage::address(strFeedBack, sysInfo));
+}
+
+int frmMain::splitterLeftTwips() const
+{
+    return TreeView->width() * 15;
+}
+
+void frmMain::setSplitterLeftTwips(double twips)
+{
+    m_splitterLeft = twips;
+    layOut();
+}
+
+// The tree keeps at least 1000 twips and at most 45% of the window less half the splitter.
+void frmMain::layOut()
+{
+    if (isMinimized())
+        return;
+    const int handle = m_splitter->handleWidth();
+    const int upper = std::max(67, width() * 9 / 20 - handle / 2);
+    const int wanted = std::clamp(int(m_splitterLeft / 15), 67, upper);
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = std::max(wanted + 100, sizes.value(0) + sizes.value(1));
+    m_splitter->setSizes({wanted, total - wanted});
+}
+
+void frmMain::onSplitterMoved()
+{
+    const int handle = m_splitter->handleWidth();
+    const int upper = std::max(67, width() * 9 / 20 - handle / 2);
+    const int left = std::clamp(TreeView->width(), 67, upper);
+    m_splitterLeft = left * 15.0;
+    if (left != TreeView->width())
+        layOut();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool deleteKey = key->key() == Qt::Key_Delete
+                               || (key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier));
+        if (watched == lstView || watched == lstIcons) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                m_Supplier_Click(0);
+                return true;
+            }
+            if (key->key() == Qt::Key_F2) {
+                m_Supplier_Click(3);
+                return true;
+            }
+            if (deleteKey) {
+                m_Supplier_Click(4);
+                return true;
+            }
+        } else if (watched == TreeView) {
+            if (key->key() == Qt::Key_F2) {
+                renameClass();
+                return true;
+            }
+            if (deleteKey) {
+                deleteClass();
+                return true;
+            }
+        } else if (watched == txtKeyWord && !txtKeyWord->text().isEmpty()) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                cmdSearch_Click();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                cmdClear_Click();
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == TreeView->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier)
+            m_Class_Click(6);
+        else if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::AltModifier)
+            m_Class_Click(7);
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == u"Label6") {
+        openRegistered(QStringLiteral("frmAbout"));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,211 @@
+// The supplier commands of the main window and its internal clipboard.
+#include "frmMain.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+
+#include <QAction>
+#include <QMenu>
+
+qint64 frmMain::currentRowId() const
+{
+    if (rowCount() == 0 || currItem < 1 || currItem > rowCount())
+        return 0;
+    return rowId(int(currItem));
+}
+
+void frmMain::m_Supplier_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (const qint64 id = currentRowId())
+            viewSupplier(id, QStringLiteral("frmMain"));
+        break;
+    case 2:
+        if (requireLevel(SeniorOperator) && hasWindow(QStringLiteral("frmInfo")))
+            runSupplierAction(QStringLiteral("add"), 0);
+        break;
+    case 3:
+        if (!requireLevel(SeniorOperator))
+            return;
+        if (const qint64 id = currentRowId())
+            runSupplierAction(QStringLiteral("modify"), id);
+        break;
+    case 4:
+        deleteSuppliers();
+        break;
+    case 6:
+        showListAt(currPage);
+        break;
+    case 8:
+        copySuppliers();
+        break;
+    case 9:
+        pasteSuppliers();
+        break;
+    case 12:
+        if (rowCount() > 0)
+            if (const qint64 id = currentRowId())
+                runSupplierAction(QStringLiteral("print"), id);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::viewSupplier(qint64 id, const QString& theFrm)
+{
+    if (id <= 0) {
+        MessageBox::error(QStringLiteral("参数错误，找不到该供应商信息。"));
+        return;
+    }
+    Q_UNUSED(theFrm);
+    runSupplierAction(QStringLiteral("view"), id);
+}
+
+void frmMain::enableSupplierMenu()
+{
+    const bool hasRows = rowCount() > 0;
+    for (const QString& name : {QStringLiteral("m_Supplier(3)"), QStringLiteral("m_Supplier(4)"),
+                                QStringLiteral("m_Supplier(8)"), QStringLiteral("m_Supplier(12)")})
+        enableCommand(name, hasRows);
+}
+
+void frmMain::enableBySelection()
+{
+    const bool one = countSelectedItems(lstView) == 1;
+    enableCommand(QStringLiteral("m_Supplier(0)"), one);
+    enableCommand(QStringLiteral("m_Supplier(3)"), one && rowCount() > 0);
+    enableCommand(QStringLiteral("m_Supplier(12)"), one && rowCount() > 0);
+    applyUserLevel();
+}
+
+void frmMain::showSupplierMenu(const QPoint& globalPosition)
+{
+    m_SupplierMenu->popup(globalPosition);
+}
+
+void frmMain::copySuppliers()
+{
+    if (!requireLevel(SeniorOperator))
+        return;
+    const QList<qint64> ids = selectedIds();
+    if (ids.isEmpty())
+        return;
+    clipboardIDs = ids;
+    enableCommand(QStringLiteral("m_ClipBoard(1)"), true);
+    enableCommand(QStringLiteral("m_Supplier(9)"), true);
+}
+
+void frmMain::pasteSuppliers()
+{
+    if (!requireLevel(SeniorOperator) || clipboardIDs.isEmpty())
+        return;
+    try {
+        Transaction transaction(*dbConn);
+        for (const qint64 id : std::as_const(clipboardIDs)) {
+            const RecordSet source = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+            if (source.isEmpty())
+                continue;
+            // The supplier's own data is copied by column position; class, state and counters are the paste's.
+            QStringList columns;
+            QVariantList values;
+            for (int position = 4; position < source.columns().size() && position <= 48; ++position) {
+                const QString column = source.columns().at(position);
+                if (column.compare(QStringLiteral("selNum"), Qt::CaseInsensitive) == 0
+                    || column.compare(QStringLiteral("absentNum"), Qt::CaseInsensitive) == 0)
+                    continue;
+                columns << u'"' + column + u'"';
+                values << source.value(0, position);
+            }
+            columns << QStringLiteral("bigClass") << QStringLiteral("smallClass") << QStringLiteral("selNum")
+                    << QStringLiteral("absentNum") << QStringLiteral("Enabled");
+            values << currBig << currSmall << 0 << 0 << 1;
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + columns.join(u',') + QStringLiteral(") VALUES (")
+                                + QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
+                            values);
+        }
+        transaction.commit();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    showListAt(1);
+}
+
+void frmMain::deleteSuppliers()
+{
+    if (!requireLevel(SeniorOperator) || rowCount() == 0)
+        return;
+    const QList<qint64> ids = selectedIds();
+    if (ids.isEmpty())
+        return;
+    if (MessageBox::show(QStringLiteral("删除后不可恢复，确实要删除选中的这些供应商吗？"),
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
+                         QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QString refused;
+    try {
+        Transaction transaction(*dbConn);
+        for (const qint64 id : ids) {
+            const RecordSet row = dbConn->query(QStringLiteral("SELECT ID, Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+            if (row.isEmpty())
+                continue; // already gone: the others are still deleted
+            const RecordSet drawn = dbConn->query(QStringLiteral("SELECT ID FROM P_S WHERE Supplier = ? LIMIT 1"), {id});
+            if (drawn.isEmpty())
+                dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"), {id});
+            else
+                refused += row.text(0, QStringLiteral("Name")) + u';';
+        }
+        transaction.commit();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    if (!refused.isEmpty())
+        MessageBox::warning(refused + QStringLiteral(" 供应商参与过相关的项目，无法被删除，除非删除其参与的项目。"
+                                                     "建议建立一个“回收站”类别，将不再用到的供应商转到该类中。"));
+    const qint64 before = currItem;
+    showListAt(currPage);
+    if (before >= 2 && rowCount() >= before) {
+        selectRow(before - 1);
+        enableBySelection();
+    }
+}
+
+void frmMain::m_ClipBoard_Click(int index)
+{
+    try {
+        if (index == 0) {
+            if (clipboardIDs.isEmpty()) {
+                MessageBox::information(QStringLiteral("剪贴板无任何内容"), QStringLiteral("剪贴板"));
+                return;
+            }
+            QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
+            for (const qint64 id : std::as_const(clipboardIDs)) {
+                const RecordSet row = dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+                if (!row.isEmpty())
+                    text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ')
+                            + row.text(0, QStringLiteral("Name")) + u'\n';
+            }
+            text += u'\n';
+            MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
+        } else if (index == 1) {
+            if (MessageBox::show(QStringLiteral("确实要清空本系统剪贴板的内容吗？"), QMessageBox::Yes | QMessageBox::No,
+                                 MessageBox::Icon::Question, QStringLiteral("清空剪贴板"), QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            clipboardIDs.clear();
+            enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
+            enableCommand(QStringLiteral("m_Supplier(9)"), false);
+        }
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("对剪贴板进行操作"), QString(), nullptr, ReportVariant::DescriptionWithLog});
+    }
+}

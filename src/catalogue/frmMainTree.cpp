@@ -1,0 +1,367 @@
+// The category tree of the main window and the class commands.
+#include "frmMain.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ChineseText.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "InputDialogs.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "TreeKeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+namespace {
+
+QString keyOf(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, TreeKeyRole).toString() : QString();
+}
+
+qint64 idOf(const QTreeWidgetItem* node)
+{
+    return keyOf(node).chopped(1).toLongLong();
+}
+
+QChar kindOf(const QTreeWidgetItem* node)
+{
+    const QString key = keyOf(node);
+    return key.isEmpty() ? QChar() : key.back();
+}
+
+} // namespace
+
+QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(TreeView, {text});
+    node->setData(0, TreeKeyRole, key);
+    node->setData(0, Qt::UserRole, sort); // the node's Tag
+    node->setIcon(0, MenuIcons::icon(key == u"A" ? QStringLiteral("SUPPLIER") : QStringLiteral("BIGCLASS")));
+    m_nodeOrder << node;
+    return node;
+}
+
+QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const
+{
+    for (QTreeWidgetItem* node : m_nodeOrder) {
+        if (keyOf(node) == key)
+            return node;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* frmMain::nodeAt(int index) const
+{
+    return index >= 1 && index <= m_nodeOrder.size() ? m_nodeOrder.at(index - 1) : nullptr;
+}
+
+int frmMain::indexOfNode(const QTreeWidgetItem* node) const
+{
+    return node ? int(m_nodeOrder.indexOf(const_cast<QTreeWidgetItem*>(node))) + 1 : 0;
+}
+
+void frmMain::showTree()
+{
+    try {
+        TreeView->clear();
+        m_nodeOrder.clear();
+        m_bigNode = m_smallNode = m_currNode = nullptr;
+        QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
+        const RecordSet bigClasses = dbConn->query(QStringLiteral("SELECT * FROM BigClass ORDER BY Sort ASC, ID ASC"));
+        for (qint64 row = 0; row < bigClasses.rowCount(); ++row)
+            addNode(root, bigClasses.text(row, QStringLiteral("ID")) + u'B', bigClasses.text(row, QStringLiteral("Name")),
+                    bigClasses.integer(row, QStringLiteral("Sort")));
+        const RecordSet smallClasses =
+            dbConn->query(QStringLiteral("SELECT * FROM SmallClass ORDER BY Sort ASC, ID ASC"));
+        for (qint64 row = 0; row < smallClasses.rowCount(); ++row) {
+            // A small class whose big class is gone is left out; the others still show.
+            QTreeWidgetItem* parent = nodeByKey(smallClasses.text(row, QStringLiteral("BigClass")) + u'B');
+            if (!parent)
+                continue;
+            addNode(parent, smallClasses.text(row, QStringLiteral("ID")) + u'S',
+                    smallClasses.text(row, QStringLiteral("Name")), smallClasses.integer(row, QStringLiteral("Sort")));
+        }
+        root->setExpanded(true);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--显示组织树"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMain::TreeView_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    try {
+        bool changed = false;
+        const bool forced = listMode == -1 || m_bigNode == nullptr;
+        if (listMode == -1)
+            currBig = currSmall = 0;
+        const QChar kind = kindOf(node);
+        if (kind == u'S') {
+            const qint64 small = idOf(node);
+            const qint64 big = idOf(node->parent());
+            enableCommand(QStringLiteral("m_addSmallClass"), true);
+            if (forced || big != currBig || small != currSmall || !treeClickedOnce) {
+                currBig = big;
+                currSmall = small;
+                m_bigNode = node->parent();
+                m_smallNode = node;
+                m_statusPanels[0]->setText(node->parent()->text(0) + QStringLiteral(" - ") + node->text(0));
+                resetSearch();
+                SQL = {QStringLiteral("bigClass = ? AND smallClass = ?"), {currBig, currSmall}};
+                changed = true;
+            }
+        } else if (kind == u'B') {
+            const qint64 big = idOf(node);
+            if (forced || big != currBig || currSmall != 0 || !treeClickedOnce) {
+                currBig = big;
+                currSmall = 0;
+                m_bigNode = node;
+                m_smallNode = nullptr;
+                m_statusPanels[0]->setText(node->text(0));
+                resetSearch();
+                SQL = {QStringLiteral("bigClass = ?"), {currBig}};
+                changed = true;
+            }
+            enableCommand(QStringLiteral("m_addSmallClass"), true);
+        } else {
+            if (forced || currBig != 0 || currSmall != 0 || !treeClickedOnce) {
+                currBig = currSmall = 0;
+                m_bigNode = node;
+                m_smallNode = nullptr;
+                m_statusPanels[0]->setText(QStringLiteral("所有信息"));
+                resetSearch();
+                SQL = SqlQuery();
+                changed = true;
+            }
+            enableCommand(QStringLiteral("m_addSmallClass"), false);
+        }
+        const bool isClass = kind == u'B' || kind == u'S';
+        enableCommand(QStringLiteral("m_Class(1)"), isClass);
+        enableCommand(QStringLiteral("m_Class(2)"), isClass);
+        m_currNode = node;
+        TreeView->setCurrentItem(node);
+        if (changed || !treeClickedOnce)
+            showListAt(1);
+        treeClickedOnce = true;
+        applyUserLevel();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMain::showClassMenu(const QPoint& globalPosition)
+{
+    m_ClassMenu->popup(globalPosition);
+}
+
+void frmMain::m_Class_Click(int index)
+{
+    switch (index) {
+    case 1:
+        renameClass();
+        break;
+    case 2:
+        deleteClass();
+        break;
+    case 4:
+        showTree();
+        TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+        break;
+    case 6:
+        TreeView->expandAll();
+        break;
+    case 7:
+        TreeView->collapseAll();
+        if (QTreeWidgetItem* root = nodeByKey(QStringLiteral("A")))
+            root->setExpanded(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// Asks for a class name and sort; false when cancelled, empty or too long.
+bool frmMain::askClassName(const QString& prompt, const QString& title, QString& name, int& sort)
+{
+    if (!frmInput2::InputData(prompt, title, name, sort, title == u"修改类名" ? 502 : 501))
+        return false;
+    name = cleanInput(name).toUpper();
+    if (name.isEmpty())
+        return false;
+    if (ChineseText::byteLength(name) > 40) {
+        MessageBox::warning(QStringLiteral("最长为40个字节(20个汉字内)！"), QStringLiteral("警告"));
+        return false;
+    }
+    return true;
+}
+
+bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const
+{
+    if (!parent)
+        return false;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem* sibling = parent->child(i);
+        if (sibling != except && sibling->text(0).toUpper() == name.toUpper())
+            return true;
+    }
+    return false;
+}
+
+void frmMain::m_addBigClass_Click()
+{
+    if (!requireLevel(SeniorOperator))
+        return;
+    try {
+        const RecordSet maximum = dbConn->query(QStringLiteral("SELECT max(Sort) AS m FROM BigClass"));
+        int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
+        QString name;
+        for (;;) {
+            if (!askClassName(QStringLiteral("请输入大类的名称(&N):"), QStringLiteral("增加大类"), name, sort))
+                return;
+            if (!isDuplicateClass(name, nodeByKey(QStringLiteral("A")), nullptr))
+                break;
+            MessageBox::warning(QStringLiteral("该大类已经存在，请用其他名称！"), QStringLiteral("警告"));
+        }
+        dbConn->execute(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES (?, ?)"), {name, sort});
+        const qint64 id = dbConn->lastInsertId();
+        addNode(nodeByKey(QStringLiteral("A")), QString::number(id) + u'B', name, sort);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--增加大类"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMain::m_addSmallClass_Click()
+{
+    if (!requireLevel(SeniorOperator) || !m_bigNode || currBig == 0)
+        return;
+    try {
+        const RecordSet maximum = dbConn->query(QStringLiteral("SELECT max(Sort) AS m FROM SmallClass"));
+        int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
+        QString name;
+        for (;;) {
+            if (!askClassName(QStringLiteral("请输入小类的名称(&N):"), QStringLiteral("增加小类"), name, sort))
+                return;
+            if (!isDuplicateClass(name, m_bigNode, nullptr))
+                break;
+            MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"), QStringLiteral("警告"));
+        }
+        dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES (?, ?, ?)"),
+                        {name, currBig, sort});
+        const qint64 id = dbConn->lastInsertId();
+        addNode(m_bigNode, QString::number(id) + u'S', name, sort);
+        m_bigNode->setExpanded(true);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--增加小类"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMain::renameClass()
+{
+    for (;;) {
+        if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A')
+            return;
+        QString name = m_currNode->text(0);
+        int sort = m_currNode->data(0, Qt::UserRole).toInt();
+        if (!askClassName(QStringLiteral("请输入新类的名称(&N):"), QStringLiteral("修改类名"), name, sort))
+            return;
+        const bool big = kindOf(m_currNode) == u'B';
+        if (isDuplicateClass(name, m_currNode->parent(), m_currNode)) {
+            MessageBox::warning(big ? QStringLiteral("该大类已经存在，请用其他名称！")
+                                    : QStringLiteral("该小类已经存在与当前大类中，请用其他名称！"),
+                                QStringLiteral("警告"));
+            continue;
+        }
+        try {
+            dbConn->execute(big ? QStringLiteral("UPDATE BigClass SET Name = ?, Sort = ? WHERE ID = ?")
+                                : QStringLiteral("UPDATE SmallClass SET Name = ?, Sort = ? WHERE ID = ?"),
+                            {name, sort, idOf(m_currNode)});
+            m_currNode->setText(0, name);
+            m_currNode->setData(0, Qt::UserRole, sort);
+        } catch (const AppError& error) {
+            reportError(error, {QStringLiteral("主窗体--修改类名"), QString(), nullptr, ReportVariant::Full});
+        }
+        return;
+    }
+}
+
+void frmMain::deleteClass()
+{
+    if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A' || m_nodeOrder.isEmpty())
+        return;
+    QTreeWidgetItem* node = m_currNode;
+    const QString text = node->text(0);
+    if (MessageBox::show(QStringLiteral("此操作会将该类『") + text
+                             + QStringLiteral("』和该类所包含的供应商一起删除，此操作不可恢复！\n\n删除前系统还会再让您确认一次。"),
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
+                         QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QChar kind = kindOf(node);
+    if (kind != u'B' && kind != u'S')
+        return;
+    const qint64 id = idOf(node);
+    const QString column = kind == u'B' ? QStringLiteral("bigClass") : QStringLiteral("smallClass");
+    const int oldIndex = indexOfNode(node);
+    try {
+        const RecordSet drawn = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column
+                                                  + QStringLiteral(" = ? AND ID IN (SELECT Supplier FROM P_S) LIMIT 1"),
+                                              {id});
+        if (!drawn.isEmpty()) {
+            MessageBox::warning(QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
+            return;
+        }
+        if (MessageBox::show(QStringLiteral("该类可以被完全删除，确实要删除『") + text + QStringLiteral("』吗？"),
+                             QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
+                             QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+
+        setEnabled(false);
+        m_stepLabel->setText(QStringLiteral("正在删除供应商..."));
+        m_stepLabel->setVisible(true);
+        const RecordSet suppliers =
+            dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column + QStringLiteral(" = ?"), {id});
+        ProgressBar->setRange(0, int(suppliers.rowCount() + 1));
+        ProgressBar->setVisible(true);
+        {
+            // The suppliers, the class and its small classes go together or not at all.
+            Transaction transaction(*dbConn);
+            for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
+                dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"),
+                                {suppliers.value(row, QStringLiteral("ID"))});
+                if (row % 50 == 0) {
+                    m_stepLabel->setText(QStringLiteral("正在删除供应商... %1 / %2").arg(row + 1).arg(suppliers.rowCount()));
+                    ProgressBar->setValue(int(row + 1));
+                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                }
+            }
+            if (kind == u'S') {
+                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE ID = ? AND BigClass = ?"), {id, currBig});
+            } else {
+                dbConn->execute(QStringLiteral("DELETE FROM BigClass WHERE ID = ?"), {id});
+                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE BigClass = ?"), {id});
+            }
+            transaction.commit();
+        }
+        ProgressBar->setVisible(false);
+        m_stepLabel->setVisible(false);
+        setEnabled(true);
+        showTree();
+        currBig = currSmall = 0;
+        m_bigNode = m_smallNode = nullptr;
+        TreeView_NodeClick(nodeAt(std::max(1, oldIndex - 1)));
+    } catch (const AppError& error) {
+        ProgressBar->setVisible(false);
+        m_stepLabel->setVisible(false);
+        setEnabled(true);
+        reportError(error, {QStringLiteral("主窗体--删除类别"), QString(), this, ReportVariant::Full});
+    }
+}

@@ -1,0 +1,201 @@
+// View options and accessories of the main window.
+#include "frmMain.h"
+
+#include "Accessories.h"
+#include "AppError.h"
+#include "AppState.h"
+#include "Desktop.h"
+#include "ErrorReport.h"
+#include "ListView.h"
+#include "MenuStyle.h"
+#include "MessageBox.h"
+#include "PicturePanel.h"
+#include "ProgramSettings.h"
+#include "UserSettings.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImageReader>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// Grid lines and hot tracking of the lists, as style rules.
+QString listStyle(bool gridLines, bool hotTracking)
+{
+    // Any item rule replaces the native item painting, so the selection is restated.
+    QString style = QStringLiteral("QTreeView::item:selected, QListView::item:selected { background: palette(highlight); "
+                                   "color: palette(highlighted-text); }");
+    if (gridLines)
+        style += QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+    if (hotTracking)
+        style += QStringLiteral("QTreeView::item:hover, QListView::item:hover { color: #0000cc; text-decoration: underline; }");
+    return style;
+}
+
+} // namespace
+
+void frmMain::m_Show_Click(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    command(QStringLiteral("m_Show(%1)").arg(m_viewIndex))->setChecked(false);
+    command(QStringLiteral("m_Show(%1)").arg(index))->setChecked(true);
+    if (index == 3) {
+        m_listStack->setCurrentWidget(lstView);
+    } else {
+        lstIcons->setViewMode(index == 2 ? QListView::ListMode : QListView::IconMode);
+        lstIcons->setFlow(index == 2 ? QListView::TopToBottom : QListView::LeftToRight);
+        lstIcons->setWrapping(true);
+        lstIcons->setIconSize(index == 0 ? QSize(32, 32) : QSize(16, 16));
+        lstIcons->setGridSize(index == 0 ? QSize(96, 64) : QSize());
+        lstIcons->setSpacing(index == 0 ? 4 : 2);
+        m_listStack->setCurrentWidget(lstIcons);
+    }
+    m_viewIndex = index;
+}
+
+void frmMain::m_menuStyle_Click(int index)
+{
+    if (index < 0 || index >= MenuStyle::kCount)
+        return;
+    command(QStringLiteral("m_menuStyle(%1)").arg(m_styleIndex))->setChecked(false);
+    command(QStringLiteral("m_menuStyle(%1)").arg(index))->setChecked(true);
+    const QString style = MenuStyle::styleSheet(index);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setStyleSheet(style);
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setStyleSheet(style);
+    frmShortCut::instance().setMenuStyle(index);
+    m_styleIndex = index;
+    userSettings.menuStyle = qint16(index);
+}
+
+void frmMain::m_Hot_Click()
+{
+    QAction* item = command(QStringLiteral("m_Hot"));
+    item->setChecked(!item->isChecked());
+    const QString style = listStyle(command(QStringLiteral("m_GridLines"))->isChecked(), item->isChecked());
+    lstView->setStyleSheet(style);
+    lstIcons->setStyleSheet(style);
+    TreeView->setStyleSheet(item->isChecked() ? listStyle(false, true) : QString());
+}
+
+void frmMain::m_GridLines_Click()
+{
+    QAction* item = command(QStringLiteral("m_GridLines"));
+    item->setChecked(!item->isChecked());
+    lstView->setStyleSheet(listStyle(item->isChecked(), command(QStringLiteral("m_Hot"))->isChecked()));
+}
+
+void frmMain::m_ShowSearch_Click()
+{
+    QAction* item = command(QStringLiteral("m_ShowSearch"));
+    item->setChecked(!item->isChecked());
+    picSearch->setVisible(item->isChecked());
+    userSettings.showMainSearch = item->isChecked();
+    command(QStringLiteral("tb:Search"))->setChecked(item->isChecked());
+    layOut();
+}
+
+void frmMain::m_show_Back_Click()
+{
+    QAction* item = command(QStringLiteral("m_show_Back"));
+    item->setChecked(!item->isChecked());
+    m_workStack->setCurrentWidget(item->isChecked() ? static_cast<QWidget*>(picBack) : static_cast<QWidget*>(m_splitter));
+    m_BackPicturesMenu->menuAction()->setVisible(item->isChecked());
+}
+
+void frmMain::m_BackPicture_Click(int index)
+{
+    if (index < 0 || index > 9)
+        return;
+    try {
+        // Items 1 to 9 are made when first needed, right after "无图片(&0)".
+        if (!command(QStringLiteral("m_BackPicture(1)"))) {
+            QAction* before = m_BackPicturesMenu->actions().value(1);
+            for (int n = 1; n <= 9; ++n) {
+                auto* item = new QAction(QStringLiteral("%1号图片(%1)").arg(n), m_BackPicturesMenu);
+                item->setObjectName(QStringLiteral("m_BackPicture(%1)").arg(n));
+                item->setCheckable(true);
+                m_BackPicturesMenu->insertAction(before, item);
+                m_commands.insert(item->objectName(), item);
+                connect(item, &QAction::triggered, this, [this, n] { m_BackPicture_Click(n); });
+            }
+        }
+        for (int n = 0; n <= 9; ++n)
+            command(QStringLiteral("m_BackPicture(%1)").arg(n))->setChecked(n == index);
+        if (index == 0) {
+            picBack->setPicture(QPixmap());
+            return;
+        }
+        const QString file = appPath + QStringLiteral("Support/MainPic/%1.jpg").arg(index);
+        if (QFile::exists(file)) {
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            if (image.isNull())
+                throw AppError(QStringLiteral("图片文件无法读取：") + reader.errorString(), QStringLiteral("Tenvora"), -1);
+            picBack->setPicture(QPixmap::fromImage(image));
+            userSettings.backPicture = qint16(index);
+        } else if (MessageBox::show(QStringLiteral("图片不存在，现在要自定义背景图片吗？"),
+                                    QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                                    QStringLiteral("自定义图片？"), QMessageBox::No)
+                   == QMessageBox::Yes) {
+            m_DefinePic_Click();
+        }
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("主窗体--设置背景图片"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMain::m_DefinePic_Click()
+{
+    Desktop::instance().openPath(appPath + QStringLiteral("Support/MainPic"));
+    const QString readMe = appPath + QStringLiteral("Support/MainPic/ReadMe.txt");
+    if (QFile::exists(readMe))
+        Desktop::instance().openPath(readMe);
+}
+
+void frmMain::startAccessory(bool textEditor)
+{
+    const QString program = Accessories::find(textEditor ? Accessories::Kind::TextEditor : Accessories::Kind::Calculator);
+    if (!program.isEmpty() && Desktop::instance().startProgram(program, {}))
+        return;
+    MessageBox::error(QStringLiteral("没有找到") + winPath
+                          + (textEditor ? QStringLiteral("下的NotePad.Exe，请注意检查Windows系统中文件是否齐全！")
+                                        : QStringLiteral("下的Calc.Exe，请注意检查Windows系统中文件是否齐全！")),
+                      QStringLiteral("错误"));
+}
+
+void frmMain::m_Word_Click(int index)
+{
+    static const char* const names[] = {"Introduce", "License", "Help", "Daily"};
+    if (index < 1 || index > 4)
+        return;
+    const QString path = appPath + QStringLiteral("Support/Doc/") + QString::fromLatin1(names[index - 1])
+                         + QStringLiteral(".html");
+    if (!QFile::exists(path)) {
+        MessageBox::error(QStringLiteral("无法找到 ") + path, QStringLiteral("错误"));
+        return;
+    }
+    Desktop::instance().openPath(path);
+}
+
+void frmMain::m_Web_Click()
+{
+    QUrl url(ProgramSettings::webHost() + u'/');
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("From"), ProgramSettings::productTag() + softVersion);
+    url.setQuery(query);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+        Desktop::instance().openUrl(url);
+}

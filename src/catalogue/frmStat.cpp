@@ -1,0 +1,233 @@
+#include "frmStat.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+#include "Desktop.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "RtfWriter.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(QWidget*)>& aboutBox() {
+    static std::function<void(QWidget*)> open;
+    return open;
+}
+
+const QString kSeparator = QString(25, QChar(0x2500));
+
+QTextCharFormat characterFormat(const QString& family, double points, bool bold = false) {
+    QTextCharFormat format;
+    format.setFontFamilies({family});
+    format.setFontPointSize(points);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+QTextBlockFormat aligned(Qt::Alignment alignment) {
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    return format;
+}
+
+// Suppliers per class id, from one grouped count.
+QHash<qint64, qint64> countsBy(const QString& column) {
+    QHash<qint64, qint64> counts;
+    const RecordSet rows = dbConn->query(
+        QStringLiteral("SELECT %1 AS ClassID, COUNT(*) AS n FROM Supplier GROUP BY %1").arg(column));
+    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+        if (!rows.isNull(row, QStringLiteral("ClassID")))
+            counts.insert(rows.integer(row, QStringLiteral("ClassID")), rows.integer(row, QStringLiteral("n")));
+    }
+    return counts;
+}
+
+// The embossed name: a grey label with a white one 1 pixel (15 twips) up and to the left of it.
+QWidget* makeNamePlate(QWidget* parent, QLabel** grey, QLabel** white) {
+    auto* plate = new QWidget(parent);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    font.setItalic(true);
+    *grey = new QLabel(QStringLiteral("Dravolen"), plate);
+    *white = new QLabel(QStringLiteral("Dravolen"), plate);
+    for (QLabel* label : {*grey, *white}) {
+        label->setFont(font);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->adjustSize();
+    }
+    (*grey)->setStyleSheet(QStringLiteral("color: #808080; background: transparent"));
+    (*white)->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent"));
+    // The double-click belongs to the grey label underneath.
+    (*white)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (*white)->move(0, 0);
+    (*grey)->move(1, 1);
+    (*grey)->raise();
+    (*white)->raise();
+    plate->setFixedSize((*grey)->width() + 2, (*grey)->height() + 2);
+    return plate;
+}
+
+} // namespace
+
+frmStat::frmStat(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmStat"));
+    setWindowTitle(QStringLiteral("供应商统计"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(460, 520);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Save_Open = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("WORD")), QStringLiteral("导出"));
+    Save_Open->setObjectName(QStringLiteral("Save_Open"));
+    Save_Open->setToolTip(QStringLiteral("导出到Word中"));
+    Exit = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("EXIT")), QStringLiteral("退出"));
+    Exit->setObjectName(QStringLiteral("Exit"));
+    Exit->setToolTip(QStringLiteral("退出 Esc"));
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &frmStat::Toolbar1_ButtonClick);
+
+    picDravolen = makeNamePlate(this, &Label6, &Label7);
+    Label6->installEventFilter(this);
+
+    RTBox1 = new QTextEdit(this);
+    RTBox1->setAcceptRichText(true);
+    RTBox1->setFont(QFont(QStringLiteral("宋体"), 9));
+    RTBox1->installEventFilter(this);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 6, 0);
+    top->addWidget(Toolbar1);
+    top->addStretch();
+    top->addWidget(picDravolen, 0, Qt::AlignVCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(RTBox1, 1);
+
+    Form_Load();
+}
+
+void frmStat::showStatistics(QWidget* owner) {
+    frmStat window(owner);
+    window.exec();
+}
+
+void frmStat::setAboutBox(std::function<void(QWidget*)> open) {
+    aboutBox() = std::move(open);
+}
+
+QString frmStat::reportPath() {
+    return tempPath + QStringLiteral("结果报告.rtf");
+}
+
+void frmStat::Form_Load() {
+    try {
+        setWindowIcon(MenuIcons::icon(QStringLiteral("STAT")));
+        writeReport();
+        if (tempPath.isEmpty())
+            throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存统计结果。"), programTitle, -1);
+        RTBox1->moveCursor(QTextCursor::Start);
+        RtfWriter::save(*RTBox1->document(), reportPath());
+    } catch (const AppError& error) {
+        MessageBox::show(error.description());
+    } catch (const std::exception& error) {
+        MessageBox::show(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void frmStat::writeReport() {
+    const QString song = QStringLiteral("宋体");
+    QTextCursor cursor(RTBox1->document());
+    cursor.insertText(QStringLiteral("\n\n"), characterFormat(RTBox1->font().family(), 7));
+    cursor.setBlockFormat(aligned(Qt::AlignHCenter));
+    cursor.insertText(QStringLiteral("供应商统计"), characterFormat(QStringLiteral("华文中宋"), 14, true));
+    cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));
+    cursor.setBlockFormat(aligned(Qt::AlignLeft));
+    cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));
+
+    // The body is inserted as it grows, so that a failed count leaves the lines before it.
+    const QTextCharFormat body = characterFormat(song, 7);
+    cursor.insertText(kSeparator + QStringLiteral("\n"), body);
+    const qint64 total =
+        dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier")).integer(0, QStringLiteral("n"));
+    cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(total), body);
+    const RecordSet bigClasses = dbConn->query(QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY ID"));
+    cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.rowCount()), body);
+    const QHash<qint64, qint64> perBigClass = countsBy(QStringLiteral("bigClass"));
+    const QHash<qint64, qint64> perSmallClass = countsBy(QStringLiteral("smallClass"));
+    for (qint64 row = 0; row < bigClasses.rowCount(); ++row) {
+        const qint64 id = bigClasses.integer(row, QStringLiteral("ID"));
+        cursor.insertText(QStringLiteral("  · %1 共 %2 个\n")
+                              .arg(bigClasses.text(row, QStringLiteral("Name")))
+                              .arg(perBigClass.value(id)),
+                          body);
+        const RecordSet smallClasses =
+            dbConn->query(QStringLiteral("SELECT ID, Name FROM SmallClass WHERE BigClass = ? ORDER BY ID"), {id});
+        for (qint64 small = 0; small < smallClasses.rowCount(); ++small)
+            cursor.insertText(QStringLiteral("      · %1 ( %2 )\n")
+                                  .arg(smallClasses.text(small, QStringLiteral("Name")))
+                                  .arg(perSmallClass.value(smallClasses.integer(small, QStringLiteral("ID")))),
+                              body);
+    }
+    cursor.insertText(kSeparator, body);
+
+    const QTextCharFormat closing = characterFormat(song, 10);
+    cursor.insertText(QStringLiteral("\n") + programTitle + QStringLiteral("\n统计时间:") +
+                          dateTimeText(currentDateTime()),
+                      closing);
+}
+
+void frmStat::Toolbar1_ButtonClick(QAction* button) {
+    try {
+        if (button == Exit) {
+            close();
+        } else if (button == Save_Open) {
+            const QString path = reportPath();
+            if (tempPath.isEmpty() || !QFileInfo(path).isFile())
+                throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path), programTitle, -1);
+            if (!Desktop::instance().openPath(path))
+                throw AppError(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QStringLiteral("Desktop"), -1);
+        }
+    } catch (const AppError& error) {
+        MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical, QStringLiteral("错误"));
+    }
+}
+
+bool frmStat::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RTBox1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (watched == Label6 && event->type() == QEvent::MouseButtonDblClick) {
+        if (aboutBox())
+            aboutBox()(this);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmStat::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window only from the report box (handled there).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

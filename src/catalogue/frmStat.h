@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QTextEdit;
+class QToolBar;
+
+// The supplier statistics: the suppliers counted in total, per big class and
+// per small class, shown as a report and saved as 结果报告.rtf in the temp
+// folder for a word processor. Each opening counts afresh.
+class frmStat : public QDialog {
+    Q_OBJECT
+public:
+    // Counts, fills the report and saves the file; a failure shows its
+    // description and leaves the report as far as it got.
+    explicit frmStat(QWidget* parent = nullptr);
+
+    // The main window's "供应商统计(&T)": opens the window modally over `owner`.
+    static void showStatistics(QWidget* owner);
+    // The about box that a double-click on the name opens; none until the help part sets it.
+    static void setAboutBox(std::function<void(QWidget* owner)> open);
+    // Where each opening saves the report.
+    static QString reportPath();
+
+    QTextEdit* RTBox1;
+    QToolBar* Toolbar1;
+    QAction* Save_Open;
+    QAction* Exit;
+    QWidget* picDravolen;
+    QLabel* Label6;
+    QLabel* Label7;
+
+    void Toolbar1_ButtonClick(QAction* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+    void writeReport();
+};

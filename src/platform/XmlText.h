@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Writing and reading the text of XML parts by hand, where the element tree
+// would be too slow (a worksheet's cells, its shared strings).
+namespace XmlText {
+
+// Escapes text for element content, or for a double-quoted attribute value.
+void appendEscaped(QString& out, QStringView text, bool attribute = false);
+QString escaped(QStringView text, bool attribute = false);
+// "x:name" → "name".
+QStringView localName(QStringView qualifiedName);
+
+// Spreadsheet text (ST_Xstring): a carriage return goes as a character
+// reference so that no reader folds it into a line feed; other control
+// characters, which XML cannot carry, go as _xHHHH_; a literal "_xHHHH_" in
+// the text is protected as _x005F_xHHHH_ so that it reads back unchanged.
+void appendSpreadsheetText(QString& out, QStringView text);
+QString decodeSpreadsheetText(const QString& text);
+
+} // namespace XmlText

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+// The parts of a zip package held in memory, in their order in the archive.
+// Part names are compared without regard to case, as the package format says.
+class ZipPackage {
+public:
+    // Reads every part of the archive at `path`; throws AppError.
+    static ZipPackage read(const QString& path);
+
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
+    // Empty when there is no such part.
+    QByteArray part(const QString& name) const;
+    void setPart(const QString& name, QByteArray data);
+    void removePart(const QString& name);
+    QStringList partNames() const;
+
+    // The package as a zip archive, every entry stamped with `entryTime`; throws AppError.
+    QByteArray toZip(const QDateTime& entryTime) const;
+
+private:
+    int indexOf(const QString& name) const;
+
+    std::vector<std::pair<QString, QByteArray>> m_parts;
+};

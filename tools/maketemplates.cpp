@@ -1,0 +1,138 @@
+// Writes the workbook templates of Support/MOD/ with the program's own
+// workbook layer, so that they are made the same way on every build:
+//   supplierInfo.xltx  the supplier print sheet (worksheet "supplier"): the
+//                      captions beside the cells the program fills, borders,
+//                      column widths and one A4 page.
+// The office may later change a template in any spreadsheet program; the build
+// only writes it into the build tree, and the program folder keeps its own copy.
+//
+// maketemplates <Support folder>
+
+#include "AppError.h"
+#include "Workbook.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+const QColor kCaptionFill(0xEE, 0xEE, 0xEE);
+
+struct Caption {
+    int row;
+    int column;
+    const char16_t* text;
+};
+
+// The captions beside the value cells; the labels of the custom fields and
+// property lists (A13 … G16) are written by the program from the office's settings.
+const Caption kSupplierCaptions[] = {
+    {2, 1, u"供应商名称"}, {2, 5, u"系统编号"},      {2, 7, u"编号"},        {3, 1, u"状态"},
+    {3, 3, u"大类"},       {3, 7, u"小类"},      {4, 1, u"所在省份"},        {4, 3, u"所在城市"},
+    {4, 7, u"星级"},       {5, 1, u"企业性质"},  {5, 3, u"成立日期"},    {5, 7, u"抽中/未确认"},
+    {6, 1, u"营业执照号"},     {6, 3, u"注册资金"},  {6, 7, u"税务登记证"},  {7, 1, u"开户银行"},
+    {7, 3, u"银行账号"},   {7, 7, u"法定代表人"},  {8, 1, u"法人职务"},    {8, 3, u"董事长"},
+    {8, 7, u"邮政编码"},       {9, 1, u"联系地址"},      {9, 7, u"公司电话"},    {10, 1, u"网址"},
+    {10, 7, u"公司传真"},  {11, 1, u"联系人"},   {11, 3, u"联系人职务"}, {11, 7, u"联系人电话"},
+    {12, 1, u"联系人手机"},      {12, 3, u"联系人邮箱"}, {12, 7, u"联系人传真"},
+};
+
+void frameCell(Worksheet& sheet, int row, int column) {
+    sheet.setBorders(row, column, BorderWeight::Thin);
+    sheet.setVerticalAlignment(row, column, VerticalAlignment::Center);
+}
+
+void makeCaption(Worksheet& sheet, int row, int column) {
+    sheet.setBold(row, column, true);
+    sheet.setFillColor(row, column, kCaptionFill);
+    sheet.setHorizontalAlignment(row, column, HorizontalAlignment::Center);
+    sheet.setWrapText(row, column, true);
+}
+
+void writeSupplierInfo(const QString& path) {
+    Workbook workbook = Workbook::create(QStringLiteral("supplier"));
+    workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Worksheet& sheet = workbook.worksheet(QStringLiteral("supplier"));
+
+    const double widths[] = {11, 17, 11, 12, 7, 9, 11, 18};
+    for (int column = 1; column <= 8; ++column)
+        sheet.setColumnWidth(column, widths[column - 1]);
+
+    sheet.merge({1, 1, 1, 8}, HorizontalAlignment::Center, VerticalAlignment::Center);
+    sheet.setText(1, 1, QStringLiteral("供应商信息表"));
+    sheet.setBold(1, 1, true);
+    sheet.setFontSize(1, 1, 16);
+    sheet.setRowHeight(1, 36);
+
+    // The grid of rows 2 to 16: captions in columns A, C and G (and E in row 2), values beside them.
+    for (int row = 2; row <= 16; ++row) {
+        sheet.setRowHeight(row, 21);
+        for (int column = 1; column <= 8; ++column) {
+            frameCell(sheet, row, column);
+            sheet.setHorizontalAlignment(row, column, HorizontalAlignment::Left);
+            sheet.setWrapText(row, column, true);
+        }
+        if (row >= 13) {
+            for (int column : {1, 3, 7})
+                makeCaption(sheet, row, column);
+        }
+    }
+    for (const Caption& caption : kSupplierCaptions) {
+        makeCaption(sheet, caption.row, caption.column);
+        sheet.setText(caption.row, caption.column, QString::fromUtf16(caption.text));
+    }
+    sheet.merge({2, 2, 2, 4}, HorizontalAlignment::Left, VerticalAlignment::Center);
+    for (int row : {3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16})
+        sheet.merge({row, 4, row, 6}, HorizontalAlignment::Left, VerticalAlignment::Center);
+    for (int row : {9, 10})
+        sheet.merge({row, 2, row, 6}, HorizontalAlignment::Left, VerticalAlignment::Center);
+
+    // The long texts: a caption row, then the text across the page.
+    const struct {
+        int row;
+        const char16_t* caption;
+        double height;
+    } blocks[] = {{17, u"公司简介", 96}, {19, u"经营范围", 96}, {21, u"备注信息", 72}};
+    for (const auto& block : blocks) {
+        sheet.setRowHeight(block.row, 21);
+        sheet.setRowHeight(block.row + 1, block.height);
+        for (int column = 1; column <= 8; ++column) {
+            frameCell(sheet, block.row, column);
+            makeCaption(sheet, block.row, column);
+            frameCell(sheet, block.row + 1, column);
+            sheet.setWrapText(block.row + 1, column, true);
+        }
+        sheet.merge({block.row, 1, block.row, 8}, HorizontalAlignment::Left, VerticalAlignment::Center);
+        sheet.setText(block.row, 1, QString::fromUtf16(block.caption));
+        sheet.merge({block.row + 1, 1, block.row + 1, 8}, HorizontalAlignment::Left, VerticalAlignment::Top);
+    }
+
+    PageSetup page;
+    page.leftMargin = page.rightMargin = 0.6;
+    page.topMargin = page.bottomMargin = 0.7;
+    page.centerHorizontally = true;
+    sheet.setPageSetup(page);
+
+    workbook.saveAs(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: maketemplates <Support folder>\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("MOD"));
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "maketemplates: cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+    try {
+        writeSupplierInfo(QDir(folder).filePath(QStringLiteral("supplierInfo.xltx")));
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "maketemplates: %s\n", error.description().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
