@@ -82,10 +82,13 @@ int main(int argc, char* argv[]) {
     dbConn->executeScript(QStringLiteral(
         "INSERT INTO BigClass (Name, Sort) VALUES ('办公用品', 1), ('电子产品', 2), ('建筑材料', 3);"
         "INSERT INTO SmallClass (Name, BigClass, Sort) VALUES ('纸张', 1, 1), ('文具', 1, 2), ('电脑', 2, 3);"
-        "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, copProperty, Money, moneyType, "
+        "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, copProperty, Money, "
+        "moneyType, "
         "contactPerson, Tel2, Mobile, Tel1) VALUES "
-        "('北京华信办公用品有限公司', 1, 1, 1, 1, 1, '民营企业', 500, 1, '张伟', '010-62345678', '13800138000', '010-62345600'),"
-        "('上海晨光文具股份有限公司', 1, 2, 1, 9, 0, '股份制企业', 12000.5, 1, '李娜', '021-5555', '13900001111', ''),"
+        "('北京华信办公用品有限公司', 1, 1, 1, 1, 1, '民营企业', 500, 1, '张伟', '010-62345678', "
+        "'13800138000', '010-62345600'),"
+        "('上海晨光文具股份有限公司', 1, 2, 1, 9, 0, '股份制企业', 12000.5, 1, '李娜', '021-5555', "
+        "'13900001111', ''),"
         "('深圳科技电脑有限公司', 2, 3, 0, 19, 0, '外资企业', 300, 2, 'Wang', '', '', '');"));
     frmMain main;
     if (!main.loadWindow(nullptr))

@@ -63,7 +63,8 @@ void show(QWidget* owner, const Lists& lists) {
     window.exec();
 }
 
-void showForQuery(QWidget* mainWindow, QProgressBar* progressBar, const QString& sql, const QVariantList& params) {
+void showForQuery(QWidget* mainWindow, QProgressBar* progressBar, const QString& sql,
+                  const QVariantList& params) {
     Lists lists;
     bool collected = false;
     if (mainWindow)

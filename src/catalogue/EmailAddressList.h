@@ -28,6 +28,7 @@ void show(QWidget* owner, const Lists& lists);
 // rows of its current query are read, then shows the window. A failure is
 // reported ("主窗体--生成邮件地址列表"); the main window ends up enabled and the
 // progress bar hidden in every case.
-void showForQuery(QWidget* mainWindow, QProgressBar* progressBar, const QString& sql, const QVariantList& params);
+void showForQuery(QWidget* mainWindow, QProgressBar* progressBar, const QString& sql,
+                  const QVariantList& params);
 
 } // namespace EmailAddressList

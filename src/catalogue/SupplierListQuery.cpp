@@ -4,8 +4,7 @@
 
 namespace SupplierListQuery {
 
-const QList<SearchField>& searchFields()
-{
+const QList<SearchField>& searchFields() {
     static const QList<SearchField> fields = {
         {QStringLiteral("供应商名称"), QStringLiteral("Name")},
         {QStringLiteral("编号"), QStringLiteral("Code")},
@@ -41,8 +40,7 @@ const QList<SearchField>& searchFields()
     return fields;
 }
 
-bool isSearchField(const QString& column)
-{
+bool isSearchField(const QString& column) {
     for (const SearchField& field : searchFields()) {
         if (field.column == column)
             return true;
@@ -50,8 +48,7 @@ bool isSearchField(const QString& column)
     return false;
 }
 
-SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword)
-{
+SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword) {
     if (listMode == AdvancedSearch)
         return base;
     SqlQuery query = base;
@@ -68,8 +65,7 @@ SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, con
     return query;
 }
 
-Page page(qint64 total, qint64 perPage, qint64 requestedPage)
-{
+Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     Page result;
     if (total <= 0 || perPage <= 0)
         return result;
@@ -80,8 +76,7 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage)
     return result;
 }
 
-PagingState pagingState(qint64 page, qint64 pageCount)
-{
+PagingState pagingState(qint64 page, qint64 pageCount) {
     PagingState state;
     if (pageCount <= 1)
         return state;

@@ -23,11 +23,26 @@ struct TextCell {
 
 // The cells that receive a column of the supplier's row unchanged, as text.
 const TextCell kTextCells[] = {
-    {2, 2, "Name"},           {2, 8, "Code"},    {5, 2, "copProperty"},        {6, 2, "ZhuCeHao"},
-    {6, 8, "taxNo"},          {7, 2, "Bank"},    {7, 4, "bankAccount"},        {7, 8, "copoPerson"},
-    {8, 2, "copoPersonDuty"}, {8, 4, "Chairman"}, {8, 8, "Zip"},               {9, 2, "Address"},
-    {9, 8, "Tel1"},           {10, 2, "Http"},   {10, 8, "Fax1"},              {11, 2, "contactPerson"},
-    {11, 4, "contactPersonDuty"}, {11, 8, "Tel2"}, {12, 2, "Mobile"},          {12, 4, "Email"},
+    {2, 2, "Name"},
+    {2, 8, "Code"},
+    {5, 2, "copProperty"},
+    {6, 2, "ZhuCeHao"},
+    {6, 8, "taxNo"},
+    {7, 2, "Bank"},
+    {7, 4, "bankAccount"},
+    {7, 8, "copoPerson"},
+    {8, 2, "copoPersonDuty"},
+    {8, 4, "Chairman"},
+    {8, 8, "Zip"},
+    {9, 2, "Address"},
+    {9, 8, "Tel1"},
+    {10, 2, "Http"},
+    {10, 8, "Fax1"},
+    {11, 2, "contactPerson"},
+    {11, 4, "contactPersonDuty"},
+    {11, 8, "Tel2"},
+    {12, 2, "Mobile"},
+    {12, 4, "Email"},
     {12, 8, "Fax2"},
 };
 
@@ -79,21 +94,24 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
         sheet.clearValue(2, 6);
     else
         sheet.setNumber(2, 6, value("ID").toDouble());
-    sheet.setText(3, 2, value("Enabled").toLongLong() != 0 ? QStringLiteral("正常状态") : QStringLiteral("暂停状态"));
+    sheet.setText(
+        3, 2, value("Enabled").toLongLong() != 0 ? QStringLiteral("正常状态") : QStringLiteral("暂停状态"));
     writeLookUp(sheet, 3, 4, QStringLiteral("BigClass"), value("bigClass"));
     writeLookUp(sheet, 3, 8, QStringLiteral("SmallClass"), value("smallClass"));
     writeLookUp(sheet, 4, 2, QStringLiteral("Province"), value("Province"));
     writeLookUp(sheet, 4, 4, QStringLiteral("City"), value("City"));
     if (!value("Star").isNull())
-        sheet.setText(4, 8, QString(int(qBound(qint64(0), value("Star").toLongLong(), qint64(100))), QChar(u'★')));
+        sheet.setText(4, 8,
+                      QString(int(qBound(qint64(0), value("Star").toLongLong(), qint64(100))), QChar(u'★')));
 
     const QString founded = supplier.text(0, QStringLiteral("foundDate"));
     if (!founded.isEmpty()) {
         const QDateTime date = dateTimeFromText(founded);
         sheet.setText(5, 4, date.isValid() ? dateText(date.date()) : founded);
     }
-    sheet.setText(5, 8, supplier.text(0, QStringLiteral("selNum")) + QStringLiteral(" / ") +
-                            supplier.text(0, QStringLiteral("absentNum")));
+    sheet.setText(5, 8,
+                  supplier.text(0, QStringLiteral("selNum")) + QStringLiteral(" / ") +
+                      supplier.text(0, QStringLiteral("absentNum")));
 
     // Registered capital: the amount, then its currency after "万 ".
     if (!value("Money").isNull())
@@ -123,7 +141,8 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
 void print(qint64 supplierID) {
     const QString templatePath = appPath + QStringLiteral("Support/MOD/supplierInfo.xltx");
     if (!QFileInfo(templatePath).isFile()) {
-        MessageBox::show(QStringLiteral("Excel模版已经丢失，无法继续！"), QMessageBox::Ok, MessageBox::Icon::Critical);
+        MessageBox::show(QStringLiteral("Excel模版已经丢失，无法继续！"), QMessageBox::Ok,
+                         MessageBox::Icon::Critical);
         return;
     }
     Workbook workbook = Workbook::open(templatePath);
@@ -139,7 +158,8 @@ void print(qint64 supplierID) {
         }
     }
 
-    const RecordSet supplier = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {supplierID});
+    const RecordSet supplier =
+        dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {supplierID});
     if (supplier.isEmpty()) {
         MessageBox::show(QStringLiteral("没有找到该供应商的相关信息"));
         return;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 frmEmailAddress::frmEmailAddress(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmEmailAddress"));
     setWindowTitle(QStringLiteral("邮件地址列表"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("MAIL")));
@@ -50,12 +50,14 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
 }
 
 QUrl frmEmailAddress::mailLink(const QString& addresses) {
-    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(addresses, QByteArrayLiteral("@;")),
+    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") +
+                                 QUrl::toPercentEncoding(addresses, QByteArrayLiteral("@;")),
                              QUrl::StrictMode);
 }
 
 void frmEmailAddress::cmdChange_Click() {
-    // The names-and-addresses list and the bare list take turns; edited text goes back to the list with names.
+    // The names-and-addresses list and the bare list take turns; edited text goes back to the list with
+    // names.
     txtAddress->setPlainText(txtAddress->toPlainText() == strAddress ? strAddress2 : strAddress);
 }
 
@@ -63,16 +65,18 @@ void frmEmailAddress::cmdSend_Click() {
     const QUrl link = mailLink(txtAddress->toPlainText());
     if (link.toEncoded().size() > maxMailLinkLength) {
         // A cut list would silently leave out suppliers; the whole list is here to copy instead.
-        MessageBox::show(QStringLiteral("邮件地址太多，无法一次交给邮件程序（邮件链接不能超过约2000个字符）。\n"
-                                        "地址列表已全部选中，请复制后粘贴到邮件的收件人栏中。"),
-                         QMessageBox::Ok, MessageBox::Icon::Information);
+        MessageBox::show(
+            QStringLiteral("邮件地址太多，无法一次交给邮件程序（邮件链接不能超过约2000个字符）。\n"
+                           "地址列表已全部选中，请复制后粘贴到邮件的收件人栏中。"),
+            QMessageBox::Ok, MessageBox::Icon::Information);
         txtAddress->selectAll();
         txtAddress->setFocus();
         return;
     }
     if (!Desktop::instance().openUrl(link)) {
-        MessageBox::show(QStringLiteral("没有找到可以发送邮件的程序。请复制地址列表，粘贴到邮件的收件人栏中。"),
-                         QMessageBox::Ok, MessageBox::Icon::Information);
+        MessageBox::show(
+            QStringLiteral("没有找到可以发送邮件的程序。请复制地址列表，粘贴到邮件的收件人栏中。"),
+            QMessageBox::Ok, MessageBox::Icon::Information);
         txtAddress->selectAll();
         txtAddress->setFocus();
     }

@@ -30,14 +30,14 @@ namespace {
 
 frmMain* openWindow = nullptr;
 
-const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",  "38",  "40",  "50", "60",
-                                     "70",  "80",  "100", "150", "200", "300", "400", "500", "600", "700", "1000"};
+const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",
+                                     "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
+                                     "200", "300", "400", "500", "600", "700", "1000"};
 
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     Help::setTopic(this, 1);
@@ -59,48 +59,40 @@ frmMain::frmMain(QWidget* parent)
     resize(1024, 700);
 }
 
-frmMain::~frmMain()
-{
+frmMain::~frmMain() {
     if (openWindow == this)
         openWindow = nullptr;
 }
 
-frmMain* frmMain::instance()
-{
+frmMain* frmMain::instance() {
     return openWindow;
 }
 
-QHash<QString, frmMain::Opener>& frmMain::openers()
-{
+QHash<QString, frmMain::Opener>& frmMain::openers() {
     static QHash<QString, Opener> registered;
     return registered;
 }
 
-void frmMain::registerWindow(const QString& name, Opener opener)
-{
+void frmMain::registerWindow(const QString& name, Opener opener) {
     openers().insert(name, std::move(opener));
 }
 
-QHash<QString, frmMain::SupplierAction>& frmMain::supplierActions()
-{
+QHash<QString, frmMain::SupplierAction>& frmMain::supplierActions() {
     static QHash<QString, SupplierAction> registered;
     return registered;
 }
 
-void frmMain::registerSupplierAction(const QString& name, SupplierAction action)
-{
+void frmMain::registerSupplierAction(const QString& name, SupplierAction action) {
     supplierActions().insert(name, std::move(action));
 }
 
-void frmMain::runSupplierAction(const QString& name, qint64 id)
-{
+void frmMain::runSupplierAction(const QString& name, qint64 id) {
     const auto found = supplierActions().constFind(name);
     if (found != supplierActions().constEnd())
         (*found)(this, id);
 }
 
-bool frmMain::hasWindow(const QString& name)
-{
+bool frmMain::hasWindow(const QString& name) {
     if (name == u"frmInfo")
         return supplierActions().contains(QStringLiteral("modify"));
     if (name == u"printSupplier")
@@ -108,15 +100,13 @@ bool frmMain::hasWindow(const QString& name)
     return openers().contains(name);
 }
 
-void frmMain::openRegistered(const QString& window)
-{
+void frmMain::openRegistered(const QString& window) {
     const auto found = openers().constFind(window);
     if (found != openers().constEnd())
         (*found)(this);
 }
 
-void frmMain::buildWidgets()
-{
+void frmMain::buildWidgets() {
     TreeView = new QTreeWidget;
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
@@ -124,7 +114,8 @@ void frmMain::buildWidgets()
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->installEventFilter(this);
     TreeView->viewport()->installEventFilter(this);
-    connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView_NodeClick(node); });
+    connect(TreeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { TreeView_NodeClick(node); });
     connect(TreeView, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showClassMenu(TreeView->viewport()->mapToGlobal(at)); });
 
@@ -202,14 +193,17 @@ void frmMain::buildWidgets()
     lstIcons->setContextMenuPolicy(Qt::CustomContextMenu);
     lstIcons->setResizeMode(QListView::Adjust);
     lstIcons->setUniformItemSizes(true);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
         view->installEventFilter(this);
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { m_Supplier_Click(0); });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { showSupplierMenu(view->viewport()->mapToGlobal(at)); });
     }
-    connect(lstView->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMain::onListCurrentChanged);
-    connect(lstView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { enableBySelection(); });
+    connect(lstView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &frmMain::onListCurrentChanged);
+    connect(lstView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { enableBySelection(); });
     m_listStack = new QStackedWidget;
     m_listStack->addWidget(lstView);
     m_listStack->addWidget(lstIcons);
@@ -251,8 +245,7 @@ void frmMain::buildWidgets()
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& iconKey,
-                             const QKeySequence& shortcut)
-{
+                             const QKeySequence& shortcut) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if (!iconKey.isEmpty())
@@ -265,19 +258,16 @@ QAction* frmMain::addCommand(QMenu* menu, const QString& name, const QString& ca
     return action;
 }
 
-void frmMain::connectCommand(const QString& name, std::function<void()> handler)
-{
+void frmMain::connectCommand(const QString& name, std::function<void()> handler) {
     if (QAction* action = command(name))
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
-QAction* frmMain::command(const QString& name) const
-{
+QAction* frmMain::command(const QString& name) const {
     return m_commands.value(name);
 }
 
-void frmMain::buildMenus()
-{
+void frmMain::buildMenus() {
     // Each window item opens the registered window of that name.
     auto windowItem = [this](QMenu* menu, const QString& name, const QString& caption, const QString& icon,
                              const QString& window, const QKeySequence& shortcut = QKeySequence()) {
@@ -291,7 +281,8 @@ void frmMain::buildMenus()
     system->addSeparator();
     windowItem(system, "m_ModiPWD", QStringLiteral("修改密码(&M)"), "PWD", "frmModiPwd");
     system->addSeparator();
-    windowItem(system, "m_Log", QStringLiteral("日志(&L)"), "LOG", "frmLog", QKeySequence(QStringLiteral("Ctrl+G")));
+    windowItem(system, "m_Log", QStringLiteral("日志(&L)"), "LOG", "frmLog",
+               QKeySequence(QStringLiteral("Ctrl+G")));
     windowItem(system, "m_History", QStringLiteral("历史抽签(&H)"), "HISTORY", "frmHistory",
                QKeySequence(QStringLiteral("Ctrl+H")));
     system->addSeparator();
@@ -301,7 +292,8 @@ void frmMain::buildMenus()
     windowItem(system, "m_Backup", QStringLiteral("备份数据(&B)"), "BACKUP", "frmBackupData");
     windowItem(system, "m_Recover", QStringLiteral("恢复数据(&R)"), "RECOVER", "restore");
     system->addSeparator();
-    addCommand(system, "m_ReLogin", QStringLiteral("注销(&L)..."), "RELOGIN", QKeySequence(QStringLiteral("Ctrl+L")));
+    addCommand(system, "m_ReLogin", QStringLiteral("注销(&L)..."), "RELOGIN",
+               QKeySequence(QStringLiteral("Ctrl+L")));
     addCommand(system, "m_Exit", QStringLiteral("退出(&X)"), "EXIT");
     connectCommand("m_ReLogin", [this] { m_ReLogin_Click(); });
     connectCommand("m_Exit", [this] { close(); });
@@ -330,32 +322,39 @@ void frmMain::buildMenus()
     m_SupplierMenu = menuBar()->addMenu(QStringLiteral("供应商(&S)"));
     addCommand(m_SupplierMenu, "m_Supplier(0)", QStringLiteral("浏览(&V)"), "SUPPLIER");
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(2)", QStringLiteral("增加(&A)"), "ADD", QKeySequence(QStringLiteral("Ctrl+N")));
+    addCommand(m_SupplierMenu, "m_Supplier(2)", QStringLiteral("增加(&A)"), "ADD",
+               QKeySequence(QStringLiteral("Ctrl+N")));
     addCommand(m_SupplierMenu, "m_Supplier(3)", QStringLiteral("修改(&M)"), "EDIT");
     addCommand(m_SupplierMenu, "m_Supplier(4)", QStringLiteral("删除(&R)..."), "REMOVE");
     m_SupplierMenu->addSeparator();
     addCommand(m_SupplierMenu, "m_Supplier(6)", QStringLiteral("刷新(&R)"), "REFRESH");
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(8)", QStringLiteral("复制(&C)"), "COPY", QKeySequence(QStringLiteral("Ctrl+C")));
-    addCommand(m_SupplierMenu, "m_Supplier(9)", QStringLiteral("粘贴(&V)"), "PASTE", QKeySequence(QStringLiteral("Ctrl+V")));
+    addCommand(m_SupplierMenu, "m_Supplier(8)", QStringLiteral("复制(&C)"), "COPY",
+               QKeySequence(QStringLiteral("Ctrl+C")));
+    addCommand(m_SupplierMenu, "m_Supplier(9)", QStringLiteral("粘贴(&V)"), "PASTE",
+               QKeySequence(QStringLiteral("Ctrl+V")));
     QMenu* clipboardMenu = m_SupplierMenu->addMenu(QStringLiteral("剪贴板(&B)"));
     m_commands.insert(QStringLiteral("m_Supplier(10)"), clipboardMenu->menuAction());
-    addCommand(clipboardMenu, "m_ClipBoard(0)", QStringLiteral("查看(&V)"), QString(), QKeySequence(QStringLiteral("Ctrl+B")));
+    addCommand(clipboardMenu, "m_ClipBoard(0)", QStringLiteral("查看(&V)"), QString(),
+               QKeySequence(QStringLiteral("Ctrl+B")));
     addCommand(clipboardMenu, "m_ClipBoard(1)", QStringLiteral("清空(&C)..."));
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(12)", QStringLiteral("打印(&P)..."), "PRINT", QKeySequence(QStringLiteral("Ctrl+P")));
+    addCommand(m_SupplierMenu, "m_Supplier(12)", QStringLiteral("打印(&P)..."), "PRINT",
+               QKeySequence(QStringLiteral("Ctrl+P")));
     for (int index : {0, 2, 3, 4, 6, 8, 9, 12})
-        connectCommand(QStringLiteral("m_Supplier(%1)").arg(index), [this, index] { m_Supplier_Click(index); });
+        connectCommand(QStringLiteral("m_Supplier(%1)").arg(index),
+                       [this, index] { m_Supplier_Click(index); });
     connectCommand("m_ClipBoard(0)", [this] { m_ClipBoard_Click(0); });
     connectCommand("m_ClipBoard(1)", [this] { m_ClipBoard_Click(1); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-    addCommand(view, "m_show_Back", QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))->setCheckable(true);
+    addCommand(view, "m_show_Back", QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))
+        ->setCheckable(true);
     view->addSeparator();
     const char* viewCaptions[] = {"大图标(&G)", "小图标(&S)", "列表(&L)", "详细资料(&D)"};
     for (int i = 0; i < 4; ++i) {
-        QAction* item = addCommand(view, QStringLiteral("m_Show(%1)").arg(i), QString::fromUtf8(viewCaptions[i]),
-                                   QStringLiteral("VIEW%1").arg(i + 1));
+        QAction* item = addCommand(view, QStringLiteral("m_Show(%1)").arg(i),
+                                   QString::fromUtf8(viewCaptions[i]), QStringLiteral("VIEW%1").arg(i + 1));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { m_Show_Click(i); });
     }
@@ -366,17 +365,18 @@ void frmMain::buildMenus()
     addCommand(view, "m_GridLines", QStringLiteral("显示网格线(&W)"))->setCheckable(true);
     view->addSeparator();
     QMenu* styles = view->addMenu(QStringLiteral("菜单风格(&M)"));
-    const char* styleCaptions[] = {"标准风格一(&1)", "标准风格二(&2)", "标准风格三(&3)",
+    const char* styleCaptions[] = {"标准风格一(&1)",     "标准风格二(&2)",     "标准风格三(&3)",
                                    "OfficeXP风格一(&4)", "OfficeXP风格二(&5)", "OfficeXP风格三(&6)"};
     for (int i = 0; i < 6; ++i) {
-        QAction* item = addCommand(styles, QStringLiteral("m_menuStyle(%1)").arg(i), QString::fromUtf8(styleCaptions[i]));
+        QAction* item =
+            addCommand(styles, QStringLiteral("m_menuStyle(%1)").arg(i), QString::fromUtf8(styleCaptions[i]));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { m_menuStyle_Click(i); });
     }
-    connectCommand("m_show_Back", [this] { m_show_Back_Click(); });
+    connectCommand("m_show_Back", [this] { applyShowBack(); });
     connectCommand("m_SelCol", [this] { m_SelCol_Click(); });
-    connectCommand("m_Hot", [this] { m_Hot_Click(); });
-    connectCommand("m_GridLines", [this] { m_GridLines_Click(); });
+    connectCommand("m_Hot", [this] { applyHot(); });
+    connectCommand("m_GridLines", [this] { applyGridLines(); });
 
     m_BackPicturesMenu = menuBar()->addMenu(QStringLiteral("背景图片(&B)"));
     QAction* none = addCommand(m_BackPicturesMenu, "m_BackPicture(0)", QStringLiteral("无图片(&0)"));
@@ -391,23 +391,28 @@ void frmMain::buildMenus()
     windowItem(search, "m_SeniorSearch", QStringLiteral("高级搜索(&S)"), "SEARCH", "frmMainSearch",
                QKeySequence(QStringLiteral("Ctrl+F")));
     search->addSeparator();
-    addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索栏(&E)"), QString(), QKeySequence(QStringLiteral("Ctrl+S")))
+    addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索栏(&E)"), QString(),
+               QKeySequence(QStringLiteral("Ctrl+S")))
         ->setCheckable(true);
-    connectCommand("m_ShowSearch", [this] { m_ShowSearch_Click(); });
+    connectCommand("m_ShowSearch", [this] { applyShowSearch(); });
 
     QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&P)"));
-    addCommand(pages, "m_Page(0)", QStringLiteral("上页(&P)"), "PREVIOUS", QKeySequence(QStringLiteral("Alt+Left")));
-    addCommand(pages, "m_Page(1)", QStringLiteral("下页(&N)"), "NEXT", QKeySequence(QStringLiteral("Alt+Right")));
+    addCommand(pages, "m_Page(0)", QStringLiteral("上页(&P)"), "PREVIOUS",
+               QKeySequence(QStringLiteral("Alt+Left")));
+    addCommand(pages, "m_Page(1)", QStringLiteral("下页(&N)"), "NEXT",
+               QKeySequence(QStringLiteral("Alt+Right")));
     pages->addSeparator();
     addCommand(pages, "m_Page(3)", QStringLiteral("首页(&F)"), "FIRST");
     addCommand(pages, "m_Page(4)", QStringLiteral("末页(&L)"), "LAST");
     pages->addSeparator();
-    addCommand(pages, "m_Page(6)", QStringLiteral("输入页码(&I)..."), QString(), QKeySequence(QStringLiteral("Ctrl+I")));
+    addCommand(pages, "m_Page(6)", QStringLiteral("输入页码(&I)..."), QString(),
+               QKeySequence(QStringLiteral("Ctrl+I")));
     for (int index : {0, 1, 3, 4, 6})
         connectCommand(QStringLiteral("m_Page(%1)").arg(index), [this, index] { m_Page_Click(index); });
 
     QMenu* draw = menuBar()->addMenu(QStringLiteral("抽签(&R)"));
-    windowItem(draw, "m_Rnd1", QStringLiteral("随机抽签(&R)..."), "RND", "frmRand2", QKeySequence(Qt::Key_F5));
+    windowItem(draw, "m_Rnd1", QStringLiteral("随机抽签(&R)..."), "RND", "frmRand2",
+               QKeySequence(Qt::Key_F5));
     draw->addSeparator();
     windowItem(draw, "m_CQ", QStringLiteral("抽签小工具(&T)"), "CQ", "frmCQ");
 
@@ -419,12 +424,14 @@ void frmMain::buildMenus()
     tools->addSeparator();
     windowItem(tools, "m_Calendar", QStringLiteral("日历(&D)"), "CALENDAR", "frmCalendar");
     tools->addSeparator();
-    windowItem(tools, "m_Stat", QStringLiteral("供应商统计(&T)"), "STAT", "frmStat", QKeySequence(QStringLiteral("Ctrl+T")));
+    windowItem(tools, "m_Stat", QStringLiteral("供应商统计(&T)"), "STAT", "frmStat",
+               QKeySequence(QStringLiteral("Ctrl+T")));
     tools->addSeparator();
     windowItem(tools, "m_EmailAddress", QStringLiteral("生成邮件地址列表(&E)"), "MAIL", "frmEmailAddress",
                QKeySequence(QStringLiteral("Ctrl+E")));
     tools->addSeparator();
-    windowItem(tools, "m_Set", QStringLiteral("参数设置(&S)"), "SET", "frmSet", QKeySequence(QStringLiteral("Ctrl+D")));
+    windowItem(tools, "m_Set", QStringLiteral("参数设置(&S)"), "SET", "frmSet",
+               QKeySequence(QStringLiteral("Ctrl+D")));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮 助(&H)"));
     addCommand(help, "m_Help", QStringLiteral("帮助主题(&F)     F1"), "HELP");
@@ -447,14 +454,14 @@ void frmMain::buildMenus()
     windowItem(help, "m_About", QStringLiteral("关于(&A)..."), QString(), "frmAbout");
 }
 
-void frmMain::buildToolBar()
-{
+void frmMain::buildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
     // Each button runs the command of its menu item.
-    auto button = [this, bar](const QString& key, const QString& picture, const QString& tip, const QString& item) {
+    auto button = [this, bar](const QString& key, const QString& picture, const QString& tip,
+                              const QString& item) {
         QAction* action = bar->addAction(MenuIcons::icon(picture), tip);
         action->setObjectName(QStringLiteral("tb:") + key);
         action->setToolTip(tip);
@@ -469,8 +476,9 @@ void frmMain::buildToolBar()
     bar->addSeparator();
     button("outData", "OUTDATA", QStringLiteral("导出供应商信息到Excel"), "m_OutData");
     bar->addSeparator();
-    QAction* searchButton = button("Search", "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), "m_ShowSearch");
+    QAction* searchButton = button("Search", "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), QString());
     searchButton->setCheckable(true);
+    connect(searchButton, &QAction::triggered, this, [this] { m_ShowSearch_Click(); });
     button("selCol", "SELCOL", QStringLiteral("选择列详细信息..."), "m_SelCol");
     bar->addSeparator();
     button("Refresh", "REFRESH", QStringLiteral("刷新"), "m_Supplier(6)");
@@ -532,8 +540,7 @@ void frmMain::buildToolBar()
     bar->addWidget(logo);
 }
 
-void frmMain::buildStatusBar()
-{
+void frmMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 4; ++i) {
@@ -556,7 +563,6 @@ void frmMain::buildStatusBar()
     bar->addPermanentWidget(m_statusPanels[3]);
 }
 
-QString frmMain::statusText(int panel) const
-{
+QString frmMain::statusText(int panel) const {
     return panel >= 1 && panel <= 4 ? m_statusPanels[panel - 1]->text() : QString();
 }

@@ -135,8 +135,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
-    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& iconKey = QString(),
-                        const QKeySequence& shortcut = QKeySequence());
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
+                        const QString& iconKey = QString(), const QKeySequence& shortcut = QKeySequence());
     void connectCommand(const QString& name, std::function<void()> handler);
     void openRegistered(const QString& window);
 
@@ -155,6 +155,10 @@ private:
     void tmrNew_Timer();
     void tmrFeedBack_Timer();
     void layOut();
+    void applyHot();
+    void applyGridLines();
+    void applyShowSearch();
+    void applyShowBack();
     void onSplitterMoved();
 
     // Supplier list.

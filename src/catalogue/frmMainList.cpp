@@ -30,16 +30,16 @@
 namespace {
 
 // Columns that show the name of a referenced row instead of its ID.
-const QHash<QString, QString>& lookupTables()
-{
-    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"}, {"Province", "Province"},
-                                                   {"City", "City"},           {"bigClass", "BigClass"},
+const QHash<QString, QString>& lookupTables() {
+    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"},
+                                                   {"Province", "Province"},
+                                                   {"City", "City"},
+                                                   {"bigClass", "BigClass"},
                                                    {"smallClass", "SmallClass"}};
     return tables;
 }
 
-QString cellText(const QVariant& value)
-{
+QString cellText(const QVariant& value) {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double)
@@ -49,8 +49,7 @@ QString cellText(const QVariant& value)
 
 } // namespace
 
-void frmMain::showList(qint64& thePage)
-{
+void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
     QString runningSql;
     try {
@@ -76,9 +75,11 @@ void frmMain::showList(qint64& thePage)
         lstView->clear();
         setEnabled(false);
 
-        const qint64 total = dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where,
-                                           query.params)
-                                 .integer(0, QStringLiteral("n"));
+        const qint64 total =
+            dbConn
+                ->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where,
+                        query.params)
+                .integer(0, QStringLiteral("n"));
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         pageCount = page.pageCount;
@@ -88,15 +89,16 @@ void frmMain::showList(qint64& thePage)
         } else {
             thePage = page.page;
             currPage = page.page;
-            // Pages past the middle are read from the newest end, so that no read skips more than half the rows.
+            // Pages past the middle are read from the newest end, so that no read skips more than half the
+            // rows.
             const bool fromNewest = page.offset > total / 2;
             QVariantList params = query.params;
             params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
-            const RecordSet rows = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ") + query.where
-                                                     + (fromNewest ? QStringLiteral(" ORDER BY ID DESC")
-                                                                   : QStringLiteral(" ORDER BY ID ASC"))
-                                                     + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                                 params);
+            const RecordSet rows = dbConn->query(
+                QStringLiteral("SELECT * FROM Supplier WHERE ") + query.where +
+                    (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
+                    QStringLiteral(" LIMIT ? OFFSET ?"),
+                params);
             ProgressBar->setRange(0, int(rows.rowCount() + 1));
             ProgressBar->setValue(0);
             ProgressBar->setVisible(rows.rowCount() > 200);
@@ -110,15 +112,18 @@ void frmMain::showList(qint64& thePage)
                 const qint64 row = fromNewest ? rows.rowCount() - 1 - i : i;
                 auto* item = new QTreeWidgetItem;
                 item->setText(0, rows.text(row, QStringLiteral("Name")).trimmed());
-                item->setIcon(0, rows.integer(row, QStringLiteral("Enabled")) != 0 ? enabledIcon : pausedIcon);
+                item->setIcon(0,
+                              rows.integer(row, QStringLiteral("Enabled")) != 0 ? enabledIcon : pausedIcon);
                 item->setData(0, Qt::UserRole, rows.value(row, QStringLiteral("ID")));
                 for (int column = 1; column < columns; ++column) {
                     const ListView::Column& header = lstView->columnAt(column);
-                    if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 || !rows.hasColumn(header.key))
+                    if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 ||
+                        !rows.hasColumn(header.key))
                         continue;
                     const QVariant value = rows.value(row, header.key);
                     const auto lookup = lookups.constFind(header.key);
-                    const QString text = lookup != lookups.constEnd() ? lookup->value(value.toLongLong()) : cellText(value);
+                    const QString text =
+                        lookup != lookups.constEnd() ? lookup->value(value.toLongLong()) : cellText(value);
                     item->setText(column, text);
                     item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
                 }
@@ -136,16 +141,18 @@ void frmMain::showList(qint64& thePage)
         if (rowCount() > 0) {
             currItem = 1;
             selectRow(1);
-            m_statusPanels[1]->setText(QStringLiteral("共 ") + QString::number(total) + QStringLiteral(" 个"));
-            m_statusPanels[2]->setText(QStringLiteral("第 ") + QString::number(currPage) + QStringLiteral(" 页 | 共 ")
-                                       + QString::number(pageCount) + QStringLiteral(" 页"));
+            m_statusPanels[1]->setText(QStringLiteral("共 ") + QString::number(total) +
+                                       QStringLiteral(" 个"));
+            m_statusPanels[2]->setText(QStringLiteral("第 ") + QString::number(currPage) +
+                                       QStringLiteral(" 页 | 共 ") + QString::number(pageCount) +
+                                       QStringLiteral(" 页"));
         } else {
             m_statusPanels[1]->setText(QStringLiteral("共 0 个"));
             m_statusPanels[2]->setText(QStringLiteral("第 0 页 | 共 0 页"));
         }
         if (pageCount >= 2) {
-            lblPage->setText(QStringLiteral("第") + QString::number(currPage) + QStringLiteral("页 | 共")
-                             + QString::number(pageCount) + QStringLiteral("页"));
+            lblPage->setText(QStringLiteral("第") + QString::number(currPage) + QStringLiteral("页 | 共") +
+                             QString::number(pageCount) + QStringLiteral("页"));
             lblPage->setToolTip(m_statusPanels[1]->text());
         } else {
             lblPage->clear();
@@ -160,8 +167,7 @@ void frmMain::showList(qint64& thePage)
     }
 }
 
-void frmMain::updatePagingCommands()
-{
+void frmMain::updatePagingCommands() {
     const SupplierListQuery::PagingState state = SupplierListQuery::pagingState(currPage, pageCount);
     for (const QString& name : {QStringLiteral("m_Page(0)"), QStringLiteral("tb:Previous")})
         enableCommand(name, state.previous);
@@ -171,13 +177,11 @@ void frmMain::updatePagingCommands()
     enableCommand(QStringLiteral("m_Page(4)"), state.last);
 }
 
-void frmMain::changeModeToSenior()
-{
+void frmMain::changeModeToSenior() {
     listMode = SupplierListQuery::AdvancedSearch;
 }
 
-void frmMain::resetSearch()
-{
+void frmMain::resetSearch() {
     listMode = SupplierListQuery::AllSuppliers;
     searchKeyword.clear();
     ignoreComboClick = true;
@@ -185,8 +189,7 @@ void frmMain::resetSearch()
     ignoreComboClick = false;
 }
 
-void frmMain::m_Page_Click(int index)
-{
+void frmMain::m_Page_Click(int index) {
     switch (index) {
     case 0:
         if (currPage >= 2)
@@ -206,7 +209,8 @@ void frmMain::m_Page_Click(int index)
         break;
     case 6: {
         QString typed = QString::number(currPage);
-        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") + QString::number(pageCount),
+        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") +
+                                     QString::number(pageCount),
                                  QStringLiteral("输入页码"), typed, 2, 1))
             return;
         if (typed.trimmed().isEmpty())
@@ -226,8 +230,7 @@ void frmMain::m_Page_Click(int index)
     }
 }
 
-void frmMain::comSelect_Click(int index)
-{
+void frmMain::comSelect_Click(int index) {
     if (ignoreComboClick)
         return;
     if (listMode == SupplierListQuery::AdvancedSearch) {
@@ -242,8 +245,7 @@ void frmMain::comSelect_Click(int index)
     showListAt(1);
 }
 
-void frmMain::comPerPage_Click(int index)
-{
+void frmMain::comPerPage_Click(int index) {
     if (ignoreComboClick)
         return;
     comPerPage->setEnabled(false);
@@ -253,14 +255,12 @@ void frmMain::comPerPage_Click(int index)
     comPerPage->setFocus();
 }
 
-void frmMain::chooseSearchField(const QString& column, const QString& caption)
-{
+void frmMain::chooseSearchField(const QString& column, const QString& caption) {
     searchField = column;
     toolbarSearch->setText(caption);
 }
 
-void frmMain::txtKeyWord_Change(const QString& text)
-{
+void frmMain::txtKeyWord_Change(const QString& text) {
     if (!text.isEmpty()) {
         cmdClear->setVisible(true);
         cmdSearch->setEnabled(true);
@@ -273,32 +273,27 @@ void frmMain::txtKeyWord_Change(const QString& text)
         showListAt(1);
 }
 
-void frmMain::cmdSearch_Click()
-{
+void frmMain::cmdSearch_Click() {
     if (!checkQuote(txtKeyWord->text()))
         return;
     searchKeyword = txtKeyWord->text();
     showListAt(1);
 }
 
-void frmMain::cmdClear_Click()
-{
+void frmMain::cmdClear_Click() {
     txtKeyWord->clear();
 }
 
-int frmMain::rowCount() const
-{
+int frmMain::rowCount() const {
     return lstView->topLevelItemCount();
 }
 
-qint64 frmMain::rowId(int row) const
-{
+qint64 frmMain::rowId(int row) const {
     const QTreeWidgetItem* item = lstView->topLevelItem(row - 1);
     return item ? item->data(0, Qt::UserRole).toLongLong() : 0;
 }
 
-void frmMain::selectRow(qint64 row)
-{
+void frmMain::selectRow(qint64 row) {
     QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
     if (!item)
         return;
@@ -308,15 +303,13 @@ void frmMain::selectRow(qint64 row)
     currItem = row;
 }
 
-void frmMain::onListCurrentChanged()
-{
+void frmMain::onListCurrentChanged() {
     const QModelIndex current = lstView->selectionModel()->currentIndex();
     if (current.isValid())
         currItem = current.row() + 1;
 }
 
-QList<qint64> frmMain::selectedIds() const
-{
+QList<qint64> frmMain::selectedIds() const {
     QList<qint64> ids;
     for (int row = 1; row <= rowCount(); ++row) {
         if (lstView->topLevelItem(row - 1)->isSelected())
@@ -325,8 +318,7 @@ QList<qint64> frmMain::selectedIds() const
     return ids;
 }
 
-void frmMain::m_SelCol_Click()
-{
+void frmMain::m_SelCol_Click() {
     try {
         saveListColumns(QStringLiteral("Supplier"), lstView);
         if (!frmSelCol::SelCol(QStringLiteral("Supplier"), this))

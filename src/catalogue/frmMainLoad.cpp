@@ -31,45 +31,64 @@ namespace {
 
 // Commands that need a level: 3 for the administrator's, 2 for changing suppliers and classes.
 const QStringList kAdministratorCommands = {"m_Users", "tb:Users", "m_Recover"};
-const QStringList kSeniorCommands = {"m_Supplier(2)", "m_Supplier(3)", "m_Supplier(4)", "m_Supplier(8)",
-                                     "m_Supplier(9)", "m_Class(0)",    "m_Class(1)",    "m_Class(2)",
+const QStringList kSeniorCommands = {"m_Supplier(2)", "m_Supplier(3)",   "m_Supplier(4)", "m_Supplier(8)",
+                                     "m_Supplier(9)", "m_Class(0)",      "m_Class(1)",    "m_Class(2)",
                                      "m_addBigClass", "m_addSmallClass", "m_addSupplier", "m_InData",
                                      "m_Set",         "tb:Set"};
 
 // Commands that open a window of another part, by the window they open.
-const QHash<QString, QString>& commandWindows()
-{
+const QHash<QString, QString>& commandWindows() {
     static const QHash<QString, QString> windows = {
-        {"m_Users", "frmUsers"},       {"tb:Users", "frmUsers"},   {"m_ModiPWD", "frmModiPwd"},
-        {"m_Log", "frmLog"},           {"tb:Log", "frmLog"},       {"m_History", "frmHistory"},
-        {"tb:History", "frmHistory"},  {"m_InData", "frmInData"},  {"m_OutData", "frmOutData"},
-        {"tb:outData", "frmOutData"},  {"m_Backup", "frmBackupData"}, {"m_Recover", "restore"},
-        {"m_SeniorSearch", "frmMainSearch"}, {"m_Rnd1", "frmRand2"}, {"tb:Rnd", "frmRand2"},
-        {"m_CQ", "frmCQ"},             {"tb:CQ", "frmCQ"},         {"m_Calendar", "frmCalendar"},
-        {"m_Stat", "frmStat"},         {"m_EmailAddress", "frmEmailAddress"}, {"m_Set", "frmSet"},
-        {"tb:Set", "frmSet"},          {"m_Daily", "frmDaily"},    {"m_News", "frmNews"},
-        {"m_feedBack", "frmFeedBack"}, {"m_NewVersion", "frmNewVersion"}, {"m_About", "frmAbout"},
-        {"m_Supplier(0)", "frmInfo"},  {"m_Supplier(2)", "frmInfo"}, {"m_Supplier(3)", "frmInfo"},
-        {"m_addSupplier", "frmInfo"},  {"m_Supplier(12)", "printSupplier"},
+        {"m_Users", "frmUsers"},
+        {"tb:Users", "frmUsers"},
+        {"m_ModiPWD", "frmModiPwd"},
+        {"m_Log", "frmLog"},
+        {"tb:Log", "frmLog"},
+        {"m_History", "frmHistory"},
+        {"tb:History", "frmHistory"},
+        {"m_InData", "frmInData"},
+        {"m_OutData", "frmOutData"},
+        {"tb:outData", "frmOutData"},
+        {"m_Backup", "frmBackupData"},
+        {"m_Recover", "restore"},
+        {"m_SeniorSearch", "frmMainSearch"},
+        {"m_Rnd1", "frmRand2"},
+        {"tb:Rnd", "frmRand2"},
+        {"m_CQ", "frmCQ"},
+        {"tb:CQ", "frmCQ"},
+        {"m_Calendar", "frmCalendar"},
+        {"m_Stat", "frmStat"},
+        {"m_EmailAddress", "frmEmailAddress"},
+        {"m_Set", "frmSet"},
+        {"tb:Set", "frmSet"},
+        {"m_Daily", "frmDaily"},
+        {"m_News", "frmNews"},
+        {"m_feedBack", "frmFeedBack"},
+        {"m_NewVersion", "frmNewVersion"},
+        {"m_About", "frmAbout"},
+        {"m_Supplier(0)", "frmInfo"},
+        {"m_Supplier(2)", "frmInfo"},
+        {"m_Supplier(3)", "frmInfo"},
+        {"m_addSupplier", "frmInfo"},
+        {"m_Supplier(12)", "printSupplier"},
     };
     return windows;
 }
 
 const QString kRule = QString(25, QChar(0x2500));
 
-QString wizardText(const QString& path)
-{
+QString wizardText(const QString& path) {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("系统发现“Tenvora”数据，") + crlf + crlf + QStringLiteral("系统已经自动将数据备份到:") + path
-           + crlf + crlf + QStringLiteral("您现在要升级(恢复)系统备份的数据吗？") + crlf + crlf + kRule + crlf + crlf
-           + QStringLiteral("点“是”开始升级(恢复)数据") + crlf + crlf
-           + QStringLiteral("点“否”不升级(恢复)数据，下次不再显示此对话框") + crlf + crlf
-           + QStringLiteral("点“取消”本次不升级(恢复)数据，下次继续出现此向导") + crlf + crlf + kRule;
+    return QStringLiteral("系统发现“Tenvora”数据，") + crlf + crlf +
+           QStringLiteral("系统已经自动将数据备份到:") + path + crlf + crlf +
+           QStringLiteral("您现在要升级(恢复)系统备份的数据吗？") + crlf + crlf + kRule + crlf + crlf +
+           QStringLiteral("点“是”开始升级(恢复)数据") + crlf + crlf +
+           QStringLiteral("点“否”不升级(恢复)数据，下次不再显示此对话框") + crlf + crlf +
+           QStringLiteral("点“取消”本次不升级(恢复)数据，下次继续出现此向导") + crlf + crlf + kRule;
 }
 
 // The marker's one quoted record; empty when there is none.
-QString markerRecord(const QByteArray& bytes)
-{
+QString markerRecord(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes).trimmed();
     if (text.startsWith(u'"')) {
         const int close = text.indexOf(u'"', 1);
@@ -82,8 +101,7 @@ QString markerRecord(const QByteArray& bytes)
 
 } // namespace
 
-bool frmMain::allowedByLevel(const QString& name) const
-{
+bool frmMain::allowedByLevel(const QString& name) const {
     if (kAdministratorCommands.contains(name))
         return currUserLevel >= SuperAdministrator;
     if (kSeniorCommands.contains(name))
@@ -91,13 +109,11 @@ bool frmMain::allowedByLevel(const QString& name) const
     return true;
 }
 
-bool frmMain::requireLevel(int level) const
-{
+bool frmMain::requireLevel(int level) const {
     return currUserLevel >= level && currUserLevel <= SuperAdministrator;
 }
 
-void frmMain::enableCommand(const QString& name, bool wanted)
-{
+void frmMain::enableCommand(const QString& name, bool wanted) {
     QAction* action = command(name);
     if (!action)
         return;
@@ -106,8 +122,7 @@ void frmMain::enableCommand(const QString& name, bool wanted)
     action->setEnabled(wanted && available && allowedByLevel(name));
 }
 
-void frmMain::applyUserLevel()
-{
+void frmMain::applyUserLevel() {
     for (const QStringList& names : {kAdministratorCommands, kSeniorCommands}) {
         for (const QString& name : names) {
             if (!allowedByLevel(name))
@@ -117,8 +132,7 @@ void frmMain::applyUserLevel()
     }
 }
 
-bool frmMain::loadWindow(frmLogin* login)
-{
+bool frmMain::loadWindow(frmLogin* login) {
     m_loading = true;
     m_login = login;
     currPage = 1;
@@ -180,9 +194,9 @@ bool frmMain::loadWindow(frmLogin* login)
     return true;
 }
 
-bool frmMain::loadUserSettings()
-{
-    const RecordSet user = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
+bool frmMain::loadUserSettings() {
+    const RecordSet user =
+        dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
     if (user.isEmpty()) {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
@@ -198,13 +212,13 @@ bool frmMain::loadUserSettings()
     m_Hot_Click();
     command(QStringLiteral("m_GridLines"))->setChecked(user.integer(0, QStringLiteral("GridLines")) == 0);
     m_GridLines_Click();
-    m_splitterLeft = user.isNull(0, QStringLiteral("Left")) ? 2350 : user.value(0, QStringLiteral("Left")).toDouble();
+    m_splitterLeft =
+        user.isNull(0, QStringLiteral("Left")) ? 2350 : user.value(0, QStringLiteral("Left")).toDouble();
     setSplitterLeftTwips(m_splitterLeft);
     return true;
 }
 
-void frmMain::fillSearchBar()
-{
+void frmMain::fillSearchBar() {
     comSelect->setCurrentIndex(0);
     if (userSettings.perPageMain == 30000) {
         comPerPage->setCurrentIndex(0);
@@ -217,17 +231,16 @@ void frmMain::fillSearchBar()
     }
 }
 
-void frmMain::changeCaption(const QString& newCaption)
-{
-    static const QString levelNames[] = {QString(), QStringLiteral("初级操作员"), QStringLiteral("高级操作员"),
-                                         QStringLiteral("超级管理员")};
+void frmMain::changeCaption(const QString& newCaption) {
+    static const QString levelNames[] = {QString(), QStringLiteral("初级操作员"),
+                                         QStringLiteral("高级操作员"), QStringLiteral("超级管理员")};
     const QString title = newCaption.isEmpty() ? programTitle : newCaption;
     const QString level = currUserLevel >= 1 && currUserLevel <= 3 ? levelNames[currUserLevel] : QString();
-    setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") + level + QStringLiteral("]"));
+    setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") + level +
+                   QStringLiteral("]"));
 }
 
-void frmMain::storeSettings()
-{
+void frmMain::storeSettings() {
     int show = -1;
     for (int i = 0; i < 4; ++i) {
         if (command(QStringLiteral("m_Show(%1)").arg(i))->isChecked()) {
@@ -238,25 +251,49 @@ void frmMain::storeSettings()
     const UserSettings& s = userSettings;
     Transaction transaction(*dbConn);
     dbConn->execute(
-        QStringLiteral("UPDATE Users SET GridLines = ?, Hot = ?, showLogSearch = ?, perPageLog = ?, showMainSearch = ?, "
-                       "perPageMain = ?, showHistorySearch = ?, perPageHistory = ?, menuStyle = ?, showBack = ?, "
-                       "hisDblClick = ?, backPicture = ?, \"Left\" = ?, HistoryLeft = ?, HistoryTop = ?, "
-                       "HistoryHeight = ?, HistoryWidth = ?, HistoryWS = ?, ConfirmLeft = ?, ConfirmTop = ?, "
-                       "ConfirmHeight = ?, ConfirmWidth = ?, ConfirmWS = ?, LogLeft = ?, LogTop = ?, LogHeight = ?, "
-                       "LogWidth = ?, LogWS = ? WHERE Name = ?"),
-        {command(QStringLiteral("m_GridLines"))->isChecked(), command(QStringLiteral("m_Hot"))->isChecked(),
-         s.showLogSearch, s.perPageLog, s.showMainSearch, s.perPageMain, s.showHistorySearch, s.perPageHistory,
-         s.menuStyle, s.showBack, s.hisDblClick, s.backPicture, double(splitterLeftTwips()), s.HistoryLeft,
-         s.HistoryTop, s.HistoryHeight, s.HistoryWidth, s.HistoryWS, s.ConfirmLeft, s.ConfirmTop, s.ConfirmHeight,
-         s.ConfirmWidth, s.ConfirmWS, s.LogLeft, s.LogTop, s.LogHeight, s.LogWidth, s.LogWS, currUserName});
+        QStringLiteral(
+            "UPDATE Users SET GridLines = ?, Hot = ?, showLogSearch = ?, perPageLog = ?, showMainSearch = ?, "
+            "perPageMain = ?, showHistorySearch = ?, perPageHistory = ?, menuStyle = ?, showBack = ?, "
+            "hisDblClick = ?, backPicture = ?, \"Left\" = ?, HistoryLeft = ?, HistoryTop = ?, "
+            "HistoryHeight = ?, HistoryWidth = ?, HistoryWS = ?, ConfirmLeft = ?, ConfirmTop = ?, "
+            "ConfirmHeight = ?, ConfirmWidth = ?, ConfirmWS = ?, LogLeft = ?, LogTop = ?, LogHeight = ?, "
+            "LogWidth = ?, LogWS = ? WHERE Name = ?"),
+        {command(QStringLiteral("m_GridLines"))->isChecked(),
+         command(QStringLiteral("m_Hot"))->isChecked(),
+         s.showLogSearch,
+         s.perPageLog,
+         s.showMainSearch,
+         s.perPageMain,
+         s.showHistorySearch,
+         s.perPageHistory,
+         s.menuStyle,
+         s.showBack,
+         s.hisDblClick,
+         s.backPicture,
+         double(splitterLeftTwips()),
+         s.HistoryLeft,
+         s.HistoryTop,
+         s.HistoryHeight,
+         s.HistoryWidth,
+         s.HistoryWS,
+         s.ConfirmLeft,
+         s.ConfirmTop,
+         s.ConfirmHeight,
+         s.ConfirmWidth,
+         s.ConfirmWS,
+         s.LogLeft,
+         s.LogTop,
+         s.LogHeight,
+         s.LogWidth,
+         s.LogWS,
+         currUserName});
     if (show >= 0)
         dbConn->execute(QStringLiteral("UPDATE Users SET Show = ? WHERE Name = ?"), {show, currUserName});
     saveListColumns(QStringLiteral("Supplier"), lstView);
     transaction.commit();
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
-{
+void frmMain::closeEvent(QCloseEvent* event) {
     if (dbConn->isOpen()) {
         try {
             storeSettings();
@@ -281,12 +318,10 @@ void frmMain::closeEvent(QCloseEvent* event)
     ProgramEnd::request(0);
 }
 
-void frmMain::m_ReLogin_Click()
-{
+void frmMain::m_ReLogin_Click() {
     if (MessageBox::show(QStringLiteral("现在确实要注销『") + currUserName + QStringLiteral("』吗？"),
-                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("注销"),
-                         QMessageBox::Yes)
-        != QMessageBox::Yes)
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                         QStringLiteral("注销"), QMessageBox::Yes) != QMessageBox::Yes)
         return;
     command(QStringLiteral("m_ReLogin"))->setEnabled(false);
     command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
@@ -294,22 +329,23 @@ void frmMain::m_ReLogin_Click()
     close();
 }
 
-void frmMain::tmrNew_Timer()
-{
+void frmMain::tmrNew_Timer() {
     tmrNew.stop();
     const QString marker = appPath + QStringLiteral("Support/New.TXT");
     try {
         if (QFile::exists(marker)) {
             QFile file(marker);
-            const QString path = file.open(QIODevice::ReadOnly) ? markerRecord(file.read(64 * 1024)) : QString();
+            const QString path =
+                file.open(QIODevice::ReadOnly) ? markerRecord(file.read(64 * 1024)) : QString();
             file.close();
             if (path.isEmpty()) {
                 // A marker without a path cannot lead anywhere: offer to remove it.
-                if (MessageBox::show(QStringLiteral("数据升级(恢复)标记文件 New.TXT 的内容无效，无法找到备份数据的位置。\n\n"
-                                                    "是否删除该标记文件？"),
-                                     QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Warning,
-                                     QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes)
-                    == QMessageBox::Yes)
+                if (MessageBox::show(
+                        QStringLiteral(
+                            "数据升级(恢复)标记文件 New.TXT 的内容无效，无法找到备份数据的位置。\n\n"
+                            "是否删除该标记文件？"),
+                        QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Warning,
+                        QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes) == QMessageBox::Yes)
                     QFile::remove(marker);
             } else {
                 const auto answer = MessageBox::show(
@@ -317,8 +353,9 @@ void frmMain::tmrNew_Timer()
                     MessageBox::Icon::Information, QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes);
                 if (answer == QMessageBox::Yes) {
                     if (currUserLevel != SuperAdministrator)
-                        MessageBox::information(QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
-                                                QStringLiteral("数据升级(恢复)向导"));
+                        MessageBox::information(
+                            QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
+                            QStringLiteral("数据升级(恢复)向导"));
                     else
                         openRegistered(QStringLiteral("restore"));
                 } else if (answer == QMessageBox::No) {
@@ -331,31 +368,28 @@ void frmMain::tmrNew_Timer()
             enableCommand(QStringLiteral("m_Backup"), true);
         }
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr, ReportVariant::Full});
+        reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr,
+                            ReportVariant::Full});
     }
     activateWindow();
 }
 
-void frmMain::tmrFeedBack_Timer()
-{
+void frmMain::tmrFeedBack_Timer() {
     tmrFeedBack.stop();
     FeedbackPage::open(FeedbackPage::address(strFeedBack, sysInfo));
 }
 
-int frmMain::splitterLeftTwips() const
-{
+int frmMain::splitterLeftTwips() const {
     return TreeView->width() * 15;
 }
 
-void frmMain::setSplitterLeftTwips(double twips)
-{
+void frmMain::setSplitterLeftTwips(double twips) {
     m_splitterLeft = twips;
     layOut();
 }
 
 // The tree keeps at least 1000 twips and at most 45% of the window less half the splitter.
-void frmMain::layOut()
-{
+void frmMain::layOut() {
     if (isMinimized())
         return;
     const int handle = m_splitter->handleWidth();
@@ -366,8 +400,7 @@ void frmMain::layOut()
     m_splitter->setSizes({wanted, total - wanted});
 }
 
-void frmMain::onSplitterMoved()
-{
+void frmMain::onSplitterMoved() {
     const int handle = m_splitter->handleWidth();
     const int upper = std::max(67, width() * 9 / 20 - handle / 2);
     const int left = std::clamp(TreeView->width(), 67, upper);
@@ -376,18 +409,16 @@ void frmMain::onSplitterMoved()
         layOut();
 }
 
-void frmMain::resizeEvent(QResizeEvent* event)
-{
+void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     layOut();
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool deleteKey = key->key() == Qt::Key_Delete
-                               || (key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier));
+        const bool deleteKey = key->key() == Qt::Key_Delete ||
+                               (key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier));
         if (watched == lstView || watched == lstIcons) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 m_Supplier_Click(0);

@@ -12,15 +12,13 @@
 #include <QAction>
 #include <QMenu>
 
-qint64 frmMain::currentRowId() const
-{
+qint64 frmMain::currentRowId() const {
     if (rowCount() == 0 || currItem < 1 || currItem > rowCount())
         return 0;
     return rowId(int(currItem));
 }
 
-void frmMain::m_Supplier_Click(int index)
-{
+void frmMain::m_Supplier_Click(int index) {
     switch (index) {
     case 0:
         if (const qint64 id = currentRowId())
@@ -58,8 +56,7 @@ void frmMain::m_Supplier_Click(int index)
     }
 }
 
-void frmMain::viewSupplier(qint64 id, const QString& theFrm)
-{
+void frmMain::viewSupplier(qint64 id, const QString& theFrm) {
     if (id <= 0) {
         MessageBox::error(QStringLiteral("参数错误，找不到该供应商信息。"));
         return;
@@ -68,16 +65,14 @@ void frmMain::viewSupplier(qint64 id, const QString& theFrm)
     runSupplierAction(QStringLiteral("view"), id);
 }
 
-void frmMain::enableSupplierMenu()
-{
+void frmMain::enableSupplierMenu() {
     const bool hasRows = rowCount() > 0;
     for (const QString& name : {QStringLiteral("m_Supplier(3)"), QStringLiteral("m_Supplier(4)"),
                                 QStringLiteral("m_Supplier(8)"), QStringLiteral("m_Supplier(12)")})
         enableCommand(name, hasRows);
 }
 
-void frmMain::enableBySelection()
-{
+void frmMain::enableBySelection() {
     const bool one = countSelectedItems(lstView) == 1;
     enableCommand(QStringLiteral("m_Supplier(0)"), one);
     enableCommand(QStringLiteral("m_Supplier(3)"), one && rowCount() > 0);
@@ -85,13 +80,11 @@ void frmMain::enableBySelection()
     applyUserLevel();
 }
 
-void frmMain::showSupplierMenu(const QPoint& globalPosition)
-{
+void frmMain::showSupplierMenu(const QPoint& globalPosition) {
     m_SupplierMenu->popup(globalPosition);
 }
 
-void frmMain::copySuppliers()
-{
+void frmMain::copySuppliers() {
     if (!requireLevel(SeniorOperator))
         return;
     const QList<qint64> ids = selectedIds();
@@ -102,23 +95,24 @@ void frmMain::copySuppliers()
     enableCommand(QStringLiteral("m_Supplier(9)"), true);
 }
 
-void frmMain::pasteSuppliers()
-{
+void frmMain::pasteSuppliers() {
     if (!requireLevel(SeniorOperator) || clipboardIDs.isEmpty())
         return;
     try {
         Transaction transaction(*dbConn);
         for (const qint64 id : std::as_const(clipboardIDs)) {
-            const RecordSet source = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+            const RecordSet source =
+                dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
             if (source.isEmpty())
                 continue;
-            // The supplier's own data is copied by column position; class, state and counters are the paste's.
+            // The supplier's own data is copied by column position; class, state and counters are the
+            // paste's.
             QStringList columns;
             QVariantList values;
             for (int position = 4; position < source.columns().size() && position <= 48; ++position) {
                 const QString column = source.columns().at(position);
-                if (column.compare(QStringLiteral("selNum"), Qt::CaseInsensitive) == 0
-                    || column.compare(QStringLiteral("absentNum"), Qt::CaseInsensitive) == 0)
+                if (column.compare(QStringLiteral("selNum"), Qt::CaseInsensitive) == 0 ||
+                    column.compare(QStringLiteral("absentNum"), Qt::CaseInsensitive) == 0)
                     continue;
                 columns << u'"' + column + u'"';
                 values << source.value(0, position);
@@ -126,8 +120,9 @@ void frmMain::pasteSuppliers()
             columns << QStringLiteral("bigClass") << QStringLiteral("smallClass") << QStringLiteral("selNum")
                     << QStringLiteral("absentNum") << QStringLiteral("Enabled");
             values << currBig << currSmall << 0 << 0 << 1;
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + columns.join(u',') + QStringLiteral(") VALUES (")
-                                + QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + columns.join(u',') +
+                                QStringLiteral(") VALUES (") +
+                                QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
                             values);
         }
         transaction.commit();
@@ -138,26 +133,26 @@ void frmMain::pasteSuppliers()
     showListAt(1);
 }
 
-void frmMain::deleteSuppliers()
-{
+void frmMain::deleteSuppliers() {
     if (!requireLevel(SeniorOperator) || rowCount() == 0)
         return;
     const QList<qint64> ids = selectedIds();
     if (ids.isEmpty())
         return;
     if (MessageBox::show(QStringLiteral("删除后不可恢复，确实要删除选中的这些供应商吗？"),
-                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
-                         QMessageBox::No)
-        != QMessageBox::Yes)
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                         QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
         return;
     QString refused;
     try {
         Transaction transaction(*dbConn);
         for (const qint64 id : ids) {
-            const RecordSet row = dbConn->query(QStringLiteral("SELECT ID, Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+            const RecordSet row =
+                dbConn->query(QStringLiteral("SELECT ID, Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
             if (row.isEmpty())
                 continue; // already gone: the others are still deleted
-            const RecordSet drawn = dbConn->query(QStringLiteral("SELECT ID FROM P_S WHERE Supplier = ? LIMIT 1"), {id});
+            const RecordSet drawn =
+                dbConn->query(QStringLiteral("SELECT ID FROM P_S WHERE Supplier = ? LIMIT 1"), {id});
             if (drawn.isEmpty())
                 dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"), {id});
             else
@@ -169,8 +164,9 @@ void frmMain::deleteSuppliers()
         return;
     }
     if (!refused.isEmpty())
-        MessageBox::warning(refused + QStringLiteral(" 供应商参与过相关的项目，无法被删除，除非删除其参与的项目。"
-                                                     "建议建立一个“回收站”类别，将不再用到的供应商转到该类中。"));
+        MessageBox::warning(refused +
+                            QStringLiteral(" 供应商参与过相关的项目，无法被删除，除非删除其参与的项目。"
+                                           "建议建立一个“回收站”类别，将不再用到的供应商转到该类中。"));
     const qint64 before = currItem;
     showListAt(currPage);
     if (before >= 2 && rowCount() >= before) {
@@ -179,8 +175,7 @@ void frmMain::deleteSuppliers()
     }
 }
 
-void frmMain::m_ClipBoard_Click(int index)
-{
+void frmMain::m_ClipBoard_Click(int index) {
     try {
         if (index == 0) {
             if (clipboardIDs.isEmpty()) {
@@ -189,23 +184,25 @@ void frmMain::m_ClipBoard_Click(int index)
             }
             QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
             for (const qint64 id : std::as_const(clipboardIDs)) {
-                const RecordSet row = dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+                const RecordSet row =
+                    dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
                 if (!row.isEmpty())
-                    text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ')
-                            + row.text(0, QStringLiteral("Name")) + u'\n';
+                    text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ') +
+                            row.text(0, QStringLiteral("Name")) + u'\n';
             }
             text += u'\n';
             MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
         } else if (index == 1) {
-            if (MessageBox::show(QStringLiteral("确实要清空本系统剪贴板的内容吗？"), QMessageBox::Yes | QMessageBox::No,
-                                 MessageBox::Icon::Question, QStringLiteral("清空剪贴板"), QMessageBox::No)
-                != QMessageBox::Yes)
+            if (MessageBox::show(QStringLiteral("确实要清空本系统剪贴板的内容吗？"),
+                                 QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                                 QStringLiteral("清空剪贴板"), QMessageBox::No) != QMessageBox::Yes)
                 return;
             clipboardIDs.clear();
             enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
             enableCommand(QStringLiteral("m_Supplier(9)"), false);
         }
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("对剪贴板进行操作"), QString(), nullptr, ReportVariant::DescriptionWithLog});
+        reportError(error, {QStringLiteral("对剪贴板进行操作"), QString(), nullptr,
+                            ReportVariant::DescriptionWithLog});
     }
 }

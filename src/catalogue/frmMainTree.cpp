@@ -20,26 +20,23 @@
 
 namespace {
 
-QString keyOf(const QTreeWidgetItem* node)
-{
+QString keyOf(const QTreeWidgetItem* node) {
     return node ? node->data(0, TreeKeyRole).toString() : QString();
 }
 
-qint64 idOf(const QTreeWidgetItem* node)
-{
+qint64 idOf(const QTreeWidgetItem* node) {
     return keyOf(node).chopped(1).toLongLong();
 }
 
-QChar kindOf(const QTreeWidgetItem* node)
-{
+QChar kindOf(const QTreeWidgetItem* node) {
     const QString key = keyOf(node);
     return key.isEmpty() ? QChar() : key.back();
 }
 
 } // namespace
 
-QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort)
-{
+QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                  qint64 sort) {
     auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(TreeView, {text});
     node->setData(0, TreeKeyRole, key);
     node->setData(0, Qt::UserRole, sort); // the node's Tag
@@ -48,8 +45,7 @@ QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, c
     return node;
 }
 
-QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const
-{
+QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const {
     for (QTreeWidgetItem* node : m_nodeOrder) {
         if (keyOf(node) == key)
             return node;
@@ -57,26 +53,25 @@ QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const
     return nullptr;
 }
 
-QTreeWidgetItem* frmMain::nodeAt(int index) const
-{
+QTreeWidgetItem* frmMain::nodeAt(int index) const {
     return index >= 1 && index <= m_nodeOrder.size() ? m_nodeOrder.at(index - 1) : nullptr;
 }
 
-int frmMain::indexOfNode(const QTreeWidgetItem* node) const
-{
+int frmMain::indexOfNode(const QTreeWidgetItem* node) const {
     return node ? int(m_nodeOrder.indexOf(const_cast<QTreeWidgetItem*>(node))) + 1 : 0;
 }
 
-void frmMain::showTree()
-{
+void frmMain::showTree() {
     try {
         TreeView->clear();
         m_nodeOrder.clear();
         m_bigNode = m_smallNode = m_currNode = nullptr;
         QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
-        const RecordSet bigClasses = dbConn->query(QStringLiteral("SELECT * FROM BigClass ORDER BY Sort ASC, ID ASC"));
+        const RecordSet bigClasses =
+            dbConn->query(QStringLiteral("SELECT * FROM BigClass ORDER BY Sort ASC, ID ASC"));
         for (qint64 row = 0; row < bigClasses.rowCount(); ++row)
-            addNode(root, bigClasses.text(row, QStringLiteral("ID")) + u'B', bigClasses.text(row, QStringLiteral("Name")),
+            addNode(root, bigClasses.text(row, QStringLiteral("ID")) + u'B',
+                    bigClasses.text(row, QStringLiteral("Name")),
                     bigClasses.integer(row, QStringLiteral("Sort")));
         const RecordSet smallClasses =
             dbConn->query(QStringLiteral("SELECT * FROM SmallClass ORDER BY Sort ASC, ID ASC"));
@@ -86,7 +81,8 @@ void frmMain::showTree()
             if (!parent)
                 continue;
             addNode(parent, smallClasses.text(row, QStringLiteral("ID")) + u'S',
-                    smallClasses.text(row, QStringLiteral("Name")), smallClasses.integer(row, QStringLiteral("Sort")));
+                    smallClasses.text(row, QStringLiteral("Name")),
+                    smallClasses.integer(row, QStringLiteral("Sort")));
         }
         root->setExpanded(true);
     } catch (const AppError& error) {
@@ -94,8 +90,7 @@ void frmMain::showTree()
     }
 }
 
-void frmMain::TreeView_NodeClick(QTreeWidgetItem* node)
-{
+void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
     if (!node)
         return;
     try {
@@ -153,17 +148,16 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node)
         treeClickedOnce = true;
         applyUserLevel();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
+        reportError(error,
+                    {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
-void frmMain::showClassMenu(const QPoint& globalPosition)
-{
+void frmMain::showClassMenu(const QPoint& globalPosition) {
     m_ClassMenu->popup(globalPosition);
 }
 
-void frmMain::m_Class_Click(int index)
-{
+void frmMain::m_Class_Click(int index) {
     switch (index) {
     case 1:
         renameClass();
@@ -189,8 +183,7 @@ void frmMain::m_Class_Click(int index)
 }
 
 // Asks for a class name and sort; false when cancelled, empty or too long.
-bool frmMain::askClassName(const QString& prompt, const QString& title, QString& name, int& sort)
-{
+bool frmMain::askClassName(const QString& prompt, const QString& title, QString& name, int& sort) {
     if (!frmInput2::InputData(prompt, title, name, sort, title == u"修改类名" ? 502 : 501))
         return false;
     name = cleanInput(name).toUpper();
@@ -203,8 +196,8 @@ bool frmMain::askClassName(const QString& prompt, const QString& title, QString&
     return true;
 }
 
-bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const
-{
+bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent,
+                               const QTreeWidgetItem* except) const {
     if (!parent)
         return false;
     for (int i = 0; i < parent->childCount(); ++i) {
@@ -215,8 +208,7 @@ bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent, con
     return false;
 }
 
-void frmMain::m_addBigClass_Click()
-{
+void frmMain::m_addBigClass_Click() {
     if (!requireLevel(SeniorOperator))
         return;
     try {
@@ -224,7 +216,8 @@ void frmMain::m_addBigClass_Click()
         int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
         QString name;
         for (;;) {
-            if (!askClassName(QStringLiteral("请输入大类的名称(&N):"), QStringLiteral("增加大类"), name, sort))
+            if (!askClassName(QStringLiteral("请输入大类的名称(&N):"), QStringLiteral("增加大类"), name,
+                              sort))
                 return;
             if (!isDuplicateClass(name, nodeByKey(QStringLiteral("A")), nullptr))
                 break;
@@ -238,8 +231,7 @@ void frmMain::m_addBigClass_Click()
     }
 }
 
-void frmMain::m_addSmallClass_Click()
-{
+void frmMain::m_addSmallClass_Click() {
     if (!requireLevel(SeniorOperator) || !m_bigNode || currBig == 0)
         return;
     try {
@@ -247,11 +239,13 @@ void frmMain::m_addSmallClass_Click()
         int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
         QString name;
         for (;;) {
-            if (!askClassName(QStringLiteral("请输入小类的名称(&N):"), QStringLiteral("增加小类"), name, sort))
+            if (!askClassName(QStringLiteral("请输入小类的名称(&N):"), QStringLiteral("增加小类"), name,
+                              sort))
                 return;
             if (!isDuplicateClass(name, m_bigNode, nullptr))
                 break;
-            MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"), QStringLiteral("警告"));
+            MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"),
+                                QStringLiteral("警告"));
         }
         dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES (?, ?, ?)"),
                         {name, currBig, sort});
@@ -263,8 +257,7 @@ void frmMain::m_addSmallClass_Click()
     }
 }
 
-void frmMain::renameClass()
-{
+void frmMain::renameClass() {
     for (;;) {
         if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A')
             return;
@@ -292,17 +285,17 @@ void frmMain::renameClass()
     }
 }
 
-void frmMain::deleteClass()
-{
+void frmMain::deleteClass() {
     if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A' || m_nodeOrder.isEmpty())
         return;
     QTreeWidgetItem* node = m_currNode;
     const QString text = node->text(0);
-    if (MessageBox::show(QStringLiteral("此操作会将该类『") + text
-                             + QStringLiteral("』和该类所包含的供应商一起删除，此操作不可恢复！\n\n删除前系统还会再让您确认一次。"),
-                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
-                         QMessageBox::No)
-        != QMessageBox::Yes)
+    if (MessageBox::show(
+            QStringLiteral("此操作会将该类『") + text +
+                QStringLiteral(
+                    "』和该类所包含的供应商一起删除，此操作不可恢复！\n\n删除前系统还会再让您确认一次。"),
+            QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
+            QMessageBox::No) != QMessageBox::Yes)
         return;
     const QChar kind = kindOf(node);
     if (kind != u'B' && kind != u'S')
@@ -311,24 +304,25 @@ void frmMain::deleteClass()
     const QString column = kind == u'B' ? QStringLiteral("bigClass") : QStringLiteral("smallClass");
     const int oldIndex = indexOfNode(node);
     try {
-        const RecordSet drawn = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column
-                                                  + QStringLiteral(" = ? AND ID IN (SELECT Supplier FROM P_S) LIMIT 1"),
-                                              {id});
+        const RecordSet drawn =
+            dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column +
+                              QStringLiteral(" = ? AND ID IN (SELECT Supplier FROM P_S) LIMIT 1"),
+                          {id});
         if (!drawn.isEmpty()) {
             MessageBox::warning(QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
             return;
         }
-        if (MessageBox::show(QStringLiteral("该类可以被完全删除，确实要删除『") + text + QStringLiteral("』吗？"),
-                             QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question, QStringLiteral("删除"),
-                             QMessageBox::No)
-            != QMessageBox::Yes)
+        if (MessageBox::show(QStringLiteral("该类可以被完全删除，确实要删除『") + text +
+                                 QStringLiteral("』吗？"),
+                             QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                             QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
             return;
 
         setEnabled(false);
         m_stepLabel->setText(QStringLiteral("正在删除供应商..."));
         m_stepLabel->setVisible(true);
-        const RecordSet suppliers =
-            dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column + QStringLiteral(" = ?"), {id});
+        const RecordSet suppliers = dbConn->query(
+            QStringLiteral("SELECT ID FROM Supplier WHERE ") + column + QStringLiteral(" = ?"), {id});
         ProgressBar->setRange(0, int(suppliers.rowCount() + 1));
         ProgressBar->setVisible(true);
         {
@@ -338,13 +332,15 @@ void frmMain::deleteClass()
                 dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"),
                                 {suppliers.value(row, QStringLiteral("ID"))});
                 if (row % 50 == 0) {
-                    m_stepLabel->setText(QStringLiteral("正在删除供应商... %1 / %2").arg(row + 1).arg(suppliers.rowCount()));
+                    m_stepLabel->setText(
+                        QStringLiteral("正在删除供应商... %1 / %2").arg(row + 1).arg(suppliers.rowCount()));
                     ProgressBar->setValue(int(row + 1));
                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 }
             }
             if (kind == u'S') {
-                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE ID = ? AND BigClass = ?"), {id, currBig});
+                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE ID = ? AND BigClass = ?"),
+                                {id, currBig});
             } else {
                 dbConn->execute(QStringLiteral("DELETE FROM BigClass WHERE ID = ?"), {id});
                 dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE BigClass = ?"), {id});

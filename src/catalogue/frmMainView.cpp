@@ -29,22 +29,23 @@
 namespace {
 
 // Grid lines and hot tracking of the lists, as style rules.
-QString listStyle(bool gridLines, bool hotTracking)
-{
+QString listStyle(bool gridLines, bool hotTracking) {
     // Any item rule replaces the native item painting, so the selection is restated.
-    QString style = QStringLiteral("QTreeView::item:selected, QListView::item:selected { background: palette(highlight); "
-                                   "color: palette(highlighted-text); }");
+    QString style =
+        QStringLiteral("QTreeView::item:selected, QListView::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }");
     if (gridLines)
-        style += QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+        style += QStringLiteral(
+            "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
     if (hotTracking)
-        style += QStringLiteral("QTreeView::item:hover, QListView::item:hover { color: #0000cc; text-decoration: underline; }");
+        style += QStringLiteral(
+            "QTreeView::item:hover, QListView::item:hover { color: #0000cc; text-decoration: underline; }");
     return style;
 }
 
 } // namespace
 
-void frmMain::m_Show_Click(int index)
-{
+void frmMain::m_Show_Click(int index) {
     if (index < 0 || index > 3)
         return;
     command(QStringLiteral("m_Show(%1)").arg(m_viewIndex))->setChecked(false);
@@ -63,8 +64,7 @@ void frmMain::m_Show_Click(int index)
     m_viewIndex = index;
 }
 
-void frmMain::m_menuStyle_Click(int index)
-{
+void frmMain::m_menuStyle_Click(int index) {
     if (index < 0 || index >= MenuStyle::kCount)
         return;
     command(QStringLiteral("m_menuStyle(%1)").arg(m_styleIndex))->setChecked(false);
@@ -79,43 +79,61 @@ void frmMain::m_menuStyle_Click(int index)
     userSettings.menuStyle = qint16(index);
 }
 
-void frmMain::m_Hot_Click()
-{
+// The toggles: m_X_Click flips the item's tick and applies it; a click on the
+// menu item has already flipped the tick, so the menu runs only the apply step.
+void frmMain::m_Hot_Click() {
     QAction* item = command(QStringLiteral("m_Hot"));
     item->setChecked(!item->isChecked());
+    applyHot();
+}
+
+void frmMain::applyHot() {
+    QAction* item = command(QStringLiteral("m_Hot"));
     const QString style = listStyle(command(QStringLiteral("m_GridLines"))->isChecked(), item->isChecked());
     lstView->setStyleSheet(style);
     lstIcons->setStyleSheet(style);
     TreeView->setStyleSheet(item->isChecked() ? listStyle(false, true) : QString());
 }
 
-void frmMain::m_GridLines_Click()
-{
+void frmMain::m_GridLines_Click() {
     QAction* item = command(QStringLiteral("m_GridLines"));
     item->setChecked(!item->isChecked());
+    applyGridLines();
+}
+
+void frmMain::applyGridLines() {
+    QAction* item = command(QStringLiteral("m_GridLines"));
     lstView->setStyleSheet(listStyle(item->isChecked(), command(QStringLiteral("m_Hot"))->isChecked()));
 }
 
-void frmMain::m_ShowSearch_Click()
-{
+void frmMain::m_ShowSearch_Click() {
     QAction* item = command(QStringLiteral("m_ShowSearch"));
     item->setChecked(!item->isChecked());
+    applyShowSearch();
+}
+
+void frmMain::applyShowSearch() {
+    QAction* item = command(QStringLiteral("m_ShowSearch"));
     picSearch->setVisible(item->isChecked());
     userSettings.showMainSearch = item->isChecked();
     command(QStringLiteral("tb:Search"))->setChecked(item->isChecked());
     layOut();
 }
 
-void frmMain::m_show_Back_Click()
-{
+void frmMain::m_show_Back_Click() {
     QAction* item = command(QStringLiteral("m_show_Back"));
     item->setChecked(!item->isChecked());
-    m_workStack->setCurrentWidget(item->isChecked() ? static_cast<QWidget*>(picBack) : static_cast<QWidget*>(m_splitter));
+    applyShowBack();
+}
+
+void frmMain::applyShowBack() {
+    QAction* item = command(QStringLiteral("m_show_Back"));
+    m_workStack->setCurrentWidget(item->isChecked() ? static_cast<QWidget*>(picBack)
+                                                    : static_cast<QWidget*>(m_splitter));
     m_BackPicturesMenu->menuAction()->setVisible(item->isChecked());
 }
 
-void frmMain::m_BackPicture_Click(int index)
-{
+void frmMain::m_BackPicture_Click(int index) {
     if (index < 0 || index > 9)
         return;
     try {
@@ -142,13 +160,13 @@ void frmMain::m_BackPicture_Click(int index)
             QImageReader reader(file);
             const QImage image = reader.read();
             if (image.isNull())
-                throw AppError(QStringLiteral("图片文件无法读取：") + reader.errorString(), QStringLiteral("Tenvora"), -1);
+                throw AppError(QStringLiteral("图片文件无法读取：") + reader.errorString(),
+                               QStringLiteral("Tenvora"), -1);
             picBack->setPicture(QPixmap::fromImage(image));
             userSettings.backPicture = qint16(index);
         } else if (MessageBox::show(QStringLiteral("图片不存在，现在要自定义背景图片吗？"),
                                     QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
-                                    QStringLiteral("自定义图片？"), QMessageBox::No)
-                   == QMessageBox::Yes) {
+                                    QStringLiteral("自定义图片？"), QMessageBox::No) == QMessageBox::Yes) {
             m_DefinePic_Click();
         }
     } catch (const AppError& error) {
@@ -156,32 +174,31 @@ void frmMain::m_BackPicture_Click(int index)
     }
 }
 
-void frmMain::m_DefinePic_Click()
-{
+void frmMain::m_DefinePic_Click() {
     Desktop::instance().openPath(appPath + QStringLiteral("Support/MainPic"));
     const QString readMe = appPath + QStringLiteral("Support/MainPic/ReadMe.txt");
     if (QFile::exists(readMe))
         Desktop::instance().openPath(readMe);
 }
 
-void frmMain::startAccessory(bool textEditor)
-{
-    const QString program = Accessories::find(textEditor ? Accessories::Kind::TextEditor : Accessories::Kind::Calculator);
+void frmMain::startAccessory(bool textEditor) {
+    const QString program =
+        Accessories::find(textEditor ? Accessories::Kind::TextEditor : Accessories::Kind::Calculator);
     if (!program.isEmpty() && Desktop::instance().startProgram(program, {}))
         return;
-    MessageBox::error(QStringLiteral("没有找到") + winPath
-                          + (textEditor ? QStringLiteral("下的NotePad.Exe，请注意检查Windows系统中文件是否齐全！")
-                                        : QStringLiteral("下的Calc.Exe，请注意检查Windows系统中文件是否齐全！")),
+    MessageBox::error(QStringLiteral("没有找到") + winPath +
+                          (textEditor
+                               ? QStringLiteral("下的NotePad.Exe，请注意检查Windows系统中文件是否齐全！")
+                               : QStringLiteral("下的Calc.Exe，请注意检查Windows系统中文件是否齐全！")),
                       QStringLiteral("错误"));
 }
 
-void frmMain::m_Word_Click(int index)
-{
+void frmMain::m_Word_Click(int index) {
     static const char* const names[] = {"Introduce", "License", "Help", "Daily"};
     if (index < 1 || index > 4)
         return;
-    const QString path = appPath + QStringLiteral("Support/Doc/") + QString::fromLatin1(names[index - 1])
-                         + QStringLiteral(".html");
+    const QString path = appPath + QStringLiteral("Support/Doc/") + QString::fromLatin1(names[index - 1]) +
+                         QStringLiteral(".html");
     if (!QFile::exists(path)) {
         MessageBox::error(QStringLiteral("无法找到 ") + path, QStringLiteral("错误"));
         return;
@@ -189,8 +206,7 @@ void frmMain::m_Word_Click(int index)
     Desktop::instance().openPath(path);
 }
 
-void frmMain::m_Web_Click()
-{
+void frmMain::m_Web_Click() {
     QUrl url(ProgramSettings::webHost() + u'/');
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("From"), ProgramSettings::productTag() + softVersion);

@@ -50,7 +50,8 @@ QHash<qint64, qint64> countsBy(const QString& column) {
         QStringLiteral("SELECT %1 AS ClassID, COUNT(*) AS n FROM Supplier GROUP BY %1").arg(column));
     for (qint64 row = 0; row < rows.rowCount(); ++row) {
         if (!rows.isNull(row, QStringLiteral("ClassID")))
-            counts.insert(rows.integer(row, QStringLiteral("ClassID")), rows.integer(row, QStringLiteral("n")));
+            counts.insert(rows.integer(row, QStringLiteral("ClassID")),
+                          rows.integer(row, QStringLiteral("n")));
     }
     return counts;
 }
@@ -83,8 +84,8 @@ QWidget* makeNamePlate(QWidget* parent, QLabel** grey, QLabel** white) {
 } // namespace
 
 frmStat::frmStat(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("供应商统计"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -177,13 +178,14 @@ void frmStat::writeReport() {
                               .arg(bigClasses.text(row, QStringLiteral("Name")))
                               .arg(perBigClass.value(id)),
                           body);
-        const RecordSet smallClasses =
-            dbConn->query(QStringLiteral("SELECT ID, Name FROM SmallClass WHERE BigClass = ? ORDER BY ID"), {id});
+        const RecordSet smallClasses = dbConn->query(
+            QStringLiteral("SELECT ID, Name FROM SmallClass WHERE BigClass = ? ORDER BY ID"), {id});
         for (qint64 small = 0; small < smallClasses.rowCount(); ++small)
-            cursor.insertText(QStringLiteral("      · %1 ( %2 )\n")
-                                  .arg(smallClasses.text(small, QStringLiteral("Name")))
-                                  .arg(perSmallClass.value(smallClasses.integer(small, QStringLiteral("ID")))),
-                              body);
+            cursor.insertText(
+                QStringLiteral("      · %1 ( %2 )\n")
+                    .arg(smallClasses.text(small, QStringLiteral("Name")))
+                    .arg(perSmallClass.value(smallClasses.integer(small, QStringLiteral("ID")))),
+                body);
     }
     cursor.insertText(kSeparator, body);
 
@@ -200,12 +202,15 @@ void frmStat::Toolbar1_ButtonClick(QAction* button) {
         } else if (button == Save_Open) {
             const QString path = reportPath();
             if (tempPath.isEmpty() || !QFileInfo(path).isFile())
-                throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path), programTitle, -1);
+                throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path),
+                               programTitle, -1);
             if (!Desktop::instance().openPath(path))
-                throw AppError(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QStringLiteral("Desktop"), -1);
+                throw AppError(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path),
+                               QStringLiteral("Desktop"), -1);
         }
     } catch (const AppError& error) {
-        MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical, QStringLiteral("错误"));
+        MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,
+                         QStringLiteral("错误"));
     }
 }
 

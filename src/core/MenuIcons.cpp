@@ -4,8 +4,7 @@
 
 namespace MenuIcons {
 
-QIcon icon(const QString& key)
-{
+QIcon icon(const QString& key) {
     static const QHash<QString, QString> names = {
         {"ADD", "list-add"},
         {"EDIT", "accessories-text-editor"},

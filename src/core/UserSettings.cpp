@@ -4,8 +4,7 @@
 
 UserSettings userSettings;
 
-UserSettings UserSettings::fromRow(const RecordSet& row)
-{
+UserSettings UserSettings::fromRow(const RecordSet& row) {
     auto number = [&row](const char* column) { return row.integer(0, QString::fromLatin1(column)); };
     UserSettings s;
     s.showLogSearch = number("showLogSearch") != 0;

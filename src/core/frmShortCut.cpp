@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-
 frmShortCut& frmShortCut::instance() {
     static frmShortCut* window = new frmShortCut;
     return *window;

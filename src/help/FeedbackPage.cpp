@@ -8,13 +8,12 @@
 
 namespace FeedbackPage {
 
-QUrl address(const QString& report, const QString& systemInformation)
-{
+QUrl address(const QString& report, const QString& systemInformation) {
     const QString path = ProgramSettings::value(QStringLiteral("Online"), QStringLiteral("FeedbackPath"),
                                                 QStringLiteral("/service/feedback.asp"));
     auto encode = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
-    QString query = QStringLiteral("softname=") + encode(ProgramSettings::productTag()) + QStringLiteral("&version=")
-                    + encode(softVersion);
+    QString query = QStringLiteral("softname=") + encode(ProgramSettings::productTag()) +
+                    QStringLiteral("&version=") + encode(softVersion);
     if (!report.isNull())
         query += QStringLiteral("&content=") + encode(report);
     query += QStringLiteral("&cInfo=") + encode(systemInformation);
@@ -23,8 +22,7 @@ QUrl address(const QString& report, const QString& systemInformation)
     return url;
 }
 
-void open(const QUrl& address)
-{
+void open(const QUrl& address) {
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
         Desktop::instance().openUrl(address);

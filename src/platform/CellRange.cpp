@@ -1,5 +1,7 @@
 #include "CellRange.h"
 
+#include <charconv>
+
 QString CellRange::columnName(int column) {
     QString name;
     while (column > 0) {
@@ -20,6 +22,20 @@ void CellRange::appendCellName(QString& out, int row, int column) {
     while (count > 0)
         out += QChar(letters[--count]);
     out += QString::number(row);
+}
+
+void CellRange::appendCellName(QByteArray& out, int row, int column) {
+    char letters[3];
+    int count = 0;
+    while (column > 0 && count < 3) {
+        letters[count++] = char('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (count > 0)
+        out += letters[--count];
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+    out.append(digits, end - digits);
 }
 
 QString CellRange::cellName(int row, int column) {

@@ -68,22 +68,22 @@ int SharedStrings::indexOf(const QString& text) {
 }
 
 QByteArray SharedStrings::toXml() const {
-    QString out;
-    out.reserve(int(m_texts.size()) * 24 + 256);
-    out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"");
-    out += QString::number(m_texts.size());
-    out += QLatin1String("\">");
+    QByteArray out;
+    out.reserve(qsizetype(m_texts.size()) * 32 + 256);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"";
+    out += QByteArray::number(qint64(m_texts.size()));
+    out += "\">";
     for (size_t i = 0; i < m_texts.size(); ++i) {
         if (!m_richXml[i].isEmpty()) {
-            out += m_richXml[i];
+            out += m_richXml[i].toUtf8();
             continue;
         }
         const QString& text = m_texts[i];
-        out += needsPreserve(text) ? QLatin1String("<si><t xml:space=\"preserve\">") : QLatin1String("<si><t>");
+        out += needsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
         XmlText::appendSpreadsheetText(out, text);
-        out += QLatin1String("</t></si>");
+        out += "</t></si>";
     }
-    out += QLatin1String("</sst>");
-    return out.toUtf8();
+    out += "</sst>";
+    return out;
 }

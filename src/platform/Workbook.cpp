@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 
@@ -243,7 +241,6 @@ void Workbook::setEntryTime(const QDateTime& moment) {
 }
 
 QByteArray Workbook::toBytes(bool asTemplate) {
-    QElapsedTimer t; t.start();
     ZipPackage& package = d->package;
     for (Private::Sheet& sheet : d->sheets) {
         if (!sheet.worksheet)
@@ -280,7 +277,6 @@ QByteArray Workbook::toBytes(bool asTemplate) {
         package.setPart(sheet.part, worksheet.toXml(d->strings));
     }
 
-    std::printf("sheets %lld\n", (long long)t.restart());
     if (!d->strings.isEmpty()) {
         if (d->stringsPart.isEmpty()) {
             d->stringsPart = QStringLiteral("xl/sharedStrings.xml");
@@ -290,7 +286,6 @@ QByteArray Workbook::toBytes(bool asTemplate) {
         d->contentTypes.setOverride(d->stringsPart, kSharedStringsType);
         package.setPart(d->stringsPart, d->strings.toXml());
     }
-    std::printf("strings %lld\n", (long long)t.restart());
     package.setPart(d->stylesPart, d->styles.toXml());
 
     // The calculation chain lists formula cells by position; once cells have
@@ -308,9 +303,7 @@ QByteArray Workbook::toBytes(bool asTemplate) {
         d->contentTypes.setOverride(d->workbookPart, asTemplate ? kTemplateType : kWorkbookType);
     package.setPart(QStringLiteral("[Content_Types].xml"), d->contentTypes.toXml());
 
-    QByteArray z = package.toZip(d->entryTime.isValid() ? d->entryTime : currentDateTime());
-    std::printf("zip %lld\n", (long long)t.restart());
-    return z;
+    return package.toZip(d->entryTime.isValid() ? d->entryTime : currentDateTime());
 }
 
 void Workbook::saveAs(const QString& path) {

@@ -1,8 +1,12 @@
 #include "WorkbookStyles.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
+
+// The properties a derived style changes.
+enum Property { Bold, StrikeThrough, FontColor, FontSize, FillColor, Border, Horizontal, Vertical, Wrap, NumberFormat };
 
 // The children of a styles part, in the order the format requires.
 const QStringView kSheetOrder[] = {u"numFmts", u"fonts",      u"fills", u"borders",     u"cellStyleXfs", u"cellXfs",
@@ -271,20 +275,19 @@ XmlNode WorkbookStyles::styleAt(int style) const {
     return node;
 }
 
-int WorkbookStyles::derive(int style, const QString& change, const std::function<void(XmlNode&)>& apply) {
-    const QString key = QString::number(style) + QLatin1Char('|') + change;
-    const auto found = m_derived.constFind(key);
+int WorkbookStyles::derive(const Change& change, const std::function<void(XmlNode&)>& apply) {
+    const auto found = m_derived.constFind(change);
     if (found != m_derived.constEnd())
         return found.value();
-    XmlNode xf = styleAt(style);
+    XmlNode xf = styleAt(change.style);
     apply(xf);
     const int result = addItem(u"cellXfs", xf, m_styles);
-    m_derived.insert(key, result);
+    m_derived.insert(change, result);
     return result;
 }
 
-int WorkbookStyles::deriveFont(int style, const QString& change, const std::function<void(XmlNode&)>& apply) {
-    return derive(style, QStringLiteral("font:") + change, [&](XmlNode& xf) {
+int WorkbookStyles::deriveFont(const Change& change, const std::function<void(XmlNode&)>& apply) {
+    return derive(change, [&](XmlNode& xf) {
         const XmlNode* current = itemAt(u"fonts", xf.attribute(u"fontId").toInt());
         XmlNode font = current ? *current : XmlNode(QStringLiteral("font"));
         apply(font);
@@ -295,21 +298,21 @@ int WorkbookStyles::deriveFont(int style, const QString& change, const std::func
 }
 
 int WorkbookStyles::withBold(int style, bool bold) {
-    return deriveFont(style, QStringLiteral("b=%1").arg(bold), [bold](XmlNode& font) {
+    return deriveFont({style, Bold, bold}, [bold](XmlNode& font) {
         const XmlNode b = emptyElement(QStringLiteral("b"));
         setFontProperty(font, QStringLiteral("b"), bold ? &b : nullptr);
     });
 }
 
 int WorkbookStyles::withStrikeThrough(int style, bool strikeThrough) {
-    return deriveFont(style, QStringLiteral("strike=%1").arg(strikeThrough), [strikeThrough](XmlNode& font) {
+    return deriveFont({style, StrikeThrough, strikeThrough}, [strikeThrough](XmlNode& font) {
         const XmlNode strike = emptyElement(QStringLiteral("strike"));
         setFontProperty(font, QStringLiteral("strike"), strikeThrough ? &strike : nullptr);
     });
 }
 
 int WorkbookStyles::withFontColor(int style, const QColor& color) {
-    return deriveFont(style, QStringLiteral("color=") + colorText(color), [&color](XmlNode& font) {
+    return deriveFont({style, FontColor, color.rgba()}, [&color](XmlNode& font) {
         XmlNode node(QStringLiteral("color"));
         node.setAttribute(QStringLiteral("rgb"), colorText(color));
         setFontProperty(font, QStringLiteral("color"), &node);
@@ -317,7 +320,7 @@ int WorkbookStyles::withFontColor(int style, const QColor& color) {
 }
 
 int WorkbookStyles::withFontSize(int style, double points) {
-    return deriveFont(style, QStringLiteral("sz=%1").arg(points), [points](XmlNode& font) {
+    return deriveFont({style, FontSize, std::bit_cast<quint64>(points)}, [points](XmlNode& font) {
         XmlNode node(QStringLiteral("sz"));
         node.setAttribute(QStringLiteral("val"), QString::number(points));
         setFontProperty(font, QStringLiteral("sz"), &node);
@@ -325,7 +328,7 @@ int WorkbookStyles::withFontSize(int style, double points) {
 }
 
 int WorkbookStyles::withFillColor(int style, const QColor& color) {
-    return derive(style, QStringLiteral("fill=") + colorText(color), [&](XmlNode& xf) {
+    return derive({style, FillColor, color.rgba()}, [&](XmlNode& xf) {
         XmlNode fill(QStringLiteral("fill"));
         XmlNode& pattern = fill.appendChild(XmlNode(QStringLiteral("patternFill")));
         pattern.setAttribute(QStringLiteral("patternType"), QStringLiteral("solid"));
@@ -340,7 +343,7 @@ int WorkbookStyles::withFillColor(int style, const QColor& color) {
 int WorkbookStyles::withBorder(int style, BorderEdge edge, BorderWeight weight) {
     const QString name = edgeName(edge);
     const QString lineStyle = weightStyle(weight);
-    return derive(style, QStringLiteral("border:%1=%2").arg(name, lineStyle), [&](XmlNode& xf) {
+    return derive({style, Border, quint64(edge) * 16 + quint64(weight)}, [&](XmlNode& xf) {
         const XmlNode* current = itemAt(u"borders", xf.attribute(u"borderId").toInt());
         XmlNode border = current ? *current : XmlNode(QStringLiteral("border"));
         auto& edges = border.children();
@@ -387,7 +390,7 @@ XmlNode& alignmentOf(XmlNode& xf) {
 
 int WorkbookStyles::withHorizontalAlignment(int style, HorizontalAlignment alignment) {
     const QString value = kHorizontalNames[int(alignment)].toString();
-    return derive(style, QStringLiteral("horizontal=") + value, [&](XmlNode& xf) {
+    return derive({style, Horizontal, quint64(alignment)}, [&](XmlNode& xf) {
         XmlNode& node = alignmentOf(xf);
         if (alignment == HorizontalAlignment::General)
             node.removeAttribute(u"horizontal");
@@ -399,7 +402,7 @@ int WorkbookStyles::withHorizontalAlignment(int style, HorizontalAlignment align
 
 int WorkbookStyles::withVerticalAlignment(int style, VerticalAlignment alignment) {
     const QString value = kVerticalNames[int(alignment)].toString();
-    return derive(style, QStringLiteral("vertical=") + value, [&](XmlNode& xf) {
+    return derive({style, Vertical, quint64(alignment)}, [&](XmlNode& xf) {
         XmlNode& node = alignmentOf(xf);
         if (alignment == VerticalAlignment::Bottom)
             node.removeAttribute(u"vertical");
@@ -410,7 +413,7 @@ int WorkbookStyles::withVerticalAlignment(int style, VerticalAlignment alignment
 }
 
 int WorkbookStyles::withWrapText(int style, bool wrap) {
-    return derive(style, QStringLiteral("wrap=%1").arg(wrap), [&](XmlNode& xf) {
+    return derive({style, Wrap, wrap}, [&](XmlNode& xf) {
         XmlNode& node = alignmentOf(xf);
         if (wrap)
             node.setAttribute(QStringLiteral("wrapText"), QStringLiteral("1"));
@@ -421,8 +424,9 @@ int WorkbookStyles::withWrapText(int style, bool wrap) {
 }
 
 int WorkbookStyles::withNumberFormat(int style, const QString& formatCode) {
-    return derive(style, QStringLiteral("numFmt=") + formatCode, [&](XmlNode& xf) {
-        xf.setAttribute(QStringLiteral("numFmtId"), QString::number(numberFormatId(formatCode)));
+    const int id = numberFormatId(formatCode);
+    return derive({style, NumberFormat, quint64(id)}, [&](XmlNode& xf) {
+        xf.setAttribute(QStringLiteral("numFmtId"), QString::number(id));
         xf.setAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
     });
 }

@@ -43,8 +43,19 @@ private:
     XmlNode styleAt(int style) const;
     const XmlNode* itemAt(QStringView containerName, int index) const;
     int addItem(QStringView containerName, const XmlNode& item, QHash<QString, int>& known);
-    int derive(int style, const QString& change, const std::function<void(XmlNode&)>& apply);
-    int deriveFont(int style, const QString& change, const std::function<void(XmlNode&)>& apply);
+    // A change: what is changed and to what, as a key for the styles already derived.
+    struct Change {
+        int style;
+        int property;
+        quint64 value;
+        bool operator==(const Change&) const = default;
+    };
+    friend size_t qHash(const Change& change, size_t seed) {
+        return qHashMulti(seed, change.style, change.property, change.value);
+    }
+
+    int derive(const Change& change, const std::function<void(XmlNode&)>& apply);
+    int deriveFont(const Change& change, const std::function<void(XmlNode&)>& apply);
     int numberFormatId(const QString& formatCode);
     QString numberFormatCode(int id) const;
     void indexExisting();
@@ -54,5 +65,5 @@ private:
     QHash<QString, int> m_fills;
     QHash<QString, int> m_borders;
     QHash<QString, int> m_styles;
-    QHash<QString, int> m_derived;
+    QHash<Change, int> m_derived;
 };

@@ -7,6 +7,7 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -40,8 +41,17 @@ bool isTrue(QStringView value) {
     return value == u"1" || value == u"true";
 }
 
-QString numberText(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+void appendInteger(QByteArray& out, qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// The shortest text that reads back as the same number.
+void appendNumber(QByteArray& out, double value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
 }
 
 QString plainDecimal(double value) {
@@ -809,23 +819,22 @@ QByteArray Worksheet::commentsXml() const {
         if (!authors.contains(comment.author))
             authors << comment.author;
     }
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<comments xmlns=\"") +
-                  kMainNamespace + QStringLiteral("\"><authors>");
-    for (const QString& author : authors) {
-        out += QLatin1String("<author>");
-        XmlText::appendEscaped(out, author);
-        out += QLatin1String("</author>");
-    }
-    out += QLatin1String("</authors><commentList>");
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<comments xmlns=\"" +
+                     kMainNamespace.toUtf8() + "\"><authors>";
+    for (const QString& author : authors)
+        out += "<author>" + XmlText::escaped(author).toUtf8() + "</author>";
+    out += "</authors><commentList>";
     for (const auto& [position, comment] : m_comments) {
-        out += QLatin1String("<comment ref=\"");
+        out += "<comment ref=\"";
         CellRange::appendCellName(out, position.first, position.second);
-        out += QStringLiteral("\" authorId=\"%1\"><text><r><t xml:space=\"preserve\">").arg(authors.indexOf(comment.author));
+        out += "\" authorId=\"";
+        appendInteger(out, authors.indexOf(comment.author));
+        out += "\"><text><r><t xml:space=\"preserve\">";
         XmlText::appendSpreadsheetText(out, comment.text);
-        out += QLatin1String("</t></r></text></comment>");
+        out += "</t></r></text></comment>";
     }
-    out += QLatin1String("</commentList></comments>");
-    return out.toUtf8();
+    out += "</commentList></comments>";
+    return out;
 }
 
 QByteArray Worksheet::vmlXml(int drawingNumber) const {
@@ -867,93 +876,90 @@ QByteArray Worksheet::vmlXml(int drawingNumber) const {
 // ---------------------------------------------------------------------------
 // Writing the part
 
-void Worksheet::appendRow(QString& out, int rowNumber, const Row& row, SharedStrings& strings) const {
-    out += QLatin1String("<row r=\"");
-    out += QString::number(rowNumber);
-    out += QLatin1Char('"');
+void Worksheet::appendRow(QByteArray& out, int rowNumber, const Row& row, SharedStrings& strings) const {
+    out += "<row r=\"";
+    appendInteger(out, rowNumber);
+    out += '"';
     if (row.customFormat) {
-        out += QLatin1String(" s=\"");
-        out += QString::number(row.style);
-        out += QLatin1String("\" customFormat=\"1\"");
+        out += " s=\"";
+        appendInteger(out, row.style);
+        out += "\" customFormat=\"1\"";
     }
     if (row.customHeight || row.height >= 0) {
-        out += QLatin1String(" ht=\"");
-        out += numberText(std::max(0.0, row.height));
-        out += QLatin1Char('"');
+        out += " ht=\"";
+        appendNumber(out, std::max(0.0, row.height));
+        out += '"';
         if (row.customHeight)
-            out += QLatin1String(" customHeight=\"1\"");
+            out += " customHeight=\"1\"";
     }
     if (row.hidden)
-        out += QLatin1String(" hidden=\"1\"");
-    for (const auto& [name, value] : row.otherAttributes) {
-        out += QLatin1Char(' ');
-        out += name;
-        out += QLatin1String("=\"");
-        XmlText::appendEscaped(out, value, true);
-        out += QLatin1Char('"');
-    }
+        out += " hidden=\"1\"";
+    for (const auto& [name, value] : row.otherAttributes)
+        out += (QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlText::escaped(value, true) + QLatin1Char('"')).toUtf8();
     if (row.cells.empty()) {
-        out += QLatin1String("/>");
+        out += "/>";
         return;
     }
-    out += QLatin1Char('>');
+    out += '>';
     for (const Cell& cell : row.cells) {
         if (cell.kind == CellKind::Empty && cell.style == 0 && cell.formula.isEmpty())
             continue;
-        out += QLatin1String("<c r=\"");
+        out += "<c r=\"";
         CellRange::appendCellName(out, rowNumber, cell.column);
-        out += QLatin1Char('"');
+        out += '"';
         if (cell.style != 0) {
-            out += QLatin1String(" s=\"");
-            out += QString::number(cell.style);
-            out += QLatin1Char('"');
+            out += " s=\"";
+            appendInteger(out, cell.style);
+            out += '"';
         }
+        const QByteArray formula = cell.formula.toUtf8();
         switch (cell.kind) {
         case CellKind::Empty:
-            if (cell.formula.isEmpty()) {
-                out += QLatin1String("/>");
+            if (formula.isEmpty()) {
+                out += "/>";
             } else {
-                out += QLatin1Char('>');
-                out += cell.formula;
-                out += QLatin1String("</c>");
+                out += '>';
+                out += formula;
+                out += "</c>";
             }
             break;
         case CellKind::Number:
-            out += QLatin1Char('>');
-            out += cell.formula;
-            out += QLatin1String("<v>");
-            out += numberText(cell.number);
-            out += QLatin1String("</v></c>");
+            out += '>';
+            out += formula;
+            out += "<v>";
+            appendNumber(out, cell.number);
+            out += "</v></c>";
             break;
         case CellKind::Boolean:
-            out += QLatin1String(" t=\"b\">");
-            out += cell.formula;
-            out += cell.number != 0 ? QLatin1String("<v>1</v></c>") : QLatin1String("<v>0</v></c>");
+            out += " t=\"b\">";
+            out += formula;
+            out += cell.number != 0 ? "<v>1</v></c>" : "<v>0</v></c>";
             break;
         case CellKind::Error:
-            out += QLatin1String(" t=\"e\">");
-            out += cell.formula;
-            out += QLatin1String("<v>");
-            XmlText::appendEscaped(out, cell.text);
-            out += QLatin1String("</v></c>");
+            out += " t=\"e\">";
+            out += formula;
+            out += "<v>";
+            out += XmlText::escaped(cell.text).toUtf8();
+            out += "</v></c>";
             break;
         case CellKind::Text:
-            if (!cell.formula.isEmpty()) {
+            if (!formula.isEmpty()) {
                 // A formula's text result.
-                out += QLatin1String(" t=\"str\">");
-                out += cell.formula;
-                out += QLatin1String("<v>");
+                out += " t=\"str\">";
+                out += formula;
+                out += "<v>";
                 XmlText::appendSpreadsheetText(out, cell.text);
-                out += QLatin1String("</v></c>");
+                out += "</v></c>";
             } else {
-                out += QLatin1String(" t=\"s\"><v>");
-                out += QString::number(cell.sharedIndex >= 0 ? cell.sharedIndex : strings.indexOf(cell.text));
-                out += QLatin1String("</v></c>");
+                // A shared string: the one form every spreadsheet program reads as text and nothing else.
+                out += " t=\"s\"><v>";
+                appendInteger(out, cell.sharedIndex >= 0 ? cell.sharedIndex : strings.indexOf(cell.text));
+                out += "</v></c>";
             }
             break;
         }
     }
-    out += QLatin1String("</row>");
+    out += "</row>";
 }
 
 QByteArray Worksheet::toXml(SharedStrings& strings) const {
@@ -970,8 +976,9 @@ QByteArray Worksheet::toXml(SharedStrings& strings) const {
         lastColumn = std::max(lastColumn, row.cells.back().column);
     }
     XmlNode dimension(QStringLiteral("dimension"));
-    dimension.setAttribute(QStringLiteral("ref"), firstRow == 0 ? QStringLiteral("A1")
-                                                                : CellRange{firstRow, firstColumn, lastRowNumber, lastColumn}.toString());
+    dimension.setAttribute(QStringLiteral("ref"),
+                           firstRow == 0 ? QStringLiteral("A1")
+                                         : CellRange{firstRow, firstColumn, lastRowNumber, lastColumn}.toString());
     XmlNode mergeCells(QStringLiteral("mergeCells"));
     mergeCells.setAttribute(QStringLiteral("count"), QString::number(m_merges.size()));
     for (const CellRange& range : m_merges)
@@ -987,30 +994,28 @@ QByteArray Worksheet::toXml(SharedStrings& strings) const {
         return elementRank(a->localName()) < elementRank(b->localName());
     });
 
-    QString out;
-    out.reserve(qsizetype(std::min<qint64>(cellCount * 40 + 4096, 400'000'000)));
-    out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<");
-    out += m_root.name();
-    for (const auto& [name, value] : m_root.attributes()) {
-        out += QLatin1Char(' ');
-        out += name;
-        out += QLatin1String("=\"");
-        XmlText::appendEscaped(out, value, true);
-        out += QLatin1Char('"');
-    }
-    out += QLatin1Char('>');
+    QByteArray out;
+    out.reserve(qsizetype(std::min<qint64>(cellCount * 36 + 4096, 1'000'000'000)));
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    XmlNode root(m_root.name());
+    for (const auto& [name, value] : m_root.attributes())
+        root.setAttribute(name, value);
+    QString start = root.toXml(); // "<worksheet .../>"
+    start.chop(2);
+    out += start.toUtf8();
+    out += '>';
     for (const XmlNode* node : ordered) {
         if (!node->is(u"sheetData")) {
-            node->appendXml(out);
+            out += node->toXml().toUtf8();
             continue;
         }
-        out += QLatin1String("<sheetData>");
+        out += "<sheetData>";
         for (const auto& [number, row] : m_rows)
             appendRow(out, number, row, strings);
-        out += QLatin1String("</sheetData>");
+        out += "</sheetData>";
     }
-    out += QLatin1String("</");
-    out += m_root.name();
-    out += QLatin1Char('>');
-    return out.toUtf8();
+    out += "</";
+    out += m_root.name().toUtf8();
+    out += '>';
+    return out;
 }

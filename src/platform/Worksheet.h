@@ -148,7 +148,7 @@ private:
     double dateNumber(const QDateTime& moment) const;
     XmlNode& element(QStringView name);
     void rebuildColumnStyles();
-    void appendRow(QString& out, int rowNumber, const Row& row, SharedStrings& strings) const;
+    void appendRow(QByteArray& out, int rowNumber, const Row& row, SharedStrings& strings) const;
 
     QString m_name;
     QString m_partName;

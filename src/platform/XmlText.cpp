@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include <cstdio>
+
 namespace XmlText {
 
 namespace {
@@ -18,11 +20,6 @@ bool isEscapeAt(QStringView text, qsizetype at) {
             return false;
     }
     return true;
-}
-
-void appendHexEscape(QString& out, char16_t code) {
-    out += QStringLiteral("_x") + QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper() +
-           QLatin1Char('_');
 }
 
 } // namespace
@@ -81,34 +78,56 @@ QStringView localName(QStringView qualifiedName) {
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
-void appendSpreadsheetText(QString& out, QStringView text) {
+void appendSpreadsheetText(QByteArray& utf8, QStringView text) {
+    const auto hexEscape = [&utf8](char16_t code) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", unsigned(code));
+        utf8 += "_x";
+        utf8 += digits;
+        utf8 += '_';
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == u'_' && isEscapeAt(text, i)) {
-            out += QLatin1String("_x005F_");
-            continue;
-        }
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF) {
-            appendHexEscape(out, u);
-            continue;
-        }
-        switch (u) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'\r':
-            out += QLatin1String("&#13;");
-            break;
-        default:
-            out += c;
-            break;
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+            case u'&':
+                utf8 += "&amp;";
+                break;
+            case u'<':
+                utf8 += "&lt;";
+                break;
+            case u'>':
+                utf8 += "&gt;";
+                break;
+            case u'\r':
+                utf8 += "&#13;";
+                break;
+            case u'_':
+                utf8 += isEscapeAt(text, i) ? "_x005F_" : "_";
+                break;
+            default:
+                if (u < 0x20 && u != u'\t' && u != u'\n')
+                    hexEscape(u);
+                else
+                    utf8 += char(u);
+                break;
+            }
+        } else if (u < 0x800) {
+            utf8 += char(0xC0 | (u >> 6));
+            utf8 += char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            utf8 += char(0xF0 | (code >> 18));
+            utf8 += char(0x80 | ((code >> 12) & 0x3F));
+            utf8 += char(0x80 | ((code >> 6) & 0x3F));
+            utf8 += char(0x80 | (code & 0x3F));
+            ++i;
+        } else if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF) {
+            hexEscape(u); // not a character XML can carry
+        } else {
+            utf8 += char(0xE0 | (u >> 12));
+            utf8 += char(0x80 | ((u >> 6) & 0x3F));
+            utf8 += char(0x80 | (u & 0x3F));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -17,7 +18,7 @@ QStringView localName(QStringView qualifiedName);
 // reference so that no reader folds it into a line feed; other control
 // characters, which XML cannot carry, go as _xHHHH_; a literal "_xHHHH_" in
 // the text is protected as _x005F_xHHHH_ so that it reads back unchanged.
-void appendSpreadsheetText(QString& out, QStringView text);
+void appendSpreadsheetText(QByteArray& utf8, QStringView text);
 QString decodeSpreadsheetText(const QString& text);
 
 } // namespace XmlText

@@ -91,6 +91,9 @@ QByteArray ZipPackage::toZip(const QDateTime& entryTime) const {
         QuaZipFile file(&zip);
         QuaZipNewInfo info(name);
         info.dateTime = entryTime;
+        // Unpacked by hand, the parts are ordinary readable files.
+        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
         if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, 6))
             throw fail(name);
         if (file.write(data) != data.size())

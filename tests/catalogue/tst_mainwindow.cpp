@@ -1,0 +1,230 @@
+#include "DataFileKey.h"
+#include "InputDialogs.h"
+#include "ListView.h"
+#include "MainWindowFixture.h"
+#include "TreeKeys.h"
+#include "UserSettings.h"
+#include "frmLogin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+
+    static QString key(QTreeWidgetItem* node) {
+        return node ? node->data(0, TreeKeyRole).toString() : QString();
+    }
+
+private slots:
+    void initTestCase() { MainWindowFixture::registerAllWindows(); }
+
+    void opensOnAllSuppliers() {
+        MainWindowFixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Tenvora - [admin] - [超级管理员]"));
+        QStringList keys;
+        for (int i = 1; f.window->nodeAt(i); ++i)
+            keys << key(f.window->nodeAt(i));
+        QCOMPARE(keys, (QStringList{"A", "1B", "2B", "1S", "2S", "3S"}));
+        QCOMPARE(f.window->nodeByKey("2S")->parent(), f.window->nodeByKey("1B"));
+        // Page 1 holds the oldest suppliers, lowest ID first.
+        QCOMPARE(f.listedNames(), (QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑", "戴尔电脑"}));
+        QCOMPARE(f.window->statusText(1), QStringLiteral("所有信息"));
+        QCOMPARE(f.window->statusText(2), QStringLiteral("共 5 个"));
+        QCOMPARE(f.window->statusText(3), QStringLiteral("第 1 页 | 共 1 页"));
+        QCOMPARE(f.window->currItem, 1);
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    void treeClicksNarrowTheList() {
+        MainWindowFixture f;
+        f.window->TreeView_NodeClick(f.window->nodeByKey("1B"));
+        QCOMPARE(f.listedNames(), (QStringList{"华信纸业", "晨光文具", "得力文具"}));
+        QCOMPARE(f.window->statusText(1), QStringLiteral("办公用品"));
+        f.window->TreeView_NodeClick(f.window->nodeByKey("2S"));
+        QCOMPARE(f.listedNames(), (QStringList{"晨光文具", "得力文具"}));
+        QCOMPARE(f.window->statusText(1), QStringLiteral("办公用品 - 文具"));
+        QCOMPARE(f.window->currBig, 1);
+        QCOMPARE(f.window->currSmall, 2);
+
+        f.window->comSelect->setCurrentIndex(2);
+        emit f.window->comSelect->activated(2); // paused only
+        f.window->TreeView_NodeClick(f.window->nodeByKey("A"));
+        QCOMPARE(f.window->comSelect->currentIndex(), 0); // a changed selection resets the filter
+        f.window->comSelect->setCurrentIndex(2);
+        emit f.window->comSelect->activated(2);
+        QCOMPARE(f.listedNames(), QStringList{"戴尔电脑"});
+    }
+
+    void paging() {
+        MainWindowFixture f;
+        for (int i = 0; i < 40; ++i)
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                            {QStringLiteral("供应商%1").arg(i)});
+        const int item = f.window->comPerPage->findText(QStringLiteral("20"));
+        emit f.window->comPerPage->activated(item);
+        QCOMPARE(f.window->pageCount, 3);
+        QVERIFY(!f.window->command("m_Page(0)")->isEnabled());
+        QVERIFY(f.window->command("m_Page(4)")->isEnabled());
+        f.window->m_Page_Click(4);
+        QCOMPARE(f.window->currPage, 3);
+        QCOMPARE(f.window->lstView->topLevelItemCount(), 5);
+        QCOMPARE(f.listedNames().last(), QStringLiteral("供应商39"));
+        QVERIFY(!f.window->command("tb:Next")->isEnabled());
+        qint64 page = 9;
+        f.window->showList(page);
+        QCOMPARE(page, 3);
+        QCOMPARE(f.window->lblPage->text(), QStringLiteral("第3页 | 共3页"));
+
+        InputDialogs::setHandler([](InputDialogs::Request& request) {
+            request.text = QStringLiteral("2页");
+            return true;
+        });
+        f.window->m_Page_Click(6);
+        QCOMPARE(f.window->currPage, 2);
+        InputDialogs::setHandler({});
+    }
+
+    void quickSearch_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("chinese name") << "Name"
+                                      << "文具" << QStringList{"晨光文具", "得力文具"};
+        QTest::newRow("percent is literal") << "Memo"
+                                            << "50%" << QStringList{"晨光文具"};
+        QTest::newRow("underscore is literal") << "Code"
+                                               << "A_0" << QStringList{};
+        QTest::newRow("code") << "Code"
+                              << "b-00" << QStringList{"联想电脑", "戴尔电脑"};
+    }
+    void quickSearch() {
+        QFETCH(QString, field);
+        QFETCH(QString, word);
+        QFETCH(QStringList, expected);
+        MainWindowFixture f;
+        for (QAction* item : f.window->toolbarSearch->menu()->actions()) {
+            if (item->text() == (field == u"Name" ? u"供应商名称" : field == u"Memo" ? u"备注信息" : u"编号"))
+                item->trigger();
+        }
+        f.window->txtKeyWord->setText(word);
+        f.window->cmdSearch->click();
+        QCOMPARE(f.listedNames(), expected);
+        QCOMPARE(f.window->statusText(2), QStringLiteral("共 %1 个").arg(expected.size()));
+    }
+
+    void apostropheIsRefused() {
+        MainWindowFixture f;
+        f.window->txtKeyWord->setText(QStringLiteral("O'Neil"));
+        f.window->cmdSearch->click();
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不允许使用英文中的单引号 '")});
+        QCOMPARE(f.window->lstView->topLevelItemCount(), 5);
+    }
+
+    void rightsByLevel_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("senior");
+        QTest::newRow("junior operator") << 1 << false << false;
+        QTest::newRow("senior operator") << 2 << false << true;
+        QTest::newRow("super administrator") << 3 << true << true;
+    }
+    void rightsByLevel() {
+        QFETCH(int, level);
+        QFETCH(bool, administrator);
+        QFETCH(bool, senior);
+        MainWindowFixture f(level);
+        for (const char* name : {"m_Users", "tb:Users", "m_Recover"})
+            QVERIFY2(f.window->command(name)->isEnabled() == administrator, name);
+        for (const char* name : {"m_Supplier(2)", "m_Supplier(3)", "m_Supplier(4)", "m_Supplier(8)",
+                                 "m_Class(0)", "m_InData", "m_Set", "tb:Set"})
+            QVERIFY2(f.window->command(name)->isEnabled() == senior, name);
+        // A row click cannot enable what the level forbids.
+        f.window->lstView->setCurrentItem(f.window->lstView->topLevelItem(1));
+        QCOMPARE(f.window->command("m_Supplier(3)")->isEnabled(), senior);
+
+        // The commands refuse by themselves, whatever reaches them.
+        int dialogs = 0;
+        InputDialogs::setHandler([&dialogs](InputDialogs::Request&) {
+            ++dialogs;
+            return false;
+        });
+        f.window->m_addBigClass_Click();
+        f.window->lstView->selectAll();
+        f.window->m_Supplier_Click(4);
+        QCOMPARE(dialogs, senior ? 1 : 0);
+        QCOMPARE(f.boxes.shown().size(), senior ? 1 : 0); // the delete question
+        InputDialogs::setHandler({});
+    }
+
+    void settingsRoundTrip() {
+        TestDataFile* data = nullptr;
+        {
+            MainWindowFixture f;
+            data = &f.data;
+            f.window->m_Show_Click(1);
+            f.window->command("m_Hot")->trigger();
+            f.window->command("m_GridLines")->trigger();
+            f.window->command("m_ShowSearch")->trigger();
+            f.window->m_menuStyle_Click(4);
+            emit f.window->comPerPage->activated(0); // "显示全部"
+            f.window->setSplitterLeftTwips(3000);
+            f.window->close();
+            QVERIFY(f.end.requested());
+            QVERIFY(!dbConn->isOpen());
+            f.window = nullptr; // deleted on close
+
+            dbConn->open(data->dataFile(), DataFileKey::builtIn());
+            const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'admin'"));
+            QCOMPARE(row.integer(0, "Show"), 1);
+            QCOMPARE(row.integer(0, "Hot"), 1);
+            QCOMPARE(row.integer(0, "GridLines"), 0);
+            QCOMPARE(row.integer(0, "showMainSearch"), 0);
+            QCOMPARE(row.integer(0, "menuStyle"), 4);
+            QCOMPARE(row.integer(0, "perPageMain"), 30000);
+            const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
+            QCOMPARE(log.text(log.rowCount() - 1, "Event"), QStringLiteral("退出系统"));
+
+            frmMain again;
+            QVERIFY(again.loadWindow(nullptr));
+            QCOMPARE(again.currentViewMode(), 1);
+            QVERIFY(again.command("m_Hot")->isChecked());
+            QVERIFY(!again.command("m_GridLines")->isChecked());
+            QVERIFY(!again.command("m_ShowSearch")->isChecked());
+            QVERIFY(again.command("m_menuStyle(4)")->isChecked());
+            QCOMPARE(again.comPerPage->currentIndex(), 0);
+        }
+    }
+
+    void logOffStartsAgain() {
+        MainWindowFixture f;
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.window->command("m_ReLogin")->trigger();
+        f.window = nullptr;
+        QVERIFY(!f.end.requested());
+        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
+        QCOMPARE(log.rowCount(), 1);
+        QCOMPARE(log.text(0, "Event"), QStringLiteral("注销"));
+        // The next start-up runs from the event loop and ends at a new login window.
+        frmLogin* login = nullptr;
+        QTRY_VERIFY((login = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<frmLogin*>(widget); found && found->isVisible())
+                    return found;
+            return static_cast<frmLogin*>(nullptr);
+        }()));
+        QTRY_VERIFY(login->isEnabled());
+        login->frmLoginEnd = false;
+        delete login;
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

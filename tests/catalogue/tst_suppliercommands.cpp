@@ -1,0 +1,105 @@
+#include "ListView.h"
+#include "MainWindowFixture.h"
+
+#include <QtTest>
+
+class tst_SupplierCommands : public QObject {
+    Q_OBJECT
+
+    static void selectRows(frmMain* window, std::initializer_list<int> rows) {
+        window->lstView->clearSelection();
+        for (int row : rows)
+            window->lstView->topLevelItem(row - 1)->setSelected(true);
+    }
+    static qint64 count(const QString& where) {
+        return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + where)
+            .integer(0, "n");
+    }
+
+private slots:
+    void initTestCase() { MainWindowFixture::registerAllWindows(); }
+
+    void copyAndPasteIntoTheSelectedClass() {
+        MainWindowFixture f;
+        dbConn->execute(QStringLiteral(
+            "UPDATE Supplier SET selNum = 4, absentNum = 2, Money = 12.5, U3 = '主营' WHERE ID = 2"));
+        f.window->showListAt(1);
+        selectRows(f.window, {2, 4});
+        f.window->m_Supplier_Click(8);
+        QCOMPARE(f.window->clipboard(), (QList<qint64>{2, 4}));
+        QVERIFY(f.window->command("m_Supplier(9)")->isEnabled());
+
+        f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
+        f.window->m_Supplier_Click(9);
+        f.window->m_Supplier_Click(9);
+        const RecordSet copies =
+            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5 ORDER BY ID"));
+        QCOMPARE(copies.rowCount(), 4);
+        QCOMPARE(copies.text(0, "Name"), QStringLiteral("晨光文具"));
+        QCOMPARE(copies.integer(0, "bigClass"), 2);
+        QCOMPARE(copies.integer(0, "smallClass"), 0);
+        QCOMPARE(copies.integer(0, "selNum"), 0);
+        QCOMPARE(copies.integer(0, "absentNum"), 0);
+        QCOMPARE(copies.integer(0, "Enabled"), 1);
+        QCOMPARE(copies.value(0, "Money").toDouble(), 12.5);
+        QCOMPARE(copies.text(0, "U3"), QStringLiteral("主营"));
+        QCOMPARE(copies.text(0, "Code"), QStringLiteral("A-002"));
+        QCOMPARE(f.window->currPage, 1);
+    }
+
+    void deleteSkipsDrawnAndMissingSuppliers() {
+        MainWindowFixture f;
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2)"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3")); // still listed, already gone
+        selectRows(f.window, {1, 2, 3, 4});
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.window->m_Supplier_Click(4);
+        QCOMPARE(count(QStringLiteral("1=1")), 2); // 2 stays (drawn), 5 was not selected
+        QCOMPARE(f.boxes.texts().last(),
+                 QStringLiteral("晨光文具; "
+                                "供应商参与过相关的项目，无法被删除，除非删除其参与的项目。建议建立一个“回收"
+                                "站”类别，将不再用到的供应商转到该类中。"));
+        QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
+    }
+
+    void deleteAnsweredNoKeepsEverything() {
+        MainWindowFixture f;
+        selectRows(f.window, {1});
+        f.boxes.queueAnswer(QMessageBox::No);
+        f.window->m_Supplier_Click(4);
+        QCOMPARE(count(QStringLiteral("1=1")), 5);
+    }
+
+    void clipboardViewAndClear() {
+        MainWindowFixture f;
+        f.window->m_ClipBoard_Click(0);
+        QCOMPARE(f.boxes.texts().last(), QStringLiteral("剪贴板无任何内容"));
+        selectRows(f.window, {4});
+        f.window->m_Supplier_Click(8);
+        f.window->m_ClipBoard_Click(0);
+        QCOMPARE(f.boxes.texts().last(), QStringLiteral("ID号           供应商名称\n") +
+                                             QString(20, QChar(0x2500)) +
+                                             QStringLiteral("\n0004       联想电脑\n\n"));
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.window->m_ClipBoard_Click(1);
+        QVERIFY(f.window->clipboard().isEmpty());
+        QVERIFY(!f.window->command("m_Supplier(9)")->isEnabled());
+    }
+
+    void commandsWithoutARowDoNothing() {
+        MainWindowFixture f;
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        f.window->showListAt(1);
+        QCOMPARE(f.window->currItem, -1);
+        QCOMPARE(f.window->statusText(3), QStringLiteral("第 0 页 | 共 0 页"));
+        f.window->m_Supplier_Click(0);
+        f.window->m_Supplier_Click(3);
+        f.window->m_Supplier_Click(4);
+        f.window->m_Supplier_Click(12);
+        QVERIFY(f.boxes.shown().isEmpty());
+        QVERIFY(!f.window->command("m_Supplier(4)")->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_SupplierCommands)
+#include "tst_suppliercommands.moc"
