@@ -1,0 +1,156 @@
+#include "AppState.h"
+#include "EmailAddressList.h"
+#include "MessageBoxRecorder.h"
+#include "RecordingDesktop.h"
+#include "TestDataFile.h"
+#include "frmEmailAddress.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class tst_EmailAddress : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataFile> m_data;
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+    std::unique_ptr<RecordingDesktop> m_desktop;
+
+    const QString m_query = QStringLiteral("SELECT * FROM Supplier WHERE Enabled = ? ORDER BY ID DESC");
+
+    void addSupplier(const QString& name, const QString& email, int enabled = 1) {
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, Email, Enabled) VALUES (?, ?, ?)"),
+                        {name, email, enabled});
+    }
+
+    void fill(frmEmailAddress& window, const EmailAddressList::Lists& lists) {
+        window.txtAddress->setPlainText(lists.addresses);
+        window.strAddress = lists.addresses;
+        window.strAddress2 = lists.bareAddresses;
+        window.txtName->setPlainText(lists.names);
+    }
+
+private slots:
+    void init() {
+        m_data = std::make_unique<TestDataFile>();
+        QVERIFY(m_data->isValid());
+        m_boxes = std::make_unique<MessageBoxRecorder>();
+        m_desktop = std::make_unique<RecordingDesktop>();
+    }
+    void cleanup() {
+        m_desktop.reset();
+        m_boxes.reset();
+        m_data.reset();
+    }
+
+    void listsFollowTheQuery() {
+        addSupplier(QStringLiteral("甲公司"), QStringLiteral("a@jia.cn"));
+        addSupplier(QStringLiteral("乙公司"), QString());
+        addSupplier(QStringLiteral("丙公司"), QStringLiteral("   "));
+        addSupplier(QStringLiteral("丁公司"), QStringLiteral(" d@ding.cn "));
+        addSupplier(QStringLiteral("停用公司"), QStringLiteral("x@ting.cn"), 0);
+        QProgressBar bar;
+        const EmailAddressList::Lists lists = EmailAddressList::collect(m_query, {1}, &bar);
+        // Newest first, as the query orders them; a blank address is none, others go as stored.
+        QCOMPARE(lists.addresses, QStringLiteral("丁公司< d@ding.cn >;甲公司<a@jia.cn>;"));
+        QCOMPARE(lists.bareAddresses, QStringLiteral(" d@ding.cn ;a@jia.cn;"));
+        QCOMPARE(lists.names, QStringLiteral("丙公司;乙公司;"));
+        QCOMPARE(bar.maximum(), 5);
+        QCOMPARE(bar.value(), 4);
+    }
+
+    void noAddressAtAll() {
+        addSupplier(QStringLiteral("甲公司"), QString());
+        const EmailAddressList::Lists lists = EmailAddressList::collect(m_query, {1});
+        QVERIFY(lists.addresses.isEmpty());
+        QVERIFY(lists.bareAddresses.isEmpty());
+        QCOMPARE(lists.names, QStringLiteral("甲公司;"));
+    }
+
+    void changeTogglesAndRestoresEditedText() {
+        frmEmailAddress window;
+        fill(window, {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
+        window.cmdChange->click();
+        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("a@jia.cn;b@yi.cn;"));
+        window.cmdChange->click();
+        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
+        window.txtAddress->setPlainText(QStringLiteral("a@jia.cn;"));
+        window.cmdChange->click();
+        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
+    }
+
+    void mailLinkIsPercentEncoded_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("link");
+        QTest::newRow("bare list") << QStringLiteral("a@jia.cn;b@yi.cn;") << QByteArray("mailto:a@jia.cn;b@yi.cn;");
+        QTest::newRow("names") << QStringLiteral("张三<z@x.cn>;")
+                               << QByteArray("mailto:%E5%BC%A0%E4%B8%89%3Cz@x.cn%3E;");
+        QTest::newRow("blanks and reserved characters")
+            << QStringLiteral(" a&b@x.cn ;c?d#e@y.cn;") << QByteArray("mailto:%20a%26b@x.cn%20;c%3Fd%23e@y.cn;");
+    }
+    void mailLinkIsPercentEncoded() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, link);
+        frmEmailAddress window;
+        window.txtAddress->setPlainText(text);
+        window.cmdSend->click();
+        QCOMPARE(m_desktop->openedUrls().size(), 1);
+        QCOMPARE(m_desktop->openedUrls().first().toEncoded(), link);
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    void tooLongForAMailLinkIsSaidAndSelected() {
+        QString many;
+        for (int i = 0; i < 120; ++i)
+            many += QStringLiteral("supplier%1@example.cn;").arg(i, 3, 10, QLatin1Char('0'));
+        frmEmailAddress window;
+        window.txtAddress->setPlainText(many);
+        window.cmdSend->click();
+        QVERIFY(m_desktop->openedUrls().isEmpty());
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("2000")));
+        QCOMPARE(window.txtAddress->textCursor().selectedText(), many);
+    }
+
+    void commandShowsTheWindowFilled() {
+        addSupplier(QStringLiteral("甲公司"), QStringLiteral("a@jia.cn"));
+        addSupplier(QStringLiteral("乙公司"), QString());
+        QWidget mainWindow;
+        QProgressBar bar(&mainWindow);
+        QString addresses, names, bare;
+        QTimer::singleShot(0, this, [&] {
+            auto* window = qobject_cast<frmEmailAddress*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            addresses = window->txtAddress->toPlainText();
+            names = window->txtName->toPlainText();
+            bare = window->strAddress2;
+            QVERIFY(mainWindow.isEnabled());
+            window->reject();
+        });
+        EmailAddressList::showForQuery(&mainWindow, &bar, m_query, {1});
+        QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
+        QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
+        QCOMPARE(names, QStringLiteral("乙公司;"));
+        QVERIFY(bar.isHidden());
+    }
+
+    void failedQueryLeavesTheMainWindowUsable() {
+        QWidget mainWindow;
+        QProgressBar bar(&mainWindow);
+        m_boxes->queueAnswer(QMessageBox::No);
+        EmailAddressList::showForQuery(&mainWindow, &bar, QStringLiteral("SELECT * FROM NoSuchTable"), {});
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("错误位置:主窗体--生成邮件地址列表")));
+        QVERIFY(mainWindow.isEnabled());
+        QVERIFY(bar.isHidden());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(tst_EmailAddress)
+#include "tst_emailaddress.moc"
