@@ -1,5 +1,8 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
+#include "BackupEngine.h"
+#include "DataFile.h"
+#include "DataRestore.h"
 #include "FeedbackPage.h"
 #include "Help.h"
 #include "frmHelp.h"
@@ -26,6 +29,11 @@ int main(int argc, char* argv[]) {
         return true;
     });
 
+    frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
+    frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
+        if (restoreDataFile(window, readNewMarker()))
+            window->startOver();
+    });
     frmMain::registerWindow(QStringLiteral("frmFeedBack"),
                             [](frmMain*) { FeedbackPage::open(FeedbackPage::address(QString(), sysInfo)); });
 

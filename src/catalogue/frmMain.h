@@ -52,6 +52,9 @@ public:
     // window cannot serve the user: the login then stays.
     bool loadWindow(frmLogin* login);
     void changeCaption(const QString& newCaption);
+    // Closes the window and runs the start-up again, as a log-off does but
+    // without asking (after the data file was replaced).
+    void startOver();
 
     // Supplier list.
     void showList(qint64& thePage);

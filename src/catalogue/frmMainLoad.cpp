@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "DataFile.h"
 #include "ErrorReport.h"
 #include "FeedbackPage.h"
 #include "ListColumns.h"
@@ -85,18 +86,6 @@ QString wizardText(const QString& path) {
            QStringLiteral("点“是”开始升级(恢复)数据") + crlf + crlf +
            QStringLiteral("点“否”不升级(恢复)数据，下次不再显示此对话框") + crlf + crlf +
            QStringLiteral("点“取消”本次不升级(恢复)数据，下次继续出现此向导") + crlf + crlf + kRule;
-}
-
-// The marker's one quoted record; empty when there is none.
-QString markerRecord(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes).trimmed();
-    if (text.startsWith(u'"')) {
-        const int close = text.indexOf(u'"', 1);
-        return (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
-    }
-    static const QRegularExpression end(QStringLiteral("[,\\r\\n]"));
-    const int stop = text.indexOf(end);
-    return (stop < 0 ? text : text.left(stop)).trimmed();
 }
 
 } // namespace
@@ -329,15 +318,19 @@ void frmMain::m_ReLogin_Click() {
     close();
 }
 
+void frmMain::startOver()
+{
+    command(QStringLiteral("m_ReLogin"))->setEnabled(false);
+    command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
+    close();
+}
+
 void frmMain::tmrNew_Timer() {
     tmrNew.stop();
     const QString marker = appPath + QStringLiteral("Support/New.TXT");
     try {
         if (QFile::exists(marker)) {
-            QFile file(marker);
-            const QString path =
-                file.open(QIODevice::ReadOnly) ? markerRecord(file.read(64 * 1024)) : QString();
-            file.close();
+            const QString path = readNewMarker();
             if (path.isEmpty()) {
                 // A marker without a path cannot lead anywhere: offer to remove it.
                 if (MessageBox::show(

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -63,6 +64,20 @@ QString replacementFilePath() {
 
 QString newMarkerPath() {
     return supportFolder() + QStringLiteral("New.TXT");
+}
+
+QString readNewMarker() {
+    QFile file(newMarkerPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.read(64 * 1024)).trimmed();
+    if (text.startsWith(u'"')) {
+        const int close = text.indexOf(u'"', 1);
+        return (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
+    }
+    static const QRegularExpression end(QStringLiteral("[,\\r\\n]"));
+    const int stop = text.indexOf(end);
+    return (stop < 0 ? text : text.left(stop)).trimmed();
 }
 
 QString movedDataFilePath(const QString& homeFolder, const QDateTime& moment) {

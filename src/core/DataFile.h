@@ -13,6 +13,10 @@ void setAppPath();
 QString dataFilePath();        // Support/Kelvaro.Dll
 QString replacementFilePath(); // Support/Kelvaro_New.Dll
 QString newMarkerPath();       // Support/New.TXT
+// The path recorded in Support/New.TXT: its quoted record, or the text up to
+// the first comma or line end; empty when the file is missing or holds none.
+QString readNewMarker();
+
 // Where a replaced data file is moved: the home folder, "Kelvaro", the date and time, ".KVB".
 QString movedDataFilePath(const QString& homeFolder, const QDateTime& moment);
 

@@ -1,0 +1,123 @@
+#include "BackupEngine.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DataFile.h"
+#include "DateTimeText.h"
+#include "ErrorReport.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace BackupEngine {
+
+namespace {
+
+void throwCopyError(const QString& description) {
+    throw AppError(description, QStringLiteral("Tenvora"), -1);
+}
+
+// The copy itself, with the connection closed; never leaves a half-written target.
+void copyClosedFile(const QString& source, const QString& target) {
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        throwCopyError(QStringLiteral("无法写入备份文件 %1。").arg(target));
+    if (QFileInfo(partial).size() != QFileInfo(source).size()) {
+        QFile::remove(partial);
+        throwCopyError(QStringLiteral("备份文件 %1 写入不完整（磁盘空间不足？）。").arg(target));
+    }
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(partial);
+        throwCopyError(QStringLiteral("无法覆盖已经存在的文件 %1。").arg(target));
+    }
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throwCopyError(QStringLiteral("无法写入备份文件 %1。").arg(target));
+    }
+}
+
+} // namespace
+
+QString automaticTarget(const QString& folder, const QDateTime& moment) {
+    QString base = folder;
+    if (!base.isEmpty() && !base.endsWith(u'/'))
+        base += u'/';
+    return base + moment.toString(QStringLiteral("yyyy-MM-dd HH_mm_ss")) + QStringLiteral("[V") +
+           softVersion + QStringLiteral("].KVB");
+}
+
+bool isDue(const QString& fromDate, const QString& days, const QDate& today) {
+    const QDate from = QDate::fromString(fromDate.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!from.isValid())
+        return true;
+    return from.daysTo(today) >= days.trimmed().toLongLong();
+}
+
+void copyDataFile(const QString& target, bool automatic) {
+    dbConn->close();
+    std::optional<AppError> failure;
+    try {
+        copyClosedFile(dataFilePath(), target);
+    } catch (const AppError& error) {
+        failure = error;
+    }
+    if (openDataFile(2) != DataFileResult::Opened)
+        return; // the program is ending: nothing more can be written
+    if (failure)
+        throw *failure;
+    writeLog((automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) + QStringLiteral("备份") +
+                 softVersion + QStringLiteral("版本数据 至“") + target + QStringLiteral("”"),
+             LogMessage);
+    dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
+                    {dateText(currentDateTime().date())});
+}
+
+void autoBackup() {
+    try {
+        const RecordSet settings = dbConn->query(QStringLiteral(
+            "SELECT BackupOpend, BackupFromDate, BackupPath, BackupTimes, BackUpMsg FROM publicSet LIMIT 1"));
+        if (settings.isEmpty() || settings.integer(0, QStringLiteral("BackupOpend")) == 0)
+            return;
+        const QDateTime now = currentDateTime();
+        if (!isDue(settings.text(0, QStringLiteral("BackupFromDate")),
+                   settings.text(0, QStringLiteral("BackupTimes")), now.date()))
+            return;
+        const QString folder = settings.text(0, QStringLiteral("BackupPath")).trimmed();
+        if (folder.isEmpty() || !QDir(folder).exists()) {
+            MessageBox::warning(
+                QStringLiteral("指定的系统自动备份数据目录“") + folder +
+                    QStringLiteral(
+                        "” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
+                QStringLiteral("自动备份未完成"));
+            writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
+                         QStringLiteral("” "
+                                        "不存在，自动备份失败！(点主界面点“系统”--"
+                                        "“备份数据”，重新指定系统自动备份的保存目录)"),
+                     LogWarning);
+            return;
+        }
+        const QString target = automaticTarget(folder, now);
+        copyDataFile(target, true);
+        if (settings.integer(0, QStringLiteral("BackUpMsg")) != 0) {
+            const QString done =
+                QStringLiteral("系统自动备份") + softVersion + QStringLiteral("版本数据 至“") + target +
+                QStringLiteral("” 成功，建议保存到U盘或其他电脑中，用于电脑硬盘损坏、丢失情况下的数据恢复。");
+            if (MessageBox::show(
+                    done + QStringLiteral(
+                               "\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
+                    QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
+                    QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
+                dbConn->execute(QStringLiteral("UPDATE publicSet SET BackUpMsg = 0"));
+        }
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+} // namespace BackupEngine
