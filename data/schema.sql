@@ -325,6 +325,10 @@ CREATE TABLE Supplier (
 CREATE INDEX Supplier_bigClass   ON Supplier (bigClass);
 CREATE INDEX Supplier_smallClass ON Supplier (smallClass);
 CREATE INDEX Supplier_Enabled    ON Supplier (Enabled);
+-- The list pages by position in ID order and searches names: these narrow
+-- indexes let it skip rows and scan names without reading whole supplier rows.
+CREATE INDEX Supplier_Paging     ON Supplier (ID, bigClass, smallClass, Enabled);
+CREATE INDEX Supplier_Name       ON Supplier (Name);
 
 
 -- ---------------------------------------------------------------------------

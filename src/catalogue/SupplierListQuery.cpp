@@ -1,5 +1,7 @@
 #include "SupplierListQuery.h"
 
+#include "AppState.h"
+
 #include <algorithm>
 
 namespace SupplierListQuery {
@@ -74,6 +76,31 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     result.offset = (result.page - 1) * perPage;
     result.rows = std::min(perPage, total - result.offset);
     return result;
+}
+
+RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
+    if (page.rows <= 0)
+        return {};
+    // First the IDs that bound the page, through the narrow paging index; pages
+    // past the middle are counted from the newest end so that no read skips
+    // more than half the rows. Then the page's rows themselves, by ID range.
+    const bool fromNewest = page.offset > total / 2;
+    QVariantList params = query.params;
+    params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
+    const RecordSet ids = dbConn->query(
+        QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
+            (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
+            QStringLiteral(" LIMIT ? OFFSET ?"),
+        params);
+    if (ids.isEmpty())
+        return {};
+    const qint64 first = ids.integer(fromNewest ? ids.rowCount() - 1 : 0, QStringLiteral("ID"));
+    const qint64 last = ids.integer(fromNewest ? 0 : ids.rowCount() - 1, QStringLiteral("ID"));
+    QVariantList rangeParams{first, last};
+    rangeParams += query.params;
+    return dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN ? AND ? AND (") +
+                             query.where + QStringLiteral(") ORDER BY ID ASC"),
+                         rangeParams);
 }
 
 PagingState pagingState(qint64 page, qint64 pageCount) {

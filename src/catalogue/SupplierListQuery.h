@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordSet.h"
 #include "SqlQuery.h"
 
 #include <QList>
@@ -32,6 +33,9 @@ struct Page {
     qint64 rows = 0;
 };
 Page page(qint64 total, qint64 perPage, qint64 requestedPage);
+
+// The rows of one page in ascending ID order.
+RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page);
 
 // Which paging commands lead somewhere.
 struct PagingState {

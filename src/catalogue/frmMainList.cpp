@@ -89,16 +89,7 @@ void frmMain::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             currPage = page.page;
-            // Pages past the middle are read from the newest end, so that no read skips more than half the
-            // rows.
-            const bool fromNewest = page.offset > total / 2;
-            QVariantList params = query.params;
-            params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
-            const RecordSet rows = dbConn->query(
-                QStringLiteral("SELECT * FROM Supplier WHERE ") + query.where +
-                    (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
-                    QStringLiteral(" LIMIT ? OFFSET ?"),
-                params);
+            const RecordSet rows = readPage(query, total, page);
             ProgressBar->setRange(0, int(rows.rowCount() + 1));
             ProgressBar->setValue(0);
             ProgressBar->setVisible(rows.rowCount() > 200);
@@ -108,8 +99,7 @@ void frmMain::showList(qint64& thePage) {
             const int columns = lstView->columnCountOfHeaders();
             QList<QTreeWidgetItem*> items;
             items.reserve(int(rows.rowCount()));
-            for (qint64 i = 0; i < rows.rowCount(); ++i) {
-                const qint64 row = fromNewest ? rows.rowCount() - 1 - i : i;
+            for (qint64 row = 0; row < rows.rowCount(); ++row) {
                 auto* item = new QTreeWidgetItem;
                 item->setText(0, rows.text(row, QStringLiteral("Name")).trimmed());
                 item->setIcon(0,
@@ -128,8 +118,8 @@ void frmMain::showList(qint64& thePage) {
                     item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
                 }
                 items << item;
-                if (i % 500 == 0) {
-                    ProgressBar->setValue(int(i));
+                if (row % 500 == 0) {
+                    ProgressBar->setValue(int(row));
                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 }
             }
