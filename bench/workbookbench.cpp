@@ -15,7 +15,8 @@
 
 int main(int argc, char** argv) {
     const bool keep = argc > 1;
-    const QString file = keep ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("workbookbench.xlsx"));
+    const QString file =
+        keep ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("workbookbench.xlsx"));
     constexpr int rows = 30000;
     constexpr int columns = 20;
     try {
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
         const qint64 filled = timer.elapsed();
         workbook.saveAs(file);
         const qint64 saved = timer.elapsed();
-        std::printf("%d rows x %d columns: filled in %lld ms, saved in %lld ms, total %lld ms, %lld bytes\n", rows,
-                    columns, static_cast<long long>(filled), static_cast<long long>(saved - filled),
+        std::printf("%d rows x %d columns: filled in %lld ms, saved in %lld ms, total %lld ms, %lld bytes\n",
+                    rows, columns, static_cast<long long>(filled), static_cast<long long>(saved - filled),
                     static_cast<long long>(saved), static_cast<long long>(QFileInfo(file).size()));
         timer.restart();
         Workbook reopened = Workbook::open(file);

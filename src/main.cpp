@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BackupEngine.h"
+#include "CatalogueWindows.h"
 #include "DataFile.h"
 #include "DataRestore.h"
 #include "FeedbackPage.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
         return true;
     });
 
+    registerCatalogueWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))

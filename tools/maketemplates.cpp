@@ -54,7 +54,7 @@ void writeSupplierInfo(const QString& path) {
     workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     Worksheet& sheet = workbook.worksheet(QStringLiteral("supplier"));
 
-    const double widths[] = {11, 17, 11, 12, 7, 9, 11, 18};
+    const double widths[] = {11, 20, 11, 12, 7, 9, 11, 22};
     for (int column = 1; column <= 8; ++column)
         sheet.setColumnWidth(column, widths[column - 1]);
 
@@ -66,7 +66,7 @@ void writeSupplierInfo(const QString& path) {
 
     // The grid of rows 2 to 16: captions in columns A, C and G (and E in row 2), values beside them.
     for (int row = 2; row <= 16; ++row) {
-        sheet.setRowHeight(row, 21);
+        sheet.setRowHeight(row, 22);
         for (int column = 1; column <= 8; ++column) {
             frameCell(sheet, row, column);
             sheet.setHorizontalAlignment(row, column, HorizontalAlignment::Left);
@@ -94,7 +94,7 @@ void writeSupplierInfo(const QString& path) {
         double height;
     } blocks[] = {{17, u"公司简介", 96}, {19, u"经营范围", 96}, {21, u"备注信息", 72}};
     for (const auto& block : blocks) {
-        sheet.setRowHeight(block.row, 21);
+        sheet.setRowHeight(block.row, 22);
         sheet.setRowHeight(block.row + 1, block.height);
         for (int column = 1; column <= 8; ++column) {
             frameCell(sheet, block.row, column);

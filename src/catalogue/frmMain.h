@@ -232,4 +232,8 @@ private:
     int m_styleIndex = 0;
     double m_splitterLeft = 2350;
     bool m_loading = false;
+
+public:
+    // Prints one supplier's sheet through the registered "print" action (the supplier editor's print button).
+    void printSupplierById(qint64 id);
 };

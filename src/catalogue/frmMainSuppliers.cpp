@@ -206,3 +206,7 @@ void frmMain::m_ClipBoard_Click(int index) {
                             ReportVariant::DescriptionWithLog});
     }
 }
+
+void frmMain::printSupplierById(qint64 id) {
+    runSupplierAction(QStringLiteral("print"), id);
+}

@@ -155,7 +155,9 @@ void frmStat::Form_Load() {
 void frmStat::writeReport() {
     const QString song = QStringLiteral("宋体");
     QTextCursor cursor(RTBox1->document());
-    cursor.insertText(QStringLiteral("\n\n"), characterFormat(RTBox1->font().family(), 7));
+    const QTextCharFormat opening = characterFormat(RTBox1->font().family(), 7);
+    cursor.setBlockCharFormat(opening); // the first, empty line is 7 point too
+    cursor.insertText(QStringLiteral("\n\n"), opening);
     cursor.setBlockFormat(aligned(Qt::AlignHCenter));
     cursor.insertText(QStringLiteral("供应商统计"), characterFormat(QStringLiteral("华文中宋"), 14, true));
     cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));

@@ -50,6 +50,7 @@ void ContentTypes::ensureDefault(const QString& extension, const QString& conten
     node.setAttribute(QStringLiteral("ContentType"), contentType);
     // Defaults come before the overrides.
     auto& children = m_root.children();
-    auto position = std::find_if(children.begin(), children.end(), [](const XmlNode& child) { return child.is(u"Override"); });
+    auto position = std::find_if(children.begin(), children.end(),
+                                 [](const XmlNode& child) { return child.is(u"Override"); });
     children.insert(position, std::move(node));
 }

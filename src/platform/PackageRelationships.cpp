@@ -24,9 +24,9 @@ PackageRelationships PackageRelationships::parse(const QByteArray& xml, const QS
     for (const XmlNode& node : root.children()) {
         if (!node.is(u"Relationship"))
             continue;
-        result.m_relationships.push_back({node.attribute(u"Id"), node.attribute(u"Type"), node.attribute(u"Target"),
-                                          node.attribute(u"TargetMode").compare(QLatin1String("External"),
-                                                                                Qt::CaseInsensitive) == 0});
+        result.m_relationships.push_back(
+            {node.attribute(u"Id"), node.attribute(u"Type"), node.attribute(u"Target"),
+             node.attribute(u"TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0});
     }
     return result;
 }
@@ -42,7 +42,8 @@ const PackageRelationships::Relationship* PackageRelationships::byId(const QStri
 const PackageRelationships::Relationship* PackageRelationships::byType(QStringView typeName) const {
     for (const Relationship& relationship : m_relationships) {
         const QStringView type(relationship.type);
-        if (type.endsWith(typeName) && type.size() > typeName.size() && type[type.size() - typeName.size() - 1] == u'/')
+        if (type.endsWith(typeName) && type.size() > typeName.size() &&
+            type[type.size() - typeName.size() - 1] == u'/')
             return &relationship;
     }
     return nullptr;

@@ -48,7 +48,8 @@ public:
         QByteArray out = "{\\fonttbl";
         for (qsizetype i = 0; i < m_families.size(); ++i) {
             const QString& family = m_families[i];
-            const bool chinese = std::any_of(family.begin(), family.end(), [](QChar c) { return c.unicode() >= 0x80; });
+            const bool chinese =
+                std::any_of(family.begin(), family.end(), [](QChar c) { return c.unicode() >= 0x80; });
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (chinese ? "134 " : "0 ");
             appendEscaped(out, family);
             out += ";}";
@@ -73,8 +74,8 @@ public:
     QByteArray toRtf() const {
         QByteArray out = "{\\colortbl ;";
         for (const QRgb rgb : m_colors)
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
-                   QByteArray::number(qBlue(rgb)) + ";";
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) +
+                   "\\blue" + QByteArray::number(qBlue(rgb)) + ";";
         return out + "}";
     }
 
@@ -111,8 +112,8 @@ QByteArray RtfWriter::toRtf(const QTextDocument& document) {
     ColorTable colors;
     QByteArray body;
     const auto characterFormat = [&](const QTextCharFormat& format) {
-        QByteArray out = "\\plain\\f" + QByteArray::number(fonts.indexOf(familyOf(format, document))) + "\\fs" +
-                         QByteArray::number(std::lround(sizeOf(format, document) * 2));
+        QByteArray out = "\\plain\\f" + QByteArray::number(fonts.indexOf(familyOf(format, document))) +
+                         "\\fs" + QByteArray::number(std::lround(sizeOf(format, document) * 2));
         if (format.fontWeight() >= QFont::DemiBold)
             out += "\\b";
         if (format.fontItalic())
@@ -140,8 +141,8 @@ QByteArray RtfWriter::toRtf(const QTextDocument& document) {
         if (block.next().isValid())
             body += "\\par\r\n";
     }
-    return "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1" + fonts.toRtf() + colors.toRtf() + "\r\n\\viewkind4" + body +
-           "\r\n}\r\n";
+    return "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1" + fonts.toRtf() + colors.toRtf() + "\r\n\\viewkind4" +
+           body + "\r\n}\r\n";
 }
 
 void RtfWriter::save(const QTextDocument& document, const QString& path) {

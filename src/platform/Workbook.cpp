@@ -18,14 +18,18 @@ namespace {
 
 const QString kSource = QStringLiteral("Workbook");
 
-const QString kRelationships = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
-const QString kWorkbookType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+const QString kRelationships =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+const QString kWorkbookType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
 const QString kTemplateType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml");
-const QString kStylesType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+const QString kStylesType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
 const QString kSharedStringsType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
-const QString kCommentsType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
+const QString kCommentsType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
 const QString kVmlType = QStringLiteral("application/vnd.openxmlformats-officedocument.vmlDrawing");
 const QString kRelationshipsType = QStringLiteral("application/vnd.openxmlformats-package.relationships+xml");
 
@@ -99,7 +103,8 @@ Workbook Workbook::create(const QString& sheetName) {
         QByteArrayLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"rels\" "
+            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
             "<Override PartName=\"/xl/workbook.xml\" "
             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
@@ -108,31 +113,34 @@ Workbook Workbook::create(const QString& sheetName) {
             "<Override PartName=\"/xl/styles.xml\" "
             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
             "</Types>"));
-    package.setPart(QStringLiteral("_rels/.rels"),
-                    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                                      "<Relationships "
-                                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                      "<Relationship Id=\"rId1\" "
-                                      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                      "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"));
-    package.setPart(QStringLiteral("xl/workbook.xml"),
-                    (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                                    "<workbookPr/><bookViews><workbookView/></bookViews><sheets><sheet name=\"") +
-                     XmlText::escaped(sheetName, true) +
-                     QStringLiteral("\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"))
-                        .toUtf8());
-    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                    QByteArrayLiteral(
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" "
-                        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                        "Target=\"worksheets/sheet1.xml\"/>"
-                        "<Relationship Id=\"rId2\" "
-                        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                        "Target=\"styles.xml\"/></Relationships>"));
+    package.setPart(
+        QStringLiteral("_rels/.rels"),
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                          "<Relationships "
+                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                          "<Relationship Id=\"rId1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"));
+    package.setPart(
+        QStringLiteral("xl/workbook.xml"),
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        "<workbookPr/><bookViews><workbookView/></bookViews><sheets><sheet name=\"") +
+         XmlText::escaped(sheetName, true) +
+         QStringLiteral("\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"))
+            .toUtf8());
+    package.setPart(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+            "Target=\"worksheets/sheet1.xml\"/>"
+            "<Relationship Id=\"rId2\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>"));
     package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"),
                     QByteArrayLiteral(
                         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
@@ -153,8 +161,8 @@ void Workbook::readPackage() {
         throwBroken(QStringLiteral("缺少 [Content_Types].xml"));
     d->contentTypes = ContentTypes::parse(d->package.part(QStringLiteral("[Content_Types].xml")));
 
-    const PackageRelationships root =
-        PackageRelationships::parse(d->package.part(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
+    const PackageRelationships root = PackageRelationships::parse(
+        d->package.part(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
     const PackageRelationships::Relationship* document = root.byType(u"officeDocument");
     if (!document)
         throwBroken(QStringLiteral("找不到工作簿部件"));
@@ -173,9 +181,8 @@ void Workbook::readPackage() {
     }
     if (const XmlNode* sheets = workbook.child(u"sheets")) {
         for (const XmlNode& sheet : sheets->children()) {
-            const PackageRelationships::Relationship* target =
-                d->workbookRelationships.byId(sheet.attribute(u"r:id").isEmpty() ? sheet.attribute(u"id")
-                                                                                  : sheet.attribute(u"r:id"));
+            const PackageRelationships::Relationship* target = d->workbookRelationships.byId(
+                sheet.attribute(u"r:id").isEmpty() ? sheet.attribute(u"id") : sheet.attribute(u"r:id"));
             if (!target)
                 continue;
             Private::Sheet entry;
@@ -223,7 +230,8 @@ Worksheet& Workbook::worksheet(const QString& name) {
                 new Worksheet(sheet.name, sheet.part, d->styles, d->strings, d->date1904));
             worksheet->load(d->package.part(sheet.part));
             const QString relationshipsPart = PackageRelationships::partFor(sheet.part);
-            sheet.relationships = PackageRelationships::parse(d->package.part(relationshipsPart), relationshipsPart);
+            sheet.relationships =
+                PackageRelationships::parse(d->package.part(relationshipsPart), relationshipsPart);
             if (const auto* comments = sheet.relationships.byType(u"comments")) {
                 const QString commentsPart = PackageRelationships::resolve(sheet.part, comments->target);
                 if (d->package.contains(commentsPart))
@@ -260,7 +268,8 @@ QByteArray Workbook::toBytes(bool asTemplate) {
             if (drawing) {
                 drawingPart = PackageRelationships::resolve(sheet.part, drawing->target);
             } else {
-                drawingPart = d->freePartName(QStringLiteral("xl/drawings/vmlDrawing"), QStringLiteral(".vml"));
+                drawingPart =
+                    d->freePartName(QStringLiteral("xl/drawings/vmlDrawing"), QStringLiteral(".vml"));
                 worksheet.setLegacyDrawingRelationship(
                     sheet.relationships.add(kRelationships + QStringLiteral("vmlDrawing"),
                                             PackageRelationships::relativeTarget(sheet.part, drawingPart)));
@@ -280,8 +289,9 @@ QByteArray Workbook::toBytes(bool asTemplate) {
     if (!d->strings.isEmpty()) {
         if (d->stringsPart.isEmpty()) {
             d->stringsPart = QStringLiteral("xl/sharedStrings.xml");
-            d->workbookRelationships.add(kRelationships + QStringLiteral("sharedStrings"),
-                                         PackageRelationships::relativeTarget(d->workbookPart, d->stringsPart));
+            d->workbookRelationships.add(
+                kRelationships + QStringLiteral("sharedStrings"),
+                PackageRelationships::relativeTarget(d->workbookPart, d->stringsPart));
         }
         d->contentTypes.setOverride(d->stringsPart, kSharedStringsType);
         package.setPart(d->stringsPart, d->strings.toXml());
@@ -307,12 +317,14 @@ QByteArray Workbook::toBytes(bool asTemplate) {
 }
 
 void Workbook::saveAs(const QString& path) {
-    const QByteArray bytes = toBytes(QFileInfo(path).suffix().compare(QLatin1String("xltx"), Qt::CaseInsensitive) == 0);
+    const QByteArray bytes =
+        toBytes(QFileInfo(path).suffix().compare(QLatin1String("xltx"), Qt::CaseInsensitive) == 0);
     QSaveFile file(path);
     const auto fail = [&path](const QString& reason) {
-        return AppError(QStringLiteral("无法保存工作簿 %1。文件可能正被其他程序使用，或者磁盘已满、没有写入权限。（%2）")
-                            .arg(QDir::toNativeSeparators(path), reason),
-                        kSource, 8);
+        return AppError(
+            QStringLiteral("无法保存工作簿 %1。文件可能正被其他程序使用，或者磁盘已满、没有写入权限。（%2）")
+                .arg(QDir::toNativeSeparators(path), reason),
+            kSource, 8);
     };
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());

@@ -6,18 +6,29 @@
 namespace {
 
 // The properties a derived style changes.
-enum Property { Bold, StrikeThrough, FontColor, FontSize, FillColor, Border, Horizontal, Vertical, Wrap, NumberFormat };
+enum Property {
+    Bold,
+    StrikeThrough,
+    FontColor,
+    FontSize,
+    FillColor,
+    Border,
+    Horizontal,
+    Vertical,
+    Wrap,
+    NumberFormat
+};
 
 // The children of a styles part, in the order the format requires.
-const QStringView kSheetOrder[] = {u"numFmts", u"fonts",      u"fills", u"borders",     u"cellStyleXfs", u"cellXfs",
-                                   u"cellStyles", u"dxfs",     u"tableStyles", u"colors", u"extLst"};
+const QStringView kSheetOrder[] = {u"numFmts",      u"fonts",   u"fills",      u"borders",
+                                   u"cellStyleXfs", u"cellXfs", u"cellStyles", u"dxfs",
+                                   u"tableStyles",  u"colors",  u"extLst"};
 // The usual order of a font's properties.
-const QStringView kFontOrder[] = {u"b",       u"i",         u"strike", u"condense", u"extend",
-                                  u"outline", u"shadow",    u"u",      u"vertAlign", u"sz",
-                                  u"color",   u"name",      u"family", u"charset",  u"scheme"};
+const QStringView kFontOrder[] = {u"b",       u"i",      u"strike", u"condense",  u"extend",
+                                  u"outline", u"shadow", u"u",      u"vertAlign", u"sz",
+                                  u"color",   u"name",   u"family", u"charset",   u"scheme"};
 
-template <size_t N>
-int rankIn(const QStringView (&order)[N], QStringView name) {
+template <size_t N> int rankIn(const QStringView (&order)[N], QStringView name) {
     for (size_t i = 0; i < N; ++i) {
         if (order[i] == name)
             return int(i);
@@ -26,7 +37,8 @@ int rankIn(const QStringView (&order)[N], QStringView name) {
 }
 
 int borderRank(QStringView name) {
-    static const QStringView order[] = {u"left", u"right", u"top", u"bottom", u"diagonal", u"vertical", u"horizontal"};
+    static const QStringView order[] = {u"left",     u"right",    u"top",       u"bottom",
+                                        u"diagonal", u"vertical", u"horizontal"};
     if (name == u"start")
         return 0;
     if (name == u"end")
@@ -106,8 +118,9 @@ void setFontProperty(XmlNode& font, const QString& local, const XmlNode* value) 
         return;
     const int rank = rankIn(kFontOrder, local);
     auto& children = font.children();
-    auto position = std::find_if(children.begin(), children.end(),
-                                 [&](const XmlNode& child) { return rankIn(kFontOrder, child.localName()) > rank; });
+    auto position = std::find_if(children.begin(), children.end(), [&](const XmlNode& child) {
+        return rankIn(kFontOrder, child.localName()) > rank;
+    });
     children.insert(position, *value);
 }
 
@@ -145,7 +158,8 @@ QString builtInFormatCode(int id) {
 }
 
 bool isBuiltInDate(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 // A format code shows a date or time when, outside quoted text, escapes and
@@ -193,8 +207,10 @@ QByteArray WorkbookStyles::defaultXml() {
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
         "patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs>"
         "<cellStyles count=\"1\"><cellStyle name=\"常规\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
         "</styleSheet>");
 }
@@ -235,8 +251,9 @@ XmlNode& WorkbookStyles::container(QStringView name) {
         return *node;
     const int rank = rankIn(kSheetOrder, name);
     auto& children = m_root.children();
-    auto position = std::find_if(children.begin(), children.end(),
-                                 [&](const XmlNode& child) { return rankIn(kSheetOrder, child.localName()) > rank; });
+    auto position = std::find_if(children.begin(), children.end(), [&](const XmlNode& child) {
+        return rankIn(kSheetOrder, child.localName()) > rank;
+    });
     return *children.insert(position, XmlNode(name.toString()));
 }
 
@@ -332,8 +349,10 @@ int WorkbookStyles::withFillColor(int style, const QColor& color) {
         XmlNode fill(QStringLiteral("fill"));
         XmlNode& pattern = fill.appendChild(XmlNode(QStringLiteral("patternFill")));
         pattern.setAttribute(QStringLiteral("patternType"), QStringLiteral("solid"));
-        pattern.appendChild(XmlNode(QStringLiteral("fgColor"))).setAttribute(QStringLiteral("rgb"), colorText(color));
-        pattern.appendChild(XmlNode(QStringLiteral("bgColor"))).setAttribute(QStringLiteral("indexed"), QStringLiteral("64"));
+        pattern.appendChild(XmlNode(QStringLiteral("fgColor")))
+            .setAttribute(QStringLiteral("rgb"), colorText(color));
+        pattern.appendChild(XmlNode(QStringLiteral("bgColor")))
+            .setAttribute(QStringLiteral("indexed"), QStringLiteral("64"));
         const int id = addItem(u"fills", fill, m_fills);
         xf.setAttribute(QStringLiteral("fillId"), QString::number(id));
         xf.setAttribute(QStringLiteral("applyFill"), QStringLiteral("1"));

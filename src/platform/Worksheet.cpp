@@ -19,15 +19,45 @@ const QString kRelationshipNamespace =
 const QString kCommentAuthor = QStringLiteral("Tenvora");
 
 // The children of a worksheet, in the order the format requires.
-const QStringView kElementOrder[] = {
-    u"sheetPr",         u"dimension",        u"sheetViews",      u"sheetFormatPr",   u"cols",
-    u"sheetData",       u"sheetCalcPr",      u"sheetProtection", u"protectedRanges", u"scenarios",
-    u"autoFilter",      u"sortState",        u"dataConsolidate", u"customSheetViews", u"mergeCells",
-    u"phoneticPr",      u"conditionalFormatting", u"dataValidations", u"hyperlinks", u"printOptions",
-    u"pageMargins",     u"pageSetup",        u"headerFooter",    u"rowBreaks",       u"colBreaks",
-    u"customProperties", u"cellWatches",     u"ignoredErrors",   u"smartTags",       u"drawing",
-    u"legacyDrawing",   u"legacyDrawingHF",  u"drawingHF",       u"picture",         u"oleObjects",
-    u"controls",        u"webPublishItems",  u"tableParts",      u"extLst"};
+const QStringView kElementOrder[] = {u"sheetPr",
+                                     u"dimension",
+                                     u"sheetViews",
+                                     u"sheetFormatPr",
+                                     u"cols",
+                                     u"sheetData",
+                                     u"sheetCalcPr",
+                                     u"sheetProtection",
+                                     u"protectedRanges",
+                                     u"scenarios",
+                                     u"autoFilter",
+                                     u"sortState",
+                                     u"dataConsolidate",
+                                     u"customSheetViews",
+                                     u"mergeCells",
+                                     u"phoneticPr",
+                                     u"conditionalFormatting",
+                                     u"dataValidations",
+                                     u"hyperlinks",
+                                     u"printOptions",
+                                     u"pageMargins",
+                                     u"pageSetup",
+                                     u"headerFooter",
+                                     u"rowBreaks",
+                                     u"colBreaks",
+                                     u"customProperties",
+                                     u"cellWatches",
+                                     u"ignoredErrors",
+                                     u"smartTags",
+                                     u"drawing",
+                                     u"legacyDrawing",
+                                     u"legacyDrawingHF",
+                                     u"drawingHF",
+                                     u"picture",
+                                     u"oleObjects",
+                                     u"controls",
+                                     u"webPublishItems",
+                                     u"tableParts",
+                                     u"extLst"};
 
 int elementRank(QStringView name) {
     for (size_t i = 0; i < std::size(kElementOrder); ++i) {
@@ -78,7 +108,8 @@ void collectText(const XmlNode& node, QString& out) {
 
 } // namespace
 
-Worksheet::Worksheet(QString name, QString partName, WorkbookStyles& styles, SharedStrings& strings, bool date1904)
+Worksheet::Worksheet(QString name, QString partName, WorkbookStyles& styles, SharedStrings& strings,
+                     bool date1904)
     : m_name(std::move(name))
     , m_partName(std::move(partName))
     , m_styles(styles)
@@ -128,7 +159,8 @@ void Worksheet::load(const QByteArray& xml) {
         throwUnreadable(m_partName, reader);
     if (!inRoot)
         throw AppError(QStringLiteral("工作簿中的部件 %1 没有内容。").arg(m_partName), kSource, 2);
-    if (std::none_of(m_elements.begin(), m_elements.end(), [](const XmlNode& node) { return node.is(u"sheetData"); }))
+    if (std::none_of(m_elements.begin(), m_elements.end(),
+                     [](const XmlNode& node) { return node.is(u"sheetData"); }))
         m_elements.emplace_back(QStringLiteral("sheetData"));
     rebuildColumnStyles();
 }
@@ -167,7 +199,8 @@ void Worksheet::readSheetData(QXmlStreamReader& reader) {
                 row.otherAttributes.emplace_back(name.toString(), value.toString());
         }
         if (number < 1 || number > CellRange::maxRow)
-            throw AppError(QStringLiteral("工作簿中的部件 %1 有无效的行号 %2。").arg(m_partName).arg(number), kSource, 2);
+            throw AppError(QStringLiteral("工作簿中的部件 %1 有无效的行号 %2。").arg(m_partName).arg(number),
+                           kSource, 2);
         rowNumber = number;
         int columnNumber = 0;
         while (!reader.atEnd()) {
@@ -295,8 +328,9 @@ void Worksheet::loadComments(const QByteArray& xml, const QString& partName) {
 
 void Worksheet::checkPosition(int row, int column) {
     if (row < 1 || row > CellRange::maxRow || column < 1 || column > CellRange::maxColumn)
-        throw AppError(QStringLiteral("单元格位置超出工作表的范围（第 %1 行，第 %2 列）。").arg(row).arg(column), kSource,
-                       5);
+        throw AppError(
+            QStringLiteral("单元格位置超出工作表的范围（第 %1 行，第 %2 列）。").arg(row).arg(column),
+            kSource, 5);
 }
 
 int Worksheet::defaultStyle(const Row& row, int column) const {
@@ -320,8 +354,8 @@ Worksheet::Cell& Worksheet::cellAt(int row, int column) {
         cells.push_back(std::move(cell));
         return cells.back();
     }
-    auto position =
-        std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& c, int wanted) { return c.column < wanted; });
+    auto position = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const Cell& c, int wanted) { return c.column < wanted; });
     if (position != cells.end() && position->column == column)
         return *position;
     Cell cell;
@@ -335,8 +369,8 @@ const Worksheet::Cell* Worksheet::findCell(int row, int column) const {
     if (line == m_rows.end())
         return nullptr;
     const auto& cells = line->second.cells;
-    auto position =
-        std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& c, int wanted) { return c.column < wanted; });
+    auto position = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const Cell& c, int wanted) { return c.column < wanted; });
     return position != cells.end() && position->column == column ? &*position : nullptr;
 }
 
@@ -389,13 +423,14 @@ void Worksheet::setDateTime(int row, int column, const QDateTime& moment) {
     const bool withTime = moment.time() != QTime(0, 0);
     // The spreadsheet's date numbers start in 1900 (1904); earlier dates stay readable as text.
     if (moment.date() < (m_date1904 ? QDate(1904, 1, 1) : QDate(1900, 3, 1))) {
-        setCellText(cell, moment.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd")));
+        setCellText(cell, moment.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                   : QStringLiteral("yyyy-MM-dd")));
         return;
     }
     setCellValueNumber(cell, dateNumber(moment));
     if (!m_styles.isDateFormat(cell.style))
         cell.style = m_styles.withNumberFormat(cell.style, withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
-                                                                     : QStringLiteral("yyyy-mm-dd"));
+                                                                    : QStringLiteral("yyyy-mm-dd"));
 }
 
 void Worksheet::setValue(int row, int column, const QVariant& value) {
@@ -579,9 +614,9 @@ void Worksheet::merge(const CellRange& range, HorizontalAlignment horizontal, Ve
         if (existing == range)
             alreadyMerged = true;
         else if (existing.intersects(range) && !range.contains(existing))
-            throw AppError(
-                QStringLiteral("合并区域 %1 与已合并的区域 %2 部分重叠。").arg(range.toString(), existing.toString()),
-                kSource, 5);
+            throw AppError(QStringLiteral("合并区域 %1 与已合并的区域 %2 部分重叠。")
+                               .arg(range.toString(), existing.toString()),
+                           kSource, 5);
     }
     if (!alreadyMerged) {
         std::erase_if(m_merges, [&](const CellRange& existing) { return range.contains(existing); });
@@ -593,10 +628,26 @@ void Worksheet::merge(const CellRange& range, HorizontalAlignment horizontal, Ve
             Cell& cell = cellAt(row, column);
             if (row != range.firstRow || column != range.firstColumn)
                 setCellText(cell, QString());
-            cell.style = m_styles.withVerticalAlignment(m_styles.withHorizontalAlignment(cell.style, horizontal), vertical);
+            cell.style = m_styles.withVerticalAlignment(
+                m_styles.withHorizontalAlignment(cell.style, horizontal), vertical);
         }
     }
 }
+
+namespace {
+
+// Where a range goes when a row is inserted at `row`: below it, it moves down;
+// across it, it grows by the new row.
+void shiftDown(CellRange& range, int row) {
+    if (range.firstRow >= row) {
+        ++range.firstRow;
+        ++range.lastRow;
+    } else if (range.lastRow >= row) {
+        ++range.lastRow;
+    }
+}
+
+} // namespace
 
 void Worksheet::insertRow(int row) {
     checkPosition(row, 1);
@@ -627,17 +678,27 @@ void Worksheet::insertRow(int row) {
         if (inserted.customFormat || !inserted.cells.empty())
             m_rows[row] = std::move(inserted);
     }
-    for (CellRange& range : m_merges) {
-        if (range.firstRow >= row) {
-            ++range.firstRow;
-            ++range.lastRow;
-        } else if (range.lastRow >= row) {
-            ++range.lastRow;
+    for (CellRange& range : m_merges)
+        shiftDown(range, row);
+    // A shared or array formula names the cells it covers; they move with the rows
+    // (the formula's own references are not rewritten).
+    for (auto& [number, line] : m_rows) {
+        for (Cell& cell : line.cells) {
+            if (cell.formula.isEmpty() || !cell.formula.contains(QLatin1String(" ref=\"")))
+                continue;
+            XmlNode formula = XmlNode::parseDocument(cell.formula.toUtf8(), m_partName);
+            CellRange range;
+            if (CellRange::parse(formula.attribute(u"ref"), &range)) {
+                shiftDown(range, row);
+                formula.setAttribute(QStringLiteral("ref"), range.toString());
+                cell.formula = formula.toXml();
+            }
         }
     }
     std::map<std::pair<int, int>, Comment> moved;
     for (auto& [position, comment] : m_comments)
-        moved[{position.first >= row ? position.first + 1 : position.first, position.second}] = std::move(comment);
+        moved[{position.first >= row ? position.first + 1 : position.first, position.second}] =
+            std::move(comment);
     m_comments = std::move(moved);
 }
 
@@ -753,7 +814,8 @@ void Worksheet::setPageSetup(const PageSetup& setup) {
         XmlNode* pageProperties = properties.child(u"pageSetUpPr");
         if (!pageProperties)
             pageProperties = &properties.appendChild(XmlNode(QStringLiteral("pageSetUpPr")));
-        pageProperties->setAttribute(QStringLiteral("fitToPage"), fit ? QStringLiteral("1") : QStringLiteral("0"));
+        pageProperties->setAttribute(QStringLiteral("fitToPage"),
+                                     fit ? QStringLiteral("1") : QStringLiteral("0"));
     }
     {
         XmlNode& options = element(u"printOptions");
@@ -775,8 +837,8 @@ void Worksheet::setPageSetup(const PageSetup& setup) {
         XmlNode& page = element(u"pageSetup");
         page.removeAttribute(u"id"); // a printer's settings part that this layer does not keep in step
         page.setAttribute(QStringLiteral("paperSize"), QString::number(setup.paperSize));
-        page.setAttribute(QStringLiteral("orientation"), setup.landscape ? QStringLiteral("landscape")
-                                                                         : QStringLiteral("portrait"));
+        page.setAttribute(QStringLiteral("orientation"),
+                          setup.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         page.setAttribute(QStringLiteral("fitToWidth"), QString::number(setup.fitToWidth));
         page.setAttribute(QStringLiteral("fitToHeight"), QString::number(setup.fitToHeight));
     }
@@ -838,36 +900,43 @@ QByteArray Worksheet::commentsXml() const {
 }
 
 QByteArray Worksheet::vmlXml(int drawingNumber) const {
-    QString out = QStringLiteral(
-        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\r\n"
-        "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"%1\"/></o:shapelayout>\r\n"
-        "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
-        "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" "
-        "o:connecttype=\"rect\"/></v:shapetype>\r\n")
-                      .arg(drawingNumber);
+    QString out =
+        QStringLiteral(
+            "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+            "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+            "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\r\n"
+            "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"%1\"/></o:shapelayout>\r\n"
+            "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+            "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" "
+            "o:connecttype=\"rect\"/></v:shapetype>\r\n")
+            .arg(drawingNumber);
     int shape = 0;
     for (const auto& [position, comment] : m_comments) {
         ++shape;
         const int row = position.first - 1; // zero-based in the drawing
         const int column = position.second - 1;
         const int top = std::max(0, row - 1);
-        out += QStringLiteral(
-                   "<v:shape id=\"_x0000_s%1\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:59.25pt;"
-                   "margin-top:1.5pt;width:108pt;height:59.25pt;z-index:%2;visibility:hidden\" fillcolor=\"#ffffe1\" "
-                   "o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>"
-                   "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div "
-                   "style=\"text-align:left\"></div></v:textbox><x:ClientData ObjectType=\"Note\"><x:MoveWithCells/>"
-                   "<x:SizeWithCells/><x:Anchor>%3, 15, %4, 10, %5, 15, %6, 4</x:Anchor><x:AutoFill>False</x:AutoFill>"
-                   "<x:Row>%7</x:Row><x:Column>%8</x:Column></x:ClientData></v:shape>\r\n")
-                   .arg(drawingNumber * 1024 + shape)
-                   .arg(shape)
-                   .arg(column + 1)
-                   .arg(top)
-                   .arg(column + 3)
-                   .arg(top + 4)
-                   .arg(row)
-                   .arg(column);
+        out +=
+            QStringLiteral("<v:shape id=\"_x0000_s%1\" type=\"#_x0000_t202\" "
+                           "style=\"position:absolute;margin-left:59.25pt;"
+                           "margin-top:1.5pt;width:108pt;height:59.25pt;z-index:%2;visibility:hidden\" "
+                           "fillcolor=\"#ffffe1\" "
+                           "o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/><v:shadow on=\"t\" "
+                           "color=\"black\" obscured=\"t\"/>"
+                           "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div "
+                           "style=\"text-align:left\"></div></v:textbox><x:ClientData "
+                           "ObjectType=\"Note\"><x:MoveWithCells/>"
+                           "<x:SizeWithCells/><x:Anchor>%3, 15, %4, 10, %5, 15, %6, "
+                           "4</x:Anchor><x:AutoFill>False</x:AutoFill>"
+                           "<x:Row>%7</x:Row><x:Column>%8</x:Column></x:ClientData></v:shape>\r\n")
+                .arg(drawingNumber * 1024 + shape)
+                .arg(shape)
+                .arg(column + 1)
+                .arg(top)
+                .arg(column + 3)
+                .arg(top + 4)
+                .arg(row)
+                .arg(column);
     }
     out += QLatin1String("</xml>");
     return out.toUtf8();
@@ -895,7 +964,9 @@ void Worksheet::appendRow(QByteArray& out, int rowNumber, const Row& row, Shared
     if (row.hidden)
         out += " hidden=\"1\"";
     for (const auto& [name, value] : row.otherAttributes)
-        out += (QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlText::escaped(value, true) + QLatin1Char('"')).toUtf8();
+        out += (QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlText::escaped(value, true) +
+                QLatin1Char('"'))
+                   .toUtf8();
     if (row.cells.empty()) {
         out += "/>";
         return;
@@ -977,12 +1048,14 @@ QByteArray Worksheet::toXml(SharedStrings& strings) const {
     }
     XmlNode dimension(QStringLiteral("dimension"));
     dimension.setAttribute(QStringLiteral("ref"),
-                           firstRow == 0 ? QStringLiteral("A1")
-                                         : CellRange{firstRow, firstColumn, lastRowNumber, lastColumn}.toString());
+                           firstRow == 0
+                               ? QStringLiteral("A1")
+                               : CellRange{firstRow, firstColumn, lastRowNumber, lastColumn}.toString());
     XmlNode mergeCells(QStringLiteral("mergeCells"));
     mergeCells.setAttribute(QStringLiteral("count"), QString::number(m_merges.size()));
     for (const CellRange& range : m_merges)
-        mergeCells.appendChild(XmlNode(QStringLiteral("mergeCell"))).setAttribute(QStringLiteral("ref"), range.toString());
+        mergeCells.appendChild(XmlNode(QStringLiteral("mergeCell")))
+            .setAttribute(QStringLiteral("ref"), range.toString());
 
     std::vector<const XmlNode*> ordered;
     ordered.push_back(&dimension);

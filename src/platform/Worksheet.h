@@ -23,8 +23,9 @@ class WorkbookStyles;
 // outside the sheet throws AppError.
 //
 // Inserting a row moves the rows below it with their values, formats, heights,
-// merged ranges and comments; formulas, conditional formats, validations and
-// defined names are not rewritten (the program's templates hold none).
+// merged ranges, comments and the ranges of shared formulas; the references
+// inside formulas, conditional formats, validations and defined names are not
+// rewritten (the program's templates hold none).
 class Worksheet {
 public:
     Worksheet(const Worksheet&) = delete;
@@ -155,7 +156,7 @@ private:
     WorkbookStyles& m_styles;
     SharedStrings& m_strings;
     bool m_date1904 = false;
-    XmlNode m_root; // the root element's name and namespace declarations
+    XmlNode m_root;                  // the root element's name and namespace declarations
     std::vector<XmlNode> m_elements; // the sheet's other elements; "sheetData" marks the cells' place
     std::map<int, Row> m_rows;
     std::vector<CellRange> m_merges;

@@ -87,7 +87,8 @@ void XmlNode::setAttribute(const QString& name, const QString& value) {
 }
 
 void XmlNode::removeAttribute(QStringView localOrQualified) {
-    std::erase_if(m_attributes, [&](const auto& attribute) { return nameMatches(attribute.first, localOrQualified); });
+    std::erase_if(m_attributes,
+                  [&](const auto& attribute) { return nameMatches(attribute.first, localOrQualified); });
 }
 
 XmlNode* XmlNode::child(QStringView local) {

@@ -115,7 +115,8 @@ void appendSpreadsheetText(QByteArray& utf8, QStringView text) {
         } else if (u < 0x800) {
             utf8 += char(0xC0 | (u >> 6));
             utf8 += char(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
             const char32_t code = QChar::surrogateToUcs4(u, text[i + 1].unicode());
             utf8 += char(0xF0 | (code >> 18));
             utf8 += char(0x80 | ((code >> 12) & 0x3F));

@@ -19,23 +19,28 @@ ZipPackage ZipPackage::read(const QString& path) {
         throw AppError(QStringLiteral("找不到工作簿文件：%1").arg(path), kSource, 1);
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip))
-        throw AppError(QStringLiteral("文件 %1 不是有效的工作簿，无法打开（错误码 %2）。").arg(path).arg(zip.getZipError()),
+        throw AppError(QStringLiteral("文件 %1 不是有效的工作簿，无法打开（错误码 %2）。")
+                           .arg(path)
+                           .arg(zip.getZipError()),
                        kSource, 3);
     ZipPackage package;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QString name = zip.getCurrentFileName();
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("工作簿文件 %1 已损坏，无法读取其中的 %2。").arg(path, name), kSource, 3);
+            throw AppError(QStringLiteral("工作簿文件 %1 已损坏，无法读取其中的 %2。").arg(path, name),
+                           kSource, 3);
         QByteArray data = file.readAll();
         file.close();
         if (file.getZipError() != UNZ_OK)
-            throw AppError(QStringLiteral("工作簿文件 %1 已损坏，无法读取其中的 %2。").arg(path, name), kSource, 3);
+            throw AppError(QStringLiteral("工作簿文件 %1 已损坏，无法读取其中的 %2。").arg(path, name),
+                           kSource, 3);
         if (!name.endsWith(QLatin1Char('/')))
             package.setPart(name, std::move(data));
     }
     if (zip.getZipError() != UNZ_OK)
-        throw AppError(QStringLiteral("工作簿文件 %1 已损坏（错误码 %2）。").arg(path).arg(zip.getZipError()), kSource, 3);
+        throw AppError(QStringLiteral("工作簿文件 %1 已损坏（错误码 %2）。").arg(path).arg(zip.getZipError()),
+                       kSource, 3);
     zip.close();
     return package;
 }
@@ -82,8 +87,9 @@ QByteArray ZipPackage::toZip(const QDateTime& entryTime) const {
     // every spreadsheet program reads them.
     zip.setDataDescriptorWritingEnabled(false);
     const auto fail = [&](const QString& name) {
-        return AppError(QStringLiteral("无法生成工作簿的压缩内容（%1，错误码 %2）。").arg(name).arg(zip.getZipError()),
-                        kSource, 4);
+        return AppError(
+            QStringLiteral("无法生成工作簿的压缩内容（%1，错误码 %2）。").arg(name).arg(zip.getZipError()),
+            kSource, 4);
     };
     if (!zip.open(QuaZip::mdCreate))
         throw fail(QString());

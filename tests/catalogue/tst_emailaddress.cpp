@@ -74,7 +74,8 @@ private slots:
 
     void changeTogglesAndRestoresEditedText() {
         frmEmailAddress window;
-        fill(window, {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
+        fill(window,
+             {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
         window.cmdChange->click();
         QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("a@jia.cn;b@yi.cn;"));
         window.cmdChange->click();
@@ -87,11 +88,13 @@ private slots:
     void mailLinkIsPercentEncoded_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("link");
-        QTest::newRow("bare list") << QStringLiteral("a@jia.cn;b@yi.cn;") << QByteArray("mailto:a@jia.cn;b@yi.cn;");
+        QTest::newRow("bare list") << QStringLiteral("a@jia.cn;b@yi.cn;")
+                                   << QByteArray("mailto:a@jia.cn;b@yi.cn;");
         QTest::newRow("names") << QStringLiteral("张三<z@x.cn>;")
                                << QByteArray("mailto:%E5%BC%A0%E4%B8%89%3Cz@x.cn%3E;");
         QTest::newRow("blanks and reserved characters")
-            << QStringLiteral(" a&b@x.cn ;c?d#e@y.cn;") << QByteArray("mailto:%20a%26b@x.cn%20;c%3Fd%23e@y.cn;");
+            << QStringLiteral(" a&b@x.cn ;c?d#e@y.cn;")
+            << QByteArray("mailto:%20a%26b@x.cn%20;c%3Fd%23e@y.cn;");
     }
     void mailLinkIsPercentEncoded() {
         QFETCH(QString, text);
@@ -123,16 +126,23 @@ private slots:
         QWidget mainWindow;
         QProgressBar bar(&mainWindow);
         QString addresses, names, bare;
-        QTimer::singleShot(0, this, [&] {
+        bool enabledWhileShown = false;
+        // The list is read with events let through, so the window is looked for until it is up.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
             auto* window = qobject_cast<frmEmailAddress*>(QApplication::activeModalWidget());
-            QVERIFY(window);
+            if (!window)
+                return;
+            watch.stop();
             addresses = window->txtAddress->toPlainText();
             names = window->txtName->toPlainText();
             bare = window->strAddress2;
-            QVERIFY(mainWindow.isEnabled());
+            enabledWhileShown = mainWindow.isEnabled();
             window->reject();
         });
+        watch.start(5);
         EmailAddressList::showForQuery(&mainWindow, &bar, m_query, {1});
+        QVERIFY(enabledWhileShown);
         QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
         QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
         QCOMPARE(names, QStringLiteral("乙公司;"));

@@ -16,11 +16,11 @@ namespace {
 // What the template holds in every cell the sheet may fill, so that a cell left alone shows.
 const QString kTemplateMark = QStringLiteral("模板");
 
-const char* const kValueCells[] = {"B2",  "F2",  "H2",  "B3",  "D3",  "H3",  "B4",  "D4",  "H4",  "B5",  "D5",  "H5",
-                                   "B6",  "D6",  "H6",  "B7",  "D7",  "H7",  "B8",  "D8",  "H8",  "B9",  "H9",  "B10",
-                                   "H10", "B11", "D11", "H11", "B12", "D12", "H12", "A13", "B13", "C13", "D13", "G13",
-                                   "H13", "A14", "B14", "C14", "D14", "G14", "H14", "A15", "B15", "C15", "D15", "G15",
-                                   "H15", "A16", "B16", "C16", "D16", "G16", "H16", "A18", "A20", "A22"};
+const char* const kValueCells[] = {
+    "B2",  "F2",  "H2",  "B3",  "D3",  "H3",  "B4",  "D4",  "H4",  "B5",  "D5",  "H5",  "B6",  "D6",  "H6",
+    "B7",  "D7",  "H7",  "B8",  "D8",  "H8",  "B9",  "H9",  "B10", "H10", "B11", "D11", "H11", "B12", "D12",
+    "H12", "A13", "B13", "C13", "D13", "G13", "H13", "A14", "B14", "C14", "D14", "G14", "H14", "A15", "B15",
+    "C15", "D15", "G15", "H15", "A16", "B16", "C16", "D16", "G16", "H16", "A18", "A20", "A22"};
 
 const char* const kLabelCells[] = {"A13", "C13", "G13", "A14", "C14", "G14",
                                    "A15", "C15", "G15", "A16", "C16", "G16"};
@@ -95,7 +95,8 @@ private slots:
         Workbook marked = Workbook::open(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/supplierInfo.xltx"));
         Worksheet& sheet = marked.worksheet(QStringLiteral("supplier"));
         for (const char* cell : kValueCells)
-            sheet.setText(at(QString::fromLatin1(cell)).row, at(QString::fromLatin1(cell)).column, kTemplateMark);
+            sheet.setText(at(QString::fromLatin1(cell)).row, at(QString::fromLatin1(cell)).column,
+                          kTemplateMark);
         QVERIFY(QDir().mkpath(m_data->supportFolder() + QStringLiteral("MOD")));
         marked.saveAs(templatePath());
 
@@ -122,14 +123,25 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("enabled, three stars, capital in a currency")
             << QVariantMap{} << true
-            << QStringList{QStringLiteral("B2=华夏建设有限公司"), QStringLiteral("H2=GYS-001"),
-                           QStringLiteral("B3=正常状态"), QStringLiteral("D3=工程类"), QStringLiteral("H3=土建"),
-                           QStringLiteral("B4=北京市"), QStringLiteral("D4=朝阳区"), QStringLiteral("H4=★★★"),
-                           QStringLiteral("D5=2001-02-03"), QStringLiteral("H5=3 / 1"),
-                           QStringLiteral("D6=500万 人民币"), QStringLiteral("H11=010-22222222"),
-                           QStringLiteral("H12=010-33333333"), QStringLiteral("G13=主营产品"),
-                           QStringLiteral("H13=钢材"), QStringLiteral("A15=企业规模"), QStringLiteral("B15=大型企业"),
-                           QStringLiteral("H15=小规模纳税人"), QStringLiteral("A18=成立于2001年。")};
+            << QStringList{QStringLiteral("B2=华夏建设有限公司"),
+                           QStringLiteral("H2=GYS-001"),
+                           QStringLiteral("B3=正常状态"),
+                           QStringLiteral("D3=工程类"),
+                           QStringLiteral("H3=土建"),
+                           QStringLiteral("B4=北京市"),
+                           QStringLiteral("D4=朝阳区"),
+                           QStringLiteral("H4=★★★"),
+                           QStringLiteral("D5=2001-02-03"),
+                           QStringLiteral("H5=3 / 1"),
+                           QStringLiteral("D6=500万 人民币"),
+                           QStringLiteral("H11=010-22222222"),
+                           QStringLiteral("H12=010-33333333"),
+                           QStringLiteral("G13=主营产品"),
+                           QStringLiteral("H13=钢材"),
+                           QStringLiteral("A15=企业规模"),
+                           QStringLiteral("B15=大型企业"),
+                           QStringLiteral("H15=小规模纳税人"),
+                           QStringLiteral("A18=成立于2001年。")};
         QTest::newRow("paused, no stars, zero capital")
             << QVariantMap{{QStringLiteral("Enabled"), 0},
                            {QStringLiteral("Star"), 0},
@@ -139,8 +151,9 @@ private slots:
                            {QStringLiteral("selNum"), 0},
                            {QStringLiteral("absentNum"), 0}}
             << true
-            << QStringList{QStringLiteral("B3=暂停状态"), QStringLiteral("H4="), QStringLiteral("D6=0万 美元"),
-                           QStringLiteral("D5=2010-11-12"), QStringLiteral("H5=0 / 0")};
+            << QStringList{QStringLiteral("B3=暂停状态"), QStringLiteral("H4="),
+                           QStringLiteral("D6=0万 美元"), QStringLiteral("D5=2010-11-12"),
+                           QStringLiteral("H5=0 / 0")};
         QTest::newRow("capital without currency, no founding date")
             << QVariantMap{{QStringLiteral("Money"), 12.5},
                            {QStringLiteral("moneyType"), 0},
@@ -151,9 +164,9 @@ private slots:
                            {QStringLiteral("bigClass"), 999},
                            {QStringLiteral("smallClass"), 0},
                            {QStringLiteral("City"), 0}}
-            << true
-            << QStringList{QStringLiteral("G15=纳税人类型"), QStringLiteral("H15=模板"), QStringLiteral("D3=模板"),
-                           QStringLiteral("H3=模板"), QStringLiteral("D4=模板"), QStringLiteral("B4=北京市")};
+            << true << QStringList{QStringLiteral("G15=纳税人类型"), QStringLiteral("H15=模板"),
+                                   QStringLiteral("D3=模板"),        QStringLiteral("H3=模板"),
+                                   QStringLiteral("D4=模板"),        QStringLiteral("B4=北京市")};
         QTest::newRow("texts that look like numbers or formulas stay text")
             << QVariantMap{{QStringLiteral("bankAccount"), QStringLiteral("6222021234567890123")},
                            {QStringLiteral("Zip"), QStringLiteral("010010")},
@@ -165,8 +178,8 @@ private slots:
         QStringList emptyLabels;
         for (const char* cell : kLabelCells)
             emptyLabels << QString::fromLatin1(cell) + QLatin1Char('=');
-        QTest::newRow("no settings row: empty labels") << QVariantMap{} << false
-                                                       << (emptyLabels + QStringList{QStringLiteral("B15=大型企业")});
+        QTest::newRow("no settings row: empty labels")
+            << QVariantMap{} << false << (emptyLabels + QStringList{QStringLiteral("B15=大型企业")});
     }
     void sheetCells() {
         QFETCH(QVariantMap, supplier);
@@ -216,16 +229,19 @@ private slots:
 
     void secondPrintReplacesTheSheetAndAFailedSaveIsReported() {
         SupplierPrintSheet::printSupplier(insertSupplier({}));
-        SupplierPrintSheet::printSupplier(insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
+        SupplierPrintSheet::printSupplier(
+            insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
         QCOMPARE(m_desktop->openedPaths(), QStringList({output(), output()}));
-        QCOMPARE(Workbook::open(output()).worksheet(QStringLiteral("supplier")).text(2, 2), QStringLiteral("第二家公司"));
+        QCOMPARE(Workbook::open(output()).worksheet(QStringLiteral("supplier")).text(2, 2),
+                 QStringLiteral("第二家公司"));
 
         // A folder that cannot take the file: reported with the procedure's label, nothing opened.
         tempPath = m_temp->path() + QStringLiteral("/missing/");
         m_boxes->queueAnswer(QMessageBox::No);
         SupplierPrintSheet::printSupplier(insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
-        QVERIFY2(m_boxes->texts().first().startsWith(QStringLiteral("错误位置:主窗体--打印供应商信息  错误描述:无法保存工作簿")),
+        QVERIFY2(m_boxes->texts().first().startsWith(
+                     QStringLiteral("错误位置:主窗体--打印供应商信息  错误描述:无法保存工作簿")),
                  qPrintable(m_boxes->texts().first()));
         QCOMPARE(m_desktop->openedUrls().size(), 2);
     }

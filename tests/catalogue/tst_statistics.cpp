@@ -34,13 +34,15 @@ private:
         if (table == u"BigClass")
             dbConn->execute(QStringLiteral("INSERT INTO BigClass (Name) VALUES (?)"), {name});
         else
-            dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass) VALUES (?, ?)"), {name, bigClass});
+            dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass) VALUES (?, ?)"),
+                            {name, bigClass});
         return dbConn->lastInsertId();
     }
     void addSuppliers(int count, qint64 bigClass, qint64 smallClass) {
         for (int i = 0; i < count; ++i)
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass) VALUES ('供应商', ?, ?)"),
-                            {bigClass, smallClass});
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass) VALUES ('供应商', ?, ?)"),
+                {bigClass, smallClass});
     }
 
 private slots:
@@ -65,22 +67,20 @@ private slots:
     void countsPerClass_data() {
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QStringList>("body");
-        QTest::newRow("empty register")
-            << false
-            << QStringList{kSeparator, QStringLiteral(" ※ 共有供应商 0 个"), QStringLiteral(" ※ 共有供应商大类 0 个"),
-                           kSeparator};
+        QTest::newRow("empty register") << false
+                                        << QStringList{kSeparator, QStringLiteral(" ※ 共有供应商 0 个"),
+                                                       QStringLiteral(" ※ 共有供应商大类 0 个"), kSeparator};
         // A supplier without a small class counts in its big class only; one whose class is
         // gone counts in the total only; a big class without small classes has no sub-lines.
-        QTest::newRow("classes")
-            << true
-            << QStringList{kSeparator,
-                           QStringLiteral(" ※ 共有供应商 6 个"),
-                           QStringLiteral(" ※ 共有供应商大类 2 个"),
-                           QStringLiteral("  · 工程类 共 4 个"),
-                           QStringLiteral("      · 土建 ( 2 )"),
-                           QStringLiteral("      · 安装 ( 1 )"),
-                           QStringLiteral("  · 货物类 共 1 个"),
-                           kSeparator};
+        QTest::newRow("classes") << true
+                                 << QStringList{kSeparator,
+                                                QStringLiteral(" ※ 共有供应商 6 个"),
+                                                QStringLiteral(" ※ 共有供应商大类 2 个"),
+                                                QStringLiteral("  · 工程类 共 4 个"),
+                                                QStringLiteral("      · 土建 ( 2 )"),
+                                                QStringLiteral("      · 安装 ( 1 )"),
+                                                QStringLiteral("  · 货物类 共 1 个"),
+                                                kSeparator};
     }
     void countsPerClass() {
         QFETCH(bool, filled);
@@ -98,8 +98,9 @@ private slots:
         }
         frmStat window;
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
-        const QStringList expected = QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
-                                     QStringList{QStringLiteral("Tenvora"), QStringLiteral("统计时间:2024-05-06 07:08:09")};
+        const QStringList expected =
+            QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
+            QStringList{QStringLiteral("Tenvora"), QStringLiteral("统计时间:2024-05-06 07:08:09")};
         QCOMPARE(window.RTBox1->toPlainText().split(QLatin1Char('\n')), expected);
 
         const QTextBlock title = window.RTBox1->document()->findBlockByNumber(2);
@@ -107,8 +108,12 @@ private slots:
         const QTextCharFormat titleFormat = title.begin().fragment().charFormat();
         QCOMPARE(titleFormat.fontPointSize(), 14.0);
         QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
-        QCOMPARE(window.RTBox1->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(), 7.0);
-        QCOMPARE(window.RTBox1->document()->lastBlock().begin().fragment().charFormat().fontPointSize(), 10.0);
+        QCOMPARE(window.RTBox1->document()->firstBlock().charFormat().fontPointSize(), 7.0);
+        QCOMPARE(
+            window.RTBox1->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(),
+            7.0);
+        QCOMPARE(window.RTBox1->document()->lastBlock().begin().fragment().charFormat().fontPointSize(),
+                 10.0);
     }
 
     void reportFileIsRichTextWithUnicodeEscapes() {

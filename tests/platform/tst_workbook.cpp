@@ -18,23 +18,31 @@ namespace {
 // a tall row, column widths and the extension namespaces such programs declare.
 ZipPackage foreignTemplate() {
     ZipPackage package;
-    package.setPart(QStringLiteral("[Content_Types].xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("[Content_Types].xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/><Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)");
     package.setPart(QStringLiteral("_rels/.rels"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
-    package.setPart(QStringLiteral("xl/workbook.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/workbook.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr defaultThemeVersion="124226"/><bookViews><workbookView xWindow="0" yWindow="0" windowWidth="20000" windowHeight="9000"/></bookViews><sheets><sheet name="Notes" sheetId="2" r:id="rId2"/><sheet name="Dravolen" sheetId="1" r:id="rId1"/></sheets><calcPr calcId="145621"/></workbook>)");
-    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)");
-    package.setPart(QStringLiteral("xl/sharedStrings.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/sharedStrings.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3"><si><t>项目名称</t></si><si><r><rPr><b/><sz val="11"/></rPr><t>粗体</t></r><r><t xml:space="preserve"> 普通</t></r></si><si><t>备注</t></si></sst>)");
-    package.setPart(QStringLiteral("xl/styles.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/styles.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><numFmts count="1"><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts><fonts count="2" x14ac:knownFonts="1"><font><sz val="11"/><color theme="1"/><name val="宋体"/><family val="2"/><charset val="134"/><scheme val="minor"/></font><font><i/><sz val="14"/><color theme="4"/><name val="Arial"/><family val="2"/></font></fonts><fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill><fill><patternFill patternType="solid"><fgColor rgb="FFFFFF00"/><bgColor indexed="64"/></patternFill></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"><alignment vertical="center"/></xf></cellStyleXfs><cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"><alignment vertical="center"/></xf><xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"><alignment vertical="center"/></xf><xf numFmtId="176" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="常规" xfId="0" builtinId="0"/></cellStyles><dxfs count="0"/><tableStyles count="0" defaultTableStyle="TableStyleMedium2" defaultPivotStyle="PivotStyleLight16"/></styleSheet>)");
-    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><dimension ref="B1:K6"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetFormatPr defaultRowHeight="13.5" x14ac:dyDescent="0.15"/><cols><col min="2" max="2" width="20" customWidth="1"/><col min="3" max="11" width="12" customWidth="1"/></cols><sheetData><row r="1" spans="2:3" ht="30" customHeight="1" x14ac:dyDescent="0.15"><c r="B1" s="1" t="s"><v>0</v></c><c r="C1" s="2"><v>45000</v></c></row><row r="2" spans="2:4"><c r="B2" t="s"><v>1</v></c><c r="D2"><f>1+1</f><v>2</v></c></row><row r="3" spans="2:11" ht="18" customHeight="1"><c r="B3" t="s"><v>2</v></c></row><row r="6"><c r="B6" t="inlineStr"><is><t>签字</t></is></c></row></sheetData><mergeCells count="2"><mergeCell ref="B3:C3"/><mergeCell ref="G3:K3"/></mergeCells><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><pageSetup paperSize="9" orientation="landscape"/></worksheet>)");
-    package.setPart(QStringLiteral("xl/worksheets/sheet2.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac"><dimension ref="B1:K6"/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews><sheetFormatPr defaultRowHeight="13.5" x14ac:dyDescent="0.15"/><cols><col min="2" max="2" width="20" customWidth="1"/><col min="3" max="11" width="12" customWidth="1"/></cols><sheetData><row r="1" spans="2:3" ht="30" customHeight="1" x14ac:dyDescent="0.15"><c r="B1" s="1" t="s"><v>0</v></c><c r="C1" s="2"><v>45000</v></c></row><row r="2" spans="2:4"><c r="B2" t="s"><v>1</v></c><c r="D2"><f>1+1</f><v>2</v></c></row><row r="3" spans="2:11" ht="18" customHeight="1"><c r="B3" t="s"><v>2</v></c></row><row r="6"><c r="B6" t="inlineStr"><is><t>签字</t></is></c><c r="D6"><f t="shared" ref="D6:D7" si="0">D2*2</f><v>4</v></c></row><row r="7"><c r="D7"><f t="shared" si="0"/><v>0</v></c></row></sheetData><mergeCells count="2"><mergeCell ref="B3:C3"/><mergeCell ref="G3:K3"/></mergeCells><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><pageSetup paperSize="9" orientation="landscape"/></worksheet>)");
+    package.setPart(QStringLiteral("xl/worksheets/sheet2.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>2</v></c></row></sheetData></worksheet>)");
-    package.setPart(QStringLiteral("xl/calcChain.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    package.setPart(QStringLiteral("xl/calcChain.xml"),
+                    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="D2" i="1"/></calcChain>)");
     return package;
 }
@@ -56,7 +64,8 @@ private:
     QString writeForeignTemplate() {
         const QString file = path(QStringLiteral("foreign.xltx"));
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(foreignTemplate().toZip(QDateTime::currentDateTime())) <= 0)
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(foreignTemplate().toZip(QDateTime::currentDateTime())) <= 0)
             return QString();
         return file;
     }
@@ -72,7 +81,8 @@ private slots:
         QTest::newRow("line breaks") << QStringLiteral("第一行\r\n第二行\n第三行");
         QTest::newRow("blanks around") << QStringLiteral("  前后空格  ");
         QTest::newRow("escape look-alike") << QStringLiteral("_x0041_ stays");
-        QTest::newRow("control character") << QStringLiteral("a\x01" "b");
+        QTest::newRow("control character") << QStringLiteral("a\x01"
+                                                             "b");
     }
     void textStaysText() {
         QFETCH(QString, text);
@@ -87,7 +97,8 @@ private slots:
         QVERIFY(sheet.isText(2, 3));
         const QString cell = cellXml(ZipPackage::read(file).part(QStringLiteral("xl/worksheets/sheet1.xml")),
                                      QStringLiteral("C2"));
-        QVERIFY2(cell.contains(QStringLiteral("t=\"s\"")) && !cell.contains(QStringLiteral("<f")), qPrintable(cell));
+        QVERIFY2(cell.contains(QStringLiteral("t=\"s\"")) && !cell.contains(QStringLiteral("<f")),
+                 qPrintable(cell));
     }
 
     void numbersDatesAndEmptyCells() {
@@ -143,7 +154,8 @@ private slots:
         QVERIFY(!saved.contains(QStringLiteral("xl/calcChain.xml")));
         QVERIFY(!saved.part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
         // The formatted entry keeps its runs and its index; the untouched sheet still finds its text.
-        QVERIFY(saved.part(QStringLiteral("xl/sharedStrings.xml")).contains("<rPr><b/><sz val=\"11\"/></rPr>"));
+        QVERIFY(
+            saved.part(QStringLiteral("xl/sharedStrings.xml")).contains("<rPr><b/><sz val=\"11\"/></rPr>"));
         Workbook reopened = Workbook::open(file);
         QCOMPARE(reopened.worksheet(QStringLiteral("Notes")).text(1, 1), QStringLiteral("备注"));
         const Worksheet& read = reopened.worksheet(QStringLiteral("Dravolen"));
@@ -190,7 +202,8 @@ private slots:
         QCOMPARE(framed.horizontal, HorizontalAlignment::Left);
         // The untouched cell beside keeps the template's style.
         QVERIFY(!read.format(1, 3).bold);
-        const QString sheetXml = QString::fromUtf8(ZipPackage::read(file).part(QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QString sheetXml =
+            QString::fromUtf8(ZipPackage::read(file).part(QStringLiteral("xl/worksheets/sheet1.xml")));
         const QRegularExpression style(QStringLiteral("<c r=\"[EF]2\" s=\"(\\d+)\""));
         auto matches = style.globalMatch(sheetXml);
         QStringList styles;
@@ -225,7 +238,8 @@ private slots:
         sheet.merge({2, 2, 2, 11}, HorizontalAlignment::Left, VerticalAlignment::Center);
         sheet.setText(1, 2, QStringLiteral("第一行"));
         QCOMPARE(sheet.mergedRanges().size(), size_t(5));
-        QVERIFY_THROWS_EXCEPTION(AppError, sheet.merge({2, 1, 3, 2}, HorizontalAlignment::Left, VerticalAlignment::Top));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, sheet.merge({2, 1, 3, 2}, HorizontalAlignment::Left, VerticalAlignment::Top));
 
         const QString file = path(QStringLiteral("inserted.xlsx"));
         workbook.saveAs(file);
@@ -237,7 +251,12 @@ private slots:
         QCOMPARE(read.rowHeight(3), 30.0);
         QCOMPARE(read.format(2, 11).horizontal, HorizontalAlignment::Left);
         QCOMPARE(read.comment(9, 2), QStringLiteral("补抽时间:2024-01-02 10:00:00"));
-        const std::vector<CellRange> saved = {{6, 2, 6, 3}, {6, 7, 6, 11}, {4, 5, 7, 5}, {2, 2, 2, 11}, {1, 2, 1, 11}};
+        // The shared formula's range moved with its cells, so the package stays consistent.
+        QVERIFY(cellXml(ZipPackage::read(file).part(QStringLiteral("xl/worksheets/sheet1.xml")),
+                        QStringLiteral("D9"))
+                    .contains(QStringLiteral("ref=\"D9:D10\"")));
+        const std::vector<CellRange> saved = {
+            {6, 2, 6, 3}, {6, 7, 6, 11}, {4, 5, 7, 5}, {2, 2, 2, 11}, {1, 2, 1, 11}};
         QCOMPARE(read.mergedRanges(), saved);
     }
 
@@ -274,18 +293,22 @@ private slots:
         reopened.saveAs(second);
         const ZipPackage twice = ZipPackage::read(second);
         QVERIFY(!twice.contains(QStringLiteral("xl/comments2.xml")));
-        QCOMPARE(Workbook::open(second).worksheet(QStringLiteral("sheet")).comment(1, 1), QStringLiteral("第二条"));
+        QCOMPARE(Workbook::open(second).worksheet(QStringLiteral("sheet")).comment(1, 1),
+                 QStringLiteral("第二条"));
     }
 
     void templateStaysATemplateOnlyWhenSavedAsOne() {
         Workbook workbook = Workbook::create(QStringLiteral("supplier"));
         const QString templateFile = path(QStringLiteral("made.xltx"));
         workbook.saveAs(templateFile);
-        QVERIFY(ZipPackage::read(templateFile).part(QStringLiteral("[Content_Types].xml")).contains("template.main+xml"));
+        QVERIFY(ZipPackage::read(templateFile)
+                    .part(QStringLiteral("[Content_Types].xml"))
+                    .contains("template.main+xml"));
         Workbook fromTemplate = Workbook::open(templateFile);
         const QString output = path(QStringLiteral("made.xlsx"));
         fromTemplate.saveAs(output);
-        QVERIFY(ZipPackage::read(output).part(QStringLiteral("[Content_Types].xml")).contains("sheet.main+xml"));
+        QVERIFY(
+            ZipPackage::read(output).part(QStringLiteral("[Content_Types].xml")).contains("sheet.main+xml"));
     }
 
     void failuresNameWhatWentWrong() {
@@ -302,8 +325,10 @@ private slots:
         } catch (const AppError& error) {
             QCOMPARE(error.description(), QStringLiteral("工作簿中没有名为“Dravolen”的工作表。"));
         }
-        QVERIFY_THROWS_EXCEPTION(AppError, workbook.worksheet(QStringLiteral("supplier")).setText(0, 1, QStringLiteral("x")));
-        QVERIFY_THROWS_EXCEPTION(AppError, workbook.worksheet(QStringLiteral("supplier")).setText(1, 16385, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, workbook.worksheet(QStringLiteral("supplier")).setText(0, 1, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, workbook.worksheet(QStringLiteral("supplier")).setText(1, 16385, QStringLiteral("x")));
     }
 
     // A disk that fills up half-way through the write: the older workbook stays whole.

@@ -1,0 +1,17 @@
+#include "CatalogueWindows.h"
+
+#include "EmailAddressList.h"
+#include "SupplierPrintSheet.h"
+#include "frmMain.h"
+#include "frmStat.h"
+
+void registerCatalogueWindows() {
+    frmMain::registerSupplierAction(QStringLiteral("print"),
+                                    [](frmMain*, qint64 id) { SupplierPrintSheet::printSupplier(id); });
+    frmMain::registerWindow(QStringLiteral("frmStat"), [](frmMain* main) { frmStat::showStatistics(main); });
+    // Every row of the list's current query, not only the page shown.
+    frmMain::registerWindow(QStringLiteral("frmEmailAddress"), [](frmMain* main) {
+        EmailAddressList::showForQuery(main, main->ProgressBar, main->outSQL.selectText(),
+                                       main->outSQL.params);
+    });
+}

@@ -1,0 +1,17 @@
+#include "RecordsWindows.h"
+
+#include "frmInfo.h"
+#include "frmMain.h"
+#include "frmMainSearch.h"
+
+void registerRecordsWindows() {
+    frmMain::registerSupplierAction(QStringLiteral("view"), [](frmMain*, qint64 id) {
+        frmInfo::viewSupplier(id, QStringLiteral("frmMain"));
+    });
+    frmMain::registerSupplierAction(QStringLiteral("add"),
+                                    [](frmMain* main, qint64) { frmInfo::addNew(main); });
+    frmMain::registerSupplierAction(QStringLiteral("modify"),
+                                    [](frmMain*, qint64 id) { frmInfo::modify(id); });
+    frmMain::registerWindow(QStringLiteral("frmMainSearch"),
+                            [](frmMain* main) { frmMainSearch::showSearch(main); });
+}

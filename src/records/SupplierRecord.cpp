@@ -1,0 +1,115 @@
+#include "SupplierRecord.h"
+
+#include "AppState.h"
+#include "DateTimeText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace SupplierRecord {
+
+const QStringList& editorColumns() {
+    static const QStringList columns = {"Name",
+                                        "bigClass",
+                                        "smallClass",
+                                        "Code",
+                                        "Enabled",
+                                        "foundDate",
+                                        "Star",
+                                        "Province",
+                                        "City",
+                                        "copProperty",
+                                        "Money",
+                                        "moneyType",
+                                        "ZhuCeHao",
+                                        "taxNo",
+                                        "Bank",
+                                        "bankAccount",
+                                        "copoPerson",
+                                        "copoPersonDuty",
+                                        "Chairman",
+                                        "Zip",
+                                        "Address",
+                                        "Tel1",
+                                        "Fax1",
+                                        "Http",
+                                        "contactPerson",
+                                        "contactPersonDuty",
+                                        "Tel2",
+                                        "Fax2",
+                                        "Mobile",
+                                        "Email",
+                                        "U1",
+                                        "U2",
+                                        "U3",
+                                        "U4",
+                                        "U5",
+                                        "U6",
+                                        "Pro1",
+                                        "Pro2",
+                                        "Pro3",
+                                        "Pro4",
+                                        "Pro5",
+                                        "Pro6",
+                                        "Introduce",
+                                        "Bound",
+                                        "Memo"};
+    return columns;
+}
+
+qint64 insert(const QVariantList& values) {
+    Q_ASSERT(values.size() == editorColumns().size());
+    dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + editorColumns().join(u',') +
+                        QStringLiteral(") VALUES (") +
+                        QStringList(editorColumns().size(), QStringLiteral("?")).join(u',') + u')',
+                    values);
+    return dbConn->lastInsertId();
+}
+
+bool update(qint64 id, const QVariantList& values) {
+    Q_ASSERT(values.size() == editorColumns().size());
+    QStringList assignments;
+    for (const QString& column : editorColumns())
+        assignments << column + QStringLiteral(" = ?");
+    QVariantList params = values;
+    params << id;
+    return dbConn->execute(QStringLiteral("UPDATE Supplier SET ") + assignments.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE ID = ?"),
+                           params) > 0;
+}
+
+bool isCapitalText(const QString& typed) {
+    if (typed.isEmpty())
+        return true;
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(typed).hasMatch();
+}
+
+double capitalValue(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? 0.0 : QLocale::c().toDouble(trimmed);
+}
+
+QString capitalText(double money) {
+    QString text = QString::number(money, 'g', 15);
+    if (text.contains(u'e'))
+        text = QString::number(money, 'f', 0);
+    return text;
+}
+
+QVariant foundDateValue(const std::optional<QDate>& date) {
+    if (!date)
+        return QVariant();
+    return dateTimeText(QDateTime(*date, QTime(0, 0)));
+}
+
+std::optional<QDate> foundDateOf(const QVariant& stored) {
+    if (stored.isNull())
+        return std::nullopt;
+    const QDateTime moment = dateTimeFromText(stored.toString());
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment.date();
+}
+
+} // namespace SupplierRecord

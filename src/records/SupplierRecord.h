@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+// The supplier register row (table Supplier) as the editor writes it: the
+// columns it sets, in their fixed order, and the rules for the values that
+// need more than the text of a box.
+namespace SupplierRecord {
+
+// The columns the editor writes, in this order; ID, selNum and absentNum are never among them.
+const QStringList& editorColumns();
+
+// Adds a row with `values` in the order of editorColumns(); returns the new ID.
+qint64 insert(const QVariantList& values);
+// Writes `values` to the row `id`; false when that row no longer exists.
+bool update(qint64 id, const QVariantList& values);
+
+// The capital box as typed: empty, or a number with optional sign and decimal
+// point and optional blanks around it. A box of blanks only is not a number.
+bool isCapitalText(const QString& typed);
+// The stored capital for an accepted box: 0 when it is empty after trimming.
+double capitalValue(const QString& typed);
+// A stored capital as the box shows it: plain decimal text (100, 12.5).
+QString capitalText(double money);
+
+// foundDate as stored: the date at midnight as "YYYY-MM-DD HH:MM:SS", or Null.
+QVariant foundDateValue(const std::optional<QDate>& date);
+// The date of a stored foundDate; empty for Null or unreadable text.
+std::optional<QDate> foundDateOf(const QVariant& stored);
+
+} // namespace SupplierRecord

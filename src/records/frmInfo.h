@@ -1,0 +1,204 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <optional>
+
+class OptionalDateEdit;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QKeyEvent;
+class QTreeWidget;
+class RecordSet;
+class frmMain;
+
+// The supplier editor: one supplier of the register added, modified or viewed
+// (and printed), with its classes, region, properties, remarks and the projects
+// it was drawn for. Steps through the list that opened it. One window at a time.
+class frmInfo : public QDialog {
+    Q_OBJECT
+public:
+    ~frmInfo() override;
+
+    // The open editor, or null.
+    static frmInfo* instance();
+    // The open editor, or a new one after its load.
+    static frmInfo* loadEditor();
+
+    // The three openings of the main window's supplier commands.
+    static void addNew(frmMain* owner);
+    static void modify(qint64 id);
+    // Read-only, for any list window ("frmMain", "frmResult", "frmConfirmSupplier").
+    static void viewSupplier(qint64 id, const QString& theFrm);
+
+    // A list window whose rows the editor steps through: its list (each row's
+    // supplier ID in column 0, Qt::UserRole) and its 1-based current and
+    // previous row. The main window's list is known as "frmMain"; the draw
+    // windows register theirs.
+    struct StepParent {
+        QTreeWidget* list = nullptr;
+        qint64* currItem = nullptr;
+        qint64* oldItem = nullptr;
+    };
+    static void registerStepParent(const QString& name, std::function<StepParent()> lookup);
+
+    void addSupplier();
+    void modifySupplier(qint64 ID, const QString& theFrm);
+
+    void TabStrip1_Click();
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void Toolbar1_ButtonClick(const QString& key);
+    void lblPro_DblClick(int index);
+    void lblU_DblClick(int index);
+    void txtHttp_DblClick();
+
+    // The tab numbers 1 to 4 as the tab strip shows them now (tab 4 is removed when adding).
+    int currentTab() const;
+    void selectTab(int tab);
+
+    int Add_Modify_Flag = 0; // 1 add, 2 modify, 3 view
+    qint64 supplierID = 0;
+    QString fatherFrm;
+    bool modifyFlag = false;
+    int currPro = 0;
+    int currU = 0;
+
+    QTimer tmrRead;
+
+    QTabBar* TabStrip1;
+    QWidget* picToolBar;
+    QToolBar* Toolbar1;
+    QAction* btnPrevious;
+    QAction* btnNext;
+    std::array<QWidget*, 5> fme{}; // 1 to 4
+
+    // Page 1.
+    QLabel* lblName;
+    QLabel* lblStar;
+    QLineEdit* txtName;
+    QLineEdit* txtCode;
+    QComboBox* comEnabled;
+    OptionalDateEdit* foundDate;
+    QComboBox* comStar;
+    QComboBox* comProvince;
+    QComboBox* comCity;
+    QComboBox* comCopProperty;
+    QLineEdit* txtMoney;
+    QComboBox* comMoneyType;
+    QLineEdit* txtZhuCeHao;
+    QLineEdit* txtTaxNo;
+    QLineEdit* txtBank;
+    QLineEdit* txtBankAccount;
+    QLineEdit* txtCopoPerson;
+    QComboBox* comCopoPersonDuty;
+    QLineEdit* txtChairman;
+    QLineEdit* txtZip;
+    QLineEdit* txtAddress;
+    QLineEdit* txtTel1;
+    QLineEdit* txtFax1;
+    QLineEdit* txtHttp;
+    QLineEdit* txtContactPerson;
+    QComboBox* comContactPersonDuty;
+    QLineEdit* txtTel2;
+    QLineEdit* txtMobile;
+    QLineEdit* txtFax2;
+    QLineEdit* txtEmail;
+    std::array<QLabel*, 7> lblU{};    // 1 to 6
+    std::array<QLineEdit*, 7> txtU{}; // 1 to 6
+    // Page 2.
+    QComboBox* comBigClass;
+    QComboBox* comSmallClass;
+    std::array<QLabel*, 7> lblPro{};    // 1 to 6
+    std::array<QComboBox*, 7> comPro{}; // 1 to 6
+    // Page 3.
+    QPlainTextEdit* txtIntroduce;
+    QPlainTextEdit* txtBound;
+    QPlainTextEdit* txtMemo;
+    // Page 4.
+    QTreeWidget* lstView;
+
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
+    // Esc: as the cancel button.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmInfo();
+
+    // Building the window (frmInfo.cpp).
+    void buildWidgets();
+    QWidget* buildBasicPage();
+    QWidget* buildClassPage();
+    QWidget* buildRemarksPage();
+    QWidget* buildProjectsPage();
+    void connectHandlers();
+    void loadWindow();
+    void lockForViewing();
+    // Drops a window that was never shown, so that the next opening loads afresh.
+    void discard();
+    // instance() no longer returns this window, which is closing.
+    void forgetInstance();
+
+    // Filling (frmInfoFill.cpp).
+    void fillProList(int index);
+    void fillRecentList(const QString& key, QComboBox* box);
+    void tmrRead_Timer();
+    void refreshCaption();
+    void choose(QComboBox* box, int index);
+    void listChosen(QComboBox* box);
+    void comBigClass_Click();
+    void comSmallClass_Click();
+    void comProvince_Click();
+    void comEnabled_Click();
+    void setModified();
+    void fillControls(const RecordSet& row);
+    void enableStepButtons();
+
+    // Saving and closing (frmInfoSave.cpp).
+    enum class SaveResult { Stored, Refused, Failed };
+    SaveResult saveSupplier();
+    bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
+    void rememberInput(const QString& key, const QString& value, int capacity);
+    QVariantList columnValues() const;
+    void refreshMainList();
+    bool isViewing() const;
+
+    // Stepping, label renaming and keys (frmInfoStep.cpp).
+    std::optional<StepParent> stepParent(const QString& name) const;
+    bool handleWindowKey(QKeyEvent* event);
+    bool handleResetKey(QObject* watched, QKeyEvent* event);
+    void setLabelName(const QString& column, const QString& name);
+
+    // The projects tab (frmInfoProjects.cpp).
+    void showProjects();
+
+    QStackedWidget* m_pages = nullptr;
+    QList<std::pair<qint64, int>> m_bigClassItems;   // class ID and tree node index per entry
+    QList<std::pair<qint64, int>> m_smallClassItems; // entry 0 the blank entry (0, 0)
+    QList<qint64> m_provinceIDs;
+    QList<qint64> m_cityIDs;
+    QList<qint64> m_moneyTypeIDs;
+    std::array<QList<qint64>, 7> m_proIDs; // 1 to 6
+    int m_lastProvince = 0;
+    // A stored currency that is no longer listed: kept as it was unless the user chooses another.
+    std::optional<qint64> m_unlistedMoneyType;
+    bool m_locked = false;
+    bool m_filling = false;
+    bool m_refreshAfterClose = false;
+    qint64 m_refreshRow = 0;
+};

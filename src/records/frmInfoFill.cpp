@@ -1,0 +1,326 @@
+// The supplier editor: filling it from a stored supplier or for a new one, the
+// linked lists, the remembered values and the caption.
+#include "frmInfo.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "OptionalDateEdit.h"
+#include "SupplierRecord.h"
+#include "TreeKeys.h"
+#include "frmMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+
+template <typename Ids> int positionOf(const Ids& ids, qint64 id) {
+    for (int position = 0; position < ids.size(); ++position) {
+        if (ids.at(position) == id)
+            return position;
+    }
+    return -1;
+}
+
+int positionOfClass(const QList<std::pair<qint64, int>>& items, qint64 id) {
+    for (int position = 0; position < items.size(); ++position) {
+        if (items.at(position).first == id)
+            return position;
+    }
+    return -1;
+}
+
+} // namespace
+
+void frmInfo::setModified() {
+    modifyFlag = true;
+}
+
+void frmInfo::choose(QComboBox* box, int index) {
+    {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(index);
+    }
+    // A selection made by code runs the list's handler, as a click does.
+    listChosen(box);
+}
+
+void frmInfo::listChosen(QComboBox* box) {
+    if (box == comBigClass) {
+        comBigClass_Click();
+    } else if (box == comSmallClass) {
+        comSmallClass_Click();
+    } else if (box == comProvince) {
+        comProvince_Click();
+    } else if (box == comEnabled) {
+        comEnabled_Click();
+    } else {
+        if (box == comMoneyType && box->currentIndex() >= 0)
+            m_unlistedMoneyType.reset();
+        setModified();
+    }
+}
+
+void frmInfo::fillProList(int index) {
+    QComboBox* box = comPro[size_t(index)];
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(QStringLiteral(" "));
+    QList<qint64>& ids = m_proIDs[size_t(index)];
+    ids = {0};
+    // The table name is one of Pro1 to Pro6, never typed text.
+    const RecordSet values = dbConn->query(QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index));
+    for (qint64 row = 0; row < values.rowCount(); ++row) {
+        box->addItem(values.text(row, QStringLiteral("Name")).trimmed());
+        ids << values.integer(row, QStringLiteral("ID"));
+    }
+    box->setCurrentIndex(0);
+}
+
+void frmInfo::comBigClass_Click() {
+    {
+        const QSignalBlocker blocker(comSmallClass);
+        comSmallClass->clear();
+        m_smallClassItems = {{0, 0}};
+        comSmallClass->addItem(QString());
+        const int position = comBigClass->currentIndex();
+        frmMain* main = frmMain::instance();
+        if (main && position >= 0 && position < m_bigClassItems.size()) {
+            const int bigNode = m_bigClassItems.at(position).second;
+            for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
+                const QString key = node->data(0, TreeKeyRole).toString();
+                if (!key.endsWith(u'S') || main->indexOfNode(node->parent()) != bigNode)
+                    continue;
+                comSmallClass->addItem(node->text(0));
+                m_smallClassItems.append({key.chopped(1).toLongLong(), index});
+            }
+        }
+        comSmallClass->setCurrentIndex(0);
+    }
+    refreshCaption();
+    setModified();
+}
+
+void frmInfo::comSmallClass_Click() {
+    refreshCaption();
+    setModified();
+}
+
+void frmInfo::comProvince_Click() {
+    const int position = comProvince->currentIndex();
+    if (position == m_lastProvince)
+        return;
+    {
+        const QSignalBlocker blocker(comCity);
+        comCity->clear();
+        comCity->addItem(QString());
+        comCity->setCurrentIndex(0);
+        m_cityIDs = {0};
+        const qint64 province =
+            position >= 0 && position < m_provinceIDs.size() ? m_provinceIDs.at(position) : 0;
+        if (province != 0) {
+            const RecordSet cities = dbConn->query(
+                QStringLiteral("SELECT ID, Name FROM City WHERE Province = ? ORDER BY Sort ASC, ID ASC"),
+                {province});
+            for (qint64 row = 0; row < cities.rowCount(); ++row) {
+                m_cityIDs << cities.integer(row, QStringLiteral("ID"));
+                comCity->addItem(cities.text(row, QStringLiteral("Name")));
+            }
+        }
+    }
+    m_lastProvince = position;
+    setModified();
+}
+
+void frmInfo::comEnabled_Click() {
+    setModified();
+    const bool paused = comEnabled->currentText() == comEnabled->itemText(1);
+    setWindowIcon(paused ? QIcon::fromTheme(QStringLiteral("dialog-warning"))
+                         : MenuIcons::icon(QStringLiteral("SUPPLIER")));
+}
+
+void frmInfo::refreshCaption() {
+    QString caption = Add_Modify_Flag == 1 ? QStringLiteral("增加供应商") : QStringLiteral("供应商信息");
+    caption += supplierID != 0 ? QStringLiteral("[ID=%1] - ").arg(supplierID) : QStringLiteral(" - ");
+    caption += QStringLiteral("『") + comBigClass->currentText() + QStringLiteral("』");
+    if (!comSmallClass->currentText().isEmpty())
+        caption += QStringLiteral(" - 『") + comSmallClass->currentText() + QStringLiteral("』");
+    setWindowTitle(caption);
+}
+
+void frmInfo::fillRecentList(const QString& key, QComboBox* box) {
+    const RecordSet values = dbConn->query(
+        QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
+    // Adding entries must not change what the box shows.
+    const QSignalBlocker blocker(box);
+    const QString shown = box->currentText();
+    for (qint64 row = 0; row < values.rowCount(); ++row) {
+        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
+        if (!name.isEmpty())
+            box->addItem(name);
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
+}
+
+void frmInfo::tmrRead_Timer() {
+    tmrRead.stop();
+    try {
+        if (Add_Modify_Flag == 1 || Add_Modify_Flag == 2) {
+            fillRecentList(QStringLiteral("CopProperty"), comCopProperty);
+            fillRecentList(QStringLiteral("CopoPersonDuty"), comCopoPersonDuty);
+            fillRecentList(QStringLiteral("ContactPersonDuty"), comContactPersonDuty);
+        }
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
+    }
+    modifyFlag = false;
+}
+
+void frmInfo::addSupplier() {
+    supplierID = 0;
+    Add_Modify_Flag = 1;
+    frmMain* main = frmMain::instance();
+    if (!main)
+        return;
+    const int big = positionOfClass(m_bigClassItems, main->currBig);
+    if (big < 0)
+        return;
+    choose(comBigClass, big);
+    if (main->currSmall != 0) {
+        const int small = positionOfClass(m_smallClassItems, main->currSmall);
+        if (small >= 0)
+            choose(comSmallClass, small);
+    }
+}
+
+void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
+    supplierID = ID;
+    fatherFrm = theFrm;
+    try {
+        const RecordSet row =
+            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {ID});
+        if (row.isEmpty()) {
+            MessageBox::show(QStringLiteral("没有找到该供应商的信息。"), QMessageBox::Ok,
+                             MessageBox::Icon::Critical, QStringLiteral("错误"));
+            if (!isVisible())
+                discard();
+            return;
+        }
+        fillControls(row);
+        if (frmMain* main = frmMain::instance())
+            main->setEnabled(false);
+        showProjects();
+        if (!isVisible()) {
+            setWindowModality(Qt::ApplicationModal);
+            adjustSize();
+            if (frmMain* main = frmMain::instance())
+                move(main->geometry().center() - rect().center());
+            show();
+        }
+    } catch (const AppError& error) {
+        reportError(error,
+                    {QStringLiteral("供应商信息--浏览/修改供应商"), QString(), nullptr, ReportVariant::Full});
+        // Closed as by its close box, without asking about a half-made fill.
+        modifyFlag = false;
+        if (isVisible())
+            close();
+        else
+            discard();
+    }
+}
+
+void frmInfo::fillControls(const RecordSet& row) {
+    auto text = [&row](const char* column) { return row.text(0, QString::fromLatin1(column)); };
+    auto integer = [&row](const char* column) { return row.integer(0, QString::fromLatin1(column)); };
+
+    txtName->setText(text("Name"));
+    enableStepButtons();
+
+    choose(comBigClass, positionOfClass(m_bigClassItems, integer("bigClass")));
+    if (const qint64 small = integer("smallClass"); small != 0) {
+        const int position = positionOfClass(m_smallClassItems, small);
+        if (position >= 0)
+            choose(comSmallClass, position);
+    }
+    txtCode->setText(text("Code"));
+    choose(comEnabled, integer("Enabled") != 0 ? 0 : 1);
+    if (const std::optional<QDate> founded =
+            SupplierRecord::foundDateOf(row.value(0, QStringLiteral("foundDate")))) {
+        foundDate->setDate(*founded);
+        foundDate->setChecked(true);
+    } else {
+        foundDate->setChecked(false);
+    }
+    if (const qint64 star = integer("Star"); star >= 0 && star <= 5)
+        choose(comStar, int(star));
+    // A value that matches no entry shows the blank entry the load chose.
+    choose(comProvince, qMax(0, positionOf(m_provinceIDs, integer("Province"))));
+    choose(comCity, qMax(0, positionOf(m_cityIDs, integer("City"))));
+    comCopProperty->setEditText(text("copProperty"));
+    txtMoney->setText(row.isNull(0, QStringLiteral("Money"))
+                          ? QStringLiteral("0")
+                          : SupplierRecord::capitalText(row.value(0, QStringLiteral("Money")).toDouble()));
+    if (!row.isNull(0, QStringLiteral("moneyType"))) {
+        const qint64 currency = integer("moneyType");
+        const int position = positionOf(m_moneyTypeIDs, currency);
+        choose(comMoneyType, position);
+        if (position < 0)
+            m_unlistedMoneyType = currency;
+    }
+    txtZhuCeHao->setText(text("ZhuCeHao"));
+    txtTaxNo->setText(text("taxNo"));
+    txtBank->setText(text("Bank"));
+    txtBankAccount->setText(text("bankAccount"));
+    txtCopoPerson->setText(text("copoPerson"));
+    comCopoPersonDuty->setEditText(text("copoPersonDuty"));
+    txtChairman->setText(text("Chairman"));
+    txtZip->setText(text("Zip"));
+    txtAddress->setText(text("Address"));
+    txtTel1->setText(text("Tel1"));
+    txtFax1->setText(text("Fax1"));
+    txtHttp->setText(text("Http"));
+    txtContactPerson->setText(text("contactPerson"));
+    comContactPersonDuty->setEditText(text("contactPersonDuty"));
+    txtTel2->setText(text("Tel2"));
+    txtFax2->setText(text("Fax2"));
+    txtMobile->setText(text("Mobile"));
+    txtEmail->setText(text("Email"));
+    for (int i = 1; i <= 6; ++i)
+        txtU[size_t(i)]->setText(row.text(0, QStringLiteral("U%1").arg(i)));
+    for (int i = 1; i <= 6; ++i)
+        choose(comPro[size_t(i)],
+               qMax(0, positionOf(m_proIDs[size_t(i)], row.integer(0, QStringLiteral("Pro%1").arg(i)))));
+
+    // A web address is underlined and opens with a double click; any other text shows plain.
+    QFont font = txtHttp->font();
+    const bool web = txtHttp->text().left(4).toUpper() == u"HTTP";
+    font.setUnderline(web);
+    txtHttp->setFont(font);
+    txtHttp->setToolTip(web ? QStringLiteral("鼠标左键双击打开该网站") : QString());
+
+    txtIntroduce->setPlainText(text("Introduce"));
+    txtBound->setPlainText(text("Bound"));
+    txtMemo->setPlainText(text("Memo"));
+    refreshCaption();
+}
+
+void frmInfo::enableStepButtons() {
+    const std::optional<StepParent> parent = stepParent(fatherFrm);
+    if (!parent) {
+        btnPrevious->setEnabled(false);
+        btnNext->setEnabled(false);
+        return;
+    }
+    const qint64 rows = parent->list->topLevelItemCount();
+    const qint64 current = *parent->currItem;
+    btnPrevious->setEnabled(current != 1);
+    btnNext->setEnabled(current != rows);
+}

@@ -1,0 +1,88 @@
+// The supplier editor: the projects tab, the projects the supplier was drawn for.
+#include "frmInfo.h"
+
+#include "AppState.h"
+#include "DateTimeText.h"
+#include "MenuIcons.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// "HISTORY" marks an archived project, "HISTORY2" an open one.
+QIcon projectIcon(bool archived) {
+    return archived ? MenuIcons::icon(QStringLiteral("HISTORY"))
+                    : QIcon::fromTheme(QStringLiteral("x-office-calendar"));
+}
+
+QString timeText(const QString& stored, const QString& format) {
+    const QDateTime moment = dateTimeFromText(stored);
+    return moment.isValid() ? moment.toString(format) : stored;
+}
+
+QString projectListStyle(bool gridLines, bool hotTracking) {
+    QString style = QStringLiteral(
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+    if (gridLines)
+        style += QStringLiteral(
+            "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+    if (hotTracking)
+        style += QStringLiteral("QTreeView::item:hover { color: #0000cc; text-decoration: underline; }");
+    return style;
+}
+
+} // namespace
+
+void frmInfo::showProjects() {
+    lstView->clear();
+    bool hotTracking = false;
+    bool gridLines = false;
+    if (frmMain* main = frmMain::instance()) {
+        if (QAction* hot = main->command(QStringLiteral("m_Hot")))
+            hotTracking = hot->isChecked();
+        if (QAction* grid = main->command(QStringLiteral("m_GridLines")))
+            gridLines = grid->isChecked();
+    }
+    if (supplierID != 0 && Add_Modify_Flag != 1) {
+        const RecordSet projects = dbConn->query(
+            QStringLiteral(
+                "SELECT * FROM Project WHERE prjNo IN (SELECT Project FROM P_S WHERE Supplier = ?) "
+                "ORDER BY rndTime DESC"),
+            {supplierID});
+        // Stepping and OK wait while the rows are added; the window keeps painting.
+        m_filling = true;
+        struct Release {
+            bool& flag;
+            ~Release() { flag = false; }
+        } release{m_filling};
+        for (qint64 row = 0; row < projects.rowCount(); ++row) {
+            if (row % 50 == 0)
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const bool archived = projects.integer(row, QStringLiteral("Confirm")) != 0;
+            auto* item = new QTreeWidgetItem(lstView);
+            item->setText(0, projects.text(row, QStringLiteral("prjNo")).trimmed());
+            item->setIcon(0, projectIcon(archived));
+            item->setData(0, Qt::UserRole, archived ? QStringLiteral("HISTORY") : QStringLiteral("HISTORY2"));
+            item->setText(1, projects.text(row, QStringLiteral("Name")));
+            item->setText(2, archived ? QStringLiteral("√") : QStringLiteral(" "));
+            item->setTextAlignment(2, Qt::AlignCenter);
+            item->setText(3, projects.text(row, QStringLiteral("Address")));
+            const QString evaluated = projects.text(row, QStringLiteral("pbTime"));
+            if (!evaluated.isEmpty())
+                item->setText(4, timeText(evaluated, QStringLiteral("yyyy-M-d HH:mm")));
+            item->setText(5, projects.text(row, QStringLiteral("userName")));
+            item->setText(6, timeText(projects.text(row, QStringLiteral("rndTime")),
+                                      QStringLiteral("yyyy-M-d HH:mm:ss")));
+            item->setTextAlignment(6, Qt::AlignCenter);
+        }
+    }
+    // Grid lines follow the main list only when there is a row to draw them on.
+    const bool showGrid = gridLines && lstView->topLevelItemCount() > 0;
+    lstView->setStyleSheet(projectListStyle(showGrid, hotTracking));
+    lstView->setProperty("gridLines", showGrid);
+    lstView->setProperty("hotTracking", hotTracking);
+}

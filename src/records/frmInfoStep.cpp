@@ -1,0 +1,225 @@
+// The supplier editor: stepping through the list that opened it, renaming the
+// property and custom-field labels, and the window's keys and mouse clicks.
+#include "frmInfo.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "InputDialogs.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "frmMain.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+void frmInfo::Toolbar1_ButtonClick(const QString& key) {
+    if (m_filling)
+        return;
+    // Nothing can be changed while viewing, whatever the fill left in the flag.
+    if (modifyFlag && !isViewing()) {
+        const QMessageBox::StandardButton answer =
+            MessageBox::show(QStringLiteral("供应商信息已改动，是否保存？ "),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                             MessageBox::Icon::Question, QStringLiteral("保存"), QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            cmdOk_Click();
+            return;
+        }
+        if (answer == QMessageBox::Cancel)
+            return;
+    }
+    const bool previous = key == u"Previous";
+    const std::optional<StepParent> parent = stepParent(fatherFrm);
+    if ((!previous && key != u"Next") || !parent) {
+        modifyFlag = false;
+        return;
+    }
+    const qint64 rows = parent->list->topLevelItemCount();
+    const qint64 current = *parent->currItem;
+    if (rows <= 1 || (previous ? current <= 1 : current >= rows)) {
+        modifyFlag = false;
+        return;
+    }
+    const qint64 next = previous ? current - 1 : current + 1;
+    *parent->oldItem = current;
+    *parent->currItem = next;
+    if (QTreeWidgetItem* old = parent->list->topLevelItem(int(current - 1)))
+        old->setSelected(false);
+    QTreeWidgetItem* item = parent->list->topLevelItem(int(next - 1));
+    if (!item) {
+        modifyFlag = false;
+        return;
+    }
+    parent->list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    item->setSelected(true);
+
+    if (fatherFrm == u"frmMain") {
+        if (frmMain* main = frmMain::instance())
+            main->m_Supplier_Click(Add_Modify_Flag == 3 ? 0 : 3);
+    } else {
+        viewSupplier(item->data(0, Qt::UserRole).toLongLong(), fatherFrm);
+    }
+    // The refill ran the change handlers; the supplier now shown has no unsaved changes.
+    modifyFlag = false;
+}
+
+void frmInfo::lblPro_DblClick(int index) {
+    if (index < 1 || index > 6)
+        return;
+    if (currUserLevel != SuperAdministrator) {
+        MessageBox::show(QStringLiteral("不具备的权限！"), QMessageBox::Ok, MessageBox::Icon::Warning);
+        return;
+    }
+    QLabel* label = lblPro[size_t(index)];
+    QString name = label->text().chopped(4);
+    if (!frmInput::InputData(QStringLiteral("请输入供应商属性%1的名称(&I):").arg(index),
+                             QStringLiteral("属性名称"), name, 1, 0, 10))
+        return;
+    const QString cleaned = cleanInput(name);
+    if (cleaned.isEmpty())
+        return;
+    label->setText(cleaned + QStringLiteral("(&%1)").arg(index));
+    setLabelName(QStringLiteral("Pro%1Name").arg(index), cleaned);
+}
+
+void frmInfo::lblU_DblClick(int index) {
+    if (index < 1 || index > 6)
+        return;
+    if (currUserLevel != SuperAdministrator) {
+        MessageBox::show(QStringLiteral("不具备的权限！"), QMessageBox::Ok, MessageBox::Icon::Warning);
+        return;
+    }
+    QLabel* label = lblU[size_t(index)];
+    QString name = label->text();
+    if (!frmInput::InputData(QStringLiteral("请输入供应商自定义字段%1的名称(&I):").arg(index),
+                             QStringLiteral("字段名称"), name, 1, 0, 10))
+        return;
+    const QString cleaned = cleanInput(name);
+    if (cleaned.isEmpty())
+        return;
+    label->setText(cleaned);
+    setLabelName(QStringLiteral("SupplierU%1Name").arg(index), cleaned);
+}
+
+void frmInfo::setLabelName(const QString& column, const QString& name) {
+    // `column` is one of Pro1Name..Pro6Name and SupplierU1Name..SupplierU6Name, made from the label's number.
+    try {
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET ") + column +
+                            QStringLiteral(" = ? WHERE ID = (SELECT ID FROM publicSet LIMIT 1)"),
+                        {name});
+    } catch (const AppError& error) {
+        reportError(error,
+                    {QStringLiteral("供应商信息--修改字段名称"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+bool frmInfo::handleWindowKey(QKeyEvent* event) {
+    // Only while stepping is offered, and only with Alt alone.
+    if (picToolBar->isHidden() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    QAction* button = nullptr;
+    QString key;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        button = btnPrevious;
+        key = QStringLiteral("Previous");
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        button = btnNext;
+        key = QStringLiteral("Next");
+        break;
+    default:
+        return false;
+    }
+    if (button->isEnabled())
+        Toolbar1_ButtonClick(key);
+    return true;
+}
+
+bool frmInfo::handleResetKey(QObject* watched, QKeyEvent* event) {
+    QComboBox* box = qobject_cast<QComboBox*>(watched);
+    if (!box)
+        return false;
+    bool resettable = box == comProvince || box == comCity || box == comStar;
+    for (int i = 1; i <= 6; ++i)
+        resettable = resettable || box == comPro[size_t(i)];
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const bool resetKey = event->key() == Qt::Key_Delete ||
+                          (keypad && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma));
+    if (!resettable || !resetKey)
+        return false;
+    if (!m_locked) {
+        try {
+            choose(box, 0);
+        } catch (const AppError& error) {
+            reportError(error,
+                        {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
+        }
+    }
+    return true;
+}
+
+bool frmInfo::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (handleWindowKey(key) || handleResetKey(watched, key))
+            return true;
+        // A locked list keeps its entry: only moving on with Tab gets through.
+        if (m_locked &&
+            (qobject_cast<QComboBox*>(watched) || qobject_cast<QComboBox*>(widget->parentWidget())))
+            return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (m_locked &&
+            (qobject_cast<QComboBox*>(watched) || qobject_cast<QComboBox*>(widget->parentWidget())))
+            return true;
+        break;
+    default:
+        break;
+    }
+
+    for (int i = 1; i <= 6; ++i) {
+        const bool property = watched == lblPro[size_t(i)];
+        if (!property && watched != lblU[size_t(i)])
+            continue;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            (property ? currPro : currU) = i;
+            if (mouse->button() == Qt::RightButton)
+                frmShortCut::instance().popup(property ? QStringLiteral("editProName")
+                                                       : QStringLiteral("editUName"),
+                                              mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                if (property)
+                    lblPro_DblClick(i);
+                else
+                    lblU_DblClick(i);
+            }
+            return true;
+        }
+    }
+    if (watched == txtHttp && event->type() == QEvent::MouseButtonDblClick)
+        txtHttp_DblClick();
+    return QDialog::eventFilter(watched, event);
+}

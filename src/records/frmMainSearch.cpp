@@ -1,0 +1,509 @@
+#include "frmMainSearch.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "ErrorReport.h"
+#include "Help.h"
+#include "InputChecks.h"
+#include "MenuIcons.h"
+#include "OptionalDateEdit.h"
+#include "SupplierRecord.h"
+#include "SupplierSearch.h"
+#include "TreeKeys.h"
+#include "frmMain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+frmMainSearch* openSearch = nullptr;
+
+const QString kIgnore = QStringLiteral("==忽略==");
+
+QLineEdit* lineEdit(int maxLength) {
+    auto* box = new QLineEdit;
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QComboBox* dropDownList() {
+    auto* box = new QComboBox;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    return box;
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+qint64 idAt(const QList<qint64>& ids, int position) {
+    return position > 0 && position < ids.size() ? ids.at(position) : 0;
+}
+
+// The typed capital bound: the number it begins with, or nothing when that is 0.
+void cleanBound(QLineEdit* box) {
+    QString typed = box->text();
+    const double number = leadingNumber(cleanInput(typed));
+    box->setText(number == 0 ? QString() : SupplierRecord::capitalText(number));
+}
+
+void cleanBox(QLineEdit* box) {
+    QString typed = box->text();
+    box->setText(cleanInput(typed));
+}
+
+} // namespace
+
+frmMainSearch::frmMainSearch(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmMainSearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("高级搜索"));
+    Help::setTopic(this, 2);
+    openSearch = this;
+    buildWidgets();
+}
+
+frmMainSearch::~frmMainSearch() {
+    if (openSearch == this)
+        openSearch = nullptr;
+}
+
+frmMainSearch* frmMainSearch::instance() {
+    return openSearch;
+}
+
+frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
+    if (openSearch) {
+        openSearch->show();
+        openSearch->raise();
+        openSearch->activateWindow();
+        return openSearch;
+    }
+    auto* window = new frmMainSearch(owner);
+    window->setWindowIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
+    window->loadWindow();
+    window->adjustSize();
+    if (owner)
+        window->move(owner->geometry().center() - window->rect().center());
+    window->show();
+    return window;
+}
+
+void frmMainSearch::buildWidgets() {
+    txtName = lineEdit(50);
+    lblName = fieldLabel(QStringLiteral("名称:"), txtName);
+    comEnabled = dropDownList();
+    comStar = dropDownList();
+    lblStar = fieldLabel(QStringLiteral("星级:"), comStar);
+    comBigClass = dropDownList();
+    comSmallClass = dropDownList();
+    comProvince = dropDownList();
+    comCity = dropDownList();
+    D_1 = new OptionalDateEdit;
+    D_2 = new OptionalDateEdit;
+    txtMoney = lineEdit(18);
+    txtMoney2 = lineEdit(18);
+    comMoneyType = dropDownList();
+    comMoneyType->setMinimumContentsLength(5);
+    comCopProperty = dropDownList();
+    comCopProperty->setEditable(true);
+    comCopProperty->setInsertPolicy(QComboBox::NoInsert);
+    const QStringList numbers = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                                 QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
+    for (int i = 1; i <= 6; ++i) {
+        txtU[size_t(i)] = lineEdit(25);
+        lblU[size_t(i)] = fieldLabel(QStringLiteral("自定义") + numbers.at(i - 1) + u':', txtU[size_t(i)]);
+        comPro[size_t(i)] = dropDownList();
+        lblPro[size_t(i)] = fieldLabel(QStringLiteral("属性") + numbers.at(i - 1) + u':', comPro[size_t(i)]);
+    }
+    txtIntroduce = lineEdit(1000);
+    txtBound = lineEdit(1000);
+    txtMemo = lineEdit(1000);
+    cmdClear = new QPushButton(QStringLiteral(" 清空(&Z)"));
+    cmdOk = new QPushButton(QStringLiteral(" 确定(&O)"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"));
+    for (QPushButton* button : {cmdClear, cmdOk, cmdCancel})
+        button->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0;
+    auto pair = [&](QLabel* left, QWidget* leftBox, QLabel* right, QWidget* rightBox) {
+        grid->addWidget(left, row, 0);
+        grid->addWidget(leftBox, row, 1);
+        grid->addWidget(right, row, 2);
+        grid->addWidget(rightBox, row, 3);
+        ++row;
+    };
+    auto whole = [&](QLabel* label, QWidget* box) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1, 1, 3);
+        ++row;
+    };
+    whole(lblName, txtName);
+    pair(fieldLabel(QStringLiteral("状态:"), comEnabled), comEnabled, lblStar, comStar);
+    pair(fieldLabel(QStringLiteral("大类:"), comBigClass), comBigClass,
+         fieldLabel(QStringLiteral("小类:"), comSmallClass), comSmallClass);
+    pair(fieldLabel(QStringLiteral("所在省份:"), comProvince), comProvince,
+         fieldLabel(QStringLiteral("所在城市:"), comCity), comCity);
+    pair(fieldLabel(QStringLiteral("成立时间:"), D_1), D_1, fieldLabel(QStringLiteral("到"), D_2), D_2);
+
+    auto* money = new QHBoxLayout;
+    money->setSpacing(3);
+    money->addWidget(txtMoney, 1);
+    money->addWidget(new QLabel(QStringLiteral("～")));
+    money->addWidget(txtMoney2, 1);
+    money->addWidget(new QLabel(QStringLiteral("万")));
+    grid->addWidget(fieldLabel(QStringLiteral("注册资金:"), txtMoney), row, 0);
+    grid->addLayout(money, row, 1, 1, 2);
+    grid->addWidget(comMoneyType, row, 3);
+    ++row;
+    whole(fieldLabel(QStringLiteral("企业性质:"), comCopProperty), comCopProperty);
+    for (int i = 1; i <= 6; i += 2)
+        pair(lblU[size_t(i)], txtU[size_t(i)], lblU[size_t(i + 1)], txtU[size_t(i + 1)]);
+    for (int i = 1; i <= 6; i += 2)
+        pair(lblPro[size_t(i)], comPro[size_t(i)], lblPro[size_t(i + 1)], comPro[size_t(i + 1)]);
+    whole(fieldLabel(QStringLiteral("企业简介:"), txtIntroduce), txtIntroduce);
+    whole(fieldLabel(QStringLiteral("经营范围:"), txtBound), txtBound);
+    whole(fieldLabel(QStringLiteral("备注:"), txtMemo), txtMemo);
+
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdClear);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(grid);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+
+    QList<QComboBox*> lists = {comEnabled, comStar, comBigClass, comSmallClass, comProvince, comCity};
+    for (int i = 1; i <= 6; ++i)
+        lists << comPro[size_t(i)];
+    for (QComboBox* box : lists)
+        box->installEventFilter(this);
+    for (QComboBox* box : {comBigClass, comProvince}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+            try {
+                listChosen(box);
+            } catch (const AppError& error) {
+                reportError(
+                    error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
+            }
+        });
+    }
+    connect(cmdOk, &QPushButton::clicked, this, &frmMainSearch::cmdOk_Click);
+    connect(cmdClear, &QPushButton::clicked, this, [this] {
+        try {
+            cmdClear_Click();
+        } catch (const AppError& error) {
+            reportError(error,
+                        {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
+        }
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMainSearch::cmdCancel_Click);
+}
+
+void frmMainSearch::loadWindow() {
+    try {
+        lastBigClass = -1;
+        {
+            const QSignalBlocker blocker(comEnabled);
+            comEnabled->addItems({kIgnore, QStringLiteral("正常状态"), QStringLiteral("暂停状态")});
+            comEnabled->setCurrentIndex(0);
+        }
+        {
+            const QSignalBlocker blocker(comStar);
+            comStar->addItems({kIgnore, QStringLiteral("1. ★"), QStringLiteral("2. ★★"),
+                               QStringLiteral("3. ★★★"), QStringLiteral("4. ★★★★"),
+                               QStringLiteral("5. ★★★★★")});
+            comStar->setCurrentIndex(0);
+        }
+        {
+            const QSignalBlocker blocker(comBigClass);
+            comBigClass->addItem(kIgnore);
+            m_bigClassItems = {{0, 0}};
+            if (frmMain* main = frmMain::instance()) {
+                for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
+                    const QString key = node->data(0, TreeKeyRole).toString();
+                    if (!key.endsWith(u'B'))
+                        continue;
+                    comBigClass->addItem(node->text(0));
+                    m_bigClassItems.append({key.chopped(1).toLongLong(), index});
+                }
+            }
+        }
+        choose(comBigClass, 0);
+
+        const RecordSet names = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+        if (!names.isEmpty()) {
+            for (int i = 1; i <= 6; ++i) {
+                lblPro[size_t(i)]->setText(names.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed() +
+                                           u':');
+                lblU[size_t(i)]->setText(names.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed() +
+                                         u':');
+            }
+        }
+        for (int i = 1; i <= 6; ++i)
+            fillProList(i);
+
+        {
+            const QSignalBlocker blocker(comProvince);
+            comProvince->addItem(kIgnore);
+            m_provinceIDs = {0};
+            comProvince->setCurrentIndex(0);
+            const RecordSet provinces =
+                dbConn->query(QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"));
+            for (qint64 row = 0; row < provinces.rowCount(); ++row) {
+                comProvince->addItem(provinces.text(row, QStringLiteral("Name")));
+                m_provinceIDs << provinces.integer(row, QStringLiteral("ID"));
+            }
+        }
+        {
+            const QSignalBlocker blocker(comCity);
+            comCity->addItem(kIgnore);
+            m_cityIDs = {0};
+            comCity->setCurrentIndex(0);
+        }
+        {
+            const QSignalBlocker blocker(comMoneyType);
+            comMoneyType->clear();
+            m_moneyTypeIDs.clear();
+            const RecordSet currencies =
+                dbConn->query(QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
+            for (qint64 row = 0; row < currencies.rowCount(); ++row) {
+                comMoneyType->addItem(currencies.text(row, QStringLiteral("Name")));
+                m_moneyTypeIDs << currencies.integer(row, QStringLiteral("ID"));
+            }
+            if (comMoneyType->count() == 0) {
+                comMoneyType->addItem(QString());
+                m_moneyTypeIDs << 0;
+            }
+            comMoneyType->setCurrentIndex(0);
+        }
+        cmdClear_Click();
+    } catch (const AppError& error) {
+        // The window still opens with what was built.
+        reportError(error, {QStringLiteral("高级搜索--窗体装载"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+void frmMainSearch::fillProList(int index) {
+    QComboBox* box = comPro[size_t(index)];
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(kIgnore);
+    QList<qint64>& ids = m_proIDs[size_t(index)];
+    ids = {0};
+    // The table name is one of Pro1 to Pro6, never typed text.
+    const RecordSet values = dbConn->query(QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index));
+    for (qint64 row = 0; row < values.rowCount(); ++row) {
+        box->addItem(values.text(row, QStringLiteral("Name")).trimmed());
+        ids << values.integer(row, QStringLiteral("ID"));
+    }
+    box->setCurrentIndex(0);
+}
+
+void frmMainSearch::choose(QComboBox* box, int index) {
+    {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(index);
+    }
+    listChosen(box);
+}
+
+void frmMainSearch::listChosen(QComboBox* box) {
+    if (box == comBigClass)
+        comBigClass_Click();
+    else if (box == comProvince)
+        comProvince_Click();
+}
+
+void frmMainSearch::comBigClass_Click() {
+    const int position = comBigClass->currentIndex();
+    if (position == lastBigClass)
+        return;
+    const QSignalBlocker blocker(comSmallClass);
+    comSmallClass->clear();
+    comSmallClass->addItem(kIgnore);
+    m_smallClassIDs = {0};
+    frmMain* main = frmMain::instance();
+    if (main && position > 0 && position < m_bigClassItems.size()) {
+        const int bigNode = m_bigClassItems.at(position).second;
+        for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
+            const QString key = node->data(0, TreeKeyRole).toString();
+            if (!key.endsWith(u'S') || main->indexOfNode(node->parent()) != bigNode)
+                continue;
+            comSmallClass->addItem(node->text(0));
+            m_smallClassIDs << key.chopped(1).toLongLong();
+        }
+    }
+    comSmallClass->setCurrentIndex(0);
+    lastBigClass = position;
+}
+
+void frmMainSearch::comProvince_Click() {
+    const int position = comProvince->currentIndex();
+    if (position == lastProvince)
+        return;
+    const QSignalBlocker blocker(comCity);
+    comCity->clear();
+    comCity->addItem(kIgnore);
+    comCity->setCurrentIndex(0);
+    m_cityIDs = {0};
+    if (const qint64 province = idAt(m_provinceIDs, position); province != 0) {
+        const RecordSet cities = dbConn->query(
+            QStringLiteral("SELECT ID, Name FROM City WHERE Province = ? ORDER BY Sort ASC, ID ASC"),
+            {province});
+        for (qint64 row = 0; row < cities.rowCount(); ++row) {
+            comCity->addItem(cities.text(row, QStringLiteral("Name")));
+            m_cityIDs << cities.integer(row, QStringLiteral("ID"));
+        }
+    }
+    lastProvince = position;
+}
+
+bool frmMainSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool keypad = key->modifiers() & Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Delete ||
+            (keypad && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma))) {
+            if (auto* box = qobject_cast<QComboBox*>(watched)) {
+                try {
+                    choose(box, 0);
+                } catch (const AppError& error) {
+                    reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr,
+                                        ReportVariant::DescriptionAlone});
+                }
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMainSearch::cmdClear_Click() {
+    lastBigClass = -1;
+    txtName->clear();
+    choose(comEnabled, 0);
+    choose(comStar, 0);
+    choose(comBigClass, 0);
+    choose(comSmallClass, 0);
+    choose(comProvince, 0);
+    choose(comCity, 0);
+    txtMoney->clear();
+    txtMoney2->clear();
+    if (comMoneyType->count() > 0)
+        choose(comMoneyType, 0);
+    comCopProperty->setEditText(QString());
+    for (int i = 1; i <= 6; ++i) {
+        txtU[size_t(i)]->clear();
+        choose(comPro[size_t(i)], 0);
+    }
+    txtIntroduce->clear();
+    txtBound->clear();
+    txtMemo->clear();
+    const QDate today = currentDateTime().date();
+    for (OptionalDateEdit* picker : {D_1, D_2}) {
+        picker->setDate(today);
+        picker->setChecked(false);
+    }
+}
+
+SupplierSearch frmMainSearch::conditions() const {
+    SupplierSearch search;
+    search.name = txtName->text();
+    if (comEnabled->currentText() == u"正常状态")
+        search.state = 1;
+    else if (comEnabled->currentText() == u"暂停状态")
+        search.state = 2;
+    search.star = qMax(0, comStar->currentIndex());
+    const int big = comBigClass->currentIndex();
+    search.bigClass = big > 0 && big < m_bigClassItems.size() ? m_bigClassItems.at(big).first : 0;
+    search.smallClass = idAt(m_smallClassIDs, comSmallClass->currentIndex());
+    search.province = idAt(m_provinceIDs, comProvince->currentIndex());
+    search.city = idAt(m_cityIDs, comCity->currentIndex());
+    search.foundFrom = D_1->value();
+    search.foundTo = D_2->value();
+    const int currency = comMoneyType->currentIndex();
+    search.moneyType = currency >= 0 && currency < m_moneyTypeIDs.size() ? m_moneyTypeIDs.at(currency) : 0;
+    if (!txtMoney->text().isEmpty())
+        search.moneyFrom = leadingNumber(txtMoney->text());
+    if (!txtMoney2->text().isEmpty())
+        search.moneyTo = leadingNumber(txtMoney2->text());
+    search.copProperty = comCopProperty->currentText();
+    for (int i = 1; i <= 6; ++i) {
+        search.u[size_t(i - 1)] = txtU[size_t(i)]->text();
+        search.pro[size_t(i - 1)] = idAt(m_proIDs[size_t(i)], comPro[size_t(i)]->currentIndex());
+    }
+    search.introduce = txtIntroduce->text();
+    search.bound = txtBound->text();
+    search.memo = txtMemo->text();
+    return search;
+}
+
+void frmMainSearch::cmdOk_Click() {
+    try {
+        // The boxes show what is searched for.
+        cleanBox(txtName);
+        cleanBound(txtMoney);
+        cleanBound(txtMoney2);
+        QString property = comCopProperty->currentText();
+        comCopProperty->setEditText(cleanInput(property));
+        for (QLineEdit* box : {txtIntroduce, txtBound, txtMemo})
+            cleanBox(box);
+        for (int i = 1; i <= 6; ++i)
+            cleanBox(txtU[size_t(i)]);
+
+        frmMain* main = frmMain::instance();
+        if (!main)
+            return;
+        main->SQL = conditions().query();
+        main->changeModeToSenior();
+        main->showListAt(1);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
+    }
+}
+
+void frmMainSearch::cmdCancel_Click() {
+    close();
+}
+
+void frmMainSearch::reject() {
+    cmdCancel_Click();
+}
+
+void frmMainSearch::closeEvent(QCloseEvent* event) {
+    // Closing forgets the values: the window goes (QDialog's own close would only hide it).
+    event->accept();
+}

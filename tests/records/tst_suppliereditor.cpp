@@ -1,0 +1,587 @@
+#include "Clock.h"
+#include "OptionalDateEdit.h"
+#include "RecordingDesktop.h"
+#include "RecordsFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+// The supplier editor: its openings, what it stores, its checks, the change
+// tracking behind the unsaved-changes question, and the projects tab.
+class tst_SupplierEditor : public QObject {
+    Q_OBJECT
+
+    static qint64 supplierCount() {
+        return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+    }
+    static qint64 firstCity(qint64 province) {
+        return dbConn
+            ->query(QStringLiteral("SELECT ID FROM City WHERE Province = ? ORDER BY Sort, ID LIMIT 1"),
+                    {province})
+            .integer(0, "ID");
+    }
+    // The boxes by name, to drive them from a table.
+    static void setField(frmInfo* editor, const QString& name, const QString& value) {
+        const QHash<QString, QWidget*> fields = {
+            {"txtName", editor->txtName},
+            {"comCopProperty", editor->comCopProperty},
+            {"txtZhuCeHao", editor->txtZhuCeHao},
+            {"txtTaxNo", editor->txtTaxNo},
+            {"txtBankAccount", editor->txtBankAccount},
+            {"txtTel1", editor->txtTel1},
+            {"txtFax1", editor->txtFax1},
+            {"txtHttp", editor->txtHttp},
+            {"comCopoPersonDuty", editor->comCopoPersonDuty},
+            {"comContactPersonDuty", editor->comContactPersonDuty},
+            {"txtTel2", editor->txtTel2},
+            {"txtMobile", editor->txtMobile},
+            {"txtFax2", editor->txtFax2},
+            {"txtEmail", editor->txtEmail},
+            {"txtMoney", editor->txtMoney},
+        };
+        QWidget* field = fields.value(name);
+        QVERIFY2(field, qPrintable(name));
+        if (auto* box = qobject_cast<QLineEdit*>(field))
+            box->setText(value);
+        else
+            qobject_cast<QComboBox*>(field)->setEditText(value);
+    }
+
+private slots:
+    void initTestCase() { RecordsFixture::registerWindows(); }
+
+    void addStoresEveryField() {
+        RecordsFixture f;
+        frmInfo* e = f.openAdd();
+        QVERIFY(e);
+        QVERIFY(!f.window->isEnabled());
+        QVERIFY(e->picToolBar->isHidden());
+        QCOMPARE(e->TabStrip1->count(), 3);
+        QVERIFY(!e->modifyFlag);
+
+        e->txtName->setText(QStringLiteral(" abc's 50%_公司 "));
+        e->comBigClass->setCurrentIndex(1);
+        QCOMPARE(e->comSmallClass->count(), 2); // the blank entry and 电脑
+        e->comSmallClass->setCurrentIndex(1);
+        e->txtCode->setText(QStringLiteral("C-9"));
+        e->comEnabled->setCurrentIndex(1);
+        e->foundDate->setDate(QDate(2001, 2, 3));
+        e->foundDate->setChecked(true);
+        e->comStar->setCurrentIndex(3);
+        e->comProvince->setCurrentIndex(e->comProvince->findText(QStringLiteral("浙江省")));
+        e->comCity->setCurrentIndex(1);
+        e->comCopProperty->setEditText(QStringLiteral("O'Neil 合伙"));
+        e->txtMoney->setText(QStringLiteral("12.5"));
+        e->comMoneyType->setCurrentIndex(1);
+        e->txtZhuCeHao->setText(QStringLiteral("ZC-1"));
+        e->txtTaxNo->setText(QStringLiteral("TX-1"));
+        e->txtBank->setText(QStringLiteral("工商银行"));
+        e->txtBankAccount->setText(QStringLiteral("6222"));
+        e->txtCopoPerson->setText(QStringLiteral("张三"));
+        e->comCopoPersonDuty->setEditText(QStringLiteral("总'经理"));
+        e->txtChairman->setText(QStringLiteral("李四"));
+        e->txtZip->setText(QStringLiteral("310000"));
+        e->txtAddress->setText(QStringLiteral("杭州市西湖区"));
+        e->txtTel1->setText(QStringLiteral("0571-1"));
+        e->txtFax1->setText(QStringLiteral("0571-2"));
+        e->txtHttp->setText(QStringLiteral("http://example.com"));
+        e->txtContactPerson->setText(QStringLiteral("王五"));
+        e->comContactPersonDuty->setEditText(QStringLiteral("销售经理"));
+        e->txtTel2->setText(QStringLiteral("0571-3"));
+        e->txtMobile->setText(QStringLiteral("13800000000"));
+        e->txtFax2->setText(QStringLiteral("0571-4"));
+        e->txtEmail->setText(QStringLiteral("a@b.cn"));
+        for (int i = 1; i <= 6; ++i) {
+            e->txtU[i]->setText(QStringLiteral("自定义%1").arg(i));
+            e->comPro[i]->setCurrentIndex(i % 2 + 1);
+        }
+        e->txtIntroduce->setPlainText(QStringLiteral("简介\n第二行"));
+        e->txtBound->setPlainText(QStringLiteral("范围"));
+        e->txtMemo->setPlainText(QStringLiteral("100% 可靠"));
+        e->cmdOk_Click();
+
+        QVERIFY(!frmInfo::instance());
+        QVERIFY(f.window->isEnabled());
+        QCOMPARE(f.boxes.shown().size(), 0);
+        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5"));
+        QCOMPARE(row.rowCount(), 1);
+        const QList<std::pair<const char*, QVariant>> expected = {
+            {"Name", QStringLiteral(" ABC'S 50%_公司 ")},
+            {"bigClass", 2},
+            {"smallClass", 3},
+            {"Code", QStringLiteral("C-9")},
+            {"Enabled", 0},
+            {"foundDate", QStringLiteral("2001-02-03 00:00:00")},
+            {"Star", 3},
+            {"Province", 11},
+            {"City", firstCity(11)},
+            {"copProperty", QStringLiteral("O'Neil 合伙")},
+            {"Money", 12.5},
+            {"moneyType", 2},
+            {"copoPersonDuty", QStringLiteral("总'经理")},
+            {"Address", QStringLiteral("杭州市西湖区")},
+            {"Http", QStringLiteral("http://example.com")},
+            {"contactPersonDuty", QStringLiteral("销售经理")},
+            {"Email", QStringLiteral("a@b.cn")},
+            {"U6", QStringLiteral("自定义6")},
+            {"Pro1", 2},
+            {"Pro2", 1},
+            {"Introduce", QStringLiteral("简介\n第二行")},
+            {"Memo", QStringLiteral("100% 可靠")},
+            {"selNum", 0},
+            {"absentNum", 0},
+        };
+        for (const auto& [column, value] : expected)
+            QCOMPARE(row.value(0, QString::fromLatin1(column)).toString(), value.toString());
+        // The remembered values keep their apostrophes.
+        QCOMPARE(dbConn
+                     ->query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Field = 'CopoPersonDuty' "
+                                            "AND Name = ?"),
+                             {QStringLiteral("总'经理")})
+                     .integer(0, "n"),
+                 1);
+        QVERIFY(f.listedNames().contains(QStringLiteral("ABC'S 50%_公司")));
+    }
+
+    void saveChecksInOrder_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("tab");
+        const QString warning = QStringLiteral("警告");
+        auto tooLong = [](const char* label, int limit) {
+            return QString::fromUtf8(label) +
+                   QStringLiteral("不允许超过%1字节，请选修改后再提交！").arg(limit);
+        };
+        QTest::newRow("name of blanks") << QStringList{"txtName"} << "   "
+                                        << "供应商名称必须填写！" << warning << 1;
+        QTest::newRow("no big class") << QStringList{"noBigClass"} << ""
+                                      << "请选择一个大类，才能继续！"
+                                      << "" << 2;
+        QTest::newRow("nature of 20 Chinese characters")
+            << QStringList{"comCopProperty"} << QString(20, u'企') << ""
+            << "" << 0;
+        QTest::newRow("nature of 21 Chinese characters")
+            << QStringList{"comCopProperty"} << QString(21, u'企') << tooLong("企业性质", 40) << warning << 1;
+        QTest::newRow("nature of 40 letters") << QStringList{"comCopProperty"} << QString(40, u'a') << ""
+                                              << "" << 0;
+        QTest::newRow("licence") << QStringList{"txtZhuCeHao"} << QString(26, u'证')
+                                 << tooLong("营业执照号", 50) << warning << 1;
+        QTest::newRow("tax number in Chinese")
+            << QStringList{"txtTaxNo"} << QString(26, u'税') << tooLong("税务登记证", 50) << warning << 1;
+        QTest::newRow("bank account")
+            << QStringList{"txtBankAccount"} << QString(26, u'账') << tooLong("银行账号", 50) << warning << 1;
+        QTest::newRow("telephone at its limit") << QStringList{"txtTel1"} << QString(10, u'电') << ""
+                                                << "" << 0;
+        QTest::newRow("telephone in Chinese")
+            << QStringList{"txtTel1"} << QString(11, u'电') << tooLong("公司电话", 20) << warning << 1;
+        QTest::newRow("fax in Chinese")
+            << QStringList{"txtFax1"} << QString(11, u'传') << tooLong("公司传真", 20) << warning << 1;
+        QTest::newRow("web address") << QStringList{"txtHttp"} << QString(31, u'网')
+                                     << tooLong("公司网址", 60) << warning << 1;
+        QTest::newRow("representative's post") << QStringList{"comCopoPersonDuty"} << QString(21, u'职')
+                                               << tooLong("法人职务", 40) << warning << 1;
+        QTest::newRow("contact's post") << QStringList{"comContactPersonDuty"} << QString(41, u'x')
+                                        << tooLong("联系人职务", 40) << warning << 1;
+        QTest::newRow("contact's telephone")
+            << QStringList{"txtTel2"} << QString(21, u'话') << tooLong("联系人电话", 40) << warning << 1;
+        QTest::newRow("mobile") << QStringList{"txtMobile"} << QString(21, u'机') << tooLong("联系人手机", 40)
+                                << warning << 1;
+        QTest::newRow("contact's fax")
+            << QStringList{"txtFax2"} << QString(21, u'真') << tooLong("联系人传真", 40) << warning << 1;
+        QTest::newRow("e-mail of 41 letters fits its box, not the column")
+            << QStringList{"txtEmail"} << QString(41, u'e') << tooLong("联系人邮箱", 40) << warning << 1;
+        QTest::newRow("only the first overlong field is reported")
+            << QStringList{"txtEmail", "txtMobile", "comCopProperty"} << QString(41, u'x')
+            << tooLong("企业性质", 40) << warning << 1;
+        QTest::newRow("name is checked before the limits")
+            << QStringList{"txtEmail", "txtName"} << QString(41, u' ') << "供应商名称必须填写！" << warning
+            << 1;
+        QTest::newRow("capital of blanks") << QStringList{"txtMoney"} << "  "
+                                           << "注册资金必须为数字！" << warning << 1;
+        QTest::newRow("capital with letters") << QStringList{"txtMoney"} << "12万"
+                                              << "注册资金必须为数字！" << warning << 1;
+        QTest::newRow("limits are checked before the capital")
+            << QStringList{"txtMoney", "txtFax2"} << QString(21, u'真') << tooLong("联系人传真", 40)
+            << warning << 1;
+    }
+    void saveChecksInOrder() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(int, tab);
+        RecordsFixture f;
+        frmInfo* e = f.openAdd();
+        e->txtName->setText(QStringLiteral("测试'供应商 100%"));
+        e->comBigClass->setCurrentIndex(0);
+        e->selectTab(3);
+        for (const QString& field : fields) {
+            if (field == u"noBigClass")
+                e->comBigClass->setCurrentIndex(-1);
+            else
+                setField(e, field, value);
+        }
+        e->cmdOk_Click();
+        if (message.isEmpty()) {
+            QCOMPARE(f.boxes.shown().size(), 0);
+            QVERIFY(!frmInfo::instance());
+            QCOMPARE(supplierCount(), 6);
+            return;
+        }
+        QCOMPARE(f.boxes.texts(), QStringList{message});
+        QCOMPARE(f.boxes.shown().first().title, title);
+        QCOMPARE(f.boxes.shown().first().icon, MessageBox::Icon::Warning);
+        QCOMPARE(e->currentTab(), tab);
+        QCOMPARE(frmInfo::instance(), e);
+        QVERIFY(e->isEnabled());
+        QVERIFY(e->modifyFlag);
+        QCOMPARE(supplierCount(), 5);
+    }
+
+    void capitalAsStored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("decimal") << "12.5" << 12.5;
+        QTest::newRow("blanks around") << " 7 " << 7.0;
+        QTest::newRow("signs and points") << "-3." << -3.0;
+        QTest::newRow("leading point") << "+.5" << 0.5;
+    }
+    void capitalAsStored() {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        RecordsFixture f;
+        frmInfo* e = f.openModify(2);
+        e->txtMoney->setText(typed);
+        e->cmdOk_Click();
+        QVERIFY(!frmInfo::instance());
+        QCOMPARE(RecordsFixture::supplier(2).value(0, "Money").toDouble(), stored);
+    }
+
+    // Closing with unsaved changes: Cancel stays, a refused save stays (add and modify alike), No drops.
+    void closeQuestion_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("add") << 2;
+        QTest::newRow("modify") << 3;
+    }
+    void closeQuestion() {
+        QFETCH(int, command);
+        RecordsFixture f;
+        frmInfo* e = f.openEditor(command, 2);
+        e->txtName->clear();
+        e->txtTel1->setText(QStringLiteral("新电话"));
+        const QString question = QStringLiteral("供应商信息已改动，是否保存？ ");
+
+        f.boxes.queueAnswer(QMessageBox::Cancel);
+        e->close();
+        QCOMPARE(f.boxes.texts(), QStringList{question});
+        QCOMPARE(f.boxes.shown().first().title, QStringLiteral("保存"));
+        QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::Yes);
+        QCOMPARE(frmInfo::instance(), e);
+
+        f.boxes.clear();
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        e->close();
+        QCOMPARE(f.boxes.texts(), (QStringList{question, QStringLiteral("供应商名称必须填写！")}));
+        QCOMPARE(frmInfo::instance(), e);
+        QVERIFY(e->isVisible());
+        QVERIFY(e->isEnabled());
+        QCOMPARE(e->txtTel1->text(), QStringLiteral("新电话"));
+        QVERIFY(e->modifyFlag);
+        QVERIFY(!f.window->isEnabled());
+
+        f.boxes.queueAnswer(QMessageBox::No);
+        e->close();
+        QVERIFY(!frmInfo::instance());
+        QVERIFY(f.window->isEnabled());
+        QCOMPARE(supplierCount(), 5);
+        QCOMPARE(RecordsFixture::supplier(2).text(0, "Tel1"), QStringLiteral("021-2"));
+    }
+
+    void modifySavesAndSelectsTheRowAgain() {
+        RecordsFixture f;
+        frmInfo* e = f.openModify(3);
+        QCOMPARE(e->txtName->text(), QStringLiteral("得力文具"));
+        QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=3] - 『办公用品』 - 『文具』"));
+        e->txtCode->setText(QStringLiteral("A-003-新"));
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        e->close();
+        QVERIFY(!frmInfo::instance());
+        QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), QStringLiteral("A-003-新"));
+        QCOMPARE(f.window->currItem, 3);
+        QVERIFY(f.window->lstView->topLevelItem(2)->isSelected());
+        QVERIFY(!f.window->lstView->topLevelItem(0)->isSelected());
+    }
+
+    void modifyOfAVanishedSupplier() {
+        RecordsFixture f;
+        frmInfo* e = f.openModify(3);
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
+        e->comCopProperty->setEditText(QStringLiteral("新性质"));
+        e->cmdOk_Click();
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("可能该供应商信息已经被删除，无法保存！")});
+        QCOMPARE(f.boxes.shown().first().title, QString());
+        QCOMPARE(frmInfo::instance(), e);
+        QVERIFY(e->isEnabled());
+        QCOMPARE(supplierCount(), 4);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Name = '新性质'"))
+                     .integer(0, "n"),
+                 1);
+    }
+
+    void everyKindOfEditCounts_data() {
+        QTest::addColumn<QString>("edit");
+        for (const char* edit :
+             {"text box", "remarks box", "status", "founding date ticked", "founding date changed", "star",
+              "star cleared with Delete", "big class", "small class", "province", "city", "currency",
+              "property", "nature typed", "duty chosen"})
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+    void everyKindOfEditCounts() {
+        QFETCH(QString, edit);
+        RecordsFixture f;
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Province = 11, City = ?, Star = 2, foundDate = "
+                                       "'2010-01-01 00:00:00' WHERE ID = 2"),
+                        {firstCity(11)});
+        frmInfo* e = f.openModify(2);
+        QVERIFY(!e->modifyFlag);
+        if (edit == u"text box")
+            QTest::keyClicks(e->txtTel2, QStringLiteral("1"));
+        else if (edit == u"remarks box")
+            e->txtMemo->insertPlainText(QStringLiteral("更多"));
+        else if (edit == u"status")
+            e->comEnabled->setCurrentIndex(1);
+        else if (edit == u"founding date ticked")
+            e->foundDate->checkBox()->setChecked(false);
+        else if (edit == u"founding date changed")
+            e->foundDate->setDate(QDate(2011, 1, 1));
+        else if (edit == u"star")
+            e->comStar->setCurrentIndex(5);
+        else if (edit == u"star cleared with Delete")
+            QTest::keyClick(e->comStar, Qt::Key_Delete);
+        else if (edit == u"big class")
+            e->comBigClass->setCurrentIndex(1);
+        else if (edit == u"small class")
+            e->comSmallClass->setCurrentIndex(1);
+        else if (edit == u"province")
+            e->comProvince->setCurrentIndex(1);
+        else if (edit == u"city")
+            e->comCity->setCurrentIndex(2);
+        else if (edit == u"currency")
+            e->comMoneyType->setCurrentIndex(3);
+        else if (edit == u"property")
+            e->comPro[4]->setCurrentIndex(2);
+        else if (edit == u"nature typed")
+            QTest::keyClicks(e->comCopProperty->lineEdit(), QStringLiteral("x"));
+        else if (edit == u"duty chosen")
+            e->comContactPersonDuty->setCurrentIndex(1);
+        QVERIFY(e->modifyFlag);
+        if (edit == u"star cleared with Delete")
+            QCOMPARE(e->comStar->currentIndex(), 0);
+        f.boxes.queueAnswer(QMessageBox::No);
+        e->close();
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商信息已改动，是否保存？ ")});
+    }
+
+    void fillShowsStoredValues() {
+        RecordsFixture f;
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET smallClass = 0, Money = 100, moneyType = 99, Star = 4, "
+                           "foundDate = NULL, Http = 'HTTP://x.org' WHERE ID = 1"));
+        frmInfo* e = f.openModify(1);
+        QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
+        QCOMPARE(e->comSmallClass->currentIndex(), 0);
+        QCOMPARE(e->txtMoney->text(), QStringLiteral("100"));
+        QCOMPARE(e->comStar->currentIndex(), 4);
+        QVERIFY(!e->foundDate->isChecked());
+        QVERIFY(!e->foundDate->value());
+        QVERIFY(e->txtHttp->font().underline());
+        QCOMPARE(e->txtHttp->toolTip(), QStringLiteral("鼠标左键双击打开该网站"));
+        // A currency that is no longer listed shows blank and is stored as it was.
+        QCOMPARE(e->comMoneyType->currentIndex(), -1);
+        QVERIFY(e->comCopProperty->count() > 0); // remembered values are offered
+        e->txtTel1->setText(QStringLiteral("1"));
+        e->cmdOk_Click();
+        const RecordSet row = RecordsFixture::supplier(1);
+        QCOMPARE(row.integer(0, "moneyType"), 99);
+        QVERIFY(row.isNull(0, "foundDate"));
+        QCOMPARE(row.value(0, "Money").toDouble(), 100.0);
+    }
+
+    void addPreselectsTheTreeClass() {
+        RecordsFixture f;
+        f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
+        frmInfo* e = f.openAdd();
+        QCOMPARE(e->comBigClass->currentText(), QStringLiteral("办公用品"));
+        QCOMPARE(e->comSmallClass->currentText(), QStringLiteral("文具"));
+        QCOMPARE(e->windowTitle(), QStringLiteral("增加供应商 - 『办公用品』 - 『文具』"));
+        e->close();
+
+        f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("A")));
+        e = f.openAdd();
+        QCOMPARE(e->comBigClass->currentIndex(), -1);
+        QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息"));
+        QCOMPARE(e->comMoneyType->currentIndex(), 0);
+        QCOMPARE(e->comPro[1]->currentText(), QStringLiteral(" "));
+        QCOMPARE(e->lblPro[1]->text(), QStringLiteral("企业规模(&1)"));
+        QCOMPARE(e->lblU[2]->text(), QStringLiteral("资质等级"));
+    }
+
+    void rememberedListsHoldAtMost500() {
+        RecordsFixture f;
+        FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
+        Clock::setInstance(&clock);
+        dbConn->execute(QStringLiteral("DELETE FROM Basic WHERE Field = 'CopProperty'"));
+        for (int i = 1; i <= 500; ++i)
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('CopProperty', ?, ?)"),
+                {QStringLiteral("性质%1").arg(i),
+                 QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd HH:mm:ss")});
+        auto names = [] {
+            const RecordSet rows = dbConn->query(QStringLiteral(
+                "SELECT Name FROM Basic WHERE Field = 'CopProperty' ORDER BY lastUsed DESC, ID DESC"));
+            QStringList result;
+            for (qint64 row = 0; row < rows.rowCount(); ++row)
+                result << rows.text(row, "Name");
+            return result;
+        };
+        for (const QString& nature : {QStringLiteral(" 新性质 "), QStringLiteral("性质2")}) {
+            frmInfo* e = f.openModify(1);
+            QCOMPARE(e->comCopProperty->count(), 500);
+            e->comCopProperty->setEditText(nature);
+            e->cmdOk_Click();
+            QVERIFY(!frmInfo::instance());
+            clock.advanceSeconds(1);
+        }
+        Clock::setInstance(nullptr);
+        const QStringList remembered = names();
+        QCOMPARE(remembered.size(), 500);
+        QCOMPARE(remembered.mid(0, 2), (QStringList{QStringLiteral("性质2"), QStringLiteral("新性质")}));
+        QVERIFY(!remembered.contains(QStringLiteral("性质1")));
+    }
+
+    void viewPrintsAndChangesNothing() {
+        RecordsFixture f;
+        RecordsFixture::printed().clear();
+        frmInfo* e = f.openView(4);
+        QCOMPARE(e->cmdOk->text(), QStringLiteral(" 打 印(&P)"));
+        QVERIFY(e->txtName->isReadOnly());
+        QVERIFY(!e->foundDate->isEnabled());
+        QCOMPARE(e->comCopProperty->count(), 0); // no remembered values while viewing
+        QTest::keyClick(e->comStar, Qt::Key_Down);
+        QTest::keyClick(e->comProvince, Qt::Key_Delete);
+        QCOMPARE(e->comStar->currentIndex(), 0);
+        e->cmdOk_Click();
+        QCOMPARE(RecordsFixture::printed(), QList<qint64>{4});
+        QCOMPARE(frmInfo::instance(), e);
+        e->txtMemo->setPlainText(QStringLiteral("改动"));
+        e->cmdCancel_Click();
+        QVERIFY(f.boxes.shown().isEmpty());
+        QVERIFY(!frmInfo::instance());
+        QVERIFY(f.window->isEnabled());
+        QCOMPARE(RecordsFixture::supplier(4).text(0, "Memo"), QString());
+    }
+
+    void webAddressOpensOnlyWhileViewing_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("viewed web address") << "http://www.example.com/a" << 0 << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://EXAMPLE.ORG" << 0 << true;
+        QTest::newRow("not a web address") << "www.example.com" << 0 << false;
+        QTest::newRow("scheme without a host") << "http:foo" << 0 << false;
+        QTest::newRow("begins with http only") << "httpd.example.com" << 0 << false;
+        QTest::newRow("while modifying") << "http://www.example.com" << 3 << false;
+    }
+    void webAddressOpensOnlyWhileViewing() {
+        QFETCH(QString, address);
+        QFETCH(int, command);
+        QFETCH(bool, opened);
+        RecordsFixture f;
+        RecordingDesktop desktop;
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Http = ? WHERE ID = 4"), {address});
+        frmInfo* e = f.openEditor(command, 4);
+        QTest::mouseDClick(e->txtHttp, Qt::LeftButton);
+        QCOMPARE(desktop.openedUrls().size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(desktop.openedUrls().first(), QUrl(address));
+    }
+
+    void projectsTab() {
+        RecordsFixture f;
+        if (!f.window->command(QStringLiteral("m_GridLines"))->isChecked())
+            f.window->m_GridLines_Click();
+        dbConn->executeScript(QStringLiteral(
+            "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime) VALUES "
+            "('P1 ', '项目一', 1, '会议室', '2026-03-04 09:05:00', 'admin', '2026-03-01 08:00:00'),"
+            "('P2', '项目二', 0, ' ', NULL, '张三', '2026-04-01 10:20:30'),"
+            "('P3', '项目三', 0, ' ', NULL, 'admin', '2026-05-01 00:00:00');"
+            "INSERT INTO P_S (Project, Supplier) VALUES ('P1 ', 2), ('P2', 2), ('P2', 2), ('P3', 3);"));
+        frmInfo* e = f.openModify(2);
+        QTreeWidget* list = e->lstView;
+        QCOMPARE(list->topLevelItemCount(), 2);
+        const QStringList open = {"P2", "项目二", " ", " ", "", "张三", "2026-4-1 10:20:30"};
+        const QStringList archived = {"P1",    "项目一",           "√", "会议室", "2026-3-4 09:05",
+                                      "admin", "2026-3-1 08:00:00"};
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(list->topLevelItem(0)->text(column), open.at(column));
+            QCOMPARE(list->topLevelItem(1)->text(column), archived.at(column));
+        }
+        QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("HISTORY2"));
+        QCOMPARE(list->topLevelItem(1)->data(0, Qt::UserRole).toString(), QStringLiteral("HISTORY"));
+        QVERIFY(list->property("gridLines").toBool());
+        QCOMPARE(list->property("hotTracking").toBool(),
+                 f.window->command(QStringLiteral("m_Hot"))->isChecked());
+        e->close();
+
+        e = f.openModify(1); // never drawn
+        QCOMPARE(e->lstView->topLevelItemCount(), 0);
+        QVERIFY(!e->lstView->property("gridLines").toBool());
+        QCOMPARE(e->TabStrip1->count(), 4);
+    }
+    void zzScreens() {
+        RecordsFixture f;
+        dbConn->executeScript(QStringLiteral(
+            "UPDATE Supplier SET Province = 11, City = (SELECT ID FROM City WHERE Province = 11 LIMIT 1), Star = 4, "
+            "foundDate = '2001-02-03 00:00:00', copProperty = '有限责任公司', Money = 500, moneyType = 1, ZhuCeHao = "
+            "'330100000012345', taxNo = '330106123456789', Bank = '中国工商银行杭州分行', bankAccount = "
+            "'6222021202001234567', copoPerson = '张三', copoPersonDuty = '董事长', Chairman = '李四', Zip = "
+            "'310000', Address = '浙江省杭州市西湖区文三路100号', Tel1 = '0571-88888888', Fax1 = '0571-88888889', "
+            "Http = 'http://www.example.com', contactPerson = '王五', contactPersonDuty = '销售经理', Tel2 = "
+            "'0571-66666666', Mobile = '13800000000', Fax2 = '0571-66666667', Email = 'sales@example.com', U1 = "
+            "'A12345', U2 = '一级', U3 = '纸张', U4 = '晨光', U5 = '400-800', U6 = '无', Pro1 = 2, Pro2 = 1, Pro3 = 1, "
+            "Pro4 = 1, Pro5 = 1, Pro6 = 2, Introduce = '公司简介', Bound = '经营范围', Memo = '备注' WHERE ID = 2;"
+            "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime) VALUES "
+            "('CG2026-001', '办公用品采购项目', 1, '第一会议室', '2026-03-04 09:05:00', 'admin', '2026-03-01 08:00:00'),"
+            "('CG2026-002', '打印纸年度采购', 0, ' ', NULL, '张三', '2026-04-01 10:20:30');"
+            "INSERT INTO P_S (Project, Supplier) VALUES ('CG2026-001', 2), ('CG2026-002', 2);"));
+        frmInfo* e = f.openView(2);
+        for (int tab = 1; tab <= 4; ++tab) {
+            e->selectTab(tab);
+            e->grab().save(QStringLiteral("/tmp/screens/view%1.png").arg(tab));
+        }
+        e->close();
+        e = f.openModify(2);
+        e->grab().save(QStringLiteral("/tmp/screens/modify1.png"));
+        e->close();
+        e = f.openAdd();
+        e->grab().save(QStringLiteral("/tmp/screens/add1.png"));
+        e->selectTab(2);
+        e->grab().save(QStringLiteral("/tmp/screens/add2.png"));
+        e->close();
+        f.window->command(QStringLiteral("m_SeniorSearch"))->trigger();
+        frmMainSearch::instance()->grab().save(QStringLiteral("/tmp/screens/search.png"));
+    }
+};
+
+QTEST_MAIN(tst_SupplierEditor)
+#include "tst_suppliereditor.moc"
