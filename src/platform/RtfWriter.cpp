@@ -1,5 +1,7 @@
 #include "RtfWriter.h"
 
+#include "AtomicFile.h"
+
 #include "AppError.h"
 
 #include <QDir>
@@ -146,20 +148,6 @@ QByteArray RtfWriter::toRtf(const QTextDocument& document) {
 }
 
 void RtfWriter::save(const QTextDocument& document, const QString& path) {
-    const QByteArray bytes = toRtf(document);
-    QSaveFile file(path);
-    const auto fail = [&path](const QString& reason) {
-        return AppError(QStringLiteral("无法保存文件 %1。（%2）").arg(QDir::toNativeSeparators(path), reason),
+    writeFileAtomically(path, toRtf(document), QStringLiteral("无法保存文件 %1。（%2）"),
                         QStringLiteral("RtfWriter"), 1);
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        throw fail(reason);
-    }
-    if (!file.commit())
-        throw fail(file.errorString());
 }

@@ -1,5 +1,7 @@
 #include "Workbook.h"
 
+#include "AtomicFile.h"
+
 #include "AppError.h"
 #include "Clock.h"
 #include "ContentTypes.h"
@@ -319,21 +321,8 @@ QByteArray Workbook::toBytes(bool asTemplate) {
 void Workbook::saveAs(const QString& path) {
     const QByteArray bytes =
         toBytes(QFileInfo(path).suffix().compare(QLatin1String("xltx"), Qt::CaseInsensitive) == 0);
-    QSaveFile file(path);
-    const auto fail = [&path](const QString& reason) {
-        return AppError(
-            QStringLiteral("无法保存工作簿 %1。文件可能正被其他程序使用，或者磁盘已满、没有写入权限。（%2）")
-                .arg(QDir::toNativeSeparators(path), reason),
-            kSource, 8);
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        throw fail(reason);
-    }
-    if (!file.commit())
-        throw fail(file.errorString());
+    writeFileAtomically(
+        path, bytes,
+        QStringLiteral("无法保存工作簿 %1。文件可能正被其他程序使用，或者磁盘已满、没有写入权限。（%2）"),
+        kSource, 8);
 }
