@@ -164,6 +164,17 @@ private slots:
         InputDialogs::setHandler({});
     }
 
+    void failedLoadOffersNothing()
+    {
+        MainWindowFixture f(JuniorOperator, false);
+        dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
+        frmMain window;
+        QVERIFY(!window.loadWindow(nullptr));
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("无法找到该用户的信息，系统无法正常运行。")});
+        for (const char* name : {"m_Users", "m_Supplier(4)", "m_Class(2)", "m_Set", "tb:Set"})
+            QVERIFY2(!window.command(name)->isEnabled(), name);
+    }
+
     void settingsRoundTrip() {
         TestDataFile* data = nullptr;
         {
