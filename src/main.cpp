@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "DataRestore.h"
 #include "FeedbackPage.h"
+#include "RecordsWindows.h"
 #include "Help.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     });
 
     registerCatalogueWindows();
+    registerRecordsWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))

@@ -5,7 +5,6 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ErrorReport.h"
-#include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -64,6 +63,9 @@ QPlainTextEdit* remarksBox() {
     auto* box = new QPlainTextEdit;
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    // The page of the company data sets the window's height; these boxes share what it leaves.
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    box->setMinimumHeight(80);
     // The box takes at most 10000 characters, as the single-line boxes their own limits.
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
         constexpr int limit = 10000;
@@ -129,7 +131,6 @@ frmInfo::frmInfo()
     setObjectName(QStringLiteral("frmInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("供应商信息"));
-    Help::setTopic(this, 3);
     openEditor = this;
     buildWidgets();
     connectHandlers();
@@ -456,6 +457,8 @@ QWidget* frmInfo::buildProjectsPage() {
     lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstView->header()->setSectionsClickable(false);
+    lstView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    lstView->setMinimumHeight(120);
     const struct {
         const char* caption;
         int twips;

@@ -37,6 +37,15 @@ int positionOfClass(const QList<std::pair<qint64, int>>& items, qint64 id) {
     return -1;
 }
 
+// A stored text longer than its box takes is shown whole, so that a save never cuts it short;
+// the box's own limit applies again to the next supplier.
+void showStored(QLineEdit* box, const QString& text) {
+    if (!box->property("typedLimit").isValid())
+        box->setProperty("typedLimit", box->maxLength());
+    box->setMaxLength(qMax(box->property("typedLimit").toInt(), int(text.size())));
+    box->setText(text);
+}
+
 } // namespace
 
 void frmInfo::setModified() {
@@ -241,7 +250,7 @@ void frmInfo::fillControls(const RecordSet& row) {
     auto text = [&row](const char* column) { return row.text(0, QString::fromLatin1(column)); };
     auto integer = [&row](const char* column) { return row.integer(0, QString::fromLatin1(column)); };
 
-    txtName->setText(text("Name"));
+    showStored(txtName, text("Name"));
     enableStepButtons();
 
     choose(comBigClass, positionOfClass(m_bigClassItems, integer("bigClass")));
@@ -250,7 +259,7 @@ void frmInfo::fillControls(const RecordSet& row) {
         if (position >= 0)
             choose(comSmallClass, position);
     }
-    txtCode->setText(text("Code"));
+    showStored(txtCode, text("Code"));
     choose(comEnabled, integer("Enabled") != 0 ? 0 : 1);
     if (const std::optional<QDate> founded =
             SupplierRecord::foundDateOf(row.value(0, QStringLiteral("foundDate")))) {
@@ -275,26 +284,26 @@ void frmInfo::fillControls(const RecordSet& row) {
         if (position < 0)
             m_unlistedMoneyType = currency;
     }
-    txtZhuCeHao->setText(text("ZhuCeHao"));
-    txtTaxNo->setText(text("taxNo"));
-    txtBank->setText(text("Bank"));
-    txtBankAccount->setText(text("bankAccount"));
-    txtCopoPerson->setText(text("copoPerson"));
+    showStored(txtZhuCeHao, text("ZhuCeHao"));
+    showStored(txtTaxNo, text("taxNo"));
+    showStored(txtBank, text("Bank"));
+    showStored(txtBankAccount, text("bankAccount"));
+    showStored(txtCopoPerson, text("copoPerson"));
     comCopoPersonDuty->setEditText(text("copoPersonDuty"));
-    txtChairman->setText(text("Chairman"));
-    txtZip->setText(text("Zip"));
-    txtAddress->setText(text("Address"));
-    txtTel1->setText(text("Tel1"));
-    txtFax1->setText(text("Fax1"));
-    txtHttp->setText(text("Http"));
-    txtContactPerson->setText(text("contactPerson"));
+    showStored(txtChairman, text("Chairman"));
+    showStored(txtZip, text("Zip"));
+    showStored(txtAddress, text("Address"));
+    showStored(txtTel1, text("Tel1"));
+    showStored(txtFax1, text("Fax1"));
+    showStored(txtHttp, text("Http"));
+    showStored(txtContactPerson, text("contactPerson"));
     comContactPersonDuty->setEditText(text("contactPersonDuty"));
-    txtTel2->setText(text("Tel2"));
-    txtFax2->setText(text("Fax2"));
-    txtMobile->setText(text("Mobile"));
-    txtEmail->setText(text("Email"));
+    showStored(txtTel2, text("Tel2"));
+    showStored(txtFax2, text("Fax2"));
+    showStored(txtMobile, text("Mobile"));
+    showStored(txtEmail, text("Email"));
     for (int i = 1; i <= 6; ++i)
-        txtU[size_t(i)]->setText(row.text(0, QStringLiteral("U%1").arg(i)));
+        showStored(txtU[size_t(i)], row.text(0, QStringLiteral("U%1").arg(i)));
     for (int i = 1; i <= 6; ++i)
         choose(comPro[size_t(i)],
                qMax(0, positionOf(m_proIDs[size_t(i)], row.integer(0, QStringLiteral("Pro%1").arg(i)))));

@@ -4,7 +4,6 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ErrorReport.h"
-#include "Help.h"
 #include "InputChecks.h"
 #include "MenuIcons.h"
 #include "OptionalDateEdit.h"
@@ -77,7 +76,6 @@ frmMainSearch::frmMainSearch(QWidget* owner)
     setObjectName(QStringLiteral("frmMainSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("高级搜索"));
-    Help::setTopic(this, 2);
     openSearch = this;
     buildWidgets();
 }

@@ -397,6 +397,8 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE Supplier SET smallClass = 0, Money = 100, moneyType = 99, Star = 4, "
                            "foundDate = NULL, Http = 'HTTP://x.org' WHERE ID = 1"));
+        // Longer than its box takes (50): shown and stored whole.
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"), {QString(60, u'址')});
         frmInfo* e = f.openModify(1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
         QCOMPARE(e->comSmallClass->currentIndex(), 0);
@@ -415,6 +417,7 @@ private slots:
         QCOMPARE(row.integer(0, "moneyType"), 99);
         QVERIFY(row.isNull(0, "foundDate"));
         QCOMPARE(row.value(0, "Money").toDouble(), 100.0);
+        QCOMPARE(row.text(0, "Address"), QString(60, u'址'));
     }
 
     void addPreselectsTheTreeClass() {
@@ -547,39 +550,6 @@ private slots:
         QCOMPARE(e->lstView->topLevelItemCount(), 0);
         QVERIFY(!e->lstView->property("gridLines").toBool());
         QCOMPARE(e->TabStrip1->count(), 4);
-    }
-    void zzScreens() {
-        RecordsFixture f;
-        dbConn->executeScript(QStringLiteral(
-            "UPDATE Supplier SET Province = 11, City = (SELECT ID FROM City WHERE Province = 11 LIMIT 1), Star = 4, "
-            "foundDate = '2001-02-03 00:00:00', copProperty = '有限责任公司', Money = 500, moneyType = 1, ZhuCeHao = "
-            "'330100000012345', taxNo = '330106123456789', Bank = '中国工商银行杭州分行', bankAccount = "
-            "'6222021202001234567', copoPerson = '张三', copoPersonDuty = '董事长', Chairman = '李四', Zip = "
-            "'310000', Address = '浙江省杭州市西湖区文三路100号', Tel1 = '0571-88888888', Fax1 = '0571-88888889', "
-            "Http = 'http://www.example.com', contactPerson = '王五', contactPersonDuty = '销售经理', Tel2 = "
-            "'0571-66666666', Mobile = '13800000000', Fax2 = '0571-66666667', Email = 'sales@example.com', U1 = "
-            "'A12345', U2 = '一级', U3 = '纸张', U4 = '晨光', U5 = '400-800', U6 = '无', Pro1 = 2, Pro2 = 1, Pro3 = 1, "
-            "Pro4 = 1, Pro5 = 1, Pro6 = 2, Introduce = '公司简介', Bound = '经营范围', Memo = '备注' WHERE ID = 2;"
-            "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime) VALUES "
-            "('CG2026-001', '办公用品采购项目', 1, '第一会议室', '2026-03-04 09:05:00', 'admin', '2026-03-01 08:00:00'),"
-            "('CG2026-002', '打印纸年度采购', 0, ' ', NULL, '张三', '2026-04-01 10:20:30');"
-            "INSERT INTO P_S (Project, Supplier) VALUES ('CG2026-001', 2), ('CG2026-002', 2);"));
-        frmInfo* e = f.openView(2);
-        for (int tab = 1; tab <= 4; ++tab) {
-            e->selectTab(tab);
-            e->grab().save(QStringLiteral("/tmp/screens/view%1.png").arg(tab));
-        }
-        e->close();
-        e = f.openModify(2);
-        e->grab().save(QStringLiteral("/tmp/screens/modify1.png"));
-        e->close();
-        e = f.openAdd();
-        e->grab().save(QStringLiteral("/tmp/screens/add1.png"));
-        e->selectTab(2);
-        e->grab().save(QStringLiteral("/tmp/screens/add2.png"));
-        e->close();
-        f.window->command(QStringLiteral("m_SeniorSearch"))->trigger();
-        frmMainSearch::instance()->grab().save(QStringLiteral("/tmp/screens/search.png"));
     }
 };
 
