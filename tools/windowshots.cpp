@@ -10,8 +10,10 @@
 #include "DataFileKey.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
+#include "frmInfo.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmMainSearch.h"
 #include "frmSelCol.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -112,6 +115,21 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         menu->grab().save(out + QStringLiteral("/menuStyle%1.png").arg(style));
         menu->hide();
+    }
+    frmInfo::modify(1);
+    QApplication::processEvents();
+    if (frmInfo* editor = frmInfo::instance()) {
+        for (int tab = 0; tab < editor->TabStrip1->count(); ++tab) {
+            editor->TabStrip1->setCurrentIndex(tab);
+            QApplication::processEvents();
+            editor->grab().save(out + QStringLiteral("/frmInfo_tab%1.png").arg(tab));
+        }
+        editor->close();
+    }
+    if (frmMainSearch* search = frmMainSearch::showSearch(&main)) {
+        QApplication::processEvents();
+        search->grab().save(out + QStringLiteral("/frmMainSearch.png"));
+        search->close();
     }
     main.m_show_Back_Click();
     main.m_BackPicture_Click(4);
