@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ChoiceList.h"
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "ListView.h"
@@ -580,38 +581,22 @@ void frmInfo::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        {
-            const QSignalBlocker blocker(comProvince);
-            comProvince->addItem(QString());
-            m_provinceIDs = {0};
-            comProvince->setCurrentIndex(0);
-            const RecordSet provinces =
-                dbConn->query(QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"));
-            for (qint64 row = 0; row < provinces.rowCount(); ++row) {
-                comProvince->addItem(provinces.text(row, QStringLiteral("Name")));
-                m_provinceIDs << provinces.integer(row, QStringLiteral("ID"));
-            }
-        }
+        ChoiceList::fill(comProvince, m_provinceIDs,
+                         QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"), {},
+                         QStringLiteral(""));
         {
             const QSignalBlocker blocker(comCity);
             m_cityIDs = {0};
             comCity->addItem(QString());
             comCity->setCurrentIndex(0);
         }
-        {
+        ChoiceList::fill(comMoneyType, m_moneyTypeIDs,
+                         QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
+        if (comMoneyType->count() == 0) {
+            // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);
-            comMoneyType->clear();
-            m_moneyTypeIDs.clear();
-            const RecordSet currencies =
-                dbConn->query(QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
-            for (qint64 row = 0; row < currencies.rowCount(); ++row) {
-                comMoneyType->addItem(currencies.text(row, QStringLiteral("Name")));
-                m_moneyTypeIDs << currencies.integer(row, QStringLiteral("ID"));
-            }
-            if (comMoneyType->count() == 0) {
-                comMoneyType->addItem(QString());
-                m_moneyTypeIDs << 0;
-            }
+            comMoneyType->addItem(QString());
+            m_moneyTypeIDs << 0;
             comMoneyType->setCurrentIndex(0);
         }
         selectTab(1);

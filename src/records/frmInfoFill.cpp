@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ChoiceList.h"
 #include "ErrorReport.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -78,19 +79,9 @@ void frmInfo::listChosen(QComboBox* box) {
 }
 
 void frmInfo::fillProList(int index) {
-    QComboBox* box = comPro[size_t(index)];
-    const QSignalBlocker blocker(box);
-    box->clear();
-    box->addItem(QStringLiteral(" "));
-    QList<qint64>& ids = m_proIDs[size_t(index)];
-    ids = {0};
     // The table name is one of Pro1 to Pro6, never typed text.
-    const RecordSet values = dbConn->query(QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index));
-    for (qint64 row = 0; row < values.rowCount(); ++row) {
-        box->addItem(values.text(row, QStringLiteral("Name")).trimmed());
-        ids << values.integer(row, QStringLiteral("ID"));
-    }
-    box->setCurrentIndex(0);
+    ChoiceList::fill(comPro[size_t(index)], m_proIDs[size_t(index)],
+                     QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index), {}, QStringLiteral(" "), true);
 }
 
 void frmInfo::comBigClass_Click() {
@@ -126,24 +117,8 @@ void frmInfo::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == m_lastProvince)
         return;
-    {
-        const QSignalBlocker blocker(comCity);
-        comCity->clear();
-        comCity->addItem(QString());
-        comCity->setCurrentIndex(0);
-        m_cityIDs = {0};
-        const qint64 province =
-            position >= 0 && position < m_provinceIDs.size() ? m_provinceIDs.at(position) : 0;
-        if (province != 0) {
-            const RecordSet cities = dbConn->query(
-                QStringLiteral("SELECT ID, Name FROM City WHERE Province = ? ORDER BY Sort ASC, ID ASC"),
-                {province});
-            for (qint64 row = 0; row < cities.rowCount(); ++row) {
-                m_cityIDs << cities.integer(row, QStringLiteral("ID"));
-                comCity->addItem(cities.text(row, QStringLiteral("Name")));
-            }
-        }
-    }
+    ChoiceList::fill(comCity, m_cityIDs, ChoiceList::kCitiesOfProvince,
+                     {ChoiceList::chosenId(comProvince, m_provinceIDs)}, QStringLiteral(""));
     m_lastProvince = position;
     setModified();
 }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ChoiceList.h"
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "InputChecks.h"
@@ -273,38 +274,21 @@ void frmMainSearch::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        {
-            const QSignalBlocker blocker(comProvince);
-            comProvince->addItem(kIgnore);
-            m_provinceIDs = {0};
-            comProvince->setCurrentIndex(0);
-            const RecordSet provinces =
-                dbConn->query(QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"));
-            for (qint64 row = 0; row < provinces.rowCount(); ++row) {
-                comProvince->addItem(provinces.text(row, QStringLiteral("Name")));
-                m_provinceIDs << provinces.integer(row, QStringLiteral("ID"));
-            }
-        }
+        ChoiceList::fill(comProvince, m_provinceIDs,
+                         QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"), {}, kIgnore);
         {
             const QSignalBlocker blocker(comCity);
             comCity->addItem(kIgnore);
             m_cityIDs = {0};
             comCity->setCurrentIndex(0);
         }
-        {
+        ChoiceList::fill(comMoneyType, m_moneyTypeIDs,
+                         QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
+        if (comMoneyType->count() == 0) {
+            // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);
-            comMoneyType->clear();
-            m_moneyTypeIDs.clear();
-            const RecordSet currencies =
-                dbConn->query(QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
-            for (qint64 row = 0; row < currencies.rowCount(); ++row) {
-                comMoneyType->addItem(currencies.text(row, QStringLiteral("Name")));
-                m_moneyTypeIDs << currencies.integer(row, QStringLiteral("ID"));
-            }
-            if (comMoneyType->count() == 0) {
-                comMoneyType->addItem(QString());
-                m_moneyTypeIDs << 0;
-            }
+            comMoneyType->addItem(QString());
+            m_moneyTypeIDs << 0;
             comMoneyType->setCurrentIndex(0);
         }
         cmdClear_Click();
@@ -315,19 +299,9 @@ void frmMainSearch::loadWindow() {
 }
 
 void frmMainSearch::fillProList(int index) {
-    QComboBox* box = comPro[size_t(index)];
-    const QSignalBlocker blocker(box);
-    box->clear();
-    box->addItem(kIgnore);
-    QList<qint64>& ids = m_proIDs[size_t(index)];
-    ids = {0};
     // The table name is one of Pro1 to Pro6, never typed text.
-    const RecordSet values = dbConn->query(QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index));
-    for (qint64 row = 0; row < values.rowCount(); ++row) {
-        box->addItem(values.text(row, QStringLiteral("Name")).trimmed());
-        ids << values.integer(row, QStringLiteral("ID"));
-    }
-    box->setCurrentIndex(0);
+    ChoiceList::fill(comPro[size_t(index)], m_proIDs[size_t(index)],
+                     QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index), {}, kIgnore, true);
 }
 
 void frmMainSearch::choose(QComboBox* box, int index) {
@@ -372,20 +346,8 @@ void frmMainSearch::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == lastProvince)
         return;
-    const QSignalBlocker blocker(comCity);
-    comCity->clear();
-    comCity->addItem(kIgnore);
-    comCity->setCurrentIndex(0);
-    m_cityIDs = {0};
-    if (const qint64 province = idAt(m_provinceIDs, position); province != 0) {
-        const RecordSet cities = dbConn->query(
-            QStringLiteral("SELECT ID, Name FROM City WHERE Province = ? ORDER BY Sort ASC, ID ASC"),
-            {province});
-        for (qint64 row = 0; row < cities.rowCount(); ++row) {
-            comCity->addItem(cities.text(row, QStringLiteral("Name")));
-            m_cityIDs << cities.integer(row, QStringLiteral("ID"));
-        }
-    }
+    ChoiceList::fill(comCity, m_cityIDs, ChoiceList::kCitiesOfProvince, {idAt(m_provinceIDs, position)},
+                     kIgnore);
     lastProvince = position;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class QComboBox;
+
+// Choice lists show names only and keep the stored IDs by list position, so a
+// choice maps to an ID (and back) only through that table.
+namespace ChoiceList {
+
+// Replaces the list's entries with the names of `sql` (columns ID and Name);
+// a non-null `firstEntry` ("" or "==忽略==") stands first with ID 0. The list's
+// own handlers do not run; the first entry ends up chosen.
+void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariantList& params = {},
+          const QString& firstEntry = QString(), bool trimNames = false);
+
+// The cities of one province (bound); none for province 0.
+inline const QString kCitiesOfProvince = QStringLiteral(
+    "SELECT ID, Name FROM City WHERE Province = ? AND Province <> 0 ORDER BY Sort ASC, ID ASC");
+
+// The ID at the chosen position, 0 when nothing (or the first, blank entry) is chosen.
+qint64 chosenId(const QComboBox* box, const QList<qint64>& ids);
+
+} // namespace ChoiceList
