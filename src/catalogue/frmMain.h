@@ -232,6 +232,7 @@ private:
     int m_styleIndex = 0;
     double m_splitterLeft = 2350;
     bool m_loading = false;
+    bool m_keepStoredSettings = false; // the data file was replaced: nothing of this session is stored
 
 public:
     // Prints one supplier's sheet through the registered "print" action (the supplier editor's print button).

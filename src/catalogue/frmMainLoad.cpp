@@ -213,10 +213,13 @@ void frmMain::fillSearchBar() {
         comPerPage->setCurrentIndex(0);
     } else {
         const int item = comPerPage->findText(QString::number(userSettings.perPageMain));
-        if (item >= 0)
+        if (item >= 0) {
             comPerPage->setCurrentIndex(item);
-        else
-            comPerPage->setEditText(QString::number(userSettings.perPageMain));
+        } else {
+            // A size the box does not offer falls back to 20 rows, so box and list agree.
+            userSettings.perPageMain = 20;
+            comPerPage->setCurrentIndex(comPerPage->findText(QStringLiteral("20")));
+        }
     }
 }
 
@@ -283,7 +286,7 @@ void frmMain::storeSettings() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (dbConn->isOpen()) {
+    if (dbConn->isOpen() && !m_keepStoredSettings) {
         try {
             storeSettings();
         } catch (const AppError& error) {
@@ -318,8 +321,8 @@ void frmMain::m_ReLogin_Click() {
     close();
 }
 
-void frmMain::startOver()
-{
+void frmMain::startOver() {
+    m_keepStoredSettings = true;
     command(QStringLiteral("m_ReLogin"))->setEnabled(false);
     command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
     close();

@@ -100,31 +100,21 @@ void frmMain::pasteSuppliers() {
         return;
     try {
         Transaction transaction(*dbConn);
-        for (const qint64 id : std::as_const(clipboardIDs)) {
-            const RecordSet source =
-                dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
-            if (source.isEmpty())
-                continue;
-            // The supplier's own data is copied by column position; class, state and counters are the
-            // paste's.
-            QStringList columns;
-            QVariantList values;
-            for (int position = 4; position < source.columns().size() && position <= 48; ++position) {
-                const QString column = source.columns().at(position);
-                if (column.compare(QStringLiteral("selNum"), Qt::CaseInsensitive) == 0 ||
-                    column.compare(QStringLiteral("absentNum"), Qt::CaseInsensitive) == 0)
-                    continue;
-                columns << u'"' + column + u'"';
-                values << source.value(0, position);
-            }
-            columns << QStringLiteral("bigClass") << QStringLiteral("smallClass") << QStringLiteral("selNum")
-                    << QStringLiteral("absentNum") << QStringLiteral("Enabled");
-            values << currBig << currSmall << 0 << 0 << 1;
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + columns.join(u',') +
-                                QStringLiteral(") VALUES (") +
-                                QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
-                            values);
-        }
+        // The supplier's own data (the columns after ID and the class and state columns) is copied;
+        // class, state and counters are the paste's. A supplier that is gone copies nothing.
+        static const QString copied = QStringLiteral("Name, Code, Star, Province, City, foundDate, "
+                                                     "copProperty, Money, moneyType, ZhuCeHao, taxNo, Bank, "
+                                                     "bankAccount, copoPerson, copoPersonDuty, Chairman, "
+                                                     "Address, Zip, Tel1, Fax1, Http, contactPerson, "
+                                                     "contactPersonDuty, Tel2, Fax2, Mobile, Email, U1, U2, "
+                                                     "U3, U4, U5, U6, Pro1, Pro2, Pro3, Pro4, Pro5, "
+                                                     "Pro6, Introduce, Bound, Memo, Reserved");
+        for (const qint64 id : std::as_const(clipboardIDs))
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Supplier (") + copied +
+                    QStringLiteral(", bigClass, smallClass, selNum, absentNum, Enabled) SELECT ") + copied +
+                    QStringLiteral(", ?, ?, 0, 0, 1 FROM Supplier WHERE ID = ?"),
+                {currBig, currSmall, id});
         transaction.commit();
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});

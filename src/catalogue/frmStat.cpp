@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "RtfWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -140,6 +141,9 @@ QString frmStat::reportPath() {
 void frmStat::Form_Load() {
     try {
         setWindowIcon(MenuIcons::icon(QStringLiteral("STAT")));
+        // A report of an earlier session must never pass for this one.
+        if (!tempPath.isEmpty())
+            QFile::remove(reportPath());
         writeReport();
         if (tempPath.isEmpty())
             throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存统计结果。"), programTitle, -1);

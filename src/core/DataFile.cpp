@@ -41,8 +41,11 @@ void takeOverReplacement() {
         QSaveFile marker(newMarkerPath());
         if (!marker.open(QIODevice::WriteOnly) ||
             marker.write((QStringLiteral("\"") + moved + QStringLiteral("\"\r\n")).toUtf8()) < 0 ||
-            !marker.commit())
+            !marker.commit()) {
+            // Without the marker nobody would be offered the moved data: put it back.
+            QFile::rename(moved, dataFilePath());
             throwFileError(QStringLiteral("无法写入文件 %1。").arg(newMarkerPath()));
+        }
     }
     if (QFile::exists(replacementFilePath()) && !QFile::rename(replacementFilePath(), dataFilePath()))
         throwFileError(QStringLiteral("无法将 %1 改名为 %2。").arg(replacementFilePath(), dataFilePath()));

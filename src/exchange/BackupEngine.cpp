@@ -68,7 +68,9 @@ void copyDataFile(const QString& target, bool automatic) {
         failure = error;
     }
     if (openDataFile(2) != DataFileResult::Opened)
-        return; // the program is ending: nothing more can be written
+        throw failure
+            ? *failure
+            : AppError(QStringLiteral("备份后无法重新打开数据文件。"), QStringLiteral("Tenvora"), -1);
     if (failure)
         throw *failure;
     writeLog((automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) + QStringLiteral("备份") +

@@ -19,7 +19,7 @@ namespace {
 // Reads the copy with the data-file key; an error says why it cannot serve.
 void checkCopy(const QString& path) {
     Database copy;
-    copy.open(path, DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/")));
+    copy.openForReading(path, DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/")));
     copy.query(QStringLiteral("SELECT Version FROM publicSet LIMIT 1"));
     copy.query(QStringLiteral("SELECT count(*) FROM Users"));
 }

@@ -108,12 +108,19 @@ Database::~Database() {
     close();
 }
 
+void Database::openForReading(const QString& path, const QByteArray& key) {
+    openWithFlags(path, key, SQLITE_OPEN_READONLY);
+}
+
 void Database::open(const QString& path, const QByteArray& key, bool create) {
+    openWithFlags(path, key, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void Database::openWithFlags(const QString& path, const QByteArray& key, int flags) {
     close();
-    if (!create && !QFileInfo(path).isFile())
+    if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (code == SQLITE_OK)
@@ -128,7 +135,8 @@ void Database::open(const QString& path, const QByteArray& key, bool create) {
         sqlite3_close(db);
         throw AppError(description, kSource, -code);
     }
-    if (sqlite3_db_readonly(db, "main") == 1) {
+    // A data file that cannot be written is refused at once, not at the first change.
+    if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
         throw AppError(describe(SQLITE_READONLY, ""), kSource, -SQLITE_READONLY);
     }

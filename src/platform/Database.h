@@ -21,6 +21,8 @@ public:
     // Opens an existing data file (or creates one when `create` is set) with the
     // given key, and proves the key by reading the schema.
     void open(const QString& path, const QByteArray& key, bool create = false);
+    // Opens a file only to read it (a backup copy, which may be write-protected).
+    void openForReading(const QString& path, const QByteArray& key);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
@@ -38,6 +40,7 @@ public:
     void rollback();
 
 private:
+    void openWithFlags(const QString& path, const QByteArray& key, int flags);
     void requireOpen() const;
     [[noreturn]] void throwError(int code, const QString& context = QString()) const;
 

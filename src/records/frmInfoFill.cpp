@@ -214,10 +214,13 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
                     {QStringLiteral("供应商信息--浏览/修改供应商"), QString(), nullptr, ReportVariant::Full});
         // Closed as by its close box, without asking about a half-made fill.
         modifyFlag = false;
-        if (isVisible())
+        if (isVisible()) {
             close();
-        else
+        } else {
+            if (frmMain* main = frmMain::instance())
+                main->setEnabled(true);
             discard();
+        }
     }
 }
 
