@@ -70,9 +70,11 @@ void fill(qint64 count) {
 double databaseMs(const SqlQuery& query, qint64 perPage, qint64 page) {
     QElapsedTimer timer;
     timer.start();
-    const qint64 total =
-        dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where, query.params)
-            .integer(0, QStringLiteral("n"));
+    const qint64 total = dbConn
+                             ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
+                                         QStringLiteral(" WHERE ") + query.where,
+                                     query.params)
+                             .integer(0, QStringLiteral("n"));
     const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
     SupplierListQuery::readPage(query, total, window);
     return timer.nsecsElapsed() / 1e6;

@@ -63,6 +63,9 @@ SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, con
     if (!keyword.isEmpty() && isSearchField(field)) {
         query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
         query.params << containsPattern(keyword);
+        // A contains-search reads every name: the narrow name index is far cheaper than the rows.
+        if (field == u"Name")
+            query.index = QStringLiteral("Supplier_Name");
     }
     return query;
 }
@@ -88,7 +91,7 @@ RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
     QVariantList params = query.params;
     params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
     const RecordSet ids = dbConn->query(
-        QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
+        QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
             (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
             QStringLiteral(" LIMIT ? OFFSET ?"),
         params);

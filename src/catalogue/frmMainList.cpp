@@ -75,11 +75,11 @@ void frmMain::showList(qint64& thePage) {
         lstView->clear();
         setEnabled(false);
 
-        const qint64 total =
-            dbConn
-                ->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where,
-                        query.params)
-                .integer(0, QStringLiteral("n"));
+        const qint64 total = dbConn
+                                 ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
+                                             QStringLiteral(" WHERE ") + query.where,
+                                         query.params)
+                                 .integer(0, QStringLiteral("n"));
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         pageCount = page.pageCount;

@@ -6,8 +6,23 @@
 // A condition on the Supplier table as fixed SQL text with its bound values:
 // the supplier list pages through "SELECT * FROM Supplier WHERE <where>".
 struct SqlQuery {
+    SqlQuery() = default;
+    SqlQuery(QString whereText, QVariantList values = {}, QString indexName = {})
+        : where(std::move(whereText))
+        , params(std::move(values))
+        , index(std::move(indexName)) {}
+
     QString where = QStringLiteral("1=1");
     QVariantList params;
+    // An index that finds the rows faster than the planner's own choice, for
+    // queries that must read every name ("Supplier_Name"); empty for none.
+    QString index;
+
+    // "FROM Supplier", with the index when one is named.
+    QString from() const {
+        return index.isEmpty() ? QStringLiteral("FROM Supplier")
+                               : QStringLiteral("FROM Supplier INDEXED BY ") + index;
+    }
 
     // The whole query in the list's order, newest first.
     QString selectText() const {

@@ -127,6 +127,10 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         code = sqlite3_key(db, key.constData(), int(key.size()));
     if (code == SQLITE_OK)
         code = sqlite3_busy_timeout(db, 5000);
+    // Decrypted pages are kept for the whole connection: searches of large registers read the same index
+    // again.
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // The key is only proved by the first read of the file.
     if (code == SQLITE_OK)
         code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
