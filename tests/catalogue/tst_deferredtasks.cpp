@@ -11,26 +11,22 @@
 class tst_DeferredTasks : public QObject {
     Q_OBJECT
 
-    static void writeMarker(const TestDataFile& data, const QByteArray& content)
-    {
+    static void writeMarker(const TestDataFile& data, const QByteArray& content) {
         QFile marker(data.supportFolder() + QStringLiteral("New.TXT"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.write(content);
     }
-    static bool markerExists(const TestDataFile& data)
-    {
+    static bool markerExists(const TestDataFile& data) {
         return QFile::exists(data.supportFolder() + QStringLiteral("New.TXT"));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         frmMain::registerWindow(QStringLiteral("frmBackupData"), [](frmMain*) {});
         frmMain::registerWindow(QStringLiteral("restore"), [](frmMain*) { ++restores; });
     }
 
-    void upgradeWizard_data()
-    {
+    void upgradeWizard_data() {
         QTest::addColumn<int>("level");
         QTest::addColumn<QByteArray>("marker");
         QTest::addColumn<int>("answer");
@@ -38,15 +34,20 @@ private slots:
         QTest::addColumn<int>("restoreRuns");
         QTest::addColumn<QString>("firstBoxStart");
         const QByteArray quoted = "\"/home/office/Kelvaro2014-05-14 09_05_07.KVB\"\r\n";
-        QTest::newRow("cancel asks again next time") << 3 << quoted << int(QMessageBox::Cancel) << true << 0 << "系统发现“Tenvora”数据，";
-        QTest::newRow("no removes the marker") << 3 << quoted << int(QMessageBox::No) << false << 0 << "系统发现“Tenvora”数据，";
-        QTest::newRow("yes restores for the administrator") << 3 << quoted << int(QMessageBox::Yes) << true << 1 << "系统发现“Tenvora”数据，";
-        QTest::newRow("yes by another level is refused") << 2 << quoted << int(QMessageBox::Yes) << true << 0 << "系统发现“Tenvora”数据，";
-        QTest::newRow("empty marker is offered for removal") << 3 << QByteArray() << int(QMessageBox::Yes) << false << 0 << "数据升级(恢复)标记文件";
-        QTest::newRow("unquoted record") << 3 << QByteArray("/tmp/old.KVB,x") << int(QMessageBox::Cancel) << true << 0 << "系统发现“Tenvora”数据，";
+        QTest::newRow("cancel asks again next time")
+            << 3 << quoted << int(QMessageBox::Cancel) << true << 0 << "系统发现“Tenvora”数据，";
+        QTest::newRow("no removes the marker")
+            << 3 << quoted << int(QMessageBox::No) << false << 0 << "系统发现“Tenvora”数据，";
+        QTest::newRow("yes restores for the administrator")
+            << 3 << quoted << int(QMessageBox::Yes) << true << 1 << "系统发现“Tenvora”数据，";
+        QTest::newRow("yes by another level is refused")
+            << 2 << quoted << int(QMessageBox::Yes) << true << 0 << "系统发现“Tenvora”数据，";
+        QTest::newRow("empty marker is offered for removal")
+            << 3 << QByteArray() << int(QMessageBox::Yes) << false << 0 << "数据升级(恢复)标记文件";
+        QTest::newRow("unquoted record") << 3 << QByteArray("/tmp/old.KVB,x") << int(QMessageBox::Cancel)
+                                         << true << 0 << "系统发现“Tenvora”数据，";
     }
-    void upgradeWizard()
-    {
+    void upgradeWizard() {
         QFETCH(int, level);
         QFETCH(QByteArray, marker);
         QFETCH(int, answer);
@@ -71,15 +72,13 @@ private slots:
         QVERIFY(f.window->command("m_Backup")->isEnabled());
     }
 
-    void withoutMarkerTheBackupCommandReturns()
-    {
+    void withoutMarkerTheBackupCommandReturns() {
         MainWindowFixture f;
         QTRY_VERIFY(f.window->command("m_Backup")->isEnabled());
         QVERIFY(f.boxes.shown().isEmpty());
     }
 
-    void feedbackAddressIsEncoded()
-    {
+    void feedbackAddressIsEncoded() {
         const QString report = QStringLiteral("错误位置:X  错误描述:a&b#c=d  错误号:-1");
         const QUrl url = FeedbackPage::address(report, QStringLiteral("操作系统：Debian\\n内存大小：512MB"));
         QVERIFY(url.isValid());

@@ -164,8 +164,7 @@ private slots:
         InputDialogs::setHandler({});
     }
 
-    void failedLoadOffersNothing()
-    {
+    void failedLoadOffersNothing() {
         MainWindowFixture f(JuniorOperator, false);
         dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
         frmMain window;

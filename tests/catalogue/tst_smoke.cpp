@@ -15,8 +15,7 @@ class tst_Smoke : public QObject {
     Q_OBJECT
 
 private slots:
-    void startLogInAndExit()
-    {
+    void startLogInAndExit() {
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
