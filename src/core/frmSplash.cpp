@@ -67,6 +67,7 @@ void frmSplash::start() {
     }
 
     m_login = new frmLogin;
+    m_login->setAttribute(Qt::WA_DeleteOnClose); // each start-up makes its own
     if (!m_login->loadWindow()) {
         delete m_login;
         m_login = nullptr;
