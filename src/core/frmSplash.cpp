@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -98,6 +99,8 @@ void frmSplash::onTick() {
         m_login->cmd_OK->setEnabled(true);
         m_login->repaint();
         m_login->activateWindow();
+        // The last account is already chosen: the password is what the user types next.
+        m_login->txtPassword->setFocus();
         close();
     }
 }
