@@ -57,7 +57,8 @@ void frmMain::m_Show_Click(int index) {
         lstIcons->setFlow(index == 2 ? QListView::TopToBottom : QListView::LeftToRight);
         lstIcons->setWrapping(true);
         lstIcons->setIconSize(index == 0 ? QSize(32, 32) : QSize(16, 16));
-        lstIcons->setGridSize(index == 0 ? QSize(96, 64) : QSize());
+        lstIcons->setWordWrap(index == 0); // long names take two lines under a large icon
+        lstIcons->setGridSize(index == 0 ? QSize(120, 76) : QSize());
         lstIcons->setSpacing(index == 0 ? 4 : 2);
         m_listStack->setCurrentWidget(lstIcons);
     }
