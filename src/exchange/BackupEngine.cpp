@@ -60,6 +60,9 @@ bool isDue(const QString& fromDate, const QString& days, const QDate& today) {
 }
 
 void copyDataFile(const QString& target, bool automatic) {
+    // The connection is replaced below: work still under way on it must finish first.
+    if (dbConn->inTransaction())
+        throw AppError(QStringLiteral("数据正在保存中，请稍后再备份。"), QStringLiteral("Tenvora"), -1);
     dbConn->close();
     std::optional<AppError> failure;
     try {

@@ -73,6 +73,10 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
                          QStringLiteral("恢复数据"), QMessageBox::No) != QMessageBox::Yes)
         return false;
 
+    if (dbConn->inTransaction()) {
+        MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
+        return false;
+    }
     dbConn->close();
     const bool kept = QFile::copy(dataFilePath(), keep);
     const bool replaced = kept && replaceDataFile(chosen);

@@ -35,6 +35,7 @@ public:
     void executeScript(const QString& sql);
 
     // Nestable: the outermost level is a transaction, inner levels are savepoints.
+    bool inTransaction() const { return m_transactionDepth > 0; }
     void beginTransaction();
     void commit();
     void rollback();
