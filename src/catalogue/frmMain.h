@@ -218,7 +218,6 @@ private:
     QLabel* m_stepLabel = nullptr;
     QList<QTreeWidgetItem*> m_nodeOrder;
 
-    frmLogin* m_login = nullptr;
     QList<qint64> clipboardIDs;
     int listMode = 0;
     QString searchField;

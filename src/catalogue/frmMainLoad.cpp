@@ -123,7 +123,6 @@ void frmMain::applyUserLevel() {
 
 bool frmMain::loadWindow(frmLogin* login) {
     m_loading = true;
-    m_login = login;
     currPage = 1;
     ignoreComboClick = true;
     treeClickedOnce = false;
@@ -177,7 +176,6 @@ bool frmMain::loadWindow(frmLogin* login) {
     });
     if (login)
         login->close();
-    m_login = nullptr;
     m_loading = false;
     tmrNew.start();
     return true;
