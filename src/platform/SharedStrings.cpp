@@ -8,16 +8,6 @@
 
 namespace {
 
-// The visible text of an entry or a run: its <t> texts, without phonetic runs.
-void collectText(const XmlNode& node, QString& out) {
-    for (const XmlNode& child : node.children()) {
-        if (child.is(u"t"))
-            out += child.text();
-        else if (child.is(u"r"))
-            collectText(child, out);
-    }
-}
-
 bool needsPreserve(const QString& text) {
     return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
 }
@@ -36,7 +26,7 @@ void SharedStrings::load(const QByteArray& xml, const QString& partName) {
             continue;
         const XmlNode entry = XmlNode::read(reader);
         QString text;
-        collectText(entry, text);
+        appendVisibleText(entry, text);
         text = XmlText::decodeSpreadsheetText(text);
         const bool plain = entry.children().size() == 1 && entry.children().front().is(u"t");
         if (plain && !m_plainIndex.contains(text))

@@ -88,16 +88,6 @@ QString plainDecimal(double value) {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-// The visible text of an inline string or a comment: its <t> texts, without phonetic runs.
-void collectText(const XmlNode& node, QString& out) {
-    for (const XmlNode& child : node.children()) {
-        if (child.is(u"t"))
-            out += child.text();
-        else if (child.is(u"r"))
-            collectText(child, out);
-    }
-}
-
 [[noreturn]] void throwUnreadable(const QString& partName, const QXmlStreamReader& reader) {
     throw AppError(QStringLiteral("工作簿中的部件 %1 无法读取（第 %2 行：%3）")
                        .arg(partName)
@@ -247,7 +237,7 @@ void Worksheet::readSheetData(QXmlStreamReader& reader) {
                     cell.formula = XmlNode::read(reader).toXml();
                 } else if (local == u"is") {
                     const XmlNode inlineString = XmlNode::read(reader);
-                    collectText(inlineString, valueText);
+                    appendVisibleText(inlineString, valueText);
                     valueText = XmlText::decodeSpreadsheetText(valueText);
                     hasValue = true;
                 } else {
@@ -317,7 +307,7 @@ void Worksheet::loadComments(const QByteArray& xml, const QString& partName) {
         Comment comment;
         comment.author = authors.value(node.attribute(u"authorId").toInt(), kCommentAuthor);
         if (const XmlNode* text = node.child(u"text"))
-            collectText(*text, comment.text);
+            appendVisibleText(*text, comment.text);
         comment.text = XmlText::decodeSpreadsheetText(comment.text);
         m_comments[{row, column}] = comment;
     }

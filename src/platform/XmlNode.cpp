@@ -146,3 +146,12 @@ QByteArray XmlNode::toDocument() const {
     appendXml(out);
     return out.toUtf8();
 }
+
+void appendVisibleText(const XmlNode& node, QString& out) {
+    for (const XmlNode& child : node.children()) {
+        if (child.is(u"t"))
+            out += child.text();
+        else if (child.is(u"r"))
+            appendVisibleText(child, out);
+    }
+}

@@ -53,3 +53,7 @@ private:
     std::vector<XmlNode> m_children;
     QString m_text;
 };
+
+// Appends the visible text of a string item, an inline string or a comment:
+// its <t> texts, runs included, phonetic runs left out.
+void appendVisibleText(const XmlNode& node, QString& out);

@@ -6,6 +6,7 @@
 #include "ChoiceList.h"
 #include "Clock.h"
 #include "ErrorReport.h"
+#include "FormWidgets.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -40,21 +41,8 @@ QHash<QString, std::function<frmInfo::StepParent()>>& stepParents() {
     return registered;
 }
 
-QLineEdit* lineEdit(int maxLength) {
-    auto* box = new QLineEdit;
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-QComboBox* dropDownList() {
-    auto* box = new QComboBox;
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    return box;
-}
-
 QComboBox* editableList() {
-    QComboBox* box = dropDownList();
+    QComboBox* box = FormWidgets::dropDownList(6);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
@@ -80,14 +68,6 @@ QPlainTextEdit* remarksBox() {
         box->setTextCursor(cursor);
     });
     return box;
-}
-
-QLabel* fieldLabel(const QString& text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
 }
 
 QLabel* requiredMark() {
@@ -293,41 +273,41 @@ QWidget* frmInfo::buildBasicPage() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    txtName = lineEdit(60);
-    lblName = fieldLabel(QStringLiteral("名称<span style=\"color:red\">*</span>"), txtName);
-    txtCode = lineEdit(30);
-    comEnabled = dropDownList();
+    txtName = FormWidgets::lineEdit(60);
+    lblName = FormWidgets::fieldLabel(QStringLiteral("名称<span style=\"color:red\">*</span>"), txtName);
+    txtCode = FormWidgets::lineEdit(30);
+    comEnabled = FormWidgets::dropDownList(6);
     foundDate = new OptionalDateEdit;
-    comStar = dropDownList();
-    lblStar = fieldLabel(QStringLiteral("星级"), comStar);
-    comProvince = dropDownList();
-    comCity = dropDownList();
+    comStar = FormWidgets::dropDownList(6);
+    lblStar = FormWidgets::fieldLabel(QStringLiteral("星级"), comStar);
+    comProvince = FormWidgets::dropDownList(6);
+    comCity = FormWidgets::dropDownList(6);
     comCopProperty = editableList();
-    txtMoney = lineEdit(18);
+    txtMoney = FormWidgets::lineEdit(18);
     txtMoney->setMinimumWidth(60);
-    comMoneyType = dropDownList();
+    comMoneyType = FormWidgets::dropDownList(6);
     comMoneyType->setMinimumContentsLength(4);
-    txtZhuCeHao = lineEdit(50);
-    txtTaxNo = lineEdit(50);
-    txtBank = lineEdit(30);
-    txtBankAccount = lineEdit(50);
-    txtCopoPerson = lineEdit(5);
+    txtZhuCeHao = FormWidgets::lineEdit(50);
+    txtTaxNo = FormWidgets::lineEdit(50);
+    txtBank = FormWidgets::lineEdit(30);
+    txtBankAccount = FormWidgets::lineEdit(50);
+    txtCopoPerson = FormWidgets::lineEdit(5);
     comCopoPersonDuty = editableList();
-    txtChairman = lineEdit(5);
-    txtZip = lineEdit(6);
-    txtAddress = lineEdit(50);
-    txtTel1 = lineEdit(20);
-    txtFax1 = lineEdit(20);
-    txtHttp = lineEdit(60);
-    txtContactPerson = lineEdit(10);
+    txtChairman = FormWidgets::lineEdit(5);
+    txtZip = FormWidgets::lineEdit(6);
+    txtAddress = FormWidgets::lineEdit(50);
+    txtTel1 = FormWidgets::lineEdit(20);
+    txtFax1 = FormWidgets::lineEdit(20);
+    txtHttp = FormWidgets::lineEdit(60);
+    txtContactPerson = FormWidgets::lineEdit(10);
     comContactPersonDuty = editableList();
-    txtTel2 = lineEdit(40);
-    txtMobile = lineEdit(40);
-    txtFax2 = lineEdit(40);
-    txtEmail = lineEdit(80);
+    txtTel2 = FormWidgets::lineEdit(40);
+    txtMobile = FormWidgets::lineEdit(40);
+    txtFax2 = FormWidgets::lineEdit(40);
+    txtEmail = FormWidgets::lineEdit(80);
     for (int i = 1; i <= 6; ++i) {
-        txtU[size_t(i)] = lineEdit(25);
-        lblU[size_t(i)] = fieldLabel(QString(), txtU[size_t(i)]);
+        txtU[size_t(i)] = FormWidgets::lineEdit(25);
+        lblU[size_t(i)] = FormWidgets::fieldLabel(QString(), txtU[size_t(i)]);
         lblU[size_t(i)]->setToolTip(
             QStringLiteral("鼠标双击 或 到“工具”-“参数设置”中设置该自定义字段的名称"));
     }
@@ -340,14 +320,14 @@ QWidget* frmInfo::buildBasicPage() {
 
     int row = 0;
     auto pair = [&](const QString& left, QWidget* leftBox, const QString& right, QWidget* rightBox) {
-        grid->addWidget(fieldLabel(left, leftBox), row, 0);
+        grid->addWidget(FormWidgets::fieldLabel(left, leftBox), row, 0);
         grid->addWidget(leftBox, row, 1);
-        grid->addWidget(fieldLabel(right, rightBox), row, 2);
+        grid->addWidget(FormWidgets::fieldLabel(right, rightBox), row, 2);
         grid->addWidget(rightBox, row, 3);
         ++row;
     };
     auto whole = [&](const QString& left, QWidget* box) {
-        grid->addWidget(fieldLabel(left, box), row, 0);
+        grid->addWidget(FormWidgets::fieldLabel(left, box), row, 0);
         grid->addWidget(box, row, 1, 1, 3);
         ++row;
     };
@@ -355,15 +335,15 @@ QWidget* frmInfo::buildBasicPage() {
     grid->addWidget(txtName, row, 1, 1, 3);
     ++row;
     pair(QStringLiteral("代码"), txtCode, QStringLiteral("状态"), comEnabled);
-    grid->addWidget(fieldLabel(QStringLiteral("成立日期"), foundDate), row, 0);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("成立日期"), foundDate), row, 0);
     grid->addWidget(foundDate, row, 1);
     grid->addWidget(lblStar, row, 2);
     grid->addWidget(comStar, row, 3);
     ++row;
     pair(QStringLiteral("所在省份"), comProvince, QStringLiteral("所在城市"), comCity);
-    grid->addWidget(fieldLabel(QStringLiteral("企业性质"), comCopProperty), row, 0);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("企业性质"), comCopProperty), row, 0);
     grid->addWidget(comCopProperty, row, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("注册资金"), txtMoney), row, 2);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金"), txtMoney), row, 2);
     grid->addLayout(money, row, 3);
     ++row;
     pair(QStringLiteral("营业执照号"), txtZhuCeHao, QStringLiteral("税务登记证"), txtTaxNo);
@@ -396,8 +376,8 @@ QWidget* frmInfo::buildClassPage() {
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    comBigClass = dropDownList();
-    comSmallClass = dropDownList();
+    comBigClass = FormWidgets::dropDownList(6);
+    comSmallClass = FormWidgets::dropDownList(6);
     auto* bigLabel = new QHBoxLayout;
     bigLabel->setSpacing(0);
     auto* bigCaption = new QLabel(QStringLiteral("大类(&B)"));
@@ -414,7 +394,7 @@ QWidget* frmInfo::buildClassPage() {
     grid->setRowMinimumHeight(2, 12);
 
     for (int i = 1; i <= 6; ++i) {
-        comPro[size_t(i)] = dropDownList();
+        comPro[size_t(i)] = FormWidgets::dropDownList(6);
         lblPro[size_t(i)] = new QLabel;
         lblPro[size_t(i)]->setBuddy(comPro[size_t(i)]);
         lblPro[size_t(i)]->setToolTip(

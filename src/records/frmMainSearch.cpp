@@ -5,6 +5,7 @@
 #include "ChoiceList.h"
 #include "Clock.h"
 #include "ErrorReport.h"
+#include "FormWidgets.h"
 #include "InputChecks.h"
 #include "MenuIcons.h"
 #include "OptionalDateEdit.h"
@@ -31,27 +32,6 @@ namespace {
 frmMainSearch* openSearch = nullptr;
 
 const QString kIgnore = QStringLiteral("==忽略==");
-
-QLineEdit* lineEdit(int maxLength) {
-    auto* box = new QLineEdit;
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-QComboBox* dropDownList() {
-    auto* box = new QComboBox;
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(8);
-    return box;
-}
-
-QLabel* fieldLabel(const QString& text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
 
 qint64 idAt(const QList<qint64>& ids, int position) {
     return position > 0 && position < ids.size() ? ids.at(position) : 0;
@@ -108,35 +88,37 @@ frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
 }
 
 void frmMainSearch::buildWidgets() {
-    txtName = lineEdit(50);
-    lblName = fieldLabel(QStringLiteral("名称:"), txtName);
-    comEnabled = dropDownList();
-    comStar = dropDownList();
-    lblStar = fieldLabel(QStringLiteral("星级:"), comStar);
-    comBigClass = dropDownList();
-    comSmallClass = dropDownList();
-    comProvince = dropDownList();
-    comCity = dropDownList();
+    txtName = FormWidgets::lineEdit(50);
+    lblName = FormWidgets::fieldLabel(QStringLiteral("名称:"), txtName);
+    comEnabled = FormWidgets::dropDownList(8);
+    comStar = FormWidgets::dropDownList(8);
+    lblStar = FormWidgets::fieldLabel(QStringLiteral("星级:"), comStar);
+    comBigClass = FormWidgets::dropDownList(8);
+    comSmallClass = FormWidgets::dropDownList(8);
+    comProvince = FormWidgets::dropDownList(8);
+    comCity = FormWidgets::dropDownList(8);
     D_1 = new OptionalDateEdit;
     D_2 = new OptionalDateEdit;
-    txtMoney = lineEdit(18);
-    txtMoney2 = lineEdit(18);
-    comMoneyType = dropDownList();
+    txtMoney = FormWidgets::lineEdit(18);
+    txtMoney2 = FormWidgets::lineEdit(18);
+    comMoneyType = FormWidgets::dropDownList(8);
     comMoneyType->setMinimumContentsLength(5);
-    comCopProperty = dropDownList();
+    comCopProperty = FormWidgets::dropDownList(8);
     comCopProperty->setEditable(true);
     comCopProperty->setInsertPolicy(QComboBox::NoInsert);
     const QStringList numbers = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                  QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
     for (int i = 1; i <= 6; ++i) {
-        txtU[size_t(i)] = lineEdit(25);
-        lblU[size_t(i)] = fieldLabel(QStringLiteral("自定义") + numbers.at(i - 1) + u':', txtU[size_t(i)]);
-        comPro[size_t(i)] = dropDownList();
-        lblPro[size_t(i)] = fieldLabel(QStringLiteral("属性") + numbers.at(i - 1) + u':', comPro[size_t(i)]);
+        txtU[size_t(i)] = FormWidgets::lineEdit(25);
+        lblU[size_t(i)] =
+            FormWidgets::fieldLabel(QStringLiteral("自定义") + numbers.at(i - 1) + u':', txtU[size_t(i)]);
+        comPro[size_t(i)] = FormWidgets::dropDownList(8);
+        lblPro[size_t(i)] =
+            FormWidgets::fieldLabel(QStringLiteral("属性") + numbers.at(i - 1) + u':', comPro[size_t(i)]);
     }
-    txtIntroduce = lineEdit(1000);
-    txtBound = lineEdit(1000);
-    txtMemo = lineEdit(1000);
+    txtIntroduce = FormWidgets::lineEdit(1000);
+    txtBound = FormWidgets::lineEdit(1000);
+    txtMemo = FormWidgets::lineEdit(1000);
     cmdClear = new QPushButton(QStringLiteral(" 清空(&Z)"));
     cmdOk = new QPushButton(QStringLiteral(" 确定(&O)"));
     cmdOk->setDefault(true);
@@ -163,12 +145,13 @@ void frmMainSearch::buildWidgets() {
         ++row;
     };
     whole(lblName, txtName);
-    pair(fieldLabel(QStringLiteral("状态:"), comEnabled), comEnabled, lblStar, comStar);
-    pair(fieldLabel(QStringLiteral("大类:"), comBigClass), comBigClass,
-         fieldLabel(QStringLiteral("小类:"), comSmallClass), comSmallClass);
-    pair(fieldLabel(QStringLiteral("所在省份:"), comProvince), comProvince,
-         fieldLabel(QStringLiteral("所在城市:"), comCity), comCity);
-    pair(fieldLabel(QStringLiteral("成立时间:"), D_1), D_1, fieldLabel(QStringLiteral("到"), D_2), D_2);
+    pair(FormWidgets::fieldLabel(QStringLiteral("状态:"), comEnabled), comEnabled, lblStar, comStar);
+    pair(FormWidgets::fieldLabel(QStringLiteral("大类:"), comBigClass), comBigClass,
+         FormWidgets::fieldLabel(QStringLiteral("小类:"), comSmallClass), comSmallClass);
+    pair(FormWidgets::fieldLabel(QStringLiteral("所在省份:"), comProvince), comProvince,
+         FormWidgets::fieldLabel(QStringLiteral("所在城市:"), comCity), comCity);
+    pair(FormWidgets::fieldLabel(QStringLiteral("成立时间:"), D_1), D_1,
+         FormWidgets::fieldLabel(QStringLiteral("到"), D_2), D_2);
 
     auto* money = new QHBoxLayout;
     money->setSpacing(3);
@@ -176,18 +159,18 @@ void frmMainSearch::buildWidgets() {
     money->addWidget(new QLabel(QStringLiteral("～")));
     money->addWidget(txtMoney2, 1);
     money->addWidget(new QLabel(QStringLiteral("万")));
-    grid->addWidget(fieldLabel(QStringLiteral("注册资金:"), txtMoney), row, 0);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金:"), txtMoney), row, 0);
     grid->addLayout(money, row, 1, 1, 2);
     grid->addWidget(comMoneyType, row, 3);
     ++row;
-    whole(fieldLabel(QStringLiteral("企业性质:"), comCopProperty), comCopProperty);
+    whole(FormWidgets::fieldLabel(QStringLiteral("企业性质:"), comCopProperty), comCopProperty);
     for (int i = 1; i <= 6; i += 2)
         pair(lblU[size_t(i)], txtU[size_t(i)], lblU[size_t(i + 1)], txtU[size_t(i + 1)]);
     for (int i = 1; i <= 6; i += 2)
         pair(lblPro[size_t(i)], comPro[size_t(i)], lblPro[size_t(i + 1)], comPro[size_t(i + 1)]);
-    whole(fieldLabel(QStringLiteral("企业简介:"), txtIntroduce), txtIntroduce);
-    whole(fieldLabel(QStringLiteral("经营范围:"), txtBound), txtBound);
-    whole(fieldLabel(QStringLiteral("备注:"), txtMemo), txtMemo);
+    whole(FormWidgets::fieldLabel(QStringLiteral("企业简介:"), txtIntroduce), txtIntroduce);
+    whole(FormWidgets::fieldLabel(QStringLiteral("经营范围:"), txtBound), txtBound);
+    whole(FormWidgets::fieldLabel(QStringLiteral("备注:"), txtMemo), txtMemo);
 
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
