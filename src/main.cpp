@@ -4,8 +4,10 @@
 #include "CatalogueWindows.h"
 #include "DataFile.h"
 #include "DataRestore.h"
+#include "DrawWindows.h"
 #include "FeedbackPage.h"
 #include "Help.h"
+#include "HistoryWindows.h"
 #include "RecordsWindows.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
@@ -33,6 +35,8 @@ int main(int argc, char* argv[]) {
 
     registerCatalogueWindows();
     registerRecordsWindows();
+    registerDrawWindows();
+    registerHistoryWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))

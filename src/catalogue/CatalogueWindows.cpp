@@ -7,7 +7,7 @@
 
 void registerCatalogueWindows() {
     frmMain::registerSupplierAction(QStringLiteral("print"),
-                                    [](frmMain*, qint64 id) { SupplierPrintSheet::printSupplier(id); });
+                                    [](frmMain*, qint64 id, const QString&) { SupplierPrintSheet::printSupplier(id); });
     frmMain::registerWindow(QStringLiteral("frmStat"), [](frmMain* main) { frmStat::showStatistics(main); });
     // Every row of the list's current query, not only the page shown.
     frmMain::registerWindow(QStringLiteral("frmEmailAddress"), [](frmMain* main) {

@@ -55,7 +55,11 @@ frmMain::frmMain(QWidget* parent)
     tmrCloseRand.setInterval(100);
     connect(&tmrNew, &QTimer::timeout, this, &frmMain::tmrNew_Timer);
     connect(&tmrFeedBack, &QTimer::timeout, this, &frmMain::tmrFeedBack_Timer);
-    connect(&tmrCloseRand, &QTimer::timeout, this, [this] { openRegistered(QStringLiteral("closeRand")); });
+    // After a saved new draw: the draw window closes and the history window shows the new project.
+    connect(&tmrCloseRand, &QTimer::timeout, this, [this] {
+        openRegistered(QStringLiteral("closeRand"));
+        openRegistered(QStringLiteral("frmHistory"));
+    });
     resize(1024, 700);
 }
 
@@ -86,10 +90,10 @@ void frmMain::registerSupplierAction(const QString& name, SupplierAction action)
     supplierActions().insert(name, std::move(action));
 }
 
-void frmMain::runSupplierAction(const QString& name, qint64 id) {
+void frmMain::runSupplierAction(const QString& name, qint64 id, const QString& theFrm) {
     const auto found = supplierActions().constFind(name);
     if (found != supplierActions().constEnd())
-        (*found)(this, id);
+        (*found)(this, id, theFrm);
 }
 
 bool frmMain::hasWindow(const QString& name) {

@@ -45,7 +45,9 @@ public:
     // The supplier editor and the print sheet act on one supplier: "view",
     // "add" (id 0), "modify" and "print". "view", "add" and "modify" together
     // stand for the editor window "frmInfo", "print" for "printSupplier".
-    using SupplierAction = std::function<void(frmMain*, qint64 id)>;
+    // `theFrm` names the list window the editor steps through ("frmMain",
+    // "frmResult", "frmConfirmSupplier").
+    using SupplierAction = std::function<void(frmMain*, qint64 id, const QString& theFrm)>;
     static void registerSupplierAction(const QString& name, SupplierAction action);
 
     // The window's load; closes the login window at its end. False when the
@@ -204,7 +206,7 @@ private:
 
     static QHash<QString, Opener>& openers();
     static QHash<QString, SupplierAction>& supplierActions();
-    void runSupplierAction(const QString& name, qint64 id);
+    void runSupplierAction(const QString& name, qint64 id, const QString& theFrm = QStringLiteral("frmMain"));
 
     QHash<QString, QAction*> m_commands;
     QMenu* m_SupplierMenu = nullptr;

@@ -61,8 +61,7 @@ void frmMain::viewSupplier(qint64 id, const QString& theFrm) {
         MessageBox::error(QStringLiteral("参数错误，找不到该供应商信息。"));
         return;
     }
-    Q_UNUSED(theFrm);
-    runSupplierAction(QStringLiteral("view"), id);
+    runSupplierAction(QStringLiteral("view"), id, theFrm);
 }
 
 void frmMain::enableSupplierMenu() {

@@ -36,5 +36,5 @@ void MainWindowFixture::registerAllWindows() {
     for (const char* name : {"frmUsers", "frmSet", "frmInData", "restore"})
         frmMain::registerWindow(QString::fromLatin1(name), [](frmMain*) {});
     for (const char* name : {"view", "add", "modify", "print"})
-        frmMain::registerSupplierAction(QString::fromLatin1(name), [](frmMain*, qint64) {});
+        frmMain::registerSupplierAction(QString::fromLatin1(name), [](frmMain*, qint64, const QString&) {});
 }

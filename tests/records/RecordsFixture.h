@@ -27,7 +27,7 @@ struct RecordsFixture : MainWindowFixture {
         registerAllWindows();
         registerRecordsWindows();
         frmMain::registerSupplierAction(QStringLiteral("print"),
-                                        [](frmMain*, qint64 id) { printed() << id; });
+                                        [](frmMain*, qint64 id, const QString&) { printed() << id; });
     }
 
     void selectRow(int row) {

@@ -1,0 +1,3 @@
+#include "DrawWindows.h"
+
+void registerDrawWindows() {}

@@ -1,0 +1,3 @@
+#include "HistoryWindows.h"
+
+void registerHistoryWindows() {}
