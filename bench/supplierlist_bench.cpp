@@ -9,6 +9,7 @@
 #include "AppFolders.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
+#include "BenchRegister.h"
 #include "DataFileKey.h"
 #include "MessageBox.h"
 #include "SupplierListQuery.h"
@@ -26,45 +27,6 @@
 #include <random>
 
 namespace {
-
-const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州",
-                               "南京", "武汉", "成都", "西安", "天津"};
-const char* const kWords[] = {"华信",   "晨光", "宏达", "金桥", "东方", "联合", "恒通",
-                              "新世纪", "远大", "正泰", "长城", "海川", "瑞丰", "中科",
-                              "天成",   "永盛", "博雅", "鼎盛", "安泰", "汇通"};
-const char* const kTrades[] = {"办公用品", "电子科技", "建筑工程", "医疗器械",
-                               "信息技术", "物流",     "印刷",     "机电设备"};
-const char* const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄强"};
-
-void fill(qint64 count) {
-    std::mt19937 random(20261214);
-    auto pick = [&random](const auto& list) { return QString::fromUtf8(list[random() % std::size(list)]); };
-    dbConn->execute(QStringLiteral("DELETE FROM BigClass"));
-    Transaction classes(*dbConn);
-    for (int i = 1; i <= 50; ++i)
-        dbConn->execute(QStringLiteral("INSERT INTO BigClass (ID, Name, Sort) VALUES (?, ?, ?)"),
-                        {i, QStringLiteral("类别%1").arg(i), i});
-    classes.commit();
-    for (qint64 done = 0; done < count;) {
-        Transaction batch(*dbConn);
-        for (int i = 0; i < 20000 && done < count; ++i, ++done) {
-            const QString name = pick(kCities) + pick(kWords) + pick(kTrades) + QStringLiteral("有限公司");
-            dbConn->execute(
-                QStringLiteral("INSERT INTO Supplier (Name, bigClass, Enabled, Code, copProperty, Money, "
-                               "moneyType, Province, contactPerson, Tel1, Mobile, Email, Address, Bound) "
-                               "VALUES (?, ?, ?, ?, '民营企业', ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                {name, qint64(done % 50 + 1), done % 10 != 0,
-                 QStringLiteral("GYS%1").arg(done, 7, 10, QChar('0')), double(random() % 10000),
-                 qint64(random() % 31 + 1), pick(kPeople),
-                 QStringLiteral("010-%1").arg(random() % 90000000 + 10000000),
-                 QStringLiteral("13%1").arg(random() % 900000000 + 100000000),
-                 QStringLiteral("sales%1@example.cn").arg(done),
-                 pick(kCities) + QStringLiteral("市经济开发区"),
-                 pick(kTrades) + QStringLiteral("的生产与销售")});
-        }
-        batch.commit();
-    }
-}
 
 // The queries the list runs for one page, timed.
 double databaseMs(const SqlQuery& query, qint64 perPage, qint64 page) {
@@ -108,21 +70,11 @@ int main(int argc, char* argv[]) {
         sizes = {10000, 100000, 1000000};
 
     for (const qint64 size : sizes) {
-        QTemporaryDir program;
-        QDir().mkpath(program.filePath(QStringLiteral("Support")));
-        const QString data = program.filePath(QStringLiteral("Support/Kelvaro.Dll"));
-        QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), data);
-        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
-        AppFolders::setProgramFolderForTesting(program.path());
-        appPath = AppFolders::programFolder();
-        dbConn = std::make_unique<Database>();
-        dbConn->open(data, DataFileKey::builtIn());
-        currUserName = QStringLiteral("admin");
-        currUserLevel = SuperAdministrator;
-
+        BenchDataFile file;
+        const QString data = file.path();
         QElapsedTimer filling;
         filling.start();
-        fill(size);
+        fillSuppliers(size);
         std::printf("%lld suppliers (filled in %.1f s, data file %.0f MB)\n", static_cast<long long>(size),
                     filling.elapsed() / 1000.0, QFileInfo(data).size() / 1048576.0);
 

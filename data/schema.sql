@@ -324,11 +324,14 @@ CREATE TABLE Supplier (
 
 CREATE INDEX Supplier_bigClass   ON Supplier (bigClass);
 CREATE INDEX Supplier_smallClass ON Supplier (smallClass);
-CREATE INDEX Supplier_Enabled    ON Supplier (Enabled);
 -- The list pages by position in ID order and searches names: these narrow
 -- indexes let it skip rows and scan names without reading whole supplier rows.
 CREATE INDEX Supplier_Paging     ON Supplier (ID, bigClass, smallClass, Enabled);
 CREATE INDEX Supplier_Name       ON Supplier (Name);
+-- The draw counts and reads the enabled suppliers that meet conditions on
+-- these columns, with their names, from this index alone.
+CREATE INDEX Supplier_Draw       ON Supplier (Enabled, bigClass, smallClass, Province, City, Star, moneyType,
+                                              Money, Pro1, Pro2, Pro3, Pro4, Pro5, Pro6, Name);
 
 
 -- ---------------------------------------------------------------------------

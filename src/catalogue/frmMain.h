@@ -93,6 +93,14 @@ public:
     QTreeWidgetItem* nodeByKey(const QString& key) const;
     QTreeWidgetItem* nodeAt(int index) const; // 1-based, in the tree's build order
     int indexOfNode(const QTreeWidgetItem* node) const;
+    // The classes of the category tree in node order: the big classes (kind 'B'),
+    // or the small classes (kind 'S') under the node `parentIndex`.
+    struct ClassNode {
+        qint64 id = 0;
+        int nodeIndex = 0;
+        QString name;
+    };
+    QList<ClassNode> classNodes(QChar kind, int parentIndex = 0) const;
     QString statusText(int panel) const; // 1..3
     const QList<qint64>& clipboard() const { return clipboardIDs; }
     int currentViewMode() const { return m_viewIndex; }

@@ -61,6 +61,18 @@ int frmMain::indexOfNode(const QTreeWidgetItem* node) const {
     return node ? int(m_nodeOrder.indexOf(const_cast<QTreeWidgetItem*>(node))) + 1 : 0;
 }
 
+QList<frmMain::ClassNode> frmMain::classNodes(QChar kind, int parentIndex) const {
+    QList<ClassNode> classes;
+    for (int index = 1; index <= m_nodeOrder.size(); ++index) {
+        const QTreeWidgetItem* node = m_nodeOrder.at(index - 1);
+        const QString key = node->data(0, TreeKeyRole).toString();
+        if (!key.endsWith(kind) || (kind == u'S' && indexOfNode(node->parent()) != parentIndex))
+            continue;
+        classes.append({key.chopped(1).toLongLong(), index, node->text(0)});
+    }
+    return classes;
+}
+
 void frmMain::showTree() {
     try {
         TreeView->clear();

@@ -157,6 +157,14 @@ void Database::close() {
     m_transactionDepth = 0;
 }
 
+void Database::bindAll(sqlite3_stmt* statement, const QVariantList& params) const {
+    for (int i = 0; i < params.size(); ++i) {
+        const int code = bindValue(statement, i + 1, params.at(i));
+        if (code != SQLITE_OK)
+            throwError(code);
+    }
+}
+
 void Database::requireOpen() const {
     if (!m_db)
         throw AppError(QStringLiteral("数据库连接没有打开。"), kSource, -SQLITE_MISUSE);
@@ -174,11 +182,7 @@ RecordSet Database::query(const QString& sql, const QVariantList& params) const 
     Statement statement(m_db, sql);
     if (statement.code() != SQLITE_OK)
         throwError(statement.code());
-    for (int i = 0; i < params.size(); ++i) {
-        const int code = bindValue(statement.get(), i + 1, params.at(i));
-        if (code != SQLITE_OK)
-            throwError(code);
-    }
+    bindAll(statement.get(), params);
     const int columnCount = sqlite3_column_count(statement.get());
     QStringList columns;
     for (int c = 0; c < columnCount; ++c)
@@ -200,16 +204,34 @@ RecordSet Database::query(const QString& sql, const QVariantList& params) const 
     return RecordSet(columns, std::move(rows));
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const QVariantList& row)>& visit) const {
+    requireOpen();
+    Statement statement(m_db, sql);
+    if (statement.code() != SQLITE_OK)
+        throwError(statement.code());
+    bindAll(statement.get(), params);
+    const int columnCount = sqlite3_column_count(statement.get());
+    QVariantList row;
+    for (;;) {
+        const int code = sqlite3_step(statement.get());
+        if (code == SQLITE_DONE)
+            break;
+        if (code != SQLITE_ROW)
+            throwError(code);
+        row.clear();
+        for (int c = 0; c < columnCount; ++c)
+            row << columnValue(statement.get(), c);
+        visit(row);
+    }
+}
+
 qint64 Database::execute(const QString& sql, const QVariantList& params) {
     requireOpen();
     Statement statement(m_db, sql);
     if (statement.code() != SQLITE_OK)
         throwError(statement.code());
-    for (int i = 0; i < params.size(); ++i) {
-        const int code = bindValue(statement.get(), i + 1, params.at(i));
-        if (code != SQLITE_OK)
-            throwError(code);
-    }
+    bindAll(statement.get(), params);
     int code;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }

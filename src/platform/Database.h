@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one kind of connection to the encrypted data file (SQLCipher). SQL text is
 // fixed by the caller; every value travels as a bound parameter. Errors are
@@ -28,6 +30,9 @@ public:
     const QString& path() const { return m_path; }
 
     RecordSet query(const QString& sql, const QVariantList& params = {}) const;
+    // Hands each row to `visit` as it is read, for results too large to hold as a RecordSet.
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QVariantList& row)>& visit) const;
     // Runs a statement that changes rows and returns how many it changed.
     qint64 execute(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
@@ -43,6 +48,7 @@ public:
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
     void requireOpen() const;
+    void bindAll(sqlite3_stmt* statement, const QVariantList& params) const;
     [[noreturn]] void throwError(int code, const QString& context = QString()) const;
 
     sqlite3* m_db = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// A fresh copy of the supplied data file in a temporary program folder, with
+// dbConn open on it and admin logged in, for the benchmarks.
+class BenchDataFile {
+public:
+    BenchDataFile();
+    QString path() const;
+
+private:
+    QTemporaryDir m_program;
+};
+
+// Adds `count` suppliers with Chinese names and fields in 50 big classes; one
+// in ten is paused.
+void fillSuppliers(qint64 count);
