@@ -1,1 +1,227 @@
 #include "DrawConditions.h"
+
+#include "SqlQuery.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Appends fragments to the query and items to the text of one side.
+class SideCompiler {
+public:
+    SideCompiler(QString& where, QVariantList& params, QString& text)
+        : m_where(where)
+        , m_params(params)
+        , m_text(text) {}
+
+    void add(const QString& fragment, const QVariantList& values, const QString& item) {
+        m_where += QStringLiteral(" AND ") + fragment;
+        m_params += values;
+        m_text += item + QStringLiteral("; ");
+    }
+
+    static bool taken(const ChoiceCondition& choice) { return choice.ticked && choice.id > 0; }
+    static bool taken(const TextCondition& typed) { return typed.ticked && !typed.text.isEmpty(); }
+
+private:
+    QString& m_where;
+    QVariantList& m_params;
+    QString& m_text;
+};
+
+QString likeFragment(const QString& column, bool avoid) {
+    // A supplier without the avoided text stays in the draw, also when the column is empty.
+    return avoid ? QStringLiteral("(%1 IS NULL OR %1 NOT LIKE ? ESCAPE '\\')").arg(column)
+                 : QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+}
+
+QString equalFragment(const QString& column, bool avoid) {
+    return avoid ? QStringLiteral("(%1 IS NULL OR %1 <> ?)").arg(column) : column + QStringLiteral(" = ?");
+}
+
+void compileText(SideCompiler& side, const TextCondition& typed, const QString& column, const QString& label,
+                 bool avoid) {
+    if (SideCompiler::taken(typed))
+        side.add(likeFragment(column, avoid), {containsPattern(typed.text)},
+                 label + QStringLiteral(" 包含 '") + typed.text + u'\'');
+}
+
+void compileChoice(SideCompiler& side, const ChoiceCondition& choice, const QString& column,
+                   const QString& label, bool avoid) {
+    if (SideCompiler::taken(choice))
+        side.add(equalFragment(column, avoid), {choice.id}, label + u'=' + choice.entry);
+}
+
+QString capitalItem(const QString& comparison, double bound, const CapitalCondition& capital) {
+    return QStringLiteral("注册资金") + comparison + capitalBoundText(bound) + QStringLiteral("万") +
+           capital.currencyEntry;
+}
+
+void compileMatchCapital(SideCompiler& side, const CapitalCondition& capital) {
+    if (!capital.ticked)
+        return;
+    if (const std::optional<double> lower = capitalBound(capital.lower))
+        side.add(QStringLiteral("Money >= ? AND moneyType = ?"), {*lower, capital.currencyId},
+                 capitalItem(QStringLiteral(">="), *lower, capital));
+    if (const std::optional<double> upper = capitalBound(capital.upper))
+        side.add(QStringLiteral("Money <= ? AND moneyType = ?"), {*upper, capital.currencyId},
+                 capitalItem(QStringLiteral("<="), *upper, capital));
+}
+
+// Excludes exactly the suppliers of that currency whose capital lies within the
+// bounds given; suppliers without capital or currency stay.
+void compileAvoidCapital(QString& where, QVariantList& params, QString& text,
+                         const CapitalCondition& capital) {
+    if (!capital.ticked)
+        return;
+    const std::optional<double> lower = capitalBound(capital.lower);
+    const std::optional<double> upper = capitalBound(capital.upper);
+    if (!lower && !upper)
+        return;
+    QString inRange = QStringLiteral("moneyType = ?");
+    params << capital.currencyId;
+    if (lower) {
+        inRange += QStringLiteral(" AND Money >= ?");
+        params << *lower;
+        text += capitalItem(QStringLiteral(">="), *lower, capital) + QStringLiteral("; ");
+    }
+    if (upper) {
+        inRange += QStringLiteral(" AND Money <= ?");
+        params << *upper;
+        text += capitalItem(QStringLiteral("<="), *upper, capital) + QStringLiteral("; ");
+    }
+    where +=
+        QStringLiteral(" AND (Money IS NULL OR moneyType IS NULL OR NOT (") + inRange + QStringLiteral("))");
+}
+
+void compileSide(QString& where, QVariantList& params, QString& text, const ConditionSide& side, bool avoid) {
+    SideCompiler compiler(where, params, text);
+    if (!avoid) {
+        compileChoice(compiler, side.bigClass, QStringLiteral("bigClass"), QStringLiteral("大类"), false);
+        compileChoice(compiler, side.smallClass, QStringLiteral("smallClass"), QStringLiteral("小类"), false);
+        compileChoice(compiler, side.province, QStringLiteral("Province"), QStringLiteral("省份"), false);
+        compileChoice(compiler, side.city, QStringLiteral("City"), QStringLiteral("城市"), false);
+    } else {
+        // A chosen small class (city) excludes only itself, not its big class (province).
+        if (SideCompiler::taken(side.smallClass))
+            compiler.add(equalFragment(QStringLiteral("smallClass"), true), {side.smallClass.id},
+                         QStringLiteral("小类=(") + side.bigClass.entry + u')' + side.smallClass.entry);
+        else
+            compileChoice(compiler, side.bigClass, QStringLiteral("bigClass"), QStringLiteral("大类"), true);
+        if (SideCompiler::taken(side.city))
+            compiler.add(equalFragment(QStringLiteral("City"), true), {side.city.id},
+                         QStringLiteral("城市=(") + side.province.entry + u')' + side.city.entry);
+        else
+            compileChoice(compiler, side.province, QStringLiteral("Province"), QStringLiteral("省份"), true);
+    }
+    compileChoice(compiler, side.star, QStringLiteral("Star"), QStringLiteral("星级"), avoid);
+    compileText(compiler, side.copProperty, QStringLiteral("copProperty"), QStringLiteral("企业性质"), avoid);
+    if (avoid)
+        compileAvoidCapital(where, params, text, side.capital);
+    else
+        compileMatchCapital(compiler, side.capital);
+    for (int k = 0; k < 6; ++k)
+        compileText(compiler, side.custom[size_t(k)], QStringLiteral("U%1").arg(k + 1),
+                    side.custom[size_t(k)].label, avoid);
+    for (int k = 0; k < 6; ++k)
+        compileChoice(compiler, side.property[size_t(k)], QStringLiteral("Pro%1").arg(k + 1),
+                      side.property[size_t(k)].label, avoid);
+    compileText(compiler, side.introduce, QStringLiteral("Introduce"), QStringLiteral("公司简介"), avoid);
+    compileText(compiler, side.bound, QStringLiteral("Bound"), QStringLiteral("经营范围"), avoid);
+    compileText(compiler, side.memo, QStringLiteral("Memo"), QStringLiteral("备注"), avoid);
+}
+
+QString literal(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return capitalBoundText(value.toDouble());
+    default: {
+        QString text = value.toString();
+        text.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + text + u'\'';
+    }
+    }
+}
+
+} // namespace
+
+std::optional<double> capitalBound(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString capitalBoundText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QString capitalProblem(const CapitalCondition& capital) {
+    if (!capital.ticked)
+        return {};
+    const std::optional<double> lower = capitalBound(capital.lower);
+    const std::optional<double> upper = capitalBound(capital.upper);
+    if (!capital.lower.trimmed().isEmpty() && !lower)
+        return QStringLiteral("注册资金的下限不是有效的数字，请重新输入。");
+    if (!capital.upper.trimmed().isEmpty() && !upper)
+        return QStringLiteral("注册资金的上限不是有效的数字，请重新输入。");
+    if (lower && upper && *lower > *upper)
+        return QStringLiteral("注册资金的下限大于上限，请重新输入。");
+    return {};
+}
+
+CompiledConditions compileConditions(const ConditionSide& match, const ConditionSide& avoid, int drawMode,
+                                     const QString& reRndNo) {
+    CompiledConditions compiled;
+    // Conditions on IDs, stars and capital are answered from the index that
+    // starts with Enabled and holds those columns and the name. A typed text
+    // lies outside it: then the unary + keeps the planner off that index, which
+    // would look up each of its entries in the table, and it reads the table in
+    // order (or through the class index) instead.
+    compiled.where = QStringLiteral("Enabled = 1");
+    compiled.conditionText = QStringLiteral("【符合】") + kLineBreak;
+    compileSide(compiled.where, compiled.params, compiled.conditionText, match, false);
+    compiled.conditionText += kLineBreak + QStringLiteral("【回避】") + kLineBreak;
+    compileSide(compiled.where, compiled.params, compiled.conditionText, avoid, true);
+    if (compiled.where.contains(QStringLiteral(" LIKE ")))
+        compiled.where.prepend(u'+');
+
+    compiled.drawWhere = compiled.where;
+    compiled.drawParams = compiled.params;
+    if (drawMode == 1) {
+        compiled.drawWhere += QStringLiteral(" AND ID NOT IN (SELECT Supplier FROM P_S WHERE Project = ?)");
+        compiled.drawParams << reRndNo;
+    }
+    compiled.recordSql =
+        withLiteralValues(QStringLiteral("SELECT * FROM Supplier WHERE ") + compiled.where, compiled.params);
+    return compiled;
+}
+
+QString withLiteralValues(const QString& sql, const QVariantList& params) {
+    QString result;
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar character : sql) {
+        if (character == u'\'')
+            quoted = !quoted;
+        if (character == u'?' && !quoted && next < params.size())
+            result += literal(params.at(next++));
+        else
+            result += character;
+    }
+    return result;
+}

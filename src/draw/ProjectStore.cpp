@@ -1,1 +1,104 @@
 #include "ProjectStore.h"
+
+#include "Database.h"
+#include "DateTimeText.h"
+
+#include <QVariantList>
+
+namespace {
+
+QVariantList fieldValues(const ProjectStore::Draft& draft) {
+    QVariantList values;
+    for (const QString& field : draft.fields)
+        values << field.trimmed().left(ProjectStore::kFieldLength);
+    return values;
+}
+
+QVariant evaluationValue(const ProjectStore::Draft& draft) {
+    return draft.evaluationTime ? QVariant(dateTimeText(*draft.evaluationTime)) : QVariant();
+}
+
+bool renumbers(const ProjectStore::Draft& draft) {
+    return draft.number != draft.oldNumber.trimmed().toUpper();
+}
+
+} // namespace
+
+ProjectStore::Outcome ProjectStore::save(Database& db, const Draft& draft, const QDateTime& now,
+                                         const QString& userName) {
+    // The write lock is taken at the start, so the number checked here is still
+    // free when the row goes in, whatever another copy of the program does.
+    Transaction transaction(db);
+    if (numberTaken(db, draft))
+        return Outcome::DuplicateNumber;
+    if (draft.mode == 0) {
+        insertProject(db, draft, now, userName);
+    } else if (!updateProject(db, draft)) {
+        return Outcome::ProjectGone;
+    }
+    if (draft.mode == 0 || draft.mode == 1)
+        insertDrawnSuppliers(db, draft, now);
+    transaction.commit();
+    return Outcome::Saved;
+}
+
+void ProjectStore::storeShowDetail(Database& db, bool open) {
+    db.execute(
+        QStringLiteral("UPDATE publicSet SET P_ShowDetail = ? WHERE ID = (SELECT ID FROM publicSet LIMIT 1)"),
+        {open ? 1 : 0});
+}
+
+bool ProjectStore::numberTaken(Database& db, const Draft& draft) {
+    if (draft.mode == 0)
+        return !db.query(QStringLiteral("SELECT prjNo FROM Project WHERE prjNo = ? LIMIT 1"), {draft.number})
+                    .isEmpty();
+    if (!renumbers(draft))
+        return false;
+    return !db.query(QStringLiteral("SELECT prjNo FROM Project WHERE prjNo = ? AND prjNo <> ? LIMIT 1"),
+                     {draft.number, draft.oldNumber.trimmed().toUpper()})
+                .isEmpty();
+}
+
+void ProjectStore::insertProject(Database& db, const Draft& draft, const QDateTime& now,
+                                 const QString& userName) {
+    QVariantList values{draft.number, draft.title, draft.place, evaluationValue(draft)};
+    values << fieldValues(draft) << dateTimeText(now) << userName;
+    db.execute(
+        QStringLiteral("INSERT INTO Project (prjNo, Name, Address, pbTime, P_Field1, P_Field2, P_Field3, "
+                       "P_Field4, P_Field5, P_Field6, P_Field7, P_Field8, P_Field9, P_Field10, P_Field11, "
+                       "P_Field12, rndTime, userName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"),
+        values);
+}
+
+bool ProjectStore::updateProject(Database& db, const Draft& draft) {
+    const RecordSet found =
+        db.query(QStringLiteral("SELECT prjNo FROM Project WHERE prjNo = ? LIMIT 1"), {draft.oldNumber});
+    if (found.isEmpty())
+        return false;
+    const QString stored = found.text(0, QStringLiteral("prjNo"));
+    const bool renumber = renumbers(draft);
+    QVariantList values{renumber ? draft.number : stored, draft.title, draft.place, evaluationValue(draft)};
+    values << fieldValues(draft) << stored;
+    db.execute(
+        QStringLiteral("UPDATE Project SET prjNo = ?, Name = ?, Address = ?, pbTime = ?, P_Field1 = ?, "
+                       "P_Field2 = ?, P_Field3 = ?, P_Field4 = ?, P_Field5 = ?, P_Field6 = ?, P_Field7 = ?, "
+                       "P_Field8 = ?, P_Field9 = ?, P_Field10 = ?, P_Field11 = ?, P_Field12 = ? "
+                       "WHERE prjNo = ?"),
+        values);
+    // The drawn suppliers follow the project; its conditions are linked by ID and stay.
+    if (renumber)
+        db.execute(QStringLiteral("UPDATE P_S SET Project = ? WHERE Project = ?"), {draft.number, stored});
+    return true;
+}
+
+void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now) {
+    db.execute(QStringLiteral("INSERT INTO rndCondition (SQL, TXT) VALUES (?, ?)"), {draft.sql, draft.text});
+    const qint64 condition = db.lastInsertId();
+    // Every row of a supplementary draw carries the same time; a first draw leaves it empty.
+    const QVariant drawTime = draft.mode == 1 ? QVariant(dateTimeText(now)) : QVariant();
+    for (const qint64 supplier : draft.suppliers)
+        db.execute(QStringLiteral(
+                       "INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime) VALUES (?, ?, ?, ?)"),
+                   {draft.number, supplier, condition, drawTime});
+}

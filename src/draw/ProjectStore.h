@@ -1,1 +1,47 @@
 #pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+class Database;
+
+// Stores a draw as a project: the Project row, the draw's conditions and its
+// drawn suppliers, all in one transaction. Knows no windows, so that the
+// saving rules can be checked on a data file alone.
+class ProjectStore {
+public:
+    // What the result window hands over, already cleaned.
+    struct Draft {
+        int mode = 0;      // 0 new draw, 1 supplementary draw, 2 modify project
+        QString number;    // trimmed and upper-cased
+        QString oldNumber; // modes 1 and 2: the project's number as the window was opened with it
+        QString title;
+        QString place; // stored as it stands (a single blank for no place)
+        std::optional<QDateTime> evaluationTime;
+        std::array<QString, 12> fields; // trimmed and cut to 50 characters when stored
+        QString sql;                    // the draw's query and readable conditions (modes 0 and 1)
+        QString text;
+        QList<qint64> suppliers; // supplier IDs in draw order (modes 0 and 1)
+    };
+
+    enum class Outcome { Saved, DuplicateNumber, ProjectGone };
+
+    static constexpr int kFieldLength = 50;
+
+    // Nothing is stored unless the outcome is Saved. Throws AppError when the
+    // data file fails; the transaction is rolled back first.
+    static Outcome save(Database& db, const Draft& draft, const QDateTime& now, const QString& userName);
+
+    // Whether the next result window opens with the project details shown.
+    static void storeShowDetail(Database& db, bool open);
+
+private:
+    static bool numberTaken(Database& db, const Draft& draft);
+    static void insertProject(Database& db, const Draft& draft, const QDateTime& now,
+                              const QString& userName);
+    static bool updateProject(Database& db, const Draft& draft);
+    static void insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now);
+};

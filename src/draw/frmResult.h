@@ -1,1 +1,129 @@
 #pragma once
+
+#include "ListView.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QKeyEvent;
+class QShowEvent;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTimeEdit;
+class QToolBar;
+class QTreeWidgetItem;
+class RecordSet;
+
+// The result window: where a draw becomes a project. Lists the drawn suppliers
+// in draw order, takes the project's number, title, place and time of
+// evaluation and its twelve custom fields, and saves them; closing it unsaved
+// asks first. Also edits a project's own data (drawMode 2). Always modal.
+class frmResult : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmResult(QWidget* owner = nullptr);
+    ~frmResult() override;
+
+    // The open result window, or null.
+    static frmResult* instance();
+
+    // One drawn supplier at the end of the list, from row `row` of a
+    // "SELECT * FROM Supplier ..." query.
+    void addSupplierRow(const RecordSet& suppliers, qint64 row);
+    // After the last row: the count, row 1 current and the caption of the draw.
+    void finishFill();
+
+    void Save();
+    void setField();
+    void Toolbar1_ButtonClick(const QString& key);
+    // Every way of closing the window comes here (Esc, Exit, the close box, the popup).
+    void reject() override;
+
+    QString SQL;
+    QString txt;
+    QString prjNO;
+    bool alreadySave = false;
+    qint64 currItem = 0;
+    qint64 oldItem = 0;
+
+    QToolBar* Toolbar1;
+    QLineEdit* txtTitle;
+    QLineEdit* txtPrjNo;
+    QCheckBox* chkTime;
+    QDateEdit* DTDate;
+    QTimeEdit* DTTime;
+    QCheckBox* chkAddr;
+    QPushButton* cmdSet;
+    QComboBox* comAddr;
+    QLabel* lblShowDetail;
+    QWidget* fmeDetail;
+    std::array<QLabel*, 13> lblField{}; // 1 to 12
+    std::array<QLineEdit*, 13> txtF{};  // 1 to 12
+    std::array<QComboBox*, 13> comF{};  // 1 to 12
+    ListView* lstView;
+    QStatusBar* StatusBar1;
+    QTimer tmrRead;
+
+signals:
+    // After a successful Save, before the window closes.
+    void saved();
+    // A supplementary draw was saved and the window is closing: the draw
+    // window may finish now.
+    void supplementaryDrawSaved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building and loading (frmResult.cpp).
+    void buildToolBar();
+    void buildHeader();
+    void buildDetails();
+    void buildList();
+    void buildStatusBar();
+    void Form_Load();
+    void fillPlaceList();
+    void fillRecentList(const QString& key, QComboBox* box);
+    void tmrRead_Timer();
+    void updateClockPanels();
+    void mirrorField(int index, const QString& text, bool fromList);
+    void lblShowDetail_Click();
+    void applyDetailState();
+    void cmdSet_Click();
+    void lblField_Click();
+    void lstView_CurrentChanged(QTreeWidgetItem* item);
+    void showListMenu(const QPoint& position);
+    bool handleWindowKey(const QKeyEvent* key);
+    void applyPlaceholder(QLineEdit* box, const QString& placeholder, bool focusIn);
+
+    // Saving and closing (frmResultSave.cpp).
+    bool saveDraw();
+    bool checkInput(QString& title, QString& number);
+    QString applyPlaceRule();
+    void rememberValues(const QString& place);
+    QString logText(const QString& title, const QString& number) const;
+    void requestClose();
+    void renewSelectedPlace();
+
+    QWidget* m_logo = nullptr;
+    QLabel* m_countPanel = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QAction* m_viewButton = nullptr;
+    QAction* m_conditionButton = nullptr;
+    QTimer m_clockTimer;
+    bool m_detailOpen = true;
+    std::array<bool, 13> m_fieldIsList{};
+    bool m_mirroring = false;
+    bool m_closing = false;
+    bool m_finished = false;
+    bool m_stored = false; // saved in this window, so its result is Accepted
+};

@@ -1,1 +1,211 @@
+// The result window: saving the draw as a project, and the window's closing.
 #include "frmResult.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+#include "ProjectStore.h"
+#include "RecentValues.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
+
+namespace {
+
+const QString kSaveLocation = QStringLiteral("抽签结果--保存");
+
+void refuse(QLineEdit* box, const QString& text, const QString& title, bool empty) {
+    MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::Warning, title);
+    if (empty)
+        box->clear();
+    box->setFocus();
+}
+
+} // namespace
+
+void frmResult::Save() {
+    if (saveDraw() && !m_closing)
+        requestClose();
+}
+
+bool frmResult::checkInput(QString& title, QString& number) {
+    QString typed = txtTitle->text();
+    txtTitle->setText(cleanInput(typed));
+    title = txtTitle->text().trimmed();
+    const QString warning = QStringLiteral("警告");
+    if (title.isEmpty()) {
+        refuse(txtTitle, QStringLiteral("项目名称不能为空！"), warning, false);
+        return false;
+    }
+    if (title == u"项目名称") {
+        refuse(txtTitle, QStringLiteral("请先填写项目名称！"), warning, true);
+        return false;
+    }
+    typed = txtPrjNo->text();
+    txtPrjNo->setText(cleanInput(typed));
+    number = txtPrjNo->text().trimmed();
+    if (number.isEmpty()) {
+        refuse(txtPrjNo, QStringLiteral("项目编号不能为空！ "), warning, false);
+        return false;
+    }
+    if (number == u"项目编号") {
+        refuse(txtPrjNo,
+               QStringLiteral("请先填写项目编号！\r\n\r\n(项目编号可以为15位以内的数字或字母的任意组合)"),
+               warning, true);
+        return false;
+    }
+    number = number.toUpper();
+    return true;
+}
+
+QString frmResult::applyPlaceRule() {
+    if (!chkAddr->isChecked() || comAddr->currentText().trimmed().isEmpty())
+        comAddr->setEditText(QStringLiteral(" "));
+    return comAddr->currentText();
+}
+
+bool frmResult::saveDraw() {
+    // One window stores its draw once, even if it is shown again.
+    if (m_stored)
+        return false;
+    QString title;
+    QString number;
+    if (!checkInput(title, number))
+        return false;
+
+    ProjectStore::Draft draft;
+    draft.mode = drawMode;
+    draft.number = number;
+    draft.oldNumber = prjNO;
+    draft.title = title;
+    draft.place = applyPlaceRule();
+    if (chkTime->isChecked())
+        draft.evaluationTime = QDateTime(DTDate->date(), DTTime->time());
+    for (int i = 1; i <= 12; ++i) {
+        // A list field may hold more than its text box takes; the store cuts it.
+        const auto index = size_t(i);
+        draft.fields[index - 1] = m_fieldIsList[index] ? comF[index]->currentText() : txtF[index]->text();
+    }
+    draft.sql = SQL;
+    draft.text = txt;
+    for (int row = 0; row < lstView->topLevelItemCount(); ++row)
+        draft.suppliers << lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+
+    ProjectStore::Outcome outcome;
+    try {
+        outcome = ProjectStore::save(*dbConn, draft, currentDateTime(), currUserName);
+    } catch (const AppError& error) {
+        reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
+        return false;
+    }
+    if (outcome == ProjectStore::Outcome::DuplicateNumber) {
+        refuse(txtPrjNo, QStringLiteral("该项目编号已经存在，请用其他项目编号。"),
+               QStringLiteral("编号已存在"), false);
+        return false;
+    }
+    if (outcome == ProjectStore::Outcome::ProjectGone) {
+        reportError(
+            AppError(QStringLiteral("找不到项目『%1』，它可能已被删除。抽签结果没有保存。").arg(prjNO),
+                     QStringLiteral("frmResult"), 0),
+            {kSaveLocation, QString(), nullptr, ReportVariant::DescriptionWithLog});
+        return false;
+    }
+
+    // The draw is stored: what follows is kept apart, and its failure undoes nothing.
+    alreadySave = true;
+    m_stored = true;
+    emit saved();
+    try {
+        ProjectStore::storeShowDetail(*dbConn, m_detailOpen);
+    } catch (const AppError& error) {
+        reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
+    }
+    rememberValues(draft.place);
+    writeLog(logText(title, number), LogMessage);
+    return true;
+}
+
+void frmResult::rememberValues(const QString& place) {
+    saveRecentValue(QStringLiteral("Address"), place, 30);
+    for (int i = 1; i <= 12; ++i) {
+        if (m_fieldIsList[size_t(i)])
+            saveRecentValue(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]->currentText(), 200);
+    }
+}
+
+QString frmResult::logText(const QString& title, const QString& number) const {
+    switch (drawMode) {
+    case 1:
+        return QStringLiteral("补抽供应商 ") + title + QStringLiteral("(") + number + QStringLiteral(")");
+    case 2:
+        return QStringLiteral("修改项目信息 ") + title + QStringLiteral(" - (") + number +
+               QStringLiteral(")");
+    default:
+        return QStringLiteral("随机抽签") + title + QStringLiteral("(") + number + QStringLiteral(")");
+    }
+}
+
+void frmResult::showEvent(QShowEvent* event) {
+    // A window closed before it was shown (during its fill) closes again normally.
+    m_finished = false;
+    QDialog::showEvent(event);
+}
+
+void frmResult::reject() {
+    requestClose();
+}
+
+void frmResult::requestClose() {
+    // A close asked for while the question is open is the same close.
+    if (m_closing || m_finished)
+        return;
+    m_closing = true;
+    if (!alreadySave) {
+        const QMessageBox::StandardButton answer =
+            MessageBox::show(QStringLiteral("没有保存，要保存抽签结果吗？"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                             MessageBox::Icon::Question, QStringLiteral("保存"), QMessageBox::Yes);
+        // A refused or failed save keeps the window, and the drawn suppliers, open.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveDraw())) {
+            m_closing = false;
+            return;
+        }
+    }
+    m_finished = true;
+    tmrRead.stop();
+    // After a saved new draw the main window closes the draw window and shows the history.
+    if (alreadySave && drawMode == 0) {
+        if (frmMain* main = frmMain::instance())
+            main->tmrCloseRand.start();
+    }
+    renewSelectedPlace();
+    if (alreadySave && drawMode == 1) {
+        emit supplementaryDrawSaved();
+        hide();
+        MessageBox::show(QStringLiteral("补抽完成，信息已保存。"), QMessageBox::Ok,
+                         MessageBox::Icon::Information, QStringLiteral("补抽成功"));
+    }
+    QDialog::done(m_stored ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmResult::renewSelectedPlace() {
+    const int index = comAddr->currentIndex();
+    if (index < 0 || comAddr->itemText(index) != comAddr->currentText())
+        return;
+    // Like every remembered value, a place that cannot be renewed is passed over.
+    try {
+        dbConn->execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE Field = 'Address' AND Name = ?"),
+                        {dateTimeText(currentDateTime()), comAddr->itemText(index)});
+    } catch (const AppError&) {
+    }
+}

@@ -1,10 +1,313 @@
-#include <QtTest>
+#include "AppState.h"
+#include "DrawConditions.h"
+#include "MainWindowFixture.h"
+#include "frmRand2.h"
 
-class Placeholder : public QObject {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <functional>
+
+// The draw's conditions: what the compiler makes of each kind, what the
+// queries select, and how the draw window fills and links its inputs.
+class tst_DrawConditions : public QObject {
     Q_OBJECT
+
+    static ChoiceCondition chosen(qint64 id, const QString& entry, const QString& label = QString()) {
+        return {true, id, entry, label};
+    }
+    static TextCondition text(const QString& value, const QString& label = QString()) {
+        return {true, value, label};
+    }
+
+    // IDs of the enabled suppliers that a compiled condition selects, ascending.
+    static QList<qint64> selected(const CompiledConditions& compiled) {
+        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
+                                                 compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
+                                             compiled.drawParams);
+        QList<qint64> ids;
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            ids << rows.integer(row, QStringLiteral("ID"));
+        return ids;
+    }
+
 private slots:
-    void nothingYet() {}
+    void nothingTicked() {
+        const CompiledConditions compiled = compileConditions({}, {}, 0, QString());
+        QCOMPARE(compiled.where, QStringLiteral("Enabled = 1"));
+        QVERIFY(compiled.params.isEmpty());
+        QCOMPARE(compiled.conditionText, QStringLiteral("【符合】\r\n\r\n【回避】\r\n"));
+        QCOMPARE(compiled.drawWhere, compiled.where);
+        QCOMPARE(compiled.recordSql, QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1"));
+    }
+
+    void eachKindOfCondition() {
+        struct Case {
+            const char* name;
+            std::function<void(ConditionSide& match, ConditionSide& avoid)> set;
+            QString fragment; // after "Enabled = 1"
+            QVariantList params;
+            QString text; // the condition text
+        };
+        const QString match = QStringLiteral("【符合】\r\n");
+        const QString avoid = QStringLiteral("\r\n【回避】\r\n");
+        const QList<Case> cases = {
+            {"match classes, region and star",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.bigClass = chosen(1, "办公用品");
+                 m.smallClass = chosen(2, "文具");
+                 m.province = chosen(19, "广东省");
+                 m.city = chosen(200, "广州市");
+                 m.star = chosen(3, "3. ★★★");
+             },
+             " AND bigClass = ? AND smallClass = ? AND Province = ? AND City = ? AND Star = ?",
+             {1, 2, 19, 200, 3},
+             match + "大类=办公用品; 小类=文具; 省份=广东省; 城市=广州市; 星级=3. ★★★; " + avoid},
+            {"ticked with ==忽略== and unticked choices add nothing",
+             [](ConditionSide& m, ConditionSide& a) {
+                 m.bigClass = chosen(0, "==忽略==");
+                 m.star = {false, 4, "4. ★★★★", {}};
+                 a.property[0] = chosen(0, "==忽略==", "企业规模");
+             },
+             "",
+             {},
+             match + avoid},
+            {"typed texts: Chinese, wildcards and a backslash are values",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.copProperty = text("民营");
+                 m.custom[0] = text("50%_\\", "资质证书号");
+                 m.introduce = text("软件");
+                 m.bound = text("印刷");
+                 m.memo = text("优秀");
+             },
+             " AND copProperty LIKE ? ESCAPE '\\' AND U1 LIKE ? ESCAPE '\\' AND Introduce LIKE ? ESCAPE '\\'"
+             " AND Bound LIKE ? ESCAPE '\\' AND Memo LIKE ? ESCAPE '\\'",
+             {"%民营%", "%50\\%\\_\\\\%", "%软件%", "%印刷%", "%优秀%"},
+             match +
+                 "企业性质 包含 '民营'; 资质证书号 包含 '50%_\\'; 公司简介 包含 '软件'; 经营范围 包含 "
+                 "'印刷'; "
+                 "备注 包含 '优秀'; " +
+                 avoid},
+            {"match capital: each bound with its own currency, grouped number parsed once",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.capital = {true, "1,000", " 5000 ", 1, "人民币"};
+             },
+             " AND Money >= ? AND moneyType = ? AND Money <= ? AND moneyType = ?",
+             {1000.0, 1, 5000.0, 1},
+             match + "注册资金>=1000万人民币; 注册资金<=5000万人民币; " + avoid},
+            {"a bound that is not a number leaves the other bound",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.capital = {true, "abc", "80", 2, "美元"};
+             },
+             " AND Money <= ? AND moneyType = ?",
+             {80.0, 2},
+             match + "注册资金<=80万美元; " + avoid},
+            {"avoid: a small class excludes only itself",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.bigClass = chosen(1, "办公用品");
+                 a.smallClass = chosen(2, "文具");
+                 a.province = chosen(19, "广东省");
+             },
+             " AND (smallClass IS NULL OR smallClass <> ?) AND (Province IS NULL OR Province <> ?)",
+             {2, 19},
+             match + avoid + "小类=(办公用品)文具; 省份=广东省; "},
+            {"avoid: a city excludes only itself; a big class alone",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.bigClass = chosen(2, "电子产品");
+                 a.province = chosen(19, "广东省");
+                 a.city = chosen(200, "广州市");
+             },
+             " AND (bigClass IS NULL OR bigClass <> ?) AND (City IS NULL OR City <> ?)",
+             {2, 200},
+             match + avoid + "大类=电子产品; 城市=(广东省)广州市; "},
+            {"avoid texts, custom 6 and property 6",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.copProperty = text("外资");
+                 a.custom[5] = text("黑名单", "其他信息");
+                 a.property[5] = chosen(3, "主管部门推荐", "入库方式");
+             },
+             " AND (copProperty IS NULL OR copProperty NOT LIKE ? ESCAPE '\\')"
+             " AND (U6 IS NULL OR U6 NOT LIKE ? ESCAPE '\\') AND (Pro6 IS NULL OR Pro6 <> ?)",
+             {"%外资%", "%黑名单%", 3},
+             match + avoid + "企业性质 包含 '外资'; 其他信息 包含 '黑名单'; 入库方式=主管部门推荐; "},
+            {"avoid capital excludes the range in that currency",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.capital = {true, "100", "200", 1, "人民币"};
+             },
+             " AND (Money IS NULL OR moneyType IS NULL OR NOT (moneyType = ? AND Money >= ? AND Money <= ?))",
+             {1, 100.0, 200.0},
+             match + avoid + "注册资金>=100万人民币; 注册资金<=200万人民币; "},
+        };
+        for (const Case& each : cases) {
+            ConditionSide matchSide;
+            ConditionSide avoidSide;
+            each.set(matchSide, avoidSide);
+            const CompiledConditions compiled = compileConditions(matchSide, avoidSide, 0, QString());
+            // A typed text is read from the table, the rest from the draw index.
+            const QString base = each.fragment.contains(QStringLiteral("LIKE"))
+                                     ? QStringLiteral("+Enabled = 1")
+                                     : QStringLiteral("Enabled = 1");
+            QVERIFY2(compiled.where == base + each.fragment,
+                     qPrintable(QString::fromUtf8(each.name) + u'|' + compiled.where));
+            QVERIFY2(compiled.params == each.params, each.name);
+            QVERIFY2(compiled.conditionText == each.text,
+                     qPrintable(QString::fromUtf8(each.name) + u'|' + compiled.conditionText));
+        }
+    }
+
+    void supplementaryDrawExcludesTheProjectOnlyWhenDrawing() {
+        ConditionSide matchSide;
+        matchSide.star = chosen(2, "2. ★★");
+        const CompiledConditions compiled = compileConditions(matchSide, {}, 1, QStringLiteral("P'01"));
+        QCOMPARE(compiled.where, QStringLiteral("Enabled = 1 AND Star = ?"));
+        QCOMPARE(compiled.drawWhere,
+                 compiled.where + " AND ID NOT IN (SELECT Supplier FROM P_S WHERE Project = ?)");
+        QCOMPARE(compiled.drawParams, (QVariantList{2, "P'01"}));
+        QCOMPARE(compiled.recordSql, QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND Star = 2"));
+    }
+
+    void recordTextQuotesItsValues() {
+        ConditionSide matchSide;
+        matchSide.copProperty = text("O'Neil ? 公司");
+        matchSide.capital = {true, "1.5", "", 1, "人民币"};
+        const CompiledConditions compiled = compileConditions(matchSide, {}, 0, QString());
+        QCOMPARE(compiled.recordSql,
+                 QStringLiteral(
+                     "SELECT * FROM Supplier WHERE +Enabled = 1 AND copProperty LIKE '%O''Neil ? 公司%' "
+                     "ESCAPE '\\' AND Money >= 1.5 AND moneyType = 1"));
+    }
+
+    void capitalProblems() {
+        QCOMPARE(capitalProblem({true, "x", "", 1, {}}),
+                 QStringLiteral("注册资金的下限不是有效的数字，请重新输入。"));
+        QCOMPARE(capitalProblem({true, "", "1..2", 1, {}}),
+                 QStringLiteral("注册资金的上限不是有效的数字，请重新输入。"));
+        QCOMPARE(capitalProblem({true, "5,000", "100", 1, {}}),
+                 QStringLiteral("注册资金的下限大于上限，请重新输入。"));
+        QCOMPARE(capitalProblem({false, "x", "y", 1, {}}), QString());
+        QCOMPARE(capitalProblem({true, "", "", 1, {}}), QString());
+        QCOMPARE(capitalProblem({true, "-5", "2e3", 1, {}}), QString());
+    }
+
+    // The queries against real rows: avoided values go, empty columns stay, typed
+    // wildcards match only themselves, long texts are plain values.
+    void queriesSelectTheRightSuppliers() {
+        MainWindowFixture fixture(SuperAdministrator, false);
+        dbConn->executeScript(QStringLiteral(
+            "UPDATE Supplier SET copProperty = '民营企业', Money = 150, moneyType = 1, Pro1 = 2 WHERE ID = 1;"
+            "UPDATE Supplier SET copProperty = '外资企业', Money = 150, moneyType = 2, U1 = '50%_折' WHERE "
+            "ID = 2;"
+            "UPDATE Supplier SET Money = 500, moneyType = 1, U1 = '50折', Pro1 = 1 WHERE ID = 3;"
+            "UPDATE Supplier SET Memo = 'O''Neil\\备注' WHERE ID = 4;"));
+        ConditionSide none;
+        auto ids = [&](const ConditionSide& m, const ConditionSide& a) {
+            return selected(compileConditions(m, a, 0, QString()));
+        };
+        QCOMPARE(ids(none, none), (QList<qint64>{1, 2, 3, 4}));
+
+        ConditionSide avoidNature;
+        avoidNature.copProperty = text("外资");
+        QCOMPARE(ids(none, avoidNature), (QList<qint64>{1, 3, 4}));
+        ConditionSide avoidProperty;
+        avoidProperty.property[0] = chosen(1, "大型企业");
+        QCOMPARE(ids(none, avoidProperty), (QList<qint64>{1, 2, 4}));
+
+        ConditionSide wildcard;
+        wildcard.custom[0] = text("50%_");
+        QCOMPARE(ids(wildcard, none), (QList<qint64>{2}));
+        ConditionSide quoted;
+        quoted.memo = text("O'Neil\\");
+        QCOMPARE(ids(quoted, none), (QList<qint64>{4}));
+        ConditionSide huge;
+        huge.bound = text(QString(10000, u'供'));
+        QCOMPARE(ids(huge, none), QList<qint64>{});
+
+        ConditionSide matchCapital;
+        matchCapital.capital = {true, "100", "1,000", 1, "人民币"};
+        QCOMPARE(ids(matchCapital, none), (QList<qint64>{1, 3}));
+        ConditionSide avoidCapital;
+        avoidCapital.capital = {true, "", "200", 1, "人民币"};
+        QCOMPARE(ids(none, avoidCapital), (QList<qint64>{2, 3, 4}));
+
+        ConditionSide starMatch;
+        starMatch.star = chosen(5, "5. ★★★★★");
+        QCOMPARE(ids(starMatch, none), QList<qint64>{});
+        QCOMPARE(selected(compileConditions(none, none, 1, QStringLiteral("P1"))),
+                 (QList<qint64>{1, 2, 3, 4}));
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2), ('P2', 3)"));
+        QCOMPARE(selected(compileConditions(none, none, 1, QStringLiteral("p1"))), (QList<qint64>{1, 3, 4}));
+    }
+
+    void windowLoadsItsLists() {
+        MainWindowFixture fixture;
+        dbConn->executeScript(
+            QStringLiteral("UPDATE publicSet SET Pro1Name = '  企业规模 ', SupplierU6Name = ' 其他 ';"
+                           "DELETE FROM moneyType; DELETE FROM Pro3;"
+                           "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
+                           "('CopProperty', '   ', '2030-01-01 00:00:00');"));
+        frmRand2 window(fixture.window);
+        for (int side = 0; side < 2; ++side) {
+            QComboBox* big = window.comBigClass[size_t(side)];
+            QCOMPARE(big->count(), 3);
+            QCOMPARE(big->itemText(1), QStringLiteral("办公用品"));
+            QCOMPARE(window.comSmallClass[size_t(side)]->count(), 1);
+            QCOMPARE(window.comMoneyType[size_t(side)]->count(), 1);
+            QCOMPARE(window.comMoneyType[size_t(side)]->itemText(0), QStringLiteral("==忽略=="));
+            QCOMPARE(window.comStar[size_t(side)]->count(), 6);
+            QCOMPARE(window.comCopProperty[size_t(side)]->itemText(0), QStringLiteral("有限责任公司"));
+            QVERIFY(!window.chkSmallClass[size_t(side)]->isEnabled());
+            QVERIFY(!window.chkCity[size_t(side)]->isEnabled());
+        }
+        QCOMPARE(window.chkPro[1]->text(), QStringLiteral("企业规模"));
+        QCOMPARE(window.chkPro[7]->text(), QStringLiteral("企业规模"));
+        QCOMPARE(window.chkU[12]->text(), QStringLiteral("其他"));
+        QCOMPARE(window.comPro[3]->count(), 1);
+        QCOMPARE(window.comPro[2]->count(), 5);
+
+        // Each side builds its own small classes and cities.
+        window.comBigClass[0]->setCurrentIndex(1);
+        window.comBigClass[1]->setCurrentIndex(2);
+        QCOMPARE(window.comSmallClass[0]->count(), 3);
+        QCOMPARE(window.comSmallClass[0]->itemText(2), QStringLiteral("文具"));
+        QCOMPARE(window.comSmallClass[1]->count(), 2);
+        QCOMPARE(window.comSmallClass[1]->itemText(1), QStringLiteral("电脑"));
+        window.comSmallClass[0]->setCurrentIndex(2);
+        window.comBigClass[0]->setCurrentIndex(1); // the same choice keeps the small class
+        QCOMPARE(window.comSmallClass[0]->currentIndex(), 2);
+        window.comProvince[1]->setCurrentIndex(1);
+        QVERIFY(window.comCity[1]->count() > 1);
+        QCOMPARE(window.comCity[0]->count(), 1);
+    }
+
+    void tickDependenciesAndCleaning() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.chkBigClass[1]->setChecked(true);
+        QVERIFY(window.chkSmallClass[1]->isEnabled());
+        window.comBigClass[1]->setCurrentIndex(1);
+        window.comSmallClass[1]->setCurrentIndex(1);
+        window.chkSmallClass[1]->setChecked(true);
+        window.chkBigClass[1]->setChecked(false);
+        QVERIFY(!window.chkSmallClass[1]->isChecked());
+        QVERIFY(!window.chkSmallClass[1]->isEnabled());
+        window.chkBigClass[1]->setChecked(true);
+        QVERIFY(window.chkSmallClass[1]->isEnabled());
+        QVERIFY(!window.chkSmallClass[1]->isChecked());
+        QCOMPARE(window.comSmallClass[1]->currentIndex(), 1);
+        window.chkSmallClass[1]->setChecked(true);
+
+        window.chkCopProperty[0]->setChecked(true);
+        window.comCopProperty[0]->setEditText(QStringLiteral("  ' '' "));
+        window.chkU[1]->setChecked(true);
+        window.txtU[1]->setText(QStringLiteral(" O'Neil "));
+        window.compileConditions();
+        QCOMPARE(window.comCopProperty[0]->currentText(), QString());
+        QCOMPARE(window.txtU[1]->text(), QStringLiteral("ONeil"));
+        QCOMPARE(window.compiled().params, (QVariantList{"%ONeil%", 1}));
+        QVERIFY(window.compiled().conditionText.endsWith(QStringLiteral("小类=(办公用品)纸张; ")));
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_DrawConditions)
 #include "tst_drawconditions.moc"

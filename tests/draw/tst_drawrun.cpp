@@ -1,10 +1,219 @@
+#include "AppState.h"
+#include "DrawPick.h"
+#include "ListView.h"
+#include "MainWindowFixture.h"
+#include "RandomSource.h"
+#include "frmRand2.h"
+#include "frmResult.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
-class Placeholder : public QObject {
+// The draw itself: the number check, the count refusals, the rolling display,
+// and a pick that is distinct, fair and made from suppliers that still qualify.
+class tst_DrawRun : public QObject {
     Q_OBJECT
+
+    SeededRandomSource m_random{20261214};
+
+    // Runs `inspect` on the result window once it is shown, then closes it without saving.
+    static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, inspect, &boxes] {
+            frmResult* result = frmResult::instance();
+            if (!result || !result->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            inspect(result);
+            boxes.queueAnswer(QMessageBox::No);
+            result->reject();
+        });
+        poll->start(10);
+    }
+
 private slots:
-    void nothingYet() {}
+    void init() { RandomSource::setInstance(&m_random); }
+    void cleanup() { RandomSource::setInstance(nullptr); }
+
+    void pickIsDistinctAndAlwaysEnds() {
+        for (qint64 count : {1, 2, 5, 99, 100, 1000000}) {
+            for (qint64 n : {qint64(1), std::min<qint64>(count, 2), std::min<qint64>(count, 99),
+                             count == 1000000 ? 99 : count}) {
+                const std::vector<qint64> picked = pickDistinct(count, n, m_random);
+                QCOMPARE(qint64(picked.size()), n);
+                QSet<qint64> seen;
+                for (qint64 position : picked) {
+                    QVERIFY(position >= 0 && position < count);
+                    seen.insert(position);
+                }
+                QCOMPARE(qint64(seen.size()), n);
+            }
+        }
+    }
+
+    // Every candidate is equally likely, in every place of the draw order.
+    void pickIsFair() {
+        constexpr int candidates = 10;
+        constexpr int trials = 30000;
+        std::array<std::array<int, candidates>, 3> counts{};
+        for (int trial = 0; trial < trials; ++trial) {
+            const std::vector<qint64> picked = pickDistinct(candidates, 3, m_random);
+            for (size_t place = 0; place < 3; ++place)
+                ++counts[place][size_t(picked[place])];
+        }
+        const double expected = double(trials) / candidates;
+        for (const auto& place : counts) {
+            double chiSquare = 0;
+            for (int count : place)
+                chiSquare += (count - expected) * (count - expected) / expected;
+            // 9 degrees of freedom: 27.88 is exceeded by chance once in a thousand.
+            QVERIFY2(chiSquare < 27.88, qPrintable(QString::number(chiSquare)));
+        }
+    }
+
+    void numberBoxChecks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString empty = QStringLiteral("抽取数量不允许为空！");
+        const QString notNumber = QStringLiteral("抽取数量必须为数字，而大于 0 ！");
+        QTest::newRow("empty") << "" << empty;
+        QTest::newRow("blanks") << "  " << empty;
+        QTest::newRow("zero") << "0" << notNumber;
+        QTest::newRow("negative") << "-1" << notNumber;
+        QTest::newRow("fraction") << ".5" << notNumber;
+        QTest::newRow("decimal point") << "1." << notNumber;
+        QTest::newRow("letters") << "ab" << notNumber;
+        QTest::newRow("full-width digits") << "１２" << notNumber;
+    }
+    void numberBoxChecks() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.txtNum->setText(typed);
+        window.cmdOK_Click();
+        QCOMPARE(fixture.boxes.texts(), QStringList{message});
+        QVERIFY(!window.isRolling());
+    }
+
+    void tooFewQualifyingIsRefusedWithBothNumbers() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.txtNum->setText(QStringLiteral("5"));
+        window.cmdOK_Click();
+        QCOMPARE(fixture.boxes.texts(),
+                 QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 5，请重新选择抽取条件。"});
+        QVERIFY(!window.isRolling());
+
+        fixture.boxes.clear();
+        window.chkBigClass[0]->setChecked(true);
+        window.comBigClass[0]->setCurrentIndex(2);
+        window.txtNum->setText(QStringLiteral("2"));
+        window.cmdOK_Click();
+        QCOMPARE(fixture.boxes.texts(),
+                 QStringList{"符合条件的供应商数 1 小于您想抽取的供应商数 2，请重新选择抽取条件。"});
+    }
+
+    void capitalBoundsAreCheckedBeforeADraw() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.chkMoney[1]->setChecked(true);
+        window.txtMoney[1]->setText(QStringLiteral("200"));
+        window.txtMoney2[1]->setText(QStringLiteral("100"));
+        window.txtNum->setText(QStringLiteral("1"));
+        window.cmdOK_Click();
+        QCOMPARE(fixture.boxes.texts(), QStringList{"注册资金的下限大于上限，请重新输入。"});
+        QVERIFY(!window.isRolling());
+    }
+
+    void rollingShowsNamesOrStars() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.txtNum->setText(QStringLiteral("2"));
+        const int step = frmRand2::rollStep;
+        window.cmdOK_Click();
+        QVERIFY(window.isRolling());
+        QVERIFY(window.Timer1.isActive());
+        QVERIFY(window.Frame1->isVisibleTo(&window));
+        for (QLabel* label : window.lblMove)
+            QVERIFY(label->text() == u"***" || label->text() == u"*");
+        window.chkShow->setChecked(true);
+        window.Timer1_Timer();
+        const QStringList enabled = {"华信纸业", "晨光文具", "得力文具", "联想电脑"};
+        for (QLabel* label : window.lblMove)
+            QVERIFY2(enabled.contains(label->text()), qPrintable(label->text()));
+        QCOMPARE(frmRand2::rollStep,
+                 (step + 16) > window.ProgressBar->maximum() ? frmRand2::rollStep : step + 16);
+        window.reject();
+        QVERIFY(!window.Timer1.isActive());
+    }
+
+    void stopPicksDistinctSuppliersInDrawOrder() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.chkBigClass[0]->setChecked(true);
+        window.comBigClass[0]->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
+        window.txtNum->setText(QStringLiteral("3"));
+        window.cmdOK_Click();
+        QVERIFY(window.isRolling());
+        QList<qint64> drawn;
+        QString caption;
+        whenResultShown(
+            [&](frmResult* result) {
+                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
+                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                QCOMPARE(result->currItem, 1);
+                QVERIFY(result->txt.startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
+                QCOMPARE(result->SQL,
+                         QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND bigClass = 1"));
+                caption = result->windowTitle();
+            },
+            fixture.boxes);
+        window.cmdStop_Click();
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(caption, QStringLiteral("随机抽签"));
+        QVERIFY(!window.isRolling());
+        QVERIFY(!window.Frame1->isVisibleTo(&window));
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"), 0);
+    }
+
+    void stopRefusesWhenCandidatesWentMeanwhile() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.txtNum->setText(QStringLiteral("4"));
+        window.cmdOK_Click();
+        QVERIFY(window.isRolling());
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 2"));
+        window.cmdStop_Click();
+        QCOMPARE(fixture.boxes.texts(),
+                 QStringList{"符合条件的供应商数 3 小于您想抽取的供应商数 4，请重新选择抽取条件。"});
+        QVERIFY(!window.isRolling());
+        QVERIFY(!frmResult::instance());
+
+        // A draw of the three left never picks the paused supplier.
+        fixture.boxes.clear();
+        window.txtNum->setText(QStringLiteral("3"));
+        window.cmdOK_Click();
+        QList<qint64> drawn;
+        whenResultShown(
+            [&](frmResult* result) {
+                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
+                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+            },
+            fixture.boxes);
+        window.cmdStop_Click();
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, (QList<qint64>{1, 3, 4}));
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_DrawRun)
 #include "tst_drawrun.moc"

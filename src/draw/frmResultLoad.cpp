@@ -1,0 +1,241 @@
+// The result window: its load, the remembered-value lists, the custom fields
+// and the filling of the list by the draw.
+#include "frmResult.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+#include "ErrorReport.h"
+#include "Help.h"
+#include "ListView.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "SettingsPages.h"
+#include "SupplierRecord.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimeEdit>
+
+namespace {
+
+const QString kLoadLocation = QStringLiteral("抽签结果--窗体装载");
+
+constexpr int pixels(int twips) {
+    return (twips + 7) / 15;
+}
+
+void reportLoadError(const AppError& error) {
+    reportError(error, {kLoadLocation, QString(), nullptr, ReportVariant::Full});
+}
+
+} // namespace
+
+void frmResult::Form_Load() {
+    alreadySave = false;
+    if (frmMain* main = frmMain::instance()) {
+        setWindowIcon(main->windowIcon());
+        // The list looks like the main window's: grid lines and hot tracking.
+        lstView->setStyleSheet(main->lstView->styleSheet());
+    }
+    DTDate->setDate(currentDateTime().date());
+    txtTitle->selectAll();
+    comAddr->clearEditText();
+    updateClockPanels();
+
+    if (drawMode == 2) {
+        // A project edit shows only the project's own data.
+        Help::setTopic(this, 1006);
+        lstView->hide();
+        StatusBar1->hide();
+        m_viewButton->setVisible(false);
+        m_conditionButton->setVisible(false);
+    }
+
+    m_detailOpen = false;
+    try {
+        const RecordSet settings =
+            dbConn->query(QStringLiteral("SELECT P_ShowDetail FROM publicSet LIMIT 1"));
+        m_detailOpen = !settings.isEmpty() && settings.integer(0, QStringLiteral("P_ShowDetail")) != 0;
+        fillPlaceList();
+    } catch (const AppError& error) {
+        reportLoadError(error);
+    }
+    setField();
+    tmrRead.start();
+    applyDetailState();
+}
+
+void frmResult::fillPlaceList() {
+    const RecordSet places = dbConn->query(
+        QStringLiteral("SELECT Name FROM Basic WHERE Field = 'Address' ORDER BY lastUsed DESC, ID DESC"));
+    comAddr->clear();
+    for (qint64 row = 0; row < places.rowCount(); ++row)
+        comAddr->addItem(places.text(row, QStringLiteral("Name")));
+    comAddr->setCurrentIndex(-1);
+    // The most recently used place is proposed.
+    if (comAddr->currentText().trimmed().isEmpty() && comAddr->count() > 0)
+        comAddr->setCurrentIndex(0);
+}
+
+void frmResult::fillRecentList(const QString& key, QComboBox* box) {
+    const RecordSet values =
+        dbConn->query(QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY Name ASC"), {key});
+    // Refilling must not change what the box shows.
+    const QSignalBlocker blocker(box);
+    const QString shown = box->currentText();
+    box->clear();
+    for (qint64 row = 0; row < values.rowCount(); ++row) {
+        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
+        if (!name.isEmpty())
+            box->addItem(name);
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
+}
+
+void frmResult::tmrRead_Timer() {
+    tmrRead.stop();
+    try {
+        fillRecentList(QStringLiteral("Address"), comAddr);
+        if (drawMode == 0 && comAddr->currentText().isEmpty() && comAddr->count() > 0)
+            comAddr->setCurrentIndex(0);
+        for (int i = 1; i <= 12; ++i)
+            fillRecentList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+    } catch (const AppError& error) {
+        reportLoadError(error);
+    }
+}
+
+void frmResult::setField() {
+    try {
+        const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+        if (settings.isEmpty()) {
+            MessageBox::show(QStringLiteral("读取相关数据错误！"), QMessageBox::Ok,
+                             MessageBox::Icon::Warning);
+            return;
+        }
+        for (int i = 1; i <= 12; ++i) {
+            const auto index = size_t(i);
+            lblField[index]->setText(settings.text(0, QStringLiteral("P_Field%1").arg(i)));
+            lblField[index]->setToolTip(
+                QStringLiteral("鼠标点击 或 到“工具”-“参数设置”中,点“自定义”，设置该自定义字段的名称"));
+            m_fieldIsList[index] = settings.integer(0, QStringLiteral("P_Field%1_S").arg(i)) != 0;
+            comF[index]->setVisible(m_fieldIsList[index]);
+            txtF[index]->setVisible(!m_fieldIsList[index]);
+        }
+    } catch (const AppError& error) {
+        reportLoadError(error);
+    }
+}
+
+void frmResult::mirrorField(int index, const QString& text, bool fromList) {
+    // The text box and its list carry the same text; a copy starts no copy back.
+    if (m_mirroring)
+        return;
+    m_mirroring = true;
+    const auto i = size_t(index);
+    if (fromList && txtF[i]->text() != text)
+        txtF[i]->setText(text);
+    else if (!fromList && comF[i]->currentText() != text)
+        comF[i]->setEditText(text);
+    m_mirroring = false;
+}
+
+void frmResult::lblShowDetail_Click() {
+    m_detailOpen = !m_detailOpen;
+    applyDetailState();
+}
+
+void frmResult::applyDetailState() {
+    fmeDetail->setVisible(m_detailOpen);
+    lblShowDetail->setProperty("tag", m_detailOpen ? QStringLiteral("1") : QStringLiteral("0"));
+    lblShowDetail->setText(m_detailOpen ? QStringLiteral("∧ 隐藏项目详细信息")
+                                        : QStringLiteral("∨ 显示项目详细信息"));
+    // Without the list, a project edit fits its window to the details.
+    if (drawMode == 2 && !isMaximized()) {
+        layout()->activate();
+        resize(width(), std::max(minimumSizeHint().height(), pixels(m_detailOpen ? 4699 : 2390)));
+    }
+}
+
+void frmResult::cmdSet_Click() {
+    if (!SettingsPages::available())
+        return;
+    SettingsPages::open(this, SettingsPages::RememberedValues);
+    try {
+        fillPlaceList();
+    } catch (const AppError& error) {
+        reportLoadError(error);
+    }
+    comAddr->setFocus();
+}
+
+void frmResult::lblField_Click() {
+    if (!SettingsPages::available())
+        return;
+    SettingsPages::open(this, SettingsPages::ProjectFields);
+    setField();
+    tmrRead.start();
+}
+
+void frmResult::updateClockPanels() {
+    const QDateTime now = currentDateTime();
+    m_datePanel->setText(dateText(now.date()));
+    m_timePanel->setText(now.time().toString(QStringLiteral("HH:mm")));
+}
+
+void frmResult::addSupplierRow(const RecordSet& suppliers, qint64 row) {
+    auto* item = new QTreeWidgetItem(lstView);
+    item->setIcon(0, MenuIcons::icon(QStringLiteral("SUPPLIER")));
+    item->setText(0, suppliers.text(row, QStringLiteral("Name")).trimmed());
+    item->setData(0, Qt::UserRole, suppliers.integer(row, QStringLiteral("ID")));
+
+    const std::optional<QDate> founded =
+        SupplierRecord::foundDateOf(suppliers.value(row, QStringLiteral("foundDate")));
+    item->setText(1, founded ? dateText(*founded) : QStringLiteral(" "));
+
+    QString capital = QStringLiteral(" ");
+    const QVariant money = suppliers.value(row, QStringLiteral("Money"));
+    const qint64 currency = suppliers.integer(row, QStringLiteral("moneyType"));
+    if (!money.isNull() && money.toDouble() != 0 && currency != 0) {
+        const RecordSet type =
+            dbConn->query(QStringLiteral("SELECT Name FROM moneyType WHERE ID = ? LIMIT 1"), {currency});
+        if (!type.isEmpty())
+            capital = SupplierRecord::capitalText(money.toDouble()) + QStringLiteral("万") +
+                      type.text(0, QStringLiteral("Name"));
+    }
+    item->setText(2, capital);
+
+    const char* const columns[] = {"copProperty", "Tel1", "Fax1", "contactPerson", "Tel2", "Mobile"};
+    for (int c = 0; c < 6; ++c) {
+        const QString value = suppliers.text(row, QString::fromLatin1(columns[c]));
+        if (!value.isEmpty())
+            item->setText(3 + c, value);
+    }
+    for (int c = 0; c < lstView->columnCount(); ++c)
+        item->setTextAlignment(c, ListView::qtAlignment(lstView->columnAt(c).alignment));
+}
+
+void frmResult::finishFill() {
+    const qint64 rows = lstView->topLevelItemCount();
+    m_countPanel->setText(QStringLiteral("共选出 %1 个").arg(rows));
+    if (drawMode == 1)
+        setWindowTitle(QStringLiteral("补抽供应商『共选出:%1个』").arg(rows));
+    else if (drawMode == 0)
+        setWindowTitle(QStringLiteral("随机抽签"));
+    if (rows > 0) {
+        QTreeWidgetItem* first = lstView->topLevelItem(0);
+        lstView->setCurrentItem(first);
+        first->setSelected(true);
+        currItem = 1;
+    }
+}
