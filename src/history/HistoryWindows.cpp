@@ -1,3 +1,8 @@
 #include "HistoryWindows.h"
 
-void registerHistoryWindows() {}
+#include "frmHistory.h"
+#include "frmMain.h"
+
+void registerHistoryWindows() {
+    frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain* main) { frmHistory::openOver(main); });
+}

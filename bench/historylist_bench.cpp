@@ -1,0 +1,154 @@
+// Measures the history list over a large data file: 100,000 projects with
+// 1,000,000 drawn-supplier rows. Times the first, middle and last page of
+// 1,000 rows and a quick search, each as the database queries alone and as
+// the whole load of the list.
+//
+// QT_QPA_PLATFORM=offscreen historylist_bench [projects]   (default 100000)
+
+#include "AppFolders.h"
+#include "AppState.h"
+#include "ApplicationSetup.h"
+#include "DataFileKey.h"
+#include "DateTimeText.h"
+#include "HistoryListQuery.h"
+#include "MessageBox.h"
+#include "SupplierListQuery.h"
+#include "UserSettings.h"
+#include "frmHistory.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+const char* const kPlaces[] = {"北京", "上海", "广州", "深圳", "杭州", "南京", "武汉", "成都"};
+const char* const kGoods[] = {"办公用品", "电脑设备", "装修工程", "医疗器械", "物业服务", "印刷品", "车辆"};
+const char* const kPeople[] = {"admin", "张伟", "王芳", "李娜", "刘洋"};
+
+void fill(qint64 projects) {
+    std::mt19937 random(20240501);
+    auto pick = [&random](const auto& list) { return QString::fromUtf8(list[random() % std::size(list)]); };
+    const QDateTime start(QDate(2010, 1, 1), QTime(8, 0));
+    qint64 drawn = 0;
+    for (qint64 done = 0; done < projects;) {
+        Transaction batch(*dbConn);
+        for (int i = 0; i < 10000 && done < projects; ++i, ++done) {
+            const QString prjNo = QStringLiteral("ZB%1").arg(done, 8, 10, QChar('0'));
+            // Several projects may share a draw time; the list orders them stably.
+            const QDateTime drawTime = start.addSecs(done * 3000 / 2);
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                               "rndTime, P_Field1, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {prjNo, pick(kPlaces) + pick(kGoods) + QStringLiteral("采购项目"), done % 3 == 0,
+                 pick(kPlaces) + QStringLiteral("市政府采购中心"), dateTimeText(drawTime.addDays(3)),
+                 pick(kPeople), dateTimeText(drawTime), QStringLiteral("采购单位%1").arg(done % 97),
+                 QString()});
+            for (int s = 0; s < 10; ++s, ++drawn)
+                dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {prjNo, qint64(random() % 50000 + 1), done + 1, s % 2});
+        }
+        batch.commit();
+    }
+    std::printf("%lld projects, %lld P_S rows\n", static_cast<long long>(projects),
+                static_cast<long long>(drawn));
+}
+
+double queryMs(const ProjectQuery& query, qint64 perPage, qint64 page) {
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 total = HistoryListQuery::countRows(query);
+    const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
+    HistoryListQuery::readPage(query, total, window.offset, window.rows);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+template <typename Action> double wholeMs(Action action) {
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A negative whole time means the case was timed as a query only.
+void report(const char* what, double query, double whole) {
+    if (whole < 0)
+        std::printf("  %-30s | query %8.1f ms |\n", what, query);
+    else
+        std::printf("  %-30s | query %8.1f ms | list load %8.1f ms\n", what, query, whole);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    MessageBox::setHandler([](const MessageBox::Request& request) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+    const qint64 projects = app.arguments().size() > 1 ? app.arguments().at(1).toLongLong() : 100000;
+
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath(QStringLiteral("Support")));
+    const QString data = program.filePath(QStringLiteral("Support/Kelvaro.Dll"));
+    QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), data);
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+    AppFolders::setProgramFolderForTesting(program.path());
+    appPath = AppFolders::programFolder();
+    dbConn = std::make_unique<Database>();
+    dbConn->open(data, DataFileKey::builtIn());
+    currUserName = QStringLiteral("admin");
+    currUserLevel = SuperAdministrator;
+
+    QElapsedTimer filling;
+    filling.start();
+    fill(projects);
+    std::printf("filled in %.1f s, data file %.0f MB\n", filling.elapsed() / 1000.0,
+                QFileInfo(data).size() / 1048576.0);
+
+    dbConn->execute(QStringLiteral("UPDATE Users SET perPageHistory = 1000 WHERE Name = 'admin'"));
+    frmMain main;
+    main.loadWindow(nullptr);
+    userSettings.perPageHistory = 1000;
+    frmHistory::openOver(&main);
+    frmHistory* window = frmHistory::instance();
+    const ProjectQuery all;
+    const qint64 lastPage = (projects + 999) / 1000;
+    const qint64 middlePage = lastPage / 2 + 1;
+    std::printf("\n  %-30s | %-16s | %s\n", "1,000 rows per page", "database", "whole load");
+    report("first page", queryMs(all, 1000, 1), wholeMs([&] { window->showListAt(1); }));
+    report("middle page", queryMs(all, 1000, middlePage), wholeMs([&] { window->showListAt(middlePage); }));
+    report("last page", queryMs(all, 1000, lastPage), wholeMs([&] { window->showListAt(lastPage); }));
+    const ProjectQuery search =
+        HistoryListQuery::listQuery(0, QStringLiteral("Name"), QStringLiteral("电脑"));
+    report("quick search \"电脑\" (title)", queryMs(search, 1000, 1), wholeMs([&] {
+               window->txtKeyWord->setText(QStringLiteral("电脑"));
+               window->cmdSearch->click();
+           }));
+    window->txtKeyWord->clear();
+    report("quick search \"采购中心\" (place)",
+           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")),
+                   1000, 1),
+           wholeMs([&] {
+               window->comSelect->setCurrentIndex(0);
+               window->toolbarSearch->menu()->actions().at(2)->trigger();
+               window->txtKeyWord->setText(QStringLiteral("采购中心"));
+               window->cmdSearch->click();
+           }));
+    window->txtKeyWord->clear();
+    ProjectQuery junior = HistoryListQuery::listQuery(1, {}, {});
+    junior.ownerName = QStringLiteral("张伟");
+    report("junior, unarchived, last page", queryMs(junior, 1000, 1000000), -1);
+    return 0;
+}

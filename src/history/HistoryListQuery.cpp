@@ -1,0 +1,106 @@
+#include "HistoryListQuery.h"
+
+#include "AppState.h"
+#include "SqlQuery.h"
+
+#include <algorithm>
+
+namespace HistoryListQuery {
+
+const QList<SearchField>& searchFields() {
+    static const QList<SearchField> fields = [] {
+        QList<SearchField> list = {{QStringLiteral("项目编号"), QStringLiteral("prjNo")},
+                                   {QStringLiteral("项目名称"), QStringLiteral("Name")},
+                                   {QStringLiteral("评标地址"), QStringLiteral("Address")},
+                                   {QStringLiteral("抽签人"), QStringLiteral("userName")}};
+        for (int i = 1; i <= 12; ++i)
+            list << SearchField{QStringLiteral("字段%1").arg(i), QStringLiteral("P_Field%1").arg(i)};
+        list << SearchField{QStringLiteral("项目介绍"), QStringLiteral("prjInfo")}
+             << SearchField{QStringLiteral("项目备注"), QStringLiteral("Memo")};
+        return list;
+    }();
+    return fields;
+}
+
+bool isSearchField(const QString& column) {
+    return std::any_of(searchFields().begin(), searchFields().end(),
+                       [&column](const SearchField& field) { return field.column == column; });
+}
+
+QString modeText(int listMode) {
+    switch (listMode) {
+    case Unarchived:
+        return QStringLiteral("未归档的");
+    case Archived:
+        return QStringLiteral("已归档的");
+    case AdvancedSearch:
+        return QStringLiteral("高级搜索");
+    default:
+        return QStringLiteral("显示全部");
+    }
+}
+
+ProjectQuery listQuery(int listMode, const QString& field, const QString& word) {
+    ProjectQuery query;
+    if (listMode == Unarchived)
+        query.where = QStringLiteral("Confirm = 0");
+    else if (listMode == Archived)
+        query.where = QStringLiteral("Confirm <> 0");
+    // Only a column of the field menu ever becomes part of the text.
+    if (!word.isEmpty() && isSearchField(field)) {
+        query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        query.params << containsPattern(word);
+    }
+    return query;
+}
+
+qint64 countRows(const ProjectQuery& query) {
+    return dbConn
+        ->query(QStringLiteral("SELECT count(*) AS n FROM Project WHERE ") + query.condition(),
+                query.values())
+        .integer(0, QStringLiteral("n"));
+}
+
+RecordSet readPage(const ProjectQuery& query, qint64 total, qint64 offset, qint64 rows) {
+    if (rows <= 0)
+        return {};
+    // Pages past the middle are read from the oldest end, so that no read skips
+    // more than half the rows; they are turned round afterwards.
+    const bool fromOldest = offset > total / 2;
+    QVariantList params = query.values();
+    params << rows << (fromOldest ? std::max<qint64>(0, total - offset - rows) : offset);
+    const QString order =
+        fromOldest ? QStringLiteral(" ORDER BY rndTime ASC, rowid ASC") : ProjectQuery::newestFirst();
+    const RecordSet page = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
+                                             order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                         params);
+    if (!fromOldest)
+        return page;
+    std::vector<QVariantList> reversed;
+    reversed.reserve(size_t(page.rowCount()));
+    for (qint64 row = page.rowCount() - 1; row >= 0; --row) {
+        QVariantList values;
+        values.reserve(page.columns().size());
+        for (int column = 0; column < page.columns().size(); ++column)
+            values << page.value(row, column);
+        reversed.push_back(std::move(values));
+    }
+    return RecordSet(page.columns(), std::move(reversed));
+}
+
+QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
+    if (key.compare(QStringLiteral("Confirm"), Qt::CaseInsensitive) == 0)
+        return rows.integer(row, QStringLiteral("Confirm")) != 0 ? QStringLiteral("是") : QStringLiteral(" ");
+    if (key.compare(QStringLiteral("P_Select_Date"), Qt::CaseInsensitive) == 0)
+        return rows.text(row, QStringLiteral("rndTime"));
+    if (key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
+        return rows.text(row, QStringLiteral("prjNo")).trimmed();
+    const QVariant value = rows.value(row, key);
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+} // namespace HistoryListQuery

@@ -1,0 +1,374 @@
+// The history window: building it, the registry of commands and its opening.
+#include "frmHistory.h"
+
+#include "Help.h"
+#include "HistoryIcons.h"
+#include "HistoryListQuery.h"
+#include "ListView.h"
+#include "MenuIcons.h"
+#include "frmMain.h"
+#include "frmOutData.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+frmHistory* openWindow = nullptr;
+
+const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",
+                                     "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
+                                     "200", "300", "400", "500", "600", "700", "1000"};
+
+} // namespace
+
+QHash<QString, frmHistory::Command>& frmHistory::commands() {
+    static QHash<QString, Command> registered;
+    return registered;
+}
+
+void frmHistory::registerCommand(const QString& name, Command command) {
+    commands().insert(name, std::move(command));
+}
+
+bool frmHistory::hasCommand(const QString& name) {
+    return commands().contains(name);
+}
+
+frmHistory* frmHistory::instance() {
+    return openWindow;
+}
+
+void frmHistory::openOver(frmMain* owner) {
+    if (openWindow) {
+        openWindow->showNormal();
+        openWindow->raise();
+        openWindow->activateWindow();
+        return;
+    }
+    if (owner)
+        owner->setEnabled(false);
+    auto* window = new frmHistory(owner);
+    window->loadWindow();
+}
+
+frmHistory::frmHistory(frmMain* owner)
+    : QMainWindow(nullptr)
+    , m_owner(owner) {
+    setObjectName(QStringLiteral("frmHistory"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("历史抽签"));
+    setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));
+    Help::setTopic(this, 10);
+    openWindow = this;
+    buildWidgets();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    connectPopupMenu();
+    // The main window owns this window without being its parent, since a
+    // disabled parent would disable this window too.
+    if (owner) {
+        winId();
+        if (QWindow* ownerWindow = owner->windowHandle())
+            windowHandle()->setTransientParent(ownerWindow);
+        connect(owner, &QObject::destroyed, this, [this] {
+            m_owner = nullptr;
+            delete this;
+        });
+    }
+}
+
+frmHistory::~frmHistory() {
+    if (openWindow == this)
+        openWindow = nullptr;
+}
+
+QAction* frmHistory::command(const QString& name) const {
+    return m_commands.value(name);
+}
+
+QString frmHistory::statusText(int panel) const {
+    return panel >= 1 && panel <= 3 ? m_statusPanels[panel - 1]->text() : QString();
+}
+
+void frmHistory::buildWidgets() {
+    buildSearchBar();
+    lstView = new ListView;
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstView->setIconSize(QSize(16, 16));
+    lstView->header()->setSectionsClickable(false);
+    lstView->installEventFilter(this);
+    connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
+    // Moving with the keys picks a row as a click does.
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && !m_selectingRow)
+            onRowClicked(item);
+    });
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClickAction(); });
+    connect(lstView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(2);
+    layout->addWidget(picSearch);
+    layout->addWidget(lstView, 1);
+    setCentralWidget(central);
+}
+
+void frmHistory::buildSearchBar() {
+    picSearch = new QWidget;
+    picSearch->setObjectName(QStringLiteral("picSearch"));
+    comSelect = new QComboBox;
+    comSelect->setObjectName(QStringLiteral("comSelect"));
+    comPerPage = new QComboBox;
+    comPerPage->setObjectName(QStringLiteral("comPerPage"));
+    comPerPage->addItem(QStringLiteral("显示全部"));
+    for (const char* item : kPerPageItems)
+        comPerPage->addItem(QString::fromLatin1(item));
+    Label1 = new QLabel;
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    toolbarSearch = new QToolButton;
+    toolbarSearch->setObjectName(QStringLiteral("toolbarSearch"));
+    toolbarSearch->setPopupMode(QToolButton::InstantPopup);
+    toolbarSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbarSearch->setIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
+    toolbarSearch->setToolTip(QStringLiteral("点右边的三角形，选择搜索方式"));
+    auto* fieldMenu = new QMenu(toolbarSearch);
+    for (const HistoryListQuery::SearchField& field : HistoryListQuery::searchFields()) {
+        QAction* item = fieldMenu->addAction(field.caption);
+        item->setObjectName(field.column);
+        m_fieldItems.insert(field.column, item);
+        connect(item, &QAction::triggered, this,
+                [this, item, column = field.column] { chooseSearchField(column, item->text()); });
+    }
+    fieldMenu->addSeparator();
+    QAction* senior = fieldMenu->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
+    senior->setObjectName(QStringLiteral("Senior"));
+    senior->setEnabled(hasCommand(QStringLiteral("m_SeniorSearch")));
+    connect(senior, &QAction::triggered, this, [this] { runCommand(QStringLiteral("m_SeniorSearch")); });
+    toolbarSearch->setMenu(fieldMenu);
+
+    txtKeyWord = new QLineEdit;
+    txtKeyWord->setObjectName(QStringLiteral("txtKeyWord"));
+    txtKeyWord->setMinimumWidth(160);
+    txtKeyWord->installEventFilter(this);
+    cmdClear = new QPushButton(QStringLiteral("×"));
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdClear->setFlat(true);
+    cmdClear->setToolTip(QStringLiteral("清空搜索文字"));
+    cmdClear->setFixedWidth(28);
+    cmdClear->setVisible(false);
+    cmdSearch = new QPushButton(QStringLiteral("马上搜索"));
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setFlat(true);
+    cmdSearch->setEnabled(false);
+
+    auto* layout = new QHBoxLayout(picSearch);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(comSelect);
+    layout->addWidget(new QLabel(QStringLiteral("每页显示")));
+    layout->addWidget(comPerPage);
+    layout->addWidget(new QLabel(QStringLiteral("条")));
+    layout->addSpacing(8);
+    layout->addWidget(Label1);
+    layout->addStretch();
+    layout->addWidget(toolbarSearch);
+    layout->addWidget(txtKeyWord);
+    layout->addWidget(cmdClear);
+    layout->addWidget(cmdSearch);
+
+    connect(comSelect, &QComboBox::activated, this, &frmHistory::comSelect_Click);
+    connect(comPerPage, &QComboBox::activated, this, &frmHistory::comPerPage_Click);
+    connect(txtKeyWord, &QLineEdit::textChanged, this, &frmHistory::txtKeyWord_Change);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmHistory::cmdSearch_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmHistory::cmdClear_Click);
+}
+
+QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                                const QString& picture, const QKeySequence& shortcut,
+                                std::function<void()> handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!picture.isEmpty())
+        action->setIcon(HistoryIcons::icon(picture));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    m_commands.insert(name, action);
+    connect(action, &QAction::triggered, this, std::move(handler));
+    return action;
+}
+
+void frmHistory::buildMenus() {
+    auto run = [this](const char* name) { return [this, name] { runCommand(QString::fromLatin1(name)); }; };
+    QMenu* project = menuBar()->addMenu(QStringLiteral("项目(&P)"));
+    project->setObjectName(QStringLiteral("m_Project"));
+    addCommand(project, "m_Confirm_Supplier", QStringLiteral("确认供应商(&E)..."), "SUPPLIER",
+               QKeySequence(Qt::CTRL | Qt::Key_E), run("m_Confirm_Supplier"));
+    addCommand(project, "m_Re_Supplier", QStringLiteral("补抽供应商(&R)..."), "RND", QKeySequence(Qt::Key_F5),
+               run("m_Re_Supplier"));
+    addCommand(project, "m_Report", QStringLiteral("生成报表(&P)..."), "PRINT",
+               QKeySequence(Qt::CTRL | Qt::Key_P), run("m_Report"));
+    project->addSeparator();
+    addCommand(project, "m_Modify", QStringLiteral("修改项目(&M)..."), "HISTORY2",
+               QKeySequence(Qt::CTRL | Qt::Key_M), run("m_Modify"));
+    addCommand(project, "m_Memo", QStringLiteral("备注信息(&B)"), "MEMO", QKeySequence(Qt::CTRL | Qt::Key_B),
+               [this] { m_Memo_Click(); });
+    addCommand(project, "m_Confirm_Project", QStringLiteral("项目归档(&C)..."), "HISTORY",
+               QKeySequence(Qt::CTRL | Qt::Key_C), run("m_Confirm_Project"));
+    addCommand(project, "m_Remove", QStringLiteral("删除项目(&R)..."), "REMOVE", {}, run("m_Remove"));
+    project->addSeparator();
+    addCommand(project, "m_OutData", QStringLiteral("导出项目列表(&O)..."), {}, {}, [this] { OutData(); });
+    project->addSeparator();
+    addCommand(project, "m_Exit", QStringLiteral("关闭(&X)"), "EXIT", {}, [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    view->setObjectName(QStringLiteral("m_View"));
+    addCommand(view, "m_SelCol", QStringLiteral("选择列信息(&S)..."), "SELCOL", {},
+               [this] { m_SelCol_Click(); });
+
+    QMenu* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
+    search->setObjectName(QStringLiteral("m_Search"));
+    addCommand(search, "m_SeniorSearch", QStringLiteral("高级搜索(&S)"), "SEARCH",
+               QKeySequence(Qt::CTRL | Qt::Key_F), run("m_SeniorSearch"));
+    search->addSeparator();
+    QAction* showSearch = addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索条(&S)"), {},
+                                     QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_ShowSearch_Click(); });
+    showSearch->setCheckable(true);
+
+    QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&H)"));
+    pages->setObjectName(QStringLiteral("m_Show"));
+    addCommand(pages, "m_Page(0)", QStringLiteral("上页(&P)"), "PREVIOUS", {}, [this] { m_Page_Click(0); });
+    addCommand(pages, "m_Page(1)", QStringLiteral("下页(&N)"), "NEXT", {}, [this] { m_Page_Click(1); });
+    pages->addSeparator();
+    addCommand(pages, "m_Page(3)", QStringLiteral("首页(&F)"), "FIRST", {}, [this] { m_Page_Click(3); });
+    addCommand(pages, "m_Page(4)", QStringLiteral("末页(&L)"), "LAST", {}, [this] { m_Page_Click(4); });
+    pages->addSeparator();
+    addCommand(pages, "m_Page(6)", QStringLiteral("输入页码(&I)..."), {}, QKeySequence(Qt::CTRL | Qt::Key_I),
+               [this] { m_Page_Click(6); });
+
+    // Paging by keys for the window as a whole; the list and the word box keep their own keys.
+    auto* previous = new QAction(this);
+    previous->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    connect(previous, &QAction::triggered, this, [this] { m_Page_Click(0); });
+    auto* next = new QAction(this);
+    next->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    connect(next, &QAction::triggered, this, [this] { m_Page_Click(1); });
+    addActions({previous, next});
+}
+
+void frmHistory::buildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Each button runs the command of its menu item.
+    auto button = [this, bar](const QString& key, const QString& caption, const QString& tip,
+                              const QString& picture, const QString& item) {
+        QAction* action = bar->addAction(HistoryIcons::icon(picture), caption);
+        action->setObjectName(QStringLiteral("tb:") + key);
+        action->setToolTip(tip.isEmpty() ? caption : tip);
+        m_commands.insert(QStringLiteral("tb:") + key, action);
+        if (QAction* menuItem = command(item))
+            connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+        return action;
+    };
+    button("Confirm_Supplier", QStringLiteral("确认"), QStringLiteral("确认供应商... Ctrl+E"), "SUPPLIER",
+           "m_Confirm_Supplier");
+    button("Modify", QStringLiteral("修改"), QStringLiteral("修改项目信息..."), "MODIFY", "m_Modify");
+    button("Rnd", QStringLiteral("补抽"), QStringLiteral("补抽供应商..."), "RND", "m_Re_Supplier");
+    button("Report", QStringLiteral("报表"), QStringLiteral("生成项目报表..."), "REPORT", "m_Report");
+    button("Memo", QStringLiteral("备注"), QStringLiteral("备注信息  Ctrl+B"), "MEMO", "m_Memo");
+    button("Confirm_Project", QStringLiteral("归档"), QStringLiteral("项目归档... Ctrl+C"), "CONFIRM_PROJECT",
+           "m_Confirm_Project");
+    bar->addSeparator();
+    button("outData", QStringLiteral("导出"), QStringLiteral("导出项目信息至Excel"), "OUTDATA", "m_OutData");
+    bar->addSeparator();
+    QAction* search =
+        button("Search", QStringLiteral("搜索"), QStringLiteral("显示/隐藏搜索条"), "SEARCH", {});
+    search->setCheckable(true);
+    connect(search, &QAction::triggered, this, [this](bool pressed) { applyShowSearch(pressed); });
+    button("SelCol", QStringLiteral("选择"), QStringLiteral("选择列信息..."), "SELCOL", "m_SelCol");
+    bar->addSeparator();
+    button("Previous", QStringLiteral("上页"), QStringLiteral("上一页  Alt + <--"), "PREVIOUS", "m_Page(0)");
+
+    auto* page = new QToolButton(bar);
+    page->setObjectName(QStringLiteral("tb:Page"));
+    page->setIcon(HistoryIcons::icon(QStringLiteral("DOWN")));
+    page->setText(QStringLiteral("页码"));
+    page->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    page->setPopupMode(QToolButton::InstantPopup);
+    auto* pageMenu = new QMenu(page);
+    auto entry = [this, pageMenu](const QString& key, const QString& text, const QString& item) {
+        QAction* action = pageMenu->addAction(text);
+        action->setObjectName(QStringLiteral("tbm:") + key);
+        m_commands.insert(QStringLiteral("tbm:") + key, action);
+        QAction* menuItem = command(item);
+        connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+        connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
+    };
+    entry("First", QStringLiteral("首页(&F)"), "m_Page(3)");
+    entry("Last", QStringLiteral("末页(&L)"), "m_Page(4)");
+    pageMenu->addSeparator();
+    entry("Input", QStringLiteral("输入页码(&I)...   Ctrl+I"), "m_Page(6)");
+    page->setMenu(pageMenu);
+    bar->addWidget(page);
+
+    button("Next", QStringLiteral("下页"), QStringLiteral("下一页  Alt + -->"), "NEXT", "m_Page(1)");
+    bar->addSeparator();
+    button("Exit", QStringLiteral("关闭"), QStringLiteral("关闭该窗口  Esc"), "EXIT", "m_Exit");
+
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    lblPage = new QLabel(bar);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setContentsMargins(0, 0, 12, 0);
+    bar->addWidget(lblPage);
+}
+
+void frmHistory::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_statusPanels[i]->setMinimumWidth(120);
+        bar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
+    }
+    ProgressBar = new QProgressBar;
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setMaximumWidth(240);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: rgb(10, 36, 106); }"));
+    ProgressBar->setVisible(false);
+    bar->addPermanentWidget(ProgressBar);
+}
+
+void frmHistory::connectPopupMenu() {
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.setHandler(QStringLiteral("m_History(0)"), this, [this] { m_Page_Click(6); });
+    shortCut.setHandler(QStringLiteral("m_History(2)"), this, [this] { m_Confirm_Supplier_Click(); });
+    shortCut.setHandler(QStringLiteral("m_History(4)"), this, [this] { m_Memo_Click(); });
+    shortCut.setHandler(QStringLiteral("m_History(6)"), this, [this] { m_Report_Click(); });
+}

@@ -1,0 +1,189 @@
+// The commands of the history window on the current project, their enabling,
+// the list's mouse and key events and the hand-off of the list to the export.
+#include "frmHistory.h"
+
+#include "AppState.h"
+#include "Help.h"
+#include "InputChecks.h"
+#include "ListView.h"
+#include "UserSettings.h"
+#include "frmHistoryMemo.h"
+#include "frmOutData.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// The command a toolbar button or popup item stands for, where it is not its own name.
+const QHash<QString, QString>& commandOf() {
+    static const QHash<QString, QString> names = {
+        {"tb:Confirm_Supplier", "m_Confirm_Supplier"},
+        {"m_History(2)", "m_Confirm_Supplier"},
+        {"tb:Modify", "m_Modify"},
+        {"tb:Rnd", "m_Re_Supplier"},
+        {"tb:Report", "m_Report"},
+        {"m_History(6)", "m_Report"},
+        {"tb:Confirm_Project", "m_Confirm_Project"},
+        {"tb:Memo", "m_Memo"},
+        {"m_History(4)", "m_Memo"},
+        {"tb:outData", "m_OutData"},
+    };
+    return names;
+}
+
+const QString kProjectExport = QStringLiteral("Project");
+
+} // namespace
+
+bool frmHistory::isAvailable(const QString& name) const {
+    const QString target = commandOf().value(name, name);
+    if (target == u"m_Memo")
+        return true;
+    if (target == u"m_OutData")
+        return frmOutData::hasExporter(kProjectExport);
+    return hasCommand(target);
+}
+
+void frmHistory::setCommandEnabled(const QString& name, bool wanted) {
+    QAction* action = name.startsWith(u"m_History(") ? frmShortCut::instance().item(name) : command(name);
+    if (action)
+        action->setEnabled(wanted && isAvailable(name));
+    if (name == u"m_SeniorSearch")
+        if (QAction* item = toolbarSearch->menu()->findChild<QAction*>(QStringLiteral("Senior")))
+            item->setEnabled(wanted && isAvailable(name));
+}
+
+void frmHistory::runCommand(const QString& name) {
+    const auto found = commands().constFind(name);
+    if (found != commands().constEnd())
+        (*found)(this);
+}
+
+void frmHistory::m_Confirm_Supplier_Click() {
+    runCommand(QStringLiteral("m_Confirm_Supplier"));
+}
+
+void frmHistory::m_Report_Click() {
+    runCommand(QStringLiteral("m_Report"));
+}
+
+void frmHistory::m_Memo_Click() {
+    const QString prjNo = currentProjectNumber();
+    if (prjNo.isEmpty())
+        return;
+    frmHistoryMemo::openFor(prjNo, this);
+}
+
+QString frmHistory::currentProjectNumber() const {
+    if (currItem < 1)
+        return {};
+    const QTreeWidgetItem* item = lstView->topLevelItem(int(currItem - 1));
+    return item ? item->data(0, ProjectNumberRole).toString() : QString();
+}
+
+bool frmHistory::rowIsArchived(qint64 row) const {
+    const QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
+    return item && item->data(0, ArchivedRole).toBool();
+}
+
+void frmHistory::enableProjectMenu() {
+    const bool one = countSelectedItems(lstView) == 1;
+    for (const char* name :
+         {"tb:Confirm_Supplier", "tb:Modify", "tb:Rnd", "tb:Report", "tb:Memo", "tb:Confirm_Project",
+          "m_History(2)", "m_History(4)", "m_History(6)", "m_Confirm_Supplier", "m_Re_Supplier", "m_Report",
+          "m_Modify", "m_Memo", "m_Confirm_Project", "m_Remove"})
+        setCommandEnabled(QString::fromLatin1(name), one);
+}
+
+void frmHistory::enableByArchiveState() {
+    const bool open = currItem != 0 && lstView->topLevelItemCount() > 0 && !rowIsArchived(currItem);
+    for (const char* name : {"tb:Confirm_Project", "tb:Modify", "tb:Rnd", "tb:Report", "m_Confirm_Project",
+                             "m_Modify", "m_Re_Supplier"})
+        setCommandEnabled(QString::fromLatin1(name), open);
+    if (currUserLevel == JuniorOperator)
+        setCommandEnabled(QStringLiteral("m_Remove"), false);
+}
+
+void frmHistory::onRowClicked(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    currItem = lstView->indexOfTopLevelItem(item) + 1;
+    enableProjectMenu();
+    enableByArchiveState();
+}
+
+void frmHistory::doubleClickAction() {
+    switch (userSettings.hisDblClick) {
+    case 0:
+        m_Confirm_Supplier_Click();
+        break;
+    case 1:
+        m_Report_Click();
+        break;
+    case 2:
+        m_Memo_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmHistory::popupMenu(const QPoint& globalPosition) {
+    frmShortCut::instance().popup(QStringLiteral("History"), globalPosition);
+}
+
+bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == lstView) {
+        switch (key->key()) {
+        case Qt::Key_Delete:
+            if (command(QStringLiteral("m_Remove"))->isEnabled())
+                runCommand(QStringLiteral("m_Remove"));
+            return true;
+        case Qt::Key_Escape:
+            close();
+            return true;
+        case Qt::Key_Menu: {
+            const QRect row = lstView->visualItemRect(lstView->currentItem());
+            popupMenu(lstView->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(8, 8)));
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            doubleClickAction();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == txtKeyWord && !txtKeyWord->text().isEmpty()) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cmdSearch_Click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            cmdClear_Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmHistory::OutData() {
+    if (!frmOutData::hasExporter(kProjectExport))
+        return;
+    frmOutData dialog;
+    dialog.Action = kProjectExport;
+    dialog.lblU[0]->setText(QStringLiteral("导出项目信息至Excel中。"));
+    dialog.lblU[1]->setText(QStringLiteral("导出范围为当前搜索结果，") + statusText(2) +
+                            QStringLiteral("。"));
+    Help::setTopic(&dialog, 10);
+    dialog.exec();
+}

@@ -1,0 +1,281 @@
+// The project list of the history window: loading a page, paging, the filter,
+// rows per page, the quick search and the column chooser.
+#include "frmHistory.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "HistoryIcons.h"
+#include "HistoryListQuery.h"
+#include "InputChecks.h"
+#include "InputDialogs.h"
+#include "ListColumns.h"
+#include "ListView.h"
+#include "SupplierListQuery.h"
+#include "UserSettings.h"
+#include "frmSelCol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <cmath>
+
+qint64 frmHistory::rowsPerPage() const {
+    return userSettings.perPageHistory > 0 ? userSettings.perPageHistory : 30;
+}
+
+void frmHistory::showList(qint64& thePage) {
+    QString runningSql;
+    try {
+        lstView->arrangeColumnsByTag();
+        ProjectQuery query = m_listMode == HistoryListQuery::AdvancedSearch
+                                 ? SQL
+                                 : HistoryListQuery::listQuery(m_listMode, m_searchField, m_searchWord);
+        // A junior operator sees only the own projects, whatever the list shows.
+        query.ownerName = currUserLevel == JuniorOperator ? currUserName : QString();
+        m_statusPanels[0]->setText(HistoryListQuery::modeText(m_listMode));
+        runningSql = query.selectText();
+
+        setEnabled(false);
+        lstView->clear();
+        SQL = query;
+        const qint64 total = HistoryListQuery::countRows(query);
+        const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
+        pageCount = page.pageCount;
+        if (total == 0) {
+            currPage = 1;
+            currItem = -1;
+        } else {
+            thePage = page.page;
+            currPage = page.page;
+            fillRows(HistoryListQuery::readPage(query, total, page.offset, page.rows));
+        }
+        writeStatus(total, lstView->topLevelItemCount() == 0);
+        updatePagingCommands();
+        keepCurrentRow();
+        enableProjectMenu();
+        if (currUserLevel == JuniorOperator)
+            setCommandEnabled(QStringLiteral("m_Remove"), false);
+        setEnabled(true);
+    } catch (const AppError& error) {
+        ProgressBar->setVisible(false);
+        reportError(error, {QStringLiteral("历史抽签--读取列表"), runningSql, this, ReportVariant::Full});
+    }
+}
+
+void frmHistory::fillRows(const RecordSet& rows) {
+    ProgressBar->setRange(0, int(std::min<qint64>(rows.rowCount() + 1, INT_MAX)));
+    ProgressBar->setValue(0);
+    ProgressBar->setVisible(rows.rowCount() > 200);
+    const QIcon archivedIcon = HistoryIcons::icon(QStringLiteral("HISTORY"));
+    const QIcon openIcon = HistoryIcons::icon(QStringLiteral("HISTORY2"));
+    const int columns = lstView->columnCountOfHeaders();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(int(rows.rowCount()));
+    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+        auto* item = new QTreeWidgetItem;
+        const bool archived = rows.integer(row, QStringLiteral("Confirm")) != 0;
+        item->setData(0, ProjectNumberRole, rows.text(row, QStringLiteral("prjNo")));
+        item->setData(0, ArchivedRole, archived);
+        item->setIcon(0, archived ? archivedIcon : openIcon);
+        item->setText(0, rows.text(row, QStringLiteral("prjNo")).trimmed());
+        for (int column = 0; column < columns; ++column) {
+            const ListView::Column& header = lstView->columnAt(column);
+            if (column == 0 && header.key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
+                continue;
+            item->setText(column, HistoryListQuery::cellText(rows, row, header.key));
+            item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
+        }
+        items << item;
+        if (row % 500 == 499) {
+            // Keeps the window painting while a long page is prepared.
+            ProgressBar->setValue(int(row + 1));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    lstView->addTopLevelItems(items);
+    ProgressBar->setVisible(false);
+}
+
+void frmHistory::writeStatus(qint64 total, bool empty) {
+    if (empty) {
+        m_statusPanels[1]->setText(QStringLiteral("共 0 个"));
+        m_statusPanels[2]->setText(QStringLiteral("第0页 | 共0页"));
+    } else {
+        m_statusPanels[1]->setText(QStringLiteral("共") + QString::number(total) + QStringLiteral("个"));
+        m_statusPanels[2]->setText(QStringLiteral("第") + QString::number(currPage) +
+                                   QStringLiteral("页 | 共") + QString::number(pageCount) +
+                                   QStringLiteral("页"));
+    }
+    lblPage->setText(m_statusPanels[2]->text());
+    Label1->setText(m_statusPanels[2]->text());
+    lblPage->setToolTip(m_statusPanels[1]->text() + QStringLiteral("  ") + m_statusPanels[2]->text() +
+                        QStringLiteral("  每页显示:") + QString::number(rowsPerPage()));
+    Label1->setToolTip(m_statusPanels[1]->text());
+}
+
+void frmHistory::updatePagingCommands() {
+    const SupplierListQuery::PagingState state = SupplierListQuery::pagingState(currPage, pageCount);
+    for (const char* name : {"m_Page(0)", "tb:Previous", "m_Page(3)"})
+        command(QString::fromLatin1(name))->setEnabled(state.previous);
+    for (const char* name : {"m_Page(1)", "tb:Next", "m_Page(4)"})
+        command(QString::fromLatin1(name))->setEnabled(state.next);
+}
+
+void frmHistory::keepCurrentRow() {
+    const qint64 rows = lstView->topLevelItemCount();
+    oldItem = std::min(currItem, rows);
+    currItem = oldItem;
+    if (currItem >= 1)
+        selectRow(currItem);
+    else if (rows == 1)
+        selectRow(1);
+}
+
+void frmHistory::selectRow(qint64 row) {
+    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
+    if (!item)
+        return;
+    m_selectingRow = true;
+    lstView->clearSelection();
+    lstView->setCurrentItem(item);
+    item->setSelected(true);
+    m_selectingRow = false;
+    currItem = row;
+}
+
+void frmHistory::changeModeToSenior() {
+    m_listMode = HistoryListQuery::AdvancedSearch;
+}
+
+void frmHistory::m_Page_Click(int index) {
+    switch (index) {
+    case 0:
+        if (currPage >= 2)
+            showListAt(currPage - 1);
+        break;
+    case 1:
+        if (currPage < pageCount)
+            showListAt(currPage + 1);
+        break;
+    case 3:
+        if (currPage >= 2)
+            showListAt(1);
+        break;
+    case 4:
+        if (currPage < pageCount)
+            showListAt(pageCount);
+        break;
+    case 6: {
+        QString typed = QString::number(currPage);
+        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") +
+                                     QString::number(pageCount),
+                                 QStringLiteral("输入页码"), typed, 2, 1002))
+            return;
+        if (typed.trimmed().isEmpty())
+            return;
+        // The leading number of the text; none counts as 0.
+        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+        const QRegularExpressionMatch match = leadingNumber.match(typed);
+        const double number = match.hasMatch() ? match.captured(0).toDouble() : 0;
+        if (number <= 0 || number > double(pageCount) || number == double(currPage))
+            return;
+        const qint64 page = qint64(std::nearbyint(number));
+        if (page >= 1)
+            showListAt(page);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmHistory::comSelect_Click(int index) {
+    if (m_isLoading)
+        return;
+    if (m_listMode == HistoryListQuery::AdvancedSearch) {
+        // Leaving the advanced search: all projects, and no quick search until a field is chosen.
+        m_listMode = HistoryListQuery::AllProjects;
+        m_searchWord.clear();
+        m_searchField.clear();
+        showListAt(1);
+        return;
+    }
+    if (index == m_listMode)
+        return;
+    m_searchWord.clear();
+    m_listMode = index;
+    showListAt(1);
+}
+
+void frmHistory::comPerPage_Click(int index) {
+    if (m_isLoading)
+        return;
+    userSettings.perPageHistory = index == 0 ? 30000 : comPerPage->itemText(index).toInt();
+    showListAt(1);
+}
+
+void frmHistory::chooseSearchField(const QString& column, const QString& caption) {
+    m_searchField = column;
+    toolbarSearch->setText(caption);
+}
+
+void frmHistory::txtKeyWord_Change(const QString& text) {
+    if (!text.isEmpty()) {
+        cmdClear->setVisible(true);
+        cmdSearch->setEnabled(true);
+        return;
+    }
+    cmdClear->setVisible(false);
+    cmdSearch->setEnabled(false);
+    m_searchWord.clear();
+    if (!m_isLoading)
+        showListAt(1);
+}
+
+void frmHistory::cmdSearch_Click() {
+    if (!checkQuote(txtKeyWord->text()))
+        return;
+    m_searchWord = txtKeyWord->text();
+    showListAt(1);
+}
+
+void frmHistory::cmdClear_Click() {
+    txtKeyWord->clear();
+}
+
+void frmHistory::m_ShowSearch_Click() {
+    // The menu item has flipped its tick already; the bar follows it.
+    applyShowSearch(command(QStringLiteral("m_ShowSearch"))->isChecked());
+}
+
+void frmHistory::applyShowSearch(bool shown) {
+    picSearch->setVisible(shown);
+    userSettings.showHistorySearch = shown;
+    command(QStringLiteral("m_ShowSearch"))->setChecked(shown);
+    command(QStringLiteral("tb:Search"))->setChecked(shown);
+}
+
+void frmHistory::m_SelCol_Click() {
+    try {
+        saveListColumns(QStringLiteral("Project"), lstView);
+        if (!frmSelCol::SelCol(QStringLiteral("Project"), this))
+            return;
+        const qint64 remembered = currItem;
+        loadListColumns(QStringLiteral("Project"), lstView);
+        showListAt(currPage);
+        if (remembered >= 1 && remembered <= lstView->topLevelItemCount()) {
+            selectRow(remembered);
+            onRowClicked(lstView->topLevelItem(int(remembered - 1)));
+        }
+        lstView->setFocus();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("历史抽签--选择列信息"), QString(), this, ReportVariant::Full});
+    }
+}

@@ -1,0 +1,138 @@
+// The history window's load, its remembered geometry and its close.
+#include "frmHistory.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "HistoryListQuery.h"
+#include "ListColumns.h"
+#include "ListView.h"
+#include "MenuIcons.h"
+#include "UserSettings.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+// Stored measures are twips: 15 to a pixel.
+constexpr double kTwipsPerPixel = 15.0;
+
+int pixels(qint32 twips) {
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+
+qint32 twips(int pixels) {
+    return qint32(std::lround(pixels * kTwipsPerPixel));
+}
+
+} // namespace
+
+void frmHistory::loadWindow() {
+    m_isLoading = true;
+    m_listMode = HistoryListQuery::AllProjects;
+    m_searchWord.clear();
+    currPage = 1;
+    setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));
+    try {
+        applyStoredGeometry();
+        if (frmMain* main = frmMain::instance()) {
+            // The main window's grid lines and hot tracking, as its list shows them.
+            lstView->setStyleSheet(main->lstView->styleSheet());
+        }
+        comSelect->clear();
+        comSelect->addItems(
+            {QStringLiteral("显示全部"), QStringLiteral("未归档的"), QStringLiteral("已归档的")});
+        comSelect->setCurrentIndex(0);
+        presetRowsPerPage();
+        applyShowSearch(userSettings.showHistorySearch);
+        chooseSearchField(QStringLiteral("Name"), QStringLiteral("项目名称"));
+        loadListColumns(QStringLiteral("Project"), lstView);
+        loadFieldCaptions();
+
+        // Commands that no row decides: available as far as they are built.
+        setCommandEnabled(QStringLiteral("m_SeniorSearch"), true);
+        setCommandEnabled(QStringLiteral("m_OutData"), true);
+        setCommandEnabled(QStringLiteral("tb:outData"), true);
+
+        showListAt(1);
+        if (lstView->topLevelItemCount() > 0)
+            selectRow(1);
+    } catch (const AppError& error) {
+        m_isLoading = false;
+        reportError(error, {QStringLiteral("历史抽签装载窗体"), QString(), nullptr, ReportVariant::Full});
+    }
+    m_isLoading = false;
+}
+
+void frmHistory::applyStoredGeometry() {
+    if (userSettings.HistoryWS == 1) {
+        setWindowState(Qt::WindowMaximized);
+        show();
+        return;
+    }
+    resize(std::max(pixels(userSettings.HistoryWidth), 320),
+           std::max(pixels(userSettings.HistoryHeight), 240));
+    if (userSettings.HistoryLeft >= 1 && userSettings.HistoryTop >= 1) {
+        move(pixels(userSettings.HistoryLeft), pixels(userSettings.HistoryTop));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    show();
+}
+
+void frmHistory::storeGeometry() {
+    if (isMaximized() || isMinimized()) {
+        userSettings.HistoryWS = 1;
+        return;
+    }
+    userSettings.HistoryWidth = twips(width());
+    userSettings.HistoryHeight = twips(height());
+    userSettings.HistoryLeft = twips(x());
+    userSettings.HistoryTop = twips(y());
+    userSettings.HistoryWS = 0;
+}
+
+void frmHistory::presetRowsPerPage() {
+    if (userSettings.perPageHistory <= 0)
+        userSettings.perPageHistory = 30;
+    if (userSettings.perPageHistory >= 30000) {
+        comPerPage->setCurrentIndex(0);
+        return;
+    }
+    // A stored number the box does not offer still pages by that number.
+    const int item = comPerPage->findText(QString::number(userSettings.perPageHistory));
+    comPerPage->setCurrentIndex(item >= 0 ? item : -1);
+}
+
+void frmHistory::loadFieldCaptions() {
+    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    if (settings.isEmpty())
+        return;
+    for (int i = 1; i <= 12; ++i) {
+        const QString key = QStringLiteral("P_Field%1").arg(i);
+        if (QAction* item = m_fieldItems.value(key); item && settings.hasColumn(key))
+            item->setText(settings.text(0, key));
+    }
+}
+
+void frmHistory::closeEvent(QCloseEvent* event) {
+    // Closing is never refused; a failed store of the layout is reported and the close goes on.
+    try {
+        saveListColumns(QStringLiteral("Project"), lstView);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("历史抽签--保存列信息"), QString(), nullptr, ReportVariant::Full});
+    }
+    storeGeometry();
+    if (m_owner)
+        m_owner->setEnabled(true);
+    event->accept();
+}

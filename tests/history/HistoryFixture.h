@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AppState.h"
+#include "DateTimeText.h"
+#include "HistoryWindows.h"
+#include "ListView.h"
+#include "MainWindowFixture.h"
+#include "UserSettings.h"
+#include "frmHistory.h"
+
+#include <QString>
+#include <QStringList>
+
+// A main window over the test register with projects added by the test, and
+// the history window opened over it the way the main window opens it.
+struct HistoryFixture {
+    explicit HistoryFixture(int level = SuperAdministrator)
+        : main(level) {}
+
+    // Projects drawn one minute apart in the order added, so the last added is the newest.
+    void addProject(const QString& prjNo, const QString& name, bool archived = false,
+                    const QString& user = QStringLiteral("admin")) {
+        ++m_added;
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                           "rndTime) VALUES (?, ?, ?, '会议室', '2024-05-01 09:30:00', ?, ?)"),
+            {prjNo, name, archived ? 1 : 0, user,
+             dateTimeText(QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(60 * m_added))});
+    }
+    void addProjects(int count, const QString& prefix = QStringLiteral("P")) {
+        for (int i = 1; i <= count; ++i)
+            addProject(prefix + QString::number(i), QStringLiteral("项目%1").arg(i));
+    }
+
+    // Logs in as another user with the administrator's column layouts.
+    static void becomeUser(const QString& name, int level) {
+        currUserName = name;
+        currUserLevel = level;
+        dbConn->execute(
+            QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
+                           "Alignment, Display, Sort, DSort, DWidth, DDisplay) SELECT ?, TableName, "
+                           "FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, "
+                           "DDisplay FROM selCol WHERE userName = 'admin'"),
+            {name});
+    }
+
+    frmHistory* open() {
+        frmHistory::openOver(main.window);
+        return frmHistory::instance();
+    }
+
+    static QStringList listed(const frmHistory* window) {
+        QStringList numbers;
+        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
+            numbers << window->lstView->topLevelItem(i)->text(0);
+        return numbers;
+    }
+
+    MainWindowFixture main;
+
+private:
+    int m_added = 0;
+};

@@ -1,0 +1,235 @@
+#include "Help.h"
+#include "HistoryFixture.h"
+#include "frmOutData.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+class tst_HistoryWindow : public QObject {
+    Q_OBJECT
+
+    static void click(frmHistory* window, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTreeWidgetItem* item = window->lstView->topLevelItem(row - 1);
+        const QRect rect = window->lstView->visualItemRect(item);
+        QTest::mouseClick(window->lstView->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    static bool enabled(const char* name) {
+        const QString item = QString::fromLatin1(name);
+        if (item.startsWith(u"m_History("))
+            return frmShortCut::instance().item(item)->isEnabled();
+        return frmHistory::instance()->command(item)->isEnabled();
+    }
+
+private slots:
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerHistoryWindows();
+    }
+    void init() { userSettings = UserSettings(); }
+
+    void opensOverTheMainWindowAndEnablesItWhenClosed() {
+        HistoryFixture f;
+        f.addProjects(2);
+        QAction* menuItem = f.main.window->command("m_History");
+        QVERIFY(menuItem->isEnabled());
+        menuItem->trigger();
+        frmHistory* window = frmHistory::instance();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("历史抽签"));
+        QVERIFY(!f.main.window->isEnabled());
+        QVERIFY(window->isEnabled());
+        menuItem->trigger(); // an open window comes to the front, no second one
+        QCOMPARE(frmHistory::instance(), window);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                               [](QWidget* w) { return w->objectName() == u"frmHistory"; }),
+                 1);
+        // The new project is the first row, current and selected.
+        QCOMPARE(window->currItem, 1);
+        QCOMPARE(window->currentProjectNumber(), QStringLiteral("P2"));
+        window->command("m_Exit")->trigger();
+        QTRY_VERIFY(!frmHistory::instance());
+        QVERIFY(f.main.window->isEnabled());
+    }
+
+    void geometryIsRestoredAndStored() {
+        HistoryFixture f;
+        userSettings.HistoryWS = 0;
+        userSettings.HistoryWidth = 12000;
+        userSettings.HistoryHeight = 7500;
+        userSettings.HistoryLeft = 1500;
+        userSettings.HistoryTop = 750;
+        frmHistory* window = f.open();
+        QCOMPARE(window->size(), QSize(800, 500));
+        QCOMPARE(window->pos(), QPoint(100, 50));
+        window->resize(900, 560);
+        window->move(120, 60);
+        window->close();
+        QTRY_VERIFY(!frmHistory::instance());
+        QCOMPARE(userSettings.HistoryWidth, 13500);
+        QCOMPARE(userSettings.HistoryHeight, 8400);
+        QCOMPARE(userSettings.HistoryLeft, 1800);
+        QCOMPARE(userSettings.HistoryTop, 900);
+        QCOMPARE(userSettings.HistoryWS, 0);
+
+        // A left below 1 centres the window at the stored size.
+        userSettings.HistoryLeft = 0;
+        userSettings.HistoryTop = 500;
+        window = f.open();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window->pos(), QPoint((screen.width() - 900) / 2, (screen.height() - 560) / 2));
+        window->close();
+        QTRY_VERIFY(!frmHistory::instance());
+
+        // Maximized: opens maximized; closing maximized keeps the stored measures.
+        userSettings.HistoryWS = 1;
+        window = f.open();
+        QVERIFY(window->isMaximized());
+        window->close();
+        QTRY_VERIFY(!frmHistory::instance());
+        QCOMPARE(userSettings.HistoryWS, 1);
+        QCOMPARE(userSettings.HistoryWidth, 13500);
+    }
+
+    void rowsPerPagePreset_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all") << 30000 << "显示全部";
+        QTest::newRow("25") << 25 << "25";
+        QTest::newRow("0 pages by 30") << 0 << "30";
+    }
+    void rowsPerPagePreset() {
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        HistoryFixture f;
+        userSettings.perPageHistory = stored;
+        frmHistory* window = f.open();
+        QCOMPARE(window->comPerPage->currentText(), shown);
+        QCOMPARE(userSettings.perPageHistory, stored == 0 ? 30 : stored);
+    }
+
+    void searchBarFollowsTheButton() {
+        HistoryFixture f;
+        userSettings.showHistorySearch = false;
+        frmHistory* window = f.open();
+        QVERIFY(!window->picSearch->isVisible());
+        QVERIFY(!window->command("tb:Search")->isChecked());
+        QVERIFY(!window->command("m_ShowSearch")->isChecked());
+        window->command("tb:Search")->trigger();
+        QVERIFY(window->picSearch->isVisible());
+        QVERIFY(window->command("m_ShowSearch")->isChecked());
+        QVERIFY(userSettings.showHistorySearch);
+        window->command("m_ShowSearch")->trigger();
+        QVERIFY(!window->picSearch->isVisible());
+        QVERIFY(!window->command("tb:Search")->isChecked());
+        QVERIFY(!userSettings.showHistorySearch);
+    }
+
+    // Commands of parts not built yet stay disabled until they register; the
+    // export until a project exporter registers.
+    void enablingRules() {
+        HistoryFixture f;
+        f.addProject("A1", "办公楼维修");
+        f.addProject("B2", "电脑采购", true);
+        frmHistory* window = f.open();
+        // Right after opening: row 1 selected, the per-project commands disabled.
+        QVERIFY(window->lstView->topLevelItem(0)->isSelected());
+        QVERIFY(!enabled("m_Memo"));
+        QVERIFY(!enabled("m_OutData"));
+        QVERIFY(!enabled("tb:outData"));
+        QVERIFY(enabled("m_SelCol") && enabled("m_Exit") && enabled("m_Page(6)"));
+
+        click(window, 1); // B2, archived
+        QVERIFY(enabled("m_Memo") && enabled("tb:Memo") && enabled("m_History(4)"));
+        QVERIFY(!enabled("m_Modify") && !enabled("m_History(2)")); // not registered
+
+        int modified = 0;
+        frmHistory::registerCommand("m_Modify", [&modified](frmHistory*) { ++modified; });
+        frmHistory::registerCommand("m_Report", [](frmHistory*) {});
+        frmHistory::registerCommand("m_Remove", [](frmHistory*) {});
+        click(window, 1);
+        QVERIFY(!enabled("m_Modify") && !enabled("tb:Modify") && !enabled("tb:Report"));
+        QVERIFY(enabled("m_Report") && enabled("m_History(6)") && enabled("m_Remove"));
+        click(window, 2); // A1, open
+        QVERIFY(enabled("m_Modify") && enabled("tb:Report"));
+        window->command("tb:Modify")->trigger();
+        QCOMPARE(modified, 1);
+        frmHistory::registerCommand("m_Modify", [](frmHistory*) {});
+
+        // A second row by Ctrl-click: the selection commands go, the archive ones follow the clicked row.
+        click(window, 1, Qt::ControlModifier);
+        QCOMPARE(window->lstView->selectedItems().size(), 2);
+        QVERIFY(!enabled("m_Memo") && !enabled("m_Report") && !enabled("m_Remove"));
+        QVERIFY(!enabled("m_Modify")); // B2 is archived
+        click(window, 2, Qt::ControlModifier);
+        QCOMPARE(window->lstView->selectedItems().size(), 1);
+        QVERIFY(enabled("m_Memo"));
+    }
+
+    void juniorOperatorCannotRemove() {
+        HistoryFixture f;
+        f.addProject("A1", "办公楼维修", false, QStringLiteral("张三"));
+        HistoryFixture::becomeUser(QStringLiteral("张三"), JuniorOperator);
+        frmHistory::registerCommand("m_Remove",
+                                    [](frmHistory*) { QFAIL("a junior operator removed a project"); });
+        frmHistory* window = f.open();
+        click(window, 1);
+        QVERIFY(enabled("m_Memo"));
+        QVERIFY(!enabled("m_Remove"));
+        QTest::keyClick(window->lstView, Qt::Key_Delete);
+    }
+
+    void doubleClickFollowsTheSetting() {
+        HistoryFixture f;
+        f.addProject("A1", "办公楼维修");
+        frmHistory* window = f.open();
+        userSettings.hisDblClick = 3;
+        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(f.main.boxes.shown().isEmpty());
+        userSettings.hisDblClick = 2;
+        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("frmHistoryMemo")));
+    }
+
+    void exportHandOff() {
+        HistoryFixture f;
+        f.addProjects(3);
+        QString query;
+        QStringList labels;
+        int topic = 0;
+        frmOutData::registerExporter("Project", [&](frmOutData* dialog) {
+            query = frmHistory::instance()->SQL.selectText();
+            for (QLabel* label : dialog->lblU)
+                labels << label->text();
+            topic = Help::topicOf(dialog);
+            return true;
+        });
+        frmHistory* window = f.open();
+        QVERIFY(enabled("m_OutData") && enabled("tb:outData"));
+        QTimer::singleShot(0, [] { frmOutData::instance()->cmdOK->click(); });
+        window->command("tb:outData")->trigger();
+        QCOMPARE(labels, (QStringList{"导出项目信息至Excel中。", "导出范围为当前搜索结果，共3个。", ""}));
+        QCOMPARE(topic, 10);
+        QVERIFY(query.startsWith(QStringLiteral("SELECT * FROM Project WHERE")));
+    }
+
+    void escapeInTheListCloses() {
+        HistoryFixture f;
+        frmHistory* window = f.open();
+        QCOMPARE(window->statusText(2), QStringLiteral("共 0 个"));
+        QTest::keyClick(window->lstView, Qt::Key_Escape);
+        QTRY_VERIFY(!frmHistory::instance());
+        QVERIFY(f.main.window->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_HistoryWindow)
+#include "tst_historywindow.moc"
