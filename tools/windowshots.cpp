@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+void shootHistoryWindows(const QString& outputFolder);
+
 namespace {
 
 void save(QWidget& window, const QString& folder, const QString& name) {
@@ -134,5 +136,6 @@ int main(int argc, char* argv[]) {
     main.m_show_Back_Click();
     main.m_BackPicture_Click(4);
     save(main, out, QStringLiteral("frmMain_back"));
+    shootHistoryWindows(out);
     return 0;
 }
