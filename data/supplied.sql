@@ -94,13 +94,13 @@ INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment,
 
 -- Project list
 INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, DDisplay) VALUES
-('admin','Project','prjNo','项目编号',100,0,1,1,1,100,1),
+('admin','Project','prjNo','项目编号',130,0,1,1,1,130,1),
 ('admin','Project','Name','项目名称',200,0,1,2,2,200,1),
 ('admin','Project','Confirm','归档',40,2,1,3,3,40,1),
 ('admin','Project','Address','评标地点',120,0,1,4,4,120,1),
-('admin','Project','pbTime','评标时间',130,2,1,5,5,130,1),
+('admin','Project','pbTime','评标时间',150,2,1,5,5,150,1),
 ('admin','Project','userName','抽签人',70,0,1,6,6,70,1),
-('admin','Project','P_Select_Date','抽签时间',130,2,1,7,7,130,1),
+('admin','Project','P_Select_Date','抽签时间',150,2,1,7,7,150,1),
 ('admin','Project','P_Field1','采购单位',90,0,1,8,8,90,1),
 ('admin','Project','P_Field2','采购方式',90,0,1,9,9,90,1),
 ('admin','Project','P_Field3','项目类别',90,0,1,10,10,90,1),

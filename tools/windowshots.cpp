@@ -28,6 +28,8 @@
 #include <cstdio>
 
 void shootHistoryWindows(const QString& outputFolder);
+void shootDrawWindows(const QString& outputFolder);
+void shootResultWindow(const QString& outputFolder);
 
 namespace {
 
@@ -136,6 +138,8 @@ int main(int argc, char* argv[]) {
     main.m_show_Back_Click();
     main.m_BackPicture_Click(4);
     save(main, out, QStringLiteral("frmMain_back"));
+    shootDrawWindows(out);
+    shootResultWindow(out);
     shootHistoryWindows(out);
     return 0;
 }

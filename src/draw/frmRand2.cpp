@@ -89,7 +89,6 @@ frmRand2::frmRand2(QWidget* owner)
     numberLabel->setBuddy(txtNum);
     cmdOK = new QPushButton(QStringLiteral(" 确 定(&O)"));
     cmdCancel = new QPushButton(QStringLiteral(" 取 消(&C)"));
-    cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
 
     // What the condition state shows below the pages; the rolling state hides it.
@@ -122,6 +121,11 @@ frmRand2::frmRand2(QWidget* owner)
     layout->addWidget(m_conditionBar);
     layout->addWidget(makerLogo(), 0, Qt::AlignLeft);
     Frame1->setVisible(false);
+
+    // Enter presses OK, or Stop while the names roll (see showRollingState);
+    // set once the buttons have their dialog.
+    cmdStop->setAutoDefault(false);
+    cmdOK->setDefault(true);
 
     Timer1.setInterval(120);
     tmrCloseMe.setInterval(50);

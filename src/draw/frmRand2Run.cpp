@@ -194,6 +194,7 @@ void frmRand2::cmdStop_Click() {
         result.finishFill();
         release();
         showRollingState(false);
+        connect(&result, &frmResult::supplementaryDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
         result.exec();
     } catch (const AppError& error) {
         release();

@@ -1,8 +1,15 @@
 #include "HistoryWindows.h"
 
+#include "ConfirmationCommands.h"
+#include "ProjectEditCommands.h"
+#include "ReportCommands.h"
+
 #include "frmHistory.h"
 #include "frmMain.h"
 
 void registerHistoryWindows() {
     frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain* main) { frmHistory::openOver(main); });
+    registerConfirmationCommands();
+    registerProjectEditCommands();
+    registerReportCommands();
 }

@@ -121,6 +121,25 @@ private slots:
                  QStringList{"符合条件的供应商数 1 小于您想抽取的供应商数 2，请重新选择抽取条件。"});
     }
 
+    void enterStartsTheDrawAndThenStopsIt() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.txtNum->setFocus();
+        window.txtNum->setText(QStringLiteral("9"));
+        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        QCOMPARE(fixture.boxes.texts(),
+                 QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 9，请重新选择抽取条件。"});
+        window.txtNum->setText(QStringLiteral("1"));
+        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        QVERIFY(window.isRolling());
+        bool shown = false;
+        whenResultShown([&](frmResult*) { shown = true; }, fixture.boxes);
+        QTest::keyClick(window.cmdStop, Qt::Key_Return);
+        QVERIFY(shown);
+    }
+
     void capitalBoundsAreCheckedBeforeADraw() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);

@@ -1,0 +1,1 @@
+#include "frmConfirmSupplier.h"

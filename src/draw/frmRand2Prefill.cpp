@@ -1,0 +1,1 @@
+#include "frmRand2.h"

@@ -1,0 +1,3 @@
+#include "ConfirmationCommands.h"
+
+void registerConfirmationCommands() {}

@@ -1,0 +1,3 @@
+#include "ProjectEditCommands.h"
+
+void registerProjectEditCommands() {}

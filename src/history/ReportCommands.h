@@ -1,0 +1,4 @@
+#pragma once
+
+// Gives the history window the project report.
+void registerReportCommands();
