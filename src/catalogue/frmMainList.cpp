@@ -6,8 +6,8 @@
 #include "AppState.h"
 #include "ErrorReport.h"
 #include "InputChecks.h"
-#include "InputDialogs.h"
 #include "ListColumns.h"
+#include "ListPaging.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "SupplierListQuery.h"
@@ -23,9 +23,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
-#include <cmath>
 
 namespace {
 
@@ -180,44 +178,8 @@ void frmMain::resetSearch() {
 }
 
 void frmMain::m_Page_Click(int index) {
-    switch (index) {
-    case 0:
-        if (currPage >= 2)
-            showListAt(currPage - 1);
-        break;
-    case 1:
-        if (currPage < pageCount)
-            showListAt(currPage + 1);
-        break;
-    case 3:
-        if (currPage >= 2)
-            showListAt(1);
-        break;
-    case 4:
-        if (currPage < pageCount)
-            showListAt(pageCount);
-        break;
-    case 6: {
-        QString typed = QString::number(currPage);
-        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") +
-                                     QString::number(pageCount),
-                                 QStringLiteral("输入页码"), typed, 2, 1))
-            return;
-        if (typed.trimmed().isEmpty())
-            return;
-        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-        const QRegularExpressionMatch match = leadingNumber.match(typed);
-        const double number = match.hasMatch() ? match.captured(0).toDouble() : 0;
-        if (number <= 0 || number > double(pageCount) || number == double(currPage))
-            return;
-        const qint64 page = qint64(std::nearbyint(number));
-        if (page >= 1)
-            showListAt(page);
-        break;
-    }
-    default:
-        break;
-    }
+    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, 1))
+        showListAt(*page);
 }
 
 void frmMain::comSelect_Click(int index) {

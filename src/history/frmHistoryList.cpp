@@ -8,8 +8,8 @@
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
 #include "InputChecks.h"
-#include "InputDialogs.h"
 #include "ListColumns.h"
+#include "ListPaging.h"
 #include "ListView.h"
 #include "SupplierListQuery.h"
 #include "UserSettings.h"
@@ -22,9 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
-#include <cmath>
 
 qint64 frmHistory::rowsPerPage() const {
     return userSettings.perPageHistory > 0 ? userSettings.perPageHistory : 30;
@@ -155,45 +153,8 @@ void frmHistory::changeModeToSenior() {
 }
 
 void frmHistory::m_Page_Click(int index) {
-    switch (index) {
-    case 0:
-        if (currPage >= 2)
-            showListAt(currPage - 1);
-        break;
-    case 1:
-        if (currPage < pageCount)
-            showListAt(currPage + 1);
-        break;
-    case 3:
-        if (currPage >= 2)
-            showListAt(1);
-        break;
-    case 4:
-        if (currPage < pageCount)
-            showListAt(pageCount);
-        break;
-    case 6: {
-        QString typed = QString::number(currPage);
-        if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") +
-                                     QString::number(pageCount),
-                                 QStringLiteral("输入页码"), typed, 2, 1002))
-            return;
-        if (typed.trimmed().isEmpty())
-            return;
-        // The leading number of the text; none counts as 0.
-        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-        const QRegularExpressionMatch match = leadingNumber.match(typed);
-        const double number = match.hasMatch() ? match.captured(0).toDouble() : 0;
-        if (number <= 0 || number > double(pageCount) || number == double(currPage))
-            return;
-        const qint64 page = qint64(std::nearbyint(number));
-        if (page >= 1)
-            showListAt(page);
-        break;
-    }
-    default:
-        break;
-    }
+    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, 1002))
+        showListAt(*page);
 }
 
 void frmHistory::comSelect_Click(int index) {
