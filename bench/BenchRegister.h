@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 // A fresh copy of the supplied data file in a temporary program folder, with
@@ -16,3 +17,11 @@ private:
 // Adds `count` suppliers with Chinese names and fields in 50 big classes; one
 // in ten is paused.
 void fillSuppliers(qint64 count);
+
+// How long an action takes, in milliseconds.
+template <typename Action> double milliseconds(Action action) {
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return timer.nsecsElapsed() / 1e6;
+}

@@ -34,13 +34,6 @@ double residentMegabytes() {
     return 0;
 }
 
-template <typename Action> double milliseconds(Action action) {
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // One condition set: the count query alone, then the window's start of a draw
 // (compile, count, read the candidates), and the rolling display's tick.
 void measure(frmRand2& window, const char* what) {

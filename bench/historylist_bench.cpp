@@ -5,10 +5,9 @@
 //
 // QT_QPA_PLATFORM=offscreen historylist_bench [projects]   (default 100000)
 
-#include "AppFolders.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
-#include "DataFileKey.h"
+#include "BenchRegister.h"
 #include "DateTimeText.h"
 #include "HistoryListQuery.h"
 #include "MessageBox.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 #include <random>
@@ -73,13 +71,6 @@ double queryMs(const ProjectQuery& query, qint64 perPage, qint64 page) {
     return timer.nsecsElapsed() / 1e6;
 }
 
-template <typename Action> double wholeMs(Action action) {
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // A negative whole time means the case was timed as a query only.
 void report(const char* what, double query, double whole) {
     if (whole < 0)
@@ -99,17 +90,8 @@ int main(int argc, char* argv[]) {
     });
     const qint64 projects = app.arguments().size() > 1 ? app.arguments().at(1).toLongLong() : 100000;
 
-    QTemporaryDir program;
-    QDir().mkpath(program.filePath(QStringLiteral("Support")));
-    const QString data = program.filePath(QStringLiteral("Support/Kelvaro.Dll"));
-    QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), data);
-    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
-    AppFolders::setProgramFolderForTesting(program.path());
-    appPath = AppFolders::programFolder();
-    dbConn = std::make_unique<Database>();
-    dbConn->open(data, DataFileKey::builtIn());
-    currUserName = QStringLiteral("admin");
-    currUserLevel = SuperAdministrator;
+    BenchDataFile file;
+    const QString data = file.path();
 
     QElapsedTimer filling;
     filling.start();
@@ -127,12 +109,13 @@ int main(int argc, char* argv[]) {
     const qint64 lastPage = (projects + 999) / 1000;
     const qint64 middlePage = lastPage / 2 + 1;
     std::printf("\n  %-30s | %-16s | %s\n", "1,000 rows per page", "database", "whole load");
-    report("first page", queryMs(all, 1000, 1), wholeMs([&] { window->showListAt(1); }));
-    report("middle page", queryMs(all, 1000, middlePage), wholeMs([&] { window->showListAt(middlePage); }));
-    report("last page", queryMs(all, 1000, lastPage), wholeMs([&] { window->showListAt(lastPage); }));
+    report("first page", queryMs(all, 1000, 1), milliseconds([&] { window->showListAt(1); }));
+    report("middle page", queryMs(all, 1000, middlePage),
+           milliseconds([&] { window->showListAt(middlePage); }));
+    report("last page", queryMs(all, 1000, lastPage), milliseconds([&] { window->showListAt(lastPage); }));
     const ProjectQuery search =
         HistoryListQuery::listQuery(0, QStringLiteral("Name"), QStringLiteral("电脑"));
-    report("quick search \"电脑\" (title)", queryMs(search, 1000, 1), wholeMs([&] {
+    report("quick search \"电脑\" (title)", queryMs(search, 1000, 1), milliseconds([&] {
                window->txtKeyWord->setText(QStringLiteral("电脑"));
                window->cmdSearch->click();
            }));
@@ -140,7 +123,7 @@ int main(int argc, char* argv[]) {
     report("quick search \"采购中心\" (place)",
            queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")),
                    1000, 1),
-           wholeMs([&] {
+           milliseconds([&] {
                window->comSelect->setCurrentIndex(0);
                window->toolbarSearch->menu()->actions().at(2)->trigger();
                window->txtKeyWord->setText(QStringLiteral("采购中心"));

@@ -6,7 +6,6 @@
 //
 // QT_QPA_PLATFORM=offscreen supplierlist_bench [N ...]   (default 10000 100000 1000000)
 
-#include "AppFolders.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <random>
 
@@ -39,13 +37,6 @@ double databaseMs(const SqlQuery& query, qint64 perPage, qint64 page) {
                              .integer(0, QStringLiteral("n"));
     const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
     SupplierListQuery::readPage(query, total, window);
-    return timer.nsecsElapsed() / 1e6;
-}
-
-template <typename Action> double wholeMs(Action action) {
-    QElapsedTimer timer;
-    timer.start();
-    action();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -83,19 +74,21 @@ int main(int argc, char* argv[]) {
         window.loadWindow(nullptr);
         const SqlQuery all;
         const qint64 lastPage = (size + 999) / 1000;
-        report("first page (1,000 rows)", databaseMs(all, 1000, 1), wholeMs([&] { window.showListAt(1); }));
-        report("last page", databaseMs(all, 1000, lastPage), wholeMs([&] { window.showListAt(lastPage); }));
+        report("first page (1,000 rows)", databaseMs(all, 1000, 1),
+               milliseconds([&] { window.showListAt(1); }));
+        report("last page", databaseMs(all, 1000, lastPage),
+               milliseconds([&] { window.showListAt(lastPage); }));
         report("middle page", databaseMs(all, 1000, lastPage / 2 + 1),
-               wholeMs([&] { window.showListAt(lastPage / 2 + 1); }));
+               milliseconds([&] { window.showListAt(lastPage / 2 + 1); }));
         const SqlQuery search =
             SupplierListQuery::listQuery(all, 0, QStringLiteral("Name"), QStringLiteral("金桥电子"));
-        report("quick search \"金桥电子\"", databaseMs(search, 1000, 1), wholeMs([&] {
+        report("quick search \"金桥电子\"", databaseMs(search, 1000, 1), milliseconds([&] {
                    window.txtKeyWord->setText(QStringLiteral("金桥电子"));
                    window.cmdSearch->click();
                }));
         window.txtKeyWord->clear();
         report("显示全部 (30,000 rows)", databaseMs(all, 30000, 1),
-               wholeMs([&] { emit window.comPerPage->activated(0); }));
+               milliseconds([&] { emit window.comPerPage->activated(0); }));
         userSettings.perPageMain = 1000;
     }
     return 0;

@@ -64,6 +64,8 @@ void frmHistory::openOver(frmMain* owner) {
         owner->setEnabled(false);
     auto* window = new frmHistory(owner);
     window->loadWindow();
+    // The list has the keys: Enter, Delete, Esc and the menu key act on its rows.
+    window->lstView->setFocus();
 }
 
 frmHistory::frmHistory(frmMain* owner)

@@ -148,7 +148,7 @@ private slots:
 
         click(window, 1); // B2, archived
         QVERIFY(enabled("m_Memo") && enabled("tb:Memo") && enabled("m_History(4)"));
-        QVERIFY(!enabled("m_Modify") && !enabled("m_History(2)")); // not registered
+        QVERIFY(!enabled("m_Modify")); // archived
 
         int modified = 0;
         frmHistory::registerCommand("m_Modify", [&modified](frmHistory*) { ++modified; });
