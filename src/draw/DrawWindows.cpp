@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Help.h"
 #include "ListView.h"
+#include "frmConfirmSupplier.h"
 #include "frmInfo.h"
 #include "frmMain.h"
 #include "frmRand2.h"
@@ -24,5 +25,10 @@ void registerDrawWindows() {
         frmResult* result = frmResult::instance();
         return result ? frmInfo::StepParent{result->lstView, &result->currItem, &result->oldItem}
                       : frmInfo::StepParent{};
+    });
+    frmInfo::registerStepParent(QStringLiteral("frmConfirmSupplier"), [] {
+        frmConfirmSupplier* confirm = frmConfirmSupplier::instance();
+        return confirm ? frmInfo::StepParent{confirm->lstView, &confirm->currItem, &confirm->oldItem}
+                       : frmInfo::StepParent{};
     });
 }

@@ -1,1 +1,342 @@
+// The confirmation window: its controls, columns, geometry, keys and ticks.
 #include "frmConfirmSupplier.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "Help.h"
+#include "ListColumns.h"
+#include "MakerLogo.h"
+#include "MenuIcons.h"
+#include "UserSettings.h"
+#include "frmAbout.h"
+#include "frmConfirmSupplierCondition.h"
+#include "frmMain.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+frmConfirmSupplier* g_instance = nullptr;
+
+// Stored measures are twips: 15 to a pixel.
+constexpr double kTwipsPerPixel = 15.0;
+int pixels(qint32 twips) {
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+qint32 twips(int pixels) {
+    return qint32(std::lround(pixels * kTwipsPerPixel));
+}
+
+} // namespace
+
+frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_owner(owner) {
+    g_instance = this;
+    setObjectName(QStringLiteral("frmConfirmSupplier"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("供应商确认"));
+    setWindowIcon(MenuIcons::icon(QStringLiteral("OK")));
+    Help::setTopic(this, 1004);
+
+    lblCaption = new QLabel;
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setAlignment(Qt::AlignCenter);
+    QFont captionFont(QStringLiteral("华文中宋"));
+    captionFont.setPointSizeF(14.25);
+    captionFont.setBold(true);
+    lblCaption->setFont(captionFont);
+    lblInfo = new QLabel;
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    buildToolBar();
+    buildList();
+    ProgressBar = new QProgressBar;
+    ProgressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #0A246A; }"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->hide();
+
+    auto* toolRow = new QHBoxLayout;
+    toolRow->setContentsMargins(0, 0, 8, 0);
+    toolRow->addWidget(Toolbar1, 1);
+    toolRow->addWidget(lbl1);
+    toolRow->addSpacing(8);
+    toolRow->addWidget(m_logo, 0, Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 6, 2, 4);
+    layout->setSpacing(4);
+    layout->addWidget(lblCaption);
+    layout->addWidget(lblInfo);
+    layout->addWidget(line);
+    layout->addLayout(toolRow);
+    layout->addWidget(lstView, 1);
+    layout->addWidget(ProgressBar);
+
+    frmShortCut& menus = frmShortCut::instance();
+    menus.setHandler(QStringLiteral("m_confirmSupplier(0)"), this, [this] { selectSupplier(0); });
+    menus.setHandler(QStringLiteral("m_confirmSupplier(1)"), this, [this] { selectSupplier(1); });
+    menus.setHandler(QStringLiteral("m_confirmSupplier(3)"), this,
+                     [this] { Toolbar1_ButtonClick(QStringLiteral("View")); });
+    menus.setHandler(QStringLiteral("m_confirmSupplier(4)"), this,
+                     [this] { Toolbar1_ButtonClick(QStringLiteral("Print")); });
+    menus.setHandler(QStringLiteral("m_confirmSupplier(5)"), this, [this] { viewCondition(); });
+
+    // The window sees every key first.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    Form_Load();
+}
+
+frmConfirmSupplier::~frmConfirmSupplier() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmConfirmSupplier* frmConfirmSupplier::instance() {
+    return g_instance;
+}
+
+void frmConfirmSupplier::buildToolBar() {
+    Toolbar1 = new QToolBar;
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Toolbar1->setIconSize(QSize(16, 16));
+    struct Button {
+        const char* key;
+        const char* caption;
+        const char* icon;
+        const char* tip;
+    };
+    const Button buttons[] = {{"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"},
+                              {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"},
+                              {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"},
+                              {"Memo", "备注", "MEMO", "项目备注信息"},
+                              {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"},
+                              {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"},
+                              {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"},
+                              {"Select", "选中", "OK", "选中所选的供应商"},
+                              {"Select_Not", "不选", "REMOVE", "不选所选的供应商"}};
+    for (const Button& entry : buttons) {
+        const QString key = QString::fromLatin1(entry.key);
+        if (key == u"Select") {
+            chkAll = new QCheckBox(QStringLiteral("全选(&A)"));
+            chkAll->setObjectName(QStringLiteral("chkAll"));
+            Toolbar1->addSeparator();
+            Toolbar1->addWidget(chkAll);
+        }
+        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(entry.icon)),
+                                              QString::fromUtf8(entry.caption));
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf8(entry.tip));
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
+    connect(chkAll, &QCheckBox::clicked, this, &frmConfirmSupplier::chkAll_Click);
+
+    lbl1 = new QLabel;
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_logo = makerLogo();
+}
+
+QAction* frmConfirmSupplier::button(const QString& key) const {
+    return Toolbar1->findChild<QAction*>(key);
+}
+
+void frmConfirmSupplier::buildList() {
+    lstView = new ListView;
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstView->setIconSize(QSize(16, 16));
+    lstView->header()->setSectionsClickable(false);
+    connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, &frmConfirmSupplier::toggleCurrentTick);
+    connect(lstView, &QWidget::customContextMenuRequested, this, &frmConfirmSupplier::showListMenu);
+}
+
+void frmConfirmSupplier::Form_Load() {
+    applyStoredGeometry();
+    try {
+        buildColumns();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("供应商确认窗体装载"), QString(), nullptr, ReportVariant::Full});
+    }
+    // The list looks like the main window's: grid lines and hot tracking.
+    if (frmMain* main = frmMain::instance())
+        lstView->setStyleSheet(main->lstView->styleSheet());
+    enableRowCommands();
+}
+
+void frmConfirmSupplier::buildColumns() {
+    loadListColumns(QStringLiteral("Supplier"), lstView);
+    const int name = lstView->columnOfKey(QStringLiteral("Name"));
+    if (name >= 0)
+        lstView->header()->resizeSection(name, lstView->columnWidthPixels(name) + pixels(300));
+    // The two columns of the draw stay last, after every position the user can store.
+    const QIcon columnIcon = MenuIcons::icon(QStringLiteral("SELCOL"));
+    lstView->addColumn(
+        {QStringLiteral("reRndTime"), QStringLiteral("是否补抽"), pixels(2000), 0, INT_MAX - 1});
+    lstView->headerItem()->setIcon(lstView->columnCountOfHeaders() - 1, columnIcon);
+    lstView->addColumn(
+        {QStringLiteral("rndCondition"), QStringLiteral("抽签条件"), pixels(1500), 1, INT_MAX});
+    lstView->headerItem()->setIcon(lstView->columnCountOfHeaders() - 1, columnIcon);
+    lstView->arrangeColumnsByTag();
+}
+
+void frmConfirmSupplier::applyStoredGeometry() {
+    if (userSettings.ConfirmWS == 1) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    resize(std::max(pixels(userSettings.ConfirmWidth), 320),
+           std::max(pixels(userSettings.ConfirmHeight), 240));
+    if (userSettings.ConfirmLeft >= 1 && userSettings.ConfirmTop >= 1) {
+        move(pixels(userSettings.ConfirmLeft), pixels(userSettings.ConfirmTop));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void frmConfirmSupplier::storeGeometry() {
+    if (isMaximized() || isMinimized()) {
+        userSettings.ConfirmWS = 1;
+        return;
+    }
+    userSettings.ConfirmWidth = twips(width());
+    userSettings.ConfirmHeight = twips(height());
+    userSettings.ConfirmLeft = twips(x());
+    userSettings.ConfirmTop = twips(y());
+    userSettings.ConfirmWS = 0;
+}
+
+void frmConfirmSupplier::closeEvent(QCloseEvent* event) {
+    // Unsaved ticks are dropped without asking.
+    if (m_viewer)
+        m_viewer->close();
+    storeGeometry();
+    if (m_owner)
+        m_owner->setEnabled(true);
+    event->accept();
+}
+
+QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,
+                                                    bool confirmed) {
+    auto* item = new QTreeWidgetItem(lstView);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setText(0, name);
+    item->setCheckState(0, confirmed ? Qt::Checked : Qt::Unchecked);
+    // The picture tells who had confirmed when the list was read; it does not follow the ticks.
+    item->setIcon(0, MenuIcons::icon(confirmed ? QStringLiteral("OK") : QStringLiteral("SUPPLIER")));
+    item->setData(0, SupplierIdRole, supplierId);
+    item->setData(0, DrawnRowRole, drawnRowId);
+    return item;
+}
+
+void frmConfirmSupplier::selectRow(qint64 row) {
+    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
+    if (!item)
+        return;
+    lstView->clearSelection();
+    lstView->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    item->setSelected(true);
+    currItem = row;
+}
+
+void frmConfirmSupplier::onRowClicked(QTreeWidgetItem* item) {
+    if (item)
+        currItem = lstView->indexOfTopLevelItem(item) + 1;
+    enableRowCommands();
+}
+
+void frmConfirmSupplier::toggleCurrentTick() {
+    QTreeWidgetItem* item = currItem > 0 ? lstView->topLevelItem(int(currItem - 1)) : nullptr;
+    if (item)
+        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void frmConfirmSupplier::chkAll_Click(bool checked) {
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        lstView->topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    lstView->setFocus();
+}
+
+void frmConfirmSupplier::showListMenu(const QPoint& position) {
+    frmShortCut::instance().popup(QStringLiteral("confirmSupplier"),
+                                  lstView->viewport()->mapToGlobal(position));
+}
+
+bool frmConfirmSupplier::handleKey(QObject* watched, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (watched == lstView && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            toggleCurrentTick();
+            return true;
+        }
+        return false;
+    }
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_S:
+        Save();
+        return true;
+    case Qt::Key_A:
+        // Selects the rows, ticks nothing.
+        if (lstView->selectionMode() != QAbstractItemView::SingleSelection)
+            lstView->selectAll();
+        return true;
+    case Qt::Key_P:
+        Toolbar1_ButtonClick(QStringLiteral("Print"));
+        return true;
+    case Qt::Key_E:
+        Toolbar1_ButtonClick(QStringLiteral("Mail"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool frmConfirmSupplier::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && handleKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == lstView->viewport()) {
+        // Any click in the list, on a row or not, sets the row commands by the selection.
+        enableRowCommands();
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               (watched == m_logo || (watched && watched->parent() == m_logo))) {
+        frmAbout::showAbout(this);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,1 +1,101 @@
 #pragma once
+
+#include "ListView.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class QTreeWidgetItem;
+class frmConfirmSupplierCondition;
+
+// The confirmation of a project's drawn suppliers: one row per drawn supplier
+// with a tick for those who confirmed, which Save stores. Its opener fills the
+// list and shows it over its own window, which stays disabled until this one
+// closes.
+class frmConfirmSupplier : public QWidget {
+    Q_OBJECT
+public:
+    // `owner` is enabled again when the window closes; it is not the window's parent,
+    // so that disabling it leaves this window usable.
+    explicit frmConfirmSupplier(QWidget* owner = nullptr);
+    ~frmConfirmSupplier() override;
+
+    // The open confirmation window, or null.
+    static frmConfirmSupplier* instance();
+
+    // Item data roles of column 0 of each row.
+    enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
+
+    // Appends a row with the supplier's name; the opener fills its other cells.
+    QTreeWidgetItem* addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,
+                                    bool confirmed);
+    // Makes row `row` (1-based) the current and only selected row.
+    void selectRow(qint64 row);
+
+    void selectSupplier(int index);
+    void Save();
+    void Toolbar1_ButtonClick(const QString& key);
+    void viewCondition();
+    void enableRowCommands();
+    QAction* button(const QString& key) const;
+    frmConfirmSupplierCondition* conditionViewer() const { return m_viewer; }
+
+    // Public state its opener and the supplier editor read and write.
+    QString prjoConfirmNo;
+    QString strName;
+    QString strAddress;
+    QString strAddress2;
+    qint64 currItem = 0;
+    qint64 oldItem = 0;
+    bool showCondition = false;
+
+    // What the opener provides: the project memo, and a reload of its list when
+    // Save finds the project changed by someone else.
+    std::function<void()> memoCommand;
+    std::function<void()> reloadOwnerList;
+
+    QLabel* lblCaption;
+    QLabel* lblInfo;
+    QLabel* lbl1;
+    QToolBar* Toolbar1;
+    QCheckBox* chkAll;
+    ListView* lstView;
+    QProgressBar* ProgressBar;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building and loading (frmConfirmSupplier.cpp).
+    void buildToolBar();
+    void buildList();
+    void Form_Load();
+    void buildColumns();
+    void applyStoredGeometry();
+    void storeGeometry();
+    bool handleKey(QObject* watched, const QKeyEvent* key);
+    void onRowClicked(QTreeWidgetItem* item);
+    void toggleCurrentTick();
+    void chkAll_Click(bool checked);
+    void showListMenu(const QPoint& position);
+
+    // Commands (frmConfirmSupplierCommands.cpp).
+    qint64 currentSupplierId() const;
+    void showMailList();
+    void stepCondition(int delta);
+    void conditionViewerClosed();
+    void setBusy(bool busy);
+
+    QPointer<QWidget> m_owner;
+    frmConfirmSupplierCondition* m_viewer = nullptr;
+    QWidget* m_logo = nullptr;
+};

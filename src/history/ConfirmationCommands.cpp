@@ -1,3 +1,219 @@
+// The history window's commands on the drawn suppliers of a project:
+// confirming them, archiving the project and removing it.
 #include "ConfirmationCommands.h"
 
-void registerConfirmationCommands() {}
+#include "AppError.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "ConfirmationList.h"
+#include "ErrorReport.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+#include "ProjectArchive.h"
+#include "ProjectRecord.h"
+#include "frmConfirmSupplier.h"
+#include "frmHistory.h"
+#include "frmHistoryMemo.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kArchiveLocation = QStringLiteral("历史抽签--确认项目");
+const QString kRemoveLocation = QStringLiteral("历史抽签--删除项目");
+
+bool hasCurrentRow(const frmHistory* history) {
+    return history->currItem >= 1 && history->lstView->topLevelItemCount() > 0;
+}
+
+void reportGone(const QString& prjNo) {
+    MessageBox::warning(QStringLiteral("找不到项目“") + prjNo.trimmed() +
+                        QStringLiteral("”，它可能已被删除。"));
+}
+
+void reloadPage(frmHistory* history) {
+    history->showListAt(history->currPage);
+}
+
+void openConfirmation(frmHistory* history) {
+    if (!hasCurrentRow(history))
+        return;
+    const QString prjNo = history->currentProjectNumber();
+    if (prjNo.isEmpty())
+        return;
+    QPointer<frmConfirmSupplier> window;
+    try {
+        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        if (!project) {
+            reportGone(prjNo);
+            reloadPage(history);
+            return;
+        }
+        window = new frmConfirmSupplier(history);
+        ConfirmationList::fill(window, *project, history->ProgressBar);
+    } catch (const AppError& error) {
+        history->ProgressBar->hide();
+        delete window.data();
+        reportError(error, {QStringLiteral("历史抽签-确认供应商"), QString(), history, ReportVariant::Full});
+        return;
+    }
+    const QString number = window->prjoConfirmNo;
+    frmConfirmSupplier* shown = window.data();
+    // The memo editor goes over this window: the history window is disabled meanwhile.
+    window->memoCommand = [shown, number] { frmHistoryMemo::openFor(number, shown); };
+    QPointer<frmHistory> owner(history);
+    window->reloadOwnerList = [owner] {
+        if (!owner)
+            return;
+        reloadPage(owner);
+        // The reload enables the history window; it waits for this one still.
+        owner->setEnabled(false);
+    };
+    history->setEnabled(false);
+    window->show();
+}
+
+void archiveProject(frmHistory* history) {
+    if (!hasCurrentRow(history))
+        return;
+    const QString prjNo = history->currentProjectNumber();
+    if (prjNo.isEmpty())
+        return;
+    const bool timeRule = currUserLevel < SuperAdministrator;
+    const QString alreadyArchived = QStringLiteral("项目已经归档，不需要再归档！");
+    const QString tooEarly = QStringLiteral("一、二等级用户必须在评标时间之后才能归档项目。");
+    try {
+        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        if (!project) {
+            reportGone(prjNo);
+            reloadPage(history);
+            return;
+        }
+        if (project->archived) {
+            MessageBox::show(alreadyArchived, QMessageBox::Ok, MessageBox::Icon::Information);
+            return;
+        }
+        if (timeRule && !ProjectArchive::evaluationTimeReached(project->pbTime, currentDateTime())) {
+            MessageBox::show(tooEarly, QMessageBox::Ok, MessageBox::Icon::Warning,
+                             QStringLiteral("没有的权限"));
+            return;
+        }
+        const QString number = project->prjNo.trimmed();
+        const QString first =
+            QStringLiteral("确实要对编号为“") + number + QStringLiteral("”的项目进行归档吗？") +
+            QStringLiteral("\n\n归档后不允许再次修改项目相关信息！\n\n确认之前系统还会再提醒你一次。");
+        for (const QString& question : {first, QStringLiteral("点“是”归档项目，“否”取消此次操作。")}) {
+            if (MessageBox::show(question, QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                                 QStringLiteral("项目归档"), QMessageBox::No) != QMessageBox::Yes)
+                return;
+        }
+        // The stored project decides again, as another copy may have changed it meanwhile.
+        const ProjectArchive::Result result = ProjectArchive::archive(number, timeRule, currentDateTime());
+        switch (result.outcome) {
+        case ProjectArchive::Outcome::Done:
+            writeLog(QStringLiteral("项目归档 ") + result.title + QStringLiteral(" - [") + number +
+                         QStringLiteral("]”"),
+                     LogMessage);
+            break;
+        case ProjectArchive::Outcome::AlreadyArchived:
+        case ProjectArchive::Outcome::Archived:
+            MessageBox::show(alreadyArchived, QMessageBox::Ok, MessageBox::Icon::Information);
+            break;
+        case ProjectArchive::Outcome::TooEarly:
+            MessageBox::show(tooEarly, QMessageBox::Ok, MessageBox::Icon::Warning,
+                             QStringLiteral("没有的权限"));
+            break;
+        case ProjectArchive::Outcome::ProjectGone:
+            reportGone(number);
+            break;
+        }
+    } catch (const AppError& error) {
+        reportError(error, {kArchiveLocation, QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    reloadPage(history);
+}
+
+void setDisabled(frmHistory* history, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QString key = QString::fromLatin1(name);
+        QAction* action =
+            key.startsWith(u"m_History(") ? frmShortCut::instance().item(key) : history->command(key);
+        if (action)
+            action->setEnabled(false);
+    }
+}
+
+// Takes the removed project's row out of the list without reloading it: the row
+// above (or the new first row) shows selected, and no row is current.
+void takeRemovedRow(frmHistory* history) {
+    ListView* list = history->lstView;
+    {
+        const QSignalBlocker blocker(list);
+        delete list->takeTopLevelItem(int(history->currItem - 1));
+        if (history->currItem > 1)
+            --history->currItem;
+        list->clearSelection();
+        if (QTreeWidgetItem* item = list->topLevelItem(int(history->currItem - 1)))
+            item->setSelected(true);
+        history->currItem = 0;
+    }
+    setDisabled(history, {"tb:Confirm_Project", "tb:Modify", "tb:Rnd", "tb:Report", "m_Confirm_Project",
+                          "m_Modify", "m_Re_Supplier"});
+    if (list->topLevelItemCount() == 0)
+        setDisabled(history, {"tb:Confirm_Supplier", "tb:Memo", "m_History(2)", "m_History(4)",
+                              "m_History(6)", "m_Confirm_Supplier", "m_Report", "m_Memo", "m_Remove"});
+    list->viewport()->update();
+}
+
+void removeProject(frmHistory* history) {
+    if (!hasCurrentRow(history) || currUserLevel == JuniorOperator)
+        return;
+    const QString prjNo = history->currentProjectNumber();
+    if (prjNo.isEmpty())
+        return;
+    const bool mayRemoveArchived = currUserLevel >= SuperAdministrator;
+    try {
+        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        if (!project) {
+            reportGone(prjNo);
+            reloadPage(history);
+            return;
+        }
+        // A senior operator leaves an archived project alone, without a word.
+        if (project->archived && !mayRemoveArchived)
+            return;
+        if (MessageBox::show(QStringLiteral("确实要删除此项目吗？删除后不可恢复。"),
+                             QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                             QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
+            return;
+        const QString number = project->prjNo.trimmed();
+        const ProjectArchive::Result result = ProjectArchive::remove(number, mayRemoveArchived);
+        if (result.outcome != ProjectArchive::Outcome::Done) {
+            if (result.outcome == ProjectArchive::Outcome::ProjectGone)
+                reportGone(number);
+            // Archived meanwhile: the reload shows it.
+            reloadPage(history);
+            return;
+        }
+        takeRemovedRow(history);
+        writeLog(QStringLiteral("删除项目 ") + result.title + QStringLiteral(" - (") + number +
+                     QStringLiteral(")"),
+                 LogMessage);
+    } catch (const AppError& error) {
+        reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+} // namespace
+
+void registerConfirmationCommands() {
+    frmHistory::registerCommand(QStringLiteral("m_Confirm_Supplier"), openConfirmation);
+    frmHistory::registerCommand(QStringLiteral("m_Confirm_Project"), archiveProject);
+    frmHistory::registerCommand(QStringLiteral("m_Remove"), removeProject);
+}

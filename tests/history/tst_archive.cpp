@@ -1,10 +1,275 @@
+#include "Clock.h"
+#include "HistoryFixture.h"
+#include "ProjectArchive.h"
+
+#include <QAction>
 #include <QtTest>
 
-class Placeholder : public QObject {
+// Archiving and removing projects from the history window.
+class tst_Archive : public QObject {
     Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2024, 5, 1), QTime(9, 30, 0))};
+
+    // Project A1: a first draw of suppliers 1, 2, 3 (1 and 2 confirmed) and a
+    // supplementary draw of 4 and 5 (none confirmed), plus a supplier deleted since.
+    static void addDrawnProject(HistoryFixture& f, const QString& prjNo = QStringLiteral("A1")) {
+        f.addProject(prjNo, QStringLiteral("办公楼维修"));
+        const qint64 first = addCondition();
+        const qint64 second = addCondition();
+        const qint64 third = addCondition();
+        addDrawn(prjNo, 1, first, true);
+        addDrawn(prjNo, 2, first, true);
+        addDrawn(prjNo, 3, first, false);
+        addDrawn(prjNo, 99, first, false);
+        addDrawn(prjNo, 4, second, false, QStringLiteral("2024-01-02 10:00:00"));
+        addDrawn(prjNo, 5, third, false, QStringLiteral("2024-01-03 10:00:00"));
+    }
+    static qint64 addCondition() {
+        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('SELECT 1', '【符合】')");
+        return dbConn->lastInsertId();
+    }
+    static void addDrawn(const QString& prjNo, qint64 supplier, qint64 condition, bool confirmed,
+                         const QVariant& reRndTime = QVariant()) {
+        dbConn->execute(
+            "INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime, Confirm) VALUES (?, ?, ?, ?, ?)",
+            {prjNo, supplier, condition, reRndTime, confirmed ? 1 : 0});
+    }
+    // "selNum/absentNum" of suppliers 1 to 5.
+    static QStringList counters() {
+        QStringList values;
+        const RecordSet rows = dbConn->query("SELECT selNum, absentNum FROM Supplier ORDER BY ID");
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            values << rows.text(row, "selNum") + "/" + rows.text(row, "absentNum");
+        return values;
+    }
+    static qint64 count(const QString& sql) { return dbConn->query(sql).integer(0, "n"); }
+    static bool archived(const QString& prjNo = QStringLiteral("A1")) {
+        return dbConn->query("SELECT Confirm FROM Project WHERE prjNo = ?", {prjNo}).integer(0, "Confirm") !=
+               0;
+    }
+    static QStringList logged() {
+        QStringList events;
+        const RecordSet rows = dbConn->query("SELECT Event FROM Log WHERE theType = 1 ORDER BY ID");
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            events << rows.text(row, "Event");
+        return events;
+    }
+    static frmHistory* openAt(HistoryFixture& f, const QString& prjNo) {
+        frmHistory* window = f.open();
+        const int row = int(HistoryFixture::listed(window).indexOf(prjNo));
+        window->lstView->setCurrentItem(window->lstView->topLevelItem(row));
+        window->currItem = row + 1;
+        return window;
+    }
+
 private slots:
-    void nothingYet() {}
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerHistoryWindows();
+    }
+    void init() {
+        userSettings = UserSettings();
+        Clock::setInstance(&m_clock);
+    }
+    void cleanup() {
+        if (frmHistory* window = frmHistory::instance())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Clock::setInstance(nullptr);
+    }
+
+    void archivingCountsEveryDrawnSupplierOnce() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        dbConn->execute("UPDATE Supplier SET selNum = 7, absentNum = 2 WHERE ID = 1");
+        frmHistory* window = openAt(f, "A1");
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        window->runCommand("m_Confirm_Project");
+
+        QCOMPARE(f.main.boxes.texts(),
+                 (QStringList{"确实要对编号为“A1”的项目进行归档吗？\n\n归档后不允许再次修改项目相关信息！\n\n"
+                              "确认之前系统还会再提醒你一次。",
+                              "点“是”归档项目，“否”取消此次操作。"}));
+        QCOMPARE(f.main.boxes.shown().first().defaultButton, QMessageBox::No);
+        QCOMPARE(f.main.boxes.shown().first().title, QStringLiteral("项目归档"));
+        QVERIFY(archived());
+        // The deleted supplier 99 does not stop it; the others count once per drawn row.
+        QCOMPARE(counters(), (QStringList{"8/2", "1/0", "1/1", "1/1", "1/1"}));
+        QCOMPARE(logged().last(), QStringLiteral("项目归档 办公楼维修 - [A1]”"));
+        QCOMPARE(window->lstView->topLevelItem(0)->text(2), QStringLiteral("是"));
+    }
+
+    void archivingIsRefusedForAnArchivedProject() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmHistory* window = openAt(f, "A1");
+        // Archived by another copy after the list was read: the stored row decides.
+        dbConn->execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
+        window->runCommand("m_Confirm_Project");
+        QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不需要再归档！"});
+        QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Information);
+        QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
+
+        // The archive itself changes nothing for an archived project.
+        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome,
+                 ProjectArchive::Outcome::AlreadyArchived);
+        QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
+    }
+
+    void noToEitherQuestionWritesNothing_data() {
+        QTest::addColumn<int>("yesAnswers");
+        QTest::newRow("no to the first") << 0;
+        QTest::newRow("no to the second") << 1;
+    }
+    void noToEitherQuestionWritesNothing() {
+        QFETCH(int, yesAnswers);
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmHistory* window = openAt(f, "A1");
+        for (int i = 0; i < yesAnswers; ++i)
+            f.main.boxes.queueAnswer(QMessageBox::Yes);
+        f.main.boxes.queueAnswer(QMessageBox::No);
+        window->runCommand("m_Confirm_Project");
+        QCOMPARE(f.main.boxes.shown().size(), yesAnswers + 1);
+        QVERIFY(!archived());
+        QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
+    }
+
+    void aFailedArchiveChangesNothing() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmHistory* window = openAt(f, "A1");
+        dbConn->execute("CREATE TRIGGER failing BEFORE UPDATE ON Supplier WHEN NEW.ID = 4 "
+                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        f.main.boxes.queueAnswer(QMessageBox::No);
+        window->runCommand("m_Confirm_Project");
+        QCOMPARE(f.main.boxes.shown().size(), 3);
+        QVERIFY(f.main.boxes.texts().last().startsWith("错误位置:历史抽签--确认项目"));
+        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!archived());
+        QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
+        QVERIFY(!logged().contains(QStringLiteral("项目归档 办公楼维修 - [A1]”")));
+    }
+
+    // The evaluation time is read from the project, whatever the user's columns show.
+    void evaluationTimeRule_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("pbTime");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("senior, the present second") << 2 << "2024-05-01 09:30:00" << true;
+        QTest::newRow("senior, one second ahead") << 2 << "2024-05-01 09:30:01" << false;
+        QTest::newRow("junior, a day ahead") << 1 << "2024-05-02 09:00:00" << false;
+        QTest::newRow("junior, no evaluation time") << 1 << "" << true;
+        QTest::newRow("super administrator, a year ahead") << 3 << "2025-05-01 09:30:00" << true;
+    }
+    void evaluationTimeRule() {
+        QFETCH(int, level);
+        QFETCH(QString, pbTime);
+        QFETCH(bool, allowed);
+        HistoryFixture f;
+        addDrawnProject(f);
+        // Junior operators see only their own projects.
+        dbConn->execute("UPDATE Project SET pbTime = ?, userName = 'zhang' WHERE prjNo = 'A1'",
+                        {pbTime.isEmpty() ? QVariant() : QVariant(pbTime)});
+        HistoryFixture::becomeUser("zhang", level);
+        // The user hides the evaluation time and moves the title: no cell holds what the rule reads.
+        dbConn->execute("UPDATE selCol SET Display = 0 WHERE userName = 'zhang' AND TableName = 'Project' "
+                        "AND FieldName IN ('pbTime', 'Confirm')");
+        dbConn->execute("UPDATE selCol SET Sort = 99 WHERE userName = 'zhang' AND TableName = 'Project' "
+                        "AND FieldName = 'Name'");
+        frmHistory* window = openAt(f, "A1");
+        if (allowed) {
+            f.main.boxes.queueAnswer(QMessageBox::Yes);
+            f.main.boxes.queueAnswer(QMessageBox::Yes);
+        }
+        window->runCommand("m_Confirm_Project");
+        QCOMPARE(archived(), allowed);
+        if (!allowed) {
+            QCOMPARE(f.main.boxes.texts(), QStringList{"一、二等级用户必须在评标时间之后才能归档项目。"});
+            QCOMPARE(f.main.boxes.shown().first().title, QStringLiteral("没有的权限"));
+            QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Warning);
+        } else {
+            QCOMPARE(logged().last(), QStringLiteral("项目归档 办公楼维修 - [A1]”"));
+        }
+        // The rule holds inside the change too, against an evaluation time moved meanwhile.
+        if (level < 3 && !pbTime.isEmpty())
+            QCOMPARE(
+                ProjectArchive::archive("A1", true, QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59))).outcome,
+                allowed ? ProjectArchive::Outcome::AlreadyArchived : ProjectArchive::Outcome::TooEarly);
+    }
+
+    void removalDeletesTheProjectWithItsDraws() {
+        HistoryFixture f;
+        addDrawnProject(f, "A1");
+        addDrawnProject(f, "B2");
+        dbConn->execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
+        dbConn->execute("UPDATE Supplier SET selNum = 3, absentNum = 1");
+        frmHistory* window = openAt(f, "A1");
+        QCOMPARE(HistoryFixture::listed(window), (QStringList{"B2", "A1"}));
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        window->runCommand("m_Remove");
+
+        QCOMPARE(f.main.boxes.texts(), QStringList{"确实要删除此项目吗？删除后不可恢复。"});
+        QCOMPARE(f.main.boxes.shown().first().title, QStringLiteral("删除"));
+        QCOMPARE(f.main.boxes.shown().first().defaultButton, QMessageBox::No);
+        QCOMPARE(count("SELECT count(*) AS n FROM Project WHERE prjNo = 'A1'"), 0);
+        QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'A1'"), 0);
+        // A1's three draws are gone, B2's three stay.
+        QCOMPARE(count("SELECT count(*) AS n FROM rndCondition"), 3);
+        QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'B2'"), 6);
+        QCOMPARE(counters(), (QStringList{"3/1", "3/1", "3/1", "3/1", "3/1"}));
+        QCOMPARE(logged().last(), QStringLiteral("删除项目 办公楼维修 - (A1)"));
+        // The row above shows selected, and no row is current.
+        QCOMPARE(HistoryFixture::listed(window), QStringList{"B2"});
+        QVERIFY(window->lstView->topLevelItem(0)->isSelected());
+        QCOMPARE(window->currItem, 0);
+        QVERIFY(!window->command("m_Confirm_Project")->isEnabled());
+    }
+
+    void removalRightsByLevel_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("archivedProject");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("junior, open project") << 1 << false << false;
+        QTest::newRow("senior, open project") << 2 << false << true;
+        QTest::newRow("senior, archived project") << 2 << true << false;
+    }
+    void removalRightsByLevel() {
+        QFETCH(int, level);
+        QFETCH(bool, archivedProject);
+        QFETCH(bool, removed);
+        HistoryFixture f;
+        addDrawnProject(f);
+        HistoryFixture::becomeUser("zhang", level);
+        dbConn->execute("UPDATE Project SET Confirm = ?, userName = 'zhang' WHERE prjNo = 'A1'",
+                        {archivedProject ? 1 : 0});
+        frmHistory* window = openAt(f, "A1");
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        window->runCommand("m_Remove");
+        QCOMPARE(f.main.boxes.shown().size(), removed ? 1 : 0);
+        QCOMPARE(count("SELECT count(*) AS n FROM Project"), removed ? 0 : 1);
+        QCOMPARE(count("SELECT count(*) AS n FROM P_S"), removed ? 0 : 6);
+    }
+
+    void aFailedRemovalKeepsEveryRow() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmHistory* window = openAt(f, "A1");
+        dbConn->execute("CREATE TRIGGER failing BEFORE DELETE ON Project "
+                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        f.main.boxes.queueAnswer(QMessageBox::Yes);
+        f.main.boxes.queueAnswer(QMessageBox::No);
+        window->runCommand("m_Remove");
+        QVERIFY(f.main.boxes.texts().last().startsWith("错误位置:历史抽签--删除项目"));
+        QCOMPARE(count("SELECT count(*) AS n FROM rndCondition"), 3);
+        QCOMPARE(count("SELECT count(*) AS n FROM P_S"), 6);
+        QCOMPARE(HistoryFixture::listed(window), QStringList{"A1"});
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_Archive)
 #include "tst_archive.moc"

@@ -1,10 +1,288 @@
+#include "HistoryFixture.h"
+#include "frmConfirmSupplier.h"
+#include "frmConfirmSupplierCondition.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QtTest>
 
-class Placeholder : public QObject {
+// The confirmation of a project's drawn suppliers and the viewer of their draw's conditions.
+class tst_Confirm : public QObject {
     Q_OBJECT
+
+    qint64 m_firstDraw = 0;
+    qint64 m_secondDraw = 0;
+
+    // Project A1: suppliers 1, 2 (confirmed) and 3 in the first draw, a supplier
+    // deleted since, and supplier 4 from a supplementary draw.
+    void addDrawnProject(HistoryFixture& f) {
+        f.addProject("A1", "办公楼维修");
+        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', ?)", {"【符合】\r\n类别: 文具"});
+        m_firstDraw = dbConn->lastInsertId();
+        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', '【符合】补抽')");
+        m_secondDraw = dbConn->lastInsertId();
+        const struct {
+            int supplier;
+            qint64 condition;
+            bool confirmed;
+            const char* reRndTime;
+        } rows[] = {{1, m_firstDraw, true, nullptr},
+                    {2, m_firstDraw, true, nullptr},
+                    {99, m_firstDraw, false, nullptr},
+                    {3, m_firstDraw, false, nullptr},
+                    {4, m_secondDraw, false, "2024-02-01 10:00:00"}};
+        for (const auto& row : rows)
+            dbConn->execute("INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime, Confirm) VALUES "
+                            "('A1', ?, ?, ?, ?)",
+                            {row.supplier, row.condition,
+                             row.reRndTime ? QVariant(row.reRndTime) : QVariant(), row.confirmed ? 1 : 0});
+    }
+    static frmConfirmSupplier* openConfirmation(HistoryFixture& f) {
+        frmHistory* history = f.open();
+        history->m_Confirm_Supplier_Click();
+        return frmConfirmSupplier::instance();
+    }
+    static QList<bool> ticks(const frmConfirmSupplier* window) {
+        QList<bool> states;
+        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
+            states << (window->lstView->topLevelItem(i)->checkState(0) == Qt::Checked);
+        return states;
+    }
+    // Confirm of suppliers 1 to 4 as stored.
+    static QList<bool> stored() {
+        QList<bool> states;
+        const RecordSet rows = dbConn->query(
+            "SELECT Confirm FROM P_S WHERE Project = 'A1' AND Supplier <> 99 ORDER BY Supplier");
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            states << (rows.integer(row, "Confirm") != 0);
+        return states;
+    }
+    static void setTicks(frmConfirmSupplier* window, const QList<bool>& states) {
+        for (int i = 0; i < states.size(); ++i)
+            window->lstView->topLevelItem(i)->setCheckState(0, states[i] ? Qt::Checked : Qt::Unchecked);
+    }
+
 private slots:
-    void nothingYet() {}
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerHistoryWindows();
+    }
+    void init() { userSettings = UserSettings(); }
+    void cleanup() {
+        if (frmConfirmSupplier* window = frmConfirmSupplier::instance())
+            window->close();
+        if (frmHistory* window = frmHistory::instance())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void listsTheDrawnSuppliersOverTheDisabledHistory() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        dbConn->execute("UPDATE Supplier SET Email = 'hx@paper.cn' WHERE ID = 1");
+        dbConn->execute("UPDATE Supplier SET Email = '  ' WHERE ID = 2");
+        frmConfirmSupplier* window = openConfirmation(f);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!frmHistory::instance()->isEnabled());
+        QCOMPARE(window->windowTitle(), QStringLiteral("供应商确认"));
+
+        ListView* list = window->lstView;
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        QCOMPARE(names, (QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"}));
+        QCOMPARE(ticks(window), (QList<bool>{true, true, false, false}));
+        const int reRnd = list->columnOfKey("reRndTime");
+        const int condition = list->columnCountOfHeaders() - 1;
+        QCOMPARE(list->topLevelItem(0)->text(reRnd), QString());
+        QCOMPARE(list->topLevelItem(3)->text(reRnd), QStringLiteral("2024-02-01 10:00:00"));
+        QCOMPARE(list->topLevelItem(2)->text(condition), QString::number(m_firstDraw));
+        QCOMPARE(list->topLevelItem(3)->text(condition), QString::number(m_secondDraw));
+        // The user's supplier columns come first, the draw's two stay last.
+        QCOMPARE(list->displayPosition(condition), condition + 1);
+        QCOMPARE(list->topLevelItem(1)->text(list->columnOfKey("smallClass")), QStringLiteral("文具"));
+
+        QCOMPARE(window->lblCaption->text(), QStringLiteral("办公楼维修 (A1)"));
+        QCOMPARE(window->lbl1->text(), QStringLiteral(" 共 4 个供应商"));
+        QCOMPARE(window->lblInfo->text(),
+                 QStringLiteral(
+                     "  评标地点: 会议室   评标时间: 2024-05-01 09:30:00   抽签时间: 2024-01-01 08:01:00"));
+        QCOMPARE(window->strAddress, QStringLiteral("华信纸业<hx@paper.cn>;"));
+        QCOMPARE(window->strAddress2, QStringLiteral("hx@paper.cn;"));
+        QCOMPARE(window->strName, QStringLiteral("晨光文具;得力文具;联想电脑;"));
+        QCOMPARE(window->currItem, 1);
+        QVERIFY(list->topLevelItem(0)->isSelected());
+        QVERIFY(window->button("Save")->isEnabled());
+
+        // Closing without Save stores nothing and gives the history window back.
+        setTicks(window, {false, false, true, true});
+        window->close();
+        QVERIFY(frmHistory::instance()->isEnabled());
+        QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
+        QVERIFY(f.main.boxes.shown().isEmpty());
+    }
+
+    void savedTicksAreThereWhenReopened() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmConfirmSupplier* window = openConfirmation(f);
+        setTicks(window, {false, true, true, false});
+        window->Save();
+        QTRY_VERIFY(!frmConfirmSupplier::instance());
+        QCOMPARE(stored(), (QList<bool>{false, true, true, false}));
+        QVERIFY(frmHistory::instance()->isEnabled());
+
+        window = openConfirmation(f);
+        QCOMPARE(ticks(window), (QList<bool>{false, true, true, false}));
+        QVERIFY(f.main.boxes.shown().isEmpty());
+    }
+
+    void anArchivedProjectKeepsItsTicks_data() {
+        QTest::addColumn<bool>("archivedWhenOpened");
+        QTest::newRow("archived before opening") << true;
+        QTest::newRow("archived by another copy while open") << false;
+    }
+    void anArchivedProjectKeepsItsTicks() {
+        QFETCH(bool, archivedWhenOpened);
+        HistoryFixture f;
+        addDrawnProject(f);
+        if (archivedWhenOpened)
+            dbConn->execute("UPDATE Project SET Confirm = 1");
+        frmConfirmSupplier* window = openConfirmation(f);
+        QCOMPARE(window->button("Save")->isEnabled(), !archivedWhenOpened);
+        dbConn->execute("UPDATE Project SET Confirm = 1");
+        setTicks(window, {false, false, true, true});
+        QTest::keyClick(window->lstView, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
+        QCOMPARE(frmConfirmSupplier::instance(), window);
+        QVERIFY(!window->button("Save")->isEnabled());
+        QCOMPARE(f.main.boxes.texts(), archivedWhenOpened
+                                           ? QStringList()
+                                           : QStringList{"项目已经归档，不能再保存供应商的确认信息！"});
+        // The history list shows it archived and waits for this window still.
+        QVERIFY(!frmHistory::instance()->isEnabled());
+        QCOMPARE(frmHistory::instance()->lstView->topLevelItem(0)->text(2), QStringLiteral("是"));
+    }
+
+    void aFailedSaveStoresNothing() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmConfirmSupplier* window = openConfirmation(f);
+        dbConn->execute("CREATE TRIGGER failing BEFORE UPDATE ON P_S WHEN NEW.Supplier = 3 "
+                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        setTicks(window, {false, false, true, true});
+        f.main.boxes.queueAnswer(QMessageBox::No);
+        window->Save();
+        QVERIFY(f.main.boxes.texts().value(0).startsWith("错误位置:确认供应商--保存"));
+        QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
+        QCOMPARE(frmConfirmSupplier::instance(), window);
+        QVERIFY(window->isEnabled());
+        QVERIFY(window->ProgressBar->isHidden());
+        QCOMPARE(ticks(window), (QList<bool>{false, false, true, true}));
+    }
+
+    void selectionTicksAndChkAll() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmConfirmSupplier* window = openConfirmation(f);
+        QTest::keyClick(window->lstView, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->lstView->selectedItems().size(), 4);
+        // Selecting every row by key leaves the row commands as they were.
+        QVERIFY(window->button("View")->isEnabled());
+        QCOMPARE(ticks(window), (QList<bool>{true, true, false, false}));
+        window->Toolbar1_ButtonClick("Select");
+        QCOMPARE(ticks(window), (QList<bool>{true, true, true, true}));
+        window->Toolbar1_ButtonClick("Select_Not");
+        QCOMPARE(ticks(window), (QList<bool>{false, false, false, false}));
+        // Enter reverses the tick of the current row.
+        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QCOMPARE(ticks(window), (QList<bool>{true, false, false, false}));
+        window->chkAll->click();
+        QCOMPARE(ticks(window), (QList<bool>{true, true, true, true}));
+        window->lstView->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(window->chkAll->isChecked());
+    }
+
+    void conditionViewerStepsThroughTheList() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmConfirmSupplier* window = openConfirmation(f);
+        window->Toolbar1_ButtonClick("rndCondition");
+        frmConfirmSupplierCondition* viewer = window->conditionViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(window->showCondition);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("抽签条件"));
+        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
+        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】\n类别: 文具"));
+        QVERIFY(!viewer->button("Previous")->isEnabled());
+        QVERIFY(viewer->button("Next")->isEnabled());
+        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::SingleSelection);
+
+        for (int i = 0; i < 3; ++i)
+            viewer->Toolbar1_ButtonClick("Next");
+        QCOMPARE(window->currItem, 4);
+        QCOMPARE(window->oldItem, 3);
+        QCOMPARE(window->lstView->selectedItems(), QList<QTreeWidgetItem*>{window->lstView->topLevelItem(3)});
+        QCOMPARE(viewer->txtNumber->text(), QString::number(m_secondDraw));
+        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】补抽"));
+        QVERIFY(viewer->button("Previous")->isEnabled());
+        QVERIFY(!viewer->button("Next")->isEnabled());
+        viewer->Toolbar1_ButtonClick("Next");
+        QCOMPARE(window->currItem, 4);
+
+        viewer->Toolbar1_ButtonClick("Previous");
+        QCOMPARE(window->currItem, 3);
+        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
+
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
+        QVERIFY(!window->showCondition);
+        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QVERIFY(f.main.boxes.shown().isEmpty());
+    }
+
+    void conditionCellWithoutACondition_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("empty") << "";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("no such row") << "9999";
+    }
+    void conditionCellWithoutACondition() {
+        QFETCH(QString, cell);
+        HistoryFixture f;
+        addDrawnProject(f);
+        frmConfirmSupplier* window = openConfirmation(f);
+        window->lstView->topLevelItem(0)->setText(window->lstView->columnCountOfHeaders() - 1, cell);
+        window->viewCondition();
+        QCOMPARE(f.main.boxes.texts(), QStringList{"没有找到该条件！"});
+        QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Warning);
+        QVERIFY(!window->showCondition);
+        QVERIFY(!window->conditionViewer() || !window->conditionViewer()->isVisible());
+    }
+
+    void geometryIsKeptWhenClosedMaximized() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        userSettings.ConfirmWidth = 9000;
+        userSettings.ConfirmHeight = 6000;
+        userSettings.ConfirmLeft = 1500;
+        userSettings.ConfirmTop = 1500;
+        frmConfirmSupplier* window = openConfirmation(f);
+        QCOMPARE(window->size(), QSize(600, 400));
+        window->showMaximized();
+        window->close();
+        QCOMPARE(userSettings.ConfirmWS, qint16(1));
+        QCOMPARE(userSettings.ConfirmWidth, 9000);
+
+        frmHistory::instance()->m_Confirm_Supplier_Click();
+        QVERIFY(frmConfirmSupplier::instance()->isMaximized());
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_Confirm)
 #include "tst_confirm.moc"

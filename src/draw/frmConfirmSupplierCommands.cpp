@@ -1,0 +1,180 @@
+// The confirmation window's commands: ticks, Save, the toolbar and the condition viewer.
+#include "frmConfirmSupplier.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ConfirmationStore.h"
+#include "EmailAddressList.h"
+#include "ErrorReport.h"
+#include "InputChecks.h"
+#include "MessageBox.h"
+#include "frmConfirmSupplierCondition.h"
+#include "frmMain.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QProgressBar>
+
+void frmConfirmSupplier::selectSupplier(int index) {
+    const Qt::CheckState state = index == 0 ? Qt::Checked : Qt::Unchecked;
+    for (QTreeWidgetItem* item : lstView->selectedItems())
+        item->setCheckState(0, state);
+}
+
+void frmConfirmSupplier::enableRowCommands() {
+    const bool one = countSelectedItems(lstView) == 1;
+    for (const char* key : {"View", "Print", "rndCondition"})
+        if (QAction* action = button(QString::fromLatin1(key)))
+            action->setEnabled(one);
+    frmShortCut& menus = frmShortCut::instance();
+    for (const char* name : {"m_confirmSupplier(3)", "m_confirmSupplier(4)", "m_confirmSupplier(5)"})
+        if (QAction* item = menus.item(QString::fromLatin1(name)))
+            item->setEnabled(one);
+}
+
+qint64 frmConfirmSupplier::currentSupplierId() const {
+    const QTreeWidgetItem* item = currItem > 0 ? lstView->topLevelItem(int(currItem - 1)) : nullptr;
+    return item ? item->data(0, SupplierIdRole).toLongLong() : 0;
+}
+
+void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
+    if (key == u"View" || key == u"Print") {
+        const qint64 id = currentSupplierId();
+        frmMain* main = frmMain::instance();
+        if (id == 0 || !main)
+            return;
+        if (key == u"View")
+            main->viewSupplier(id, QStringLiteral("frmConfirmSupplier"));
+        else
+            main->printSupplierById(id);
+    } else if (key == u"rndCondition") {
+        viewCondition();
+    } else if (key == u"Memo") {
+        if (memoCommand)
+            memoCommand();
+    } else if (key == u"Mail") {
+        showMailList();
+    } else if (key == u"Save") {
+        Save();
+    } else if (key == u"Cancel") {
+        close();
+    } else if (key == u"Select") {
+        selectSupplier(0);
+    } else if (key == u"Select_Not") {
+        selectSupplier(1);
+    }
+}
+
+void frmConfirmSupplier::showMailList() {
+    EmailAddressList::Lists lists;
+    lists.addresses = strAddress;
+    lists.bareAddresses = strAddress2;
+    lists.names = strName;
+    EmailAddressList::show(this, lists);
+}
+
+void frmConfirmSupplier::setBusy(bool busy) {
+    ProgressBar->setVisible(busy);
+    setEnabled(!busy);
+}
+
+void frmConfirmSupplier::Save() {
+    QAction* saveButton = button(QStringLiteral("Save"));
+    if (!saveButton || !saveButton->isEnabled())
+        return;
+    const int rows = lstView->topLevelItemCount();
+    std::vector<ConfirmationStore::Tick> ticks;
+    ticks.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        const QTreeWidgetItem* item = lstView->topLevelItem(i);
+        ticks.push_back({item->data(0, DrawnRowRole).toLongLong(), item->checkState(0) == Qt::Checked});
+    }
+    ProgressBar->setRange(0, rows + 1);
+    ProgressBar->setValue(0);
+    setBusy(true);
+    ConfirmationStore::Outcome outcome;
+    try {
+        outcome = ConfirmationStore::store(prjoConfirmNo, ticks);
+    } catch (const AppError& error) {
+        // Nothing was stored; the ticks stay on screen for another try.
+        setBusy(false);
+        reportError(error, {QStringLiteral("确认供应商--保存"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    ProgressBar->setValue(rows + 1);
+    setBusy(false);
+    switch (outcome) {
+    case ConfirmationStore::Outcome::Saved:
+        close();
+        return;
+    case ConfirmationStore::Outcome::Archived:
+        saveButton->setEnabled(false);
+        MessageBox::show(QStringLiteral("项目已经归档，不能再保存供应商的确认信息！"), QMessageBox::Ok,
+                         MessageBox::Icon::Information);
+        break;
+    case ConfirmationStore::Outcome::ProjectGone:
+        saveButton->setEnabled(false);
+        MessageBox::warning(QStringLiteral("找不到项目“") + prjoConfirmNo.trimmed() +
+                            QStringLiteral("”，它可能已被删除。"));
+        break;
+    }
+    if (reloadOwnerList)
+        reloadOwnerList();
+}
+
+void frmConfirmSupplier::viewCondition() {
+    const qint64 rows = lstView->topLevelItemCount();
+    if (rows == 0 || currItem < 1 || currItem > rows)
+        return;
+    const QTreeWidgetItem* item = lstView->topLevelItem(int(currItem - 1));
+    const QString cell = item->text(lstView->columnCountOfHeaders() - 1).trimmed();
+    bool numeric = false;
+    const qint64 number = cell.toLongLong(&numeric);
+    RecordSet found;
+    try {
+        if (numeric)
+            found = dbConn->query(QStringLiteral("SELECT ID, TXT FROM rndCondition WHERE ID = ? LIMIT 1"),
+                                  {number});
+    } catch (const AppError& error) {
+        reportError(error,
+                    {QStringLiteral("确认供应商--查看抽签条件"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    if (found.isEmpty()) {
+        MessageBox::show(QStringLiteral("没有找到该条件！"), QMessageBox::Ok, MessageBox::Icon::Warning);
+        return;
+    }
+    if (!m_viewer) {
+        m_viewer = new frmConfirmSupplierCondition(this);
+        connect(m_viewer, &frmConfirmSupplierCondition::previousRequested, this,
+                [this] { stepCondition(-1); });
+        connect(m_viewer, &frmConfirmSupplierCondition::nextRequested, this, [this] { stepCondition(1); });
+        connect(m_viewer, &QDialog::finished, this, &frmConfirmSupplier::conditionViewerClosed);
+    }
+    m_viewer->showCondition(found.text(0, QStringLiteral("ID")), found.text(0, QStringLiteral("TXT")),
+                            currItem != 1, currItem != rows);
+    // While the viewer follows one row, only one row can be selected.
+    lstView->setSelectionMode(QAbstractItemView::SingleSelection);
+    selectRow(currItem);
+    if (!showCondition) {
+        showCondition = true;
+        m_viewer->show();
+    }
+}
+
+void frmConfirmSupplier::stepCondition(int delta) {
+    const qint64 rows = lstView->topLevelItemCount();
+    const qint64 next = currItem + delta;
+    if (rows <= 1 || next < 1 || next > rows)
+        return;
+    oldItem = currItem;
+    if (QTreeWidgetItem* old = lstView->topLevelItem(int(oldItem - 1)))
+        old->setSelected(false);
+    selectRow(next);
+    viewCondition();
+}
+
+void frmConfirmSupplier::conditionViewerClosed() {
+    showCondition = false;
+    lstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
