@@ -33,8 +33,8 @@ ProjectStore::Outcome ProjectStore::save(Database& db, const Draft& draft, const
         return Outcome::DuplicateNumber;
     if (draft.mode == 0) {
         insertProject(db, draft, now, userName);
-    } else if (!updateProject(db, draft)) {
-        return Outcome::ProjectGone;
+    } else if (const Outcome updated = updateProject(db, draft); updated != Outcome::Saved) {
+        return updated;
     }
     if (draft.mode == 0 || draft.mode == 1)
         insertDrawnSuppliers(db, draft, now);
@@ -71,11 +71,15 @@ void ProjectStore::insertProject(Database& db, const Draft& draft, const QDateTi
         values);
 }
 
-bool ProjectStore::updateProject(Database& db, const Draft& draft) {
-    const RecordSet found =
-        db.query(QStringLiteral("SELECT prjNo FROM Project WHERE prjNo = ? LIMIT 1"), {draft.oldNumber});
+ProjectStore::Outcome ProjectStore::updateProject(Database& db, const Draft& draft) {
+    // Read inside the transaction: another copy may have archived the project
+    // since the window was opened.
+    const RecordSet found = db.query(
+        QStringLiteral("SELECT prjNo, Confirm FROM Project WHERE prjNo = ? LIMIT 1"), {draft.oldNumber});
     if (found.isEmpty())
-        return false;
+        return Outcome::ProjectGone;
+    if (found.integer(0, QStringLiteral("Confirm")) != 0)
+        return Outcome::ProjectArchived;
     const QString stored = found.text(0, QStringLiteral("prjNo"));
     const bool renumber = renumbers(draft);
     QVariantList values{renumber ? draft.number : stored, draft.title, draft.place, evaluationValue(draft)};
@@ -89,7 +93,7 @@ bool ProjectStore::updateProject(Database& db, const Draft& draft) {
     // The drawn suppliers follow the project; its conditions are linked by ID and stay.
     if (renumber)
         db.execute(QStringLiteral("UPDATE P_S SET Project = ? WHERE Project = ?"), {draft.number, stored});
-    return true;
+    return Outcome::Saved;
 }
 
 void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now) {

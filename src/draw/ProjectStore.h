@@ -27,7 +27,8 @@ public:
         QList<qint64> suppliers; // supplier IDs in draw order (modes 0 and 1)
     };
 
-    enum class Outcome { Saved, DuplicateNumber, ProjectGone };
+    // An archived project takes no further change: neither an edit nor more suppliers.
+    enum class Outcome { Saved, DuplicateNumber, ProjectGone, ProjectArchived };
 
     static constexpr int kFieldLength = 50;
 
@@ -42,6 +43,6 @@ private:
     static bool numberTaken(Database& db, const Draft& draft);
     static void insertProject(Database& db, const Draft& draft, const QDateTime& now,
                               const QString& userName);
-    static bool updateProject(Database& db, const Draft& draft);
+    static Outcome updateProject(Database& db, const Draft& draft);
     static void insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now);
 };

@@ -48,6 +48,9 @@ public:
     void chkBigClass_Click(int side);
     void chkProvince_Click(int side);
 
+    // A supplementary draw's result window opens with the project's own data.
+    void prefillSupplementary(frmResult& result);
+
     bool isRolling() const { return m_rolling; }
     // Positions of the rolling bar, kept from one draw to the next while the program runs.
     static int rollStep;
@@ -82,6 +85,10 @@ public:
     QPushButton* cmdStop;
     QProgressBar* ProgressBar;
     QProgressBar* ProgressBar2;
+
+signals:
+    // A draw was stored from this window's result window.
+    void drawSaved();
 
 public slots:
     void reject() override;

@@ -191,10 +191,13 @@ void frmRand2::cmdStop_Click() {
         fillResult(result, picked);
         result.SQL = m_compiled.recordSql;
         result.txt = m_compiled.conditionText;
+        if (drawMode == 1)
+            prefillSupplementary(result);
         result.finishFill();
         release();
         showRollingState(false);
         connect(&result, &frmResult::supplementaryDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
+        connect(&result, &frmResult::saved, this, &frmRand2::drawSaved);
         result.exec();
     } catch (const AppError& error) {
         release();

@@ -113,6 +113,11 @@ bool frmResult::saveDraw() {
                QStringLiteral("编号已存在"), false);
         return false;
     }
+    if (outcome == ProjectStore::Outcome::ProjectArchived) {
+        MessageBox::show(QStringLiteral("项目已经归档，不允许再修改项目的任何信息！"), QMessageBox::Ok,
+                         MessageBox::Icon::Information);
+        return false;
+    }
     if (outcome == ProjectStore::Outcome::ProjectGone) {
         reportError(
             AppError(QStringLiteral("找不到项目『%1』，它可能已被删除。抽签结果没有保存。").arg(prjNO),

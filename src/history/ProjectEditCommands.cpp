@@ -1,3 +1,107 @@
+// The history window's project edit, supplementary draw and advanced search.
 #include "ProjectEditCommands.h"
 
-void registerProjectEditCommands() {}
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "Help.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "ProjectPrefill.h"
+#include "frmHistory.h"
+#include "frmHistorySearch.h"
+#include "frmRand2.h"
+#include "frmResult.h"
+
+namespace {
+
+bool hasCurrentRow(const frmHistory* history) {
+    return history->lstView->topLevelItemCount() > 0 && history->currItem >= 1;
+}
+
+void refuseArchived() {
+    MessageBox::show(QStringLiteral("项目已经归档，不允许再修改项目的任何信息！"), QMessageBox::Ok,
+                     MessageBox::Icon::Information);
+}
+
+void refuseGone() {
+    MessageBox::show(QStringLiteral("没有找到相关的项目信息！"), QMessageBox::Ok, MessageBox::Icon::Warning);
+}
+
+// The list as the data file now holds it, on the same page.
+void refreshList(frmHistory* history) {
+    history->showListAt(history->currPage);
+}
+
+void m_Modify_Click(frmHistory* history) {
+    if (!hasCurrentRow(history))
+        return;
+    bool saved = false;
+    try {
+        // The stored row decides, not the list's cells, which may be out of date.
+        const RecordSet project = ProjectPrefill::readProject(history->currentProjectNumber());
+        if (ProjectPrefill::isArchived(project)) {
+            refuseArchived();
+            return;
+        }
+        drawMode = 2;
+        if (project.isEmpty()) {
+            refuseGone();
+            return;
+        }
+        frmResult result(history);
+        result.setWindowTitle(QStringLiteral("修改项目信息"));
+        ProjectPrefill::showProject(result, project);
+        // Closing without a save keeps the project as it is, without asking.
+        result.alreadySave = true;
+        result.setField();
+        result.tmrRead.start();
+        QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
+        result.exec();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("历史抽签--修改项目"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    if (saved)
+        refreshList(history);
+}
+
+void m_Re_Supplier_Click(frmHistory* history) {
+    if (!hasCurrentRow(history))
+        return;
+    QString prjNo;
+    try {
+        const RecordSet project = ProjectPrefill::readProject(history->currentProjectNumber());
+        if (project.isEmpty()) {
+            refuseGone();
+            return;
+        }
+        if (ProjectPrefill::isArchived(project)) {
+            refuseArchived();
+            return;
+        }
+        prjNo = project.text(0, QStringLiteral("prjNo"));
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("历史抽签--补抽供应商"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    drawMode = 1;
+    bool saved = false;
+    frmRand2 window(history);
+    window.reRndNo = prjNo;
+    window.setWindowTitle(QStringLiteral("随机抽签 - 补抽 ") + prjNo.trimmed());
+    Help::setTopic(&window, 1005);
+    QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });
+    window.exec();
+    if (saved)
+        refreshList(history);
+}
+
+} // namespace
+
+void registerProjectEditCommands() {
+    frmHistory::registerCommand(QStringLiteral("m_Modify"), m_Modify_Click);
+    frmHistory::registerCommand(QStringLiteral("m_Re_Supplier"), m_Re_Supplier_Click);
+    frmHistory::registerCommand(QStringLiteral("m_SeniorSearch"),
+                                [](frmHistory* history) { frmHistorySearch::showFor(history); });
+}

@@ -1,10 +1,433 @@
-#include <QtTest>
+#include "HistoryFixture.h"
+#include "HistoryListQuery.h"
+#include "OptionalDateEdit.h"
+#include "ProjectSearchQuery.h"
+#include "ProjectStore.h"
+#include "RandomSource.h"
+#include "frmHistorySearch.h"
+#include "frmRand2.h"
+#include "frmResult.h"
 
-class Placeholder : public QObject {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(ProjectSearchQuery)
+
+// The project edit, the supplementary draw and the advanced project search,
+// run from the history window over the test register (suppliers 1 to 4 enabled).
+class tst_ProjectEdit : public QObject {
     Q_OBJECT
+
+    SeededRandomSource m_random{20261214};
+
+    // Runs `act` on the window `find` returns once it is shown; the window may be modal.
+    template <typename Window>
+    static void whenShown(std::function<Window*()> find, std::function<void(Window*)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+            Window* window = find();
+            if (!window || !window->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        });
+        poll->start(10);
+    }
+    static void whenResultShown(std::function<void(frmResult*)> act) {
+        whenShown<frmResult>([] { return frmResult::instance(); }, std::move(act));
+    }
+    static void whenDrawShown(std::function<void(frmRand2*)> act) {
+        whenShown<frmRand2>([] { return frmRand2::instance(); }, std::move(act));
+    }
+
+    static void addProject(const QString& prjNo, const QString& name, bool archived, const QString& address,
+                           const QVariant& pbTime, const QString& user, const QString& rndTime,
+                           const QStringList& fields = {}, const QString& memo = QString()) {
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                           "rndTime, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {prjNo, name, archived ? 1 : 0, address, pbTime, user, rndTime, memo});
+        for (const QString& field : fields) {
+            const qsizetype equals = field.indexOf(u'=');
+            // The column name is fixed by the test: P_Field<n>.
+            dbConn->execute(QStringLiteral("UPDATE Project SET P_Field%1 = ? WHERE prjNo = ?")
+                                .arg(field.left(equals).toInt()),
+                            {field.mid(equals + 1), prjNo});
+        }
+    }
+    static void addDrawn(const QString& prjNo, qint64 supplier) {
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES (?, ?)"),
+                        {prjNo, supplier});
+    }
+    static QString column(const QString& prjNo, const QString& name) {
+        return dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ?"), {prjNo}).text(0, name);
+    }
+    static QList<qint64> drawnSuppliers(const QString& prjNo) {
+        QList<qint64> ids;
+        dbConn->forEachRow(QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? ORDER BY Supplier"),
+                           {prjNo}, [&ids](const QVariantList& row) { ids << row.at(0).toLongLong(); });
+        return ids;
+    }
+    static void archive(const QString& prjNo) {
+        dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 1 WHERE prjNo = ?"), {prjNo});
+    }
+
+    // Three projects for the search: open ZB-001 (li), archived ZB-002 (lisi), open CG-003 without time.
+    static void addSearchProjects() {
+        addProject("ZB-001", "办公楼维修", false, "会议室一", "2024-03-10 09:00:00", "li",
+                   "2024-03-01 10:00:00", {"1=公开招标", "3=50%预付"}, "已通知");
+        addProject("ZB-002", "电脑采购", true, "评标室", "2024-03-10 23:30:00", "lisi", "2024-03-05 16:30:00",
+                   {"1=询价", "3=5_0"});
+        addProject("CG-003", "道路照明", false, " ", QVariant(), "admin", "2024-04-01 08:00:00",
+                   {"12=公开招标"});
+    }
+
 private slots:
-    void nothingYet() {}
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerHistoryWindows();
+    }
+    void init() {
+        userSettings = UserSettings();
+        RandomSource::setInstance(&m_random);
+    }
+    void cleanup() {
+        RandomSource::setInstance(nullptr);
+        if (frmHistory* window = frmHistory::instance())
+            window->close();
+        QTRY_VERIFY(!frmHistory::instance());
+    }
+
+    void editShowsTheStoredProjectAndTheHistoryShowsTheChange() {
+        HistoryFixture f;
+        addProject("P1", "旧名称", false, " ", QVariant(), "admin", "2024-01-01 08:00:00", {"3=三", "7=七"});
+        addProject("P2", "第二个", false, "会议室", "2024-05-01 09:30:00", "admin", "2024-01-01 09:00:00");
+        addDrawn("P1", 2);
+        frmHistory* window = f.open();
+        window->currItem = 2; // P1, the older project
+        QCOMPARE(window->currentProjectNumber(), QStringLiteral("P1"));
+
+        bool shown = false;
+        whenResultShown([&](frmResult* result) {
+            shown = true;
+            QCOMPARE(drawMode, 2);
+            QCOMPARE(result->windowTitle(), QStringLiteral("修改项目信息"));
+            QVERIFY(result->alreadySave);
+            QVERIFY(!result->lstView->isVisible());
+            QCOMPARE(result->prjNO, QStringLiteral("P1"));
+            QVERIFY(result->txtPrjNo->isEnabled());
+            QCOMPARE(result->txtTitle->text(), QStringLiteral("旧名称"));
+            QVERIFY(!result->chkAddr->isChecked());
+            QCOMPARE(result->comAddr->currentText(), QString());
+            QVERIFY(!result->chkTime->isChecked());
+            for (int i = 1; i <= 12; ++i) {
+                const QString expected = i == 3 ? "三" : i == 7 ? "七" : "";
+                QCOMPARE(result->txtF[size_t(i)]->text(), expected);
+            }
+            result->txtTitle->setText(QStringLiteral("新名称"));
+            result->txtPrjNo->setText(QStringLiteral("p1-new"));
+            result->chkTime->setChecked(true);
+            result->DTDate->setDate(QDate(2024, 6, 1));
+            result->DTTime->setTime(QTime(14, 30));
+            result->Save();
+        });
+        window->runCommand(QStringLiteral("m_Modify"));
+        QVERIFY(shown);
+        QVERIFY(!frmResult::instance());
+        QCOMPARE(HistoryFixture::listed(window), (QStringList{"P2", "P1-NEW"}));
+        QCOMPARE(window->lstView->topLevelItem(1)->text(1), QStringLiteral("新名称"));
+        QCOMPARE(column("P1-NEW", "pbTime"), QStringLiteral("2024-06-01 14:30:00"));
+        QCOMPARE(column("P1-NEW", "P_Field7"), QStringLiteral("七"));
+        QCOMPARE(drawnSuppliers("P1-NEW"), QList<qint64>{2});
+
+        // A project with a place and a time opens with both ticked.
+        window->currItem = 1;
+        whenResultShown([](frmResult* result) {
+            QVERIFY(result->chkAddr->isChecked());
+            QCOMPARE(result->comAddr->currentText(), QStringLiteral("会议室"));
+            QVERIFY(result->chkTime->isChecked());
+            QCOMPARE(result->DTDate->date(), QDate(2024, 5, 1));
+            QCOMPARE(result->DTTime->time(), QTime(9, 30));
+            result->reject(); // a project edit closes without asking
+        });
+        f.main.boxes.clear();
+        window->runCommand(QStringLiteral("m_Modify"));
+        QVERIFY(!frmResult::instance());
+        QCOMPARE(f.main.boxes.texts(), QStringList());
+        QCOMPARE(column("P2", "Name"), QStringLiteral("第二个"));
+    }
+
+    void noRowOrAGoneProjectOpensNothing() {
+        HistoryFixture f;
+        frmHistory* window = f.open();
+        for (const char* command : {"m_Modify", "m_Re_Supplier"})
+            window->runCommand(QString::fromLatin1(command));
+        QCOMPARE(f.main.boxes.texts(), QStringList());
+
+        f.addProject(QStringLiteral("P1"), QStringLiteral("项目"));
+        qint64 page = 1;
+        window->showList(page);
+        window->currItem = 1;
+        dbConn->execute(QStringLiteral("DELETE FROM Project"));
+        drawMode = 0;
+        for (const char* command : {"m_Modify", "m_Re_Supplier"})
+            window->runCommand(QString::fromLatin1(command));
+        QCOMPARE(f.main.boxes.texts(), QStringList(2, QStringLiteral("没有找到相关的项目信息！")));
+        QCOMPARE(drawMode, 2);
+        QVERIFY(!frmResult::instance() && !frmRand2::instance());
+    }
+
+    // The stored row decides: a project archived after the list was read is refused too.
+    void archivedProjectIsRefusedByBothCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("archivedAfterListing");
+        for (const char* command : {"m_Modify", "m_Re_Supplier"}) {
+            QTest::addRow("%s, listed archived", command) << QString::fromLatin1(command) << false;
+            QTest::addRow("%s, archived meanwhile", command) << QString::fromLatin1(command) << true;
+        }
+    }
+    void archivedProjectIsRefusedByBothCommands() {
+        QFETCH(QString, command);
+        QFETCH(bool, archivedAfterListing);
+        HistoryFixture f;
+        f.addProject(QStringLiteral("P1"), QStringLiteral("项目"), !archivedAfterListing);
+        frmHistory* window = f.open();
+        window->currItem = 1;
+        if (archivedAfterListing)
+            archive(QStringLiteral("P1"));
+        window->runCommand(command);
+        QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
+        QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Information);
+        QVERIFY(!frmResult::instance() && !frmRand2::instance());
+    }
+
+    // Archived while the result window is open: its save is refused, writes
+    // nothing, and the refusal holds when the window is opened again.
+    void saveIntoAProjectArchivedMeanwhileIsRefused_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("supplementary draw") << 1;
+        QTest::newRow("project edit") << 2;
+    }
+    void saveIntoAProjectArchivedMeanwhileIsRefused() {
+        QFETCH(int, mode);
+        HistoryFixture f;
+        f.addProject(QStringLiteral("P1"), QStringLiteral("项目"));
+        ProjectStore::Draft draft;
+        draft.mode = mode;
+        draft.number = QStringLiteral("P2");
+        draft.oldNumber = QStringLiteral("P1");
+        draft.title = QStringLiteral("改过的");
+        draft.place = QStringLiteral(" ");
+        draft.suppliers = {1, 2};
+        archive(QStringLiteral("P1"));
+        const QDateTime now(QDate(2024, 7, 1), QTime(8, 0));
+        QCOMPARE(ProjectStore::save(*dbConn, draft, now, QStringLiteral("admin")),
+                 ProjectStore::Outcome::ProjectArchived);
+        QCOMPARE(column("P1", "Name"), QStringLiteral("项目"));
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S")).integer(0, "n"), 0);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM rndCondition")).integer(0, "n"), 0);
+
+        // The same through the window: a clear refusal, the window stays open.
+        dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
+        drawMode = mode;
+        frmResult result;
+        result.prjNO = QStringLiteral("P1");
+        result.txtPrjNo->setText(QStringLiteral("P1"));
+        result.txtTitle->setText(QStringLiteral("改过的"));
+        result.alreadySave = mode == 2;
+        archive(QStringLiteral("P1"));
+        result.Save();
+        QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
+        QCOMPARE(column("P1", "Name"), QStringLiteral("项目"));
+        QCOMPARE(result.alreadySave, mode == 2);
+        f.main.boxes.clear();
+        // The history list, read again, shows the project archived, and the command refuses it.
+        frmHistory* window = f.open();
+        window->currItem = 1;
+        QVERIFY(window->lstView->topLevelItem(0)->data(0, frmHistory::ArchivedRole).toBool());
+        window->runCommand(mode == 1 ? QStringLiteral("m_Re_Supplier") : QStringLiteral("m_Modify"));
+        QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
+    }
+
+    // Three suppliers added to a project that holds supplier 1; a further draw finds none left.
+    void supplementaryDrawAddsSuppliersAndExcludesThemNextTime() {
+        HistoryFixture f;
+        addProject("ZB-9", "食堂设备采购", false, "三楼会议室", "2024-05-01 09:30:00", "admin",
+                   "2024-01-01 08:00:00", {"2=公开招标"});
+        addDrawn("ZB-9", 1);
+        frmHistory* window = f.open();
+        window->currItem = 1;
+
+        QStringList captions;
+        QList<qint64> picked;
+        whenDrawShown([&](frmRand2* draw) {
+            captions << draw->windowTitle();
+            QCOMPARE(drawMode, 1);
+            QCOMPARE(draw->reRndNo, QStringLiteral("ZB-9"));
+            draw->txtNum->setText(QStringLiteral("3"));
+            draw->cmdOK_Click();
+            QVERIFY(draw->isRolling());
+            whenResultShown([&](frmResult* result) {
+                captions << result->windowTitle();
+                QCOMPARE(result->prjNO, QStringLiteral("ZB-9"));
+                QCOMPARE(result->txtPrjNo->text(), QStringLiteral("ZB-9"));
+                QVERIFY(!result->txtPrjNo->isEnabled());
+                QCOMPARE(result->txtTitle->text(), QStringLiteral("食堂设备采购"));
+                QCOMPARE(result->comAddr->currentText(), QStringLiteral("三楼会议室"));
+                QCOMPARE(result->DTTime->time(), QTime(9, 30));
+                QCOMPARE(result->txtF[2]->text(), QStringLiteral("公开招标"));
+                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
+                    picked << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                result->Save();
+            });
+            draw->cmdStop_Click();
+        });
+        window->runCommand(QStringLiteral("m_Re_Supplier"));
+        QCOMPARE(captions, (QStringList{"随机抽签 - 补抽 ZB-9", "补抽供应商『共选出:3个』"}));
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked, (QList<qint64>{2, 3, 4}));
+        QCOMPARE(drawnSuppliers("ZB-9"), (QList<qint64>{1, 2, 3, 4}));
+        QCOMPARE(f.main.boxes.texts(), QStringList{"补抽完成，信息已保存。"});
+        QVERIFY(!frmRand2::instance());
+        QCOMPARE(column("ZB-9", "P_Field2"), QStringLiteral("公开招标"));
+
+        f.main.boxes.clear();
+        whenDrawShown([](frmRand2* draw) {
+            draw->txtNum->setText(QStringLiteral("1"));
+            draw->cmdOK_Click();
+            QVERIFY(!draw->isRolling());
+            draw->reject();
+        });
+        window->runCommand(QStringLiteral("m_Re_Supplier"));
+        QCOMPARE(f.main.boxes.texts(),
+                 QStringList{"符合条件的供应商数 0 小于您想抽取的供应商数 1，请重新选择抽取条件。"});
+        QCOMPARE(drawnSuppliers("ZB-9").size(), 4);
+    }
+
+    void searchConditions_data() {
+        QTest::addColumn<ProjectSearchQuery>("search");
+        QTest::addColumn<QStringList>("found");
+        const QStringList all = {"CG-003", "ZB-001", "ZB-002"};
+        auto with = [](std::function<void(ProjectSearchQuery&)> set) {
+            ProjectSearchQuery search;
+            set(search);
+            return search;
+        };
+        auto at = [](int month, int day, int hour, int minute = 0, int second = 0) {
+            return QDateTime(QDate(2024, month, day), QTime(hour, minute, second));
+        };
+        QTest::newRow("no condition") << ProjectSearchQuery() << all;
+        QTest::newRow("unarchived") << with([](auto& s) { s.archive = ProjectSearchQuery::Unarchived; })
+                                    << QStringList{"CG-003", "ZB-001"};
+        QTest::newRow("archived") << with([](auto& s) { s.archive = ProjectSearchQuery::Archived; })
+                                  << QStringList{"ZB-002"};
+        QTest::newRow("number, any case")
+            << with([](auto& s) { s.number = "zb"; }) << QStringList{"ZB-001", "ZB-002"};
+        QTest::newRow("title") << with([](auto& s) { s.name = "采购"; }) << QStringList{"ZB-002"};
+        QTest::newRow("place") << with([](auto& s) { s.address = "会议"; }) << QStringList{"ZB-001"};
+        QTest::newRow("drawer contains")
+            << with([](auto& s) { s.userName = "li"; }) << QStringList{"ZB-001", "ZB-002"};
+        QTest::newRow("memo") << with([](auto& s) { s.memo = "通知"; }) << QStringList{"ZB-001"};
+        QTest::newRow("drawn from") << with([&](auto& s) { s.drawFrom = at(3, 5, 0); })
+                                    << QStringList{"CG-003", "ZB-002"};
+        QTest::newRow("drawn up to the day's end")
+            << with([&](auto& s) { s.drawTo = at(3, 5, 23, 59, 59); }) << QStringList{"ZB-001", "ZB-002"};
+        QTest::newRow("drawn up to a time")
+            << with([&](auto& s) { s.drawTo = at(3, 5, 16, 29); }) << QStringList{"ZB-001"};
+        QTest::newRow("evaluated within one whole day") << with([&](auto& s) {
+            s.evaluationFrom = at(3, 10, 0);
+            s.evaluationTo = at(3, 10, 23, 59, 59);
+        }) << QStringList{"ZB-001", "ZB-002"};
+        QTest::newRow("evaluated up to the exact second")
+            << with([&](auto& s) { s.evaluationTo = at(3, 10, 9); }) << QStringList{"ZB-001"};
+        QTest::newRow("field 1") << with([](auto& s) { s.fields[0] = "公开"; }) << QStringList{"ZB-001"};
+        QTest::newRow("field 12") << with([](auto& s) { s.fields[11] = "公开"; }) << QStringList{"CG-003"};
+        QTest::newRow("percent is literal")
+            << with([](auto& s) { s.fields[2] = "%"; }) << QStringList{"ZB-001"};
+        QTest::newRow("underscore is literal")
+            << with([](auto& s) { s.fields[2] = "_"; }) << QStringList{"ZB-002"};
+        QTest::newRow("all together") << with([](auto& s) {
+            s.archive = ProjectSearchQuery::Unarchived;
+            s.number = "ZB";
+            s.fields[0] = "招标";
+        }) << QStringList{"ZB-001"};
+    }
+    void searchConditions() {
+        QFETCH(ProjectSearchQuery, search);
+        QFETCH(QStringList, found);
+        TestDataFile data;
+        addSearchProjects();
+        const ProjectQuery query = search.query();
+        const RecordSet rows = HistoryListQuery::readPage(query, HistoryListQuery::countRows(query), 0, 100);
+        QStringList numbers;
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            numbers << rows.text(row, QStringLiteral("prjNo"));
+        numbers.sort();
+        QCOMPARE(numbers, found);
+    }
+
+    void searchDialogHandsItsConditionsToTheList() {
+        HistoryFixture f;
+        addSearchProjects();
+        frmHistory* window = f.open();
+        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        frmHistorySearch* search = frmHistorySearch::instance();
+        QVERIFY(search && search->isVisible());
+        QVERIFY(window->seniorSearchOpened);
+        QCOMPARE(search->windowTitle(), QStringLiteral("高级搜索"));
+
+        // An evaluation-time range of one day (its end counts whole) and a custom field.
+        search->D_3->setDate(QDate(2024, 3, 10));
+        search->D_3->setChecked(true);
+        search->D_4->setDate(QDate(2024, 3, 10));
+        search->D_4->setChecked(true);
+        search->txtF[1]->setText(QStringLiteral(" 询'价 "));
+        search->txtNo->setText(QStringLiteral(" zb' "));
+        search->cmdOk_Click();
+        QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-002"});
+        QCOMPARE(window->statusText(1), QStringLiteral("高级搜索"));
+        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
+        QCOMPARE(search->txtF[1]->text(), QStringLiteral(" 询'价 "));
+
+        // A second opening keeps the conditions; clearing finds everything again.
+        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        QCOMPARE(frmHistorySearch::instance(), search);
+        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
+        search->cmdClear_Click();
+        search->cmdOk_Click();
+        QCOMPARE(HistoryFixture::listed(window).size(), 3);
+
+        QTest::keyClick(search, Qt::Key_Escape);
+        QTRY_VERIFY(!frmHistorySearch::instance());
+        QVERIFY(!window->seniorSearchOpened);
+        QCOMPARE(window->statusText(1), QStringLiteral("高级搜索"));
+    }
+
+    // A junior operator's drawer box is locked to the own name, and the list
+    // keeps to the own projects even where another drawer's name contains it.
+    void juniorOperatorFindsOnlyOwnProjects() {
+        HistoryFixture f;
+        addSearchProjects();
+        HistoryFixture::becomeUser(QStringLiteral("li"), JuniorOperator);
+        frmHistory* window = f.open();
+        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        frmHistorySearch* search = frmHistorySearch::instance();
+        QVERIFY(search);
+        QCOMPARE(search->txtUserName->text(), QStringLiteral("li"));
+        QVERIFY(search->txtUserName->isReadOnly());
+        search->cmdOk_Click();
+        QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-001"});
+        search->close();
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_ProjectEdit)
 #include "tst_projectedit.moc"

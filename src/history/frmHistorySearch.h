@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ProjectSearchQuery.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+
+class OptionalDateEdit;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class frmHistory;
+
+// The advanced project search: conditions on a project's state, number, title,
+// place, drawer, memo, draw and evaluation times and custom fields, handed to
+// the history list as its query. Modeless over the history window; stays open
+// after each search.
+class frmHistorySearch : public QDialog {
+    Q_OBJECT
+public:
+    ~frmHistorySearch() override;
+
+    // Opens the dialog over `history`, or brings the open one to the front with its conditions.
+    static frmHistorySearch* showFor(frmHistory* history);
+    static frmHistorySearch* instance();
+
+    void setField();
+    void cmdOk_Click();
+    void cmdClear_Click();
+    // Esc and " 取消(&C)" close the dialog.
+    void reject() override;
+
+    // The conditions as the boxes hold them, cleaned.
+    ProjectSearchQuery conditions() const;
+
+    QComboBox* comConfirm;
+    QLineEdit* txtNo;
+    QLineEdit* txtName;
+    OptionalDateEdit* D_3;
+    QTimeEdit* T_3;
+    OptionalDateEdit* D_4;
+    QTimeEdit* T_4;
+    QLineEdit* txtAddress;
+    QLineEdit* txtUserName;
+    OptionalDateEdit* D_1;
+    QTimeEdit* T_1;
+    OptionalDateEdit* D_2;
+    QTimeEdit* T_2;
+    QLineEdit* txtMemo;
+    std::array<QLabel*, 13> lblField{}; // 1 to 12
+    std::array<QLineEdit*, 13> txtF{};  // 1 to 12
+    std::array<QComboBox*, 13> comF{};  // 1 to 12
+    QPushButton* cmdClear;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmHistorySearch(frmHistory* history);
+    void buildWidgets();
+    void loadWindow();
+    void fillValueList(const QString& key, QComboBox* box);
+    void mirrorField(int index, const QString& text, bool fromList);
+
+    QPointer<frmHistory> m_history;
+    bool m_mirroring = false;
+};

@@ -1,0 +1,45 @@
+// Screenshots of the project edit's result window and the advanced project
+// search. Needs dbConn open, a main window loaded and the history projects added.
+#include "AppState.h"
+#include "ProjectPrefill.h"
+#include "frmHistory.h"
+#include "frmHistorySearch.h"
+#include "frmMain.h"
+#include "frmResult.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QString>
+
+void shootProjectEditWindows(const QString& outputFolder) {
+    dbConn->execute(QStringLiteral("UPDATE Project SET P_Field1 = '市第一中学', P_Field2 = '竞争性谈判' "
+                                   "WHERE prjNo = 'ZB2024-002'"));
+    frmHistory::openOver(frmMain::instance());
+    frmHistory* history = frmHistory::instance();
+    if (!history)
+        return;
+    QApplication::processEvents();
+
+    drawMode = 2;
+    {
+        frmResult result(history);
+        result.setWindowTitle(QStringLiteral("修改项目信息"));
+        ProjectPrefill::showProject(result, ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
+        result.alreadySave = true;
+        result.setField();
+        result.show();
+        QApplication::processEvents();
+        result.grab().save(outputFolder + QStringLiteral("/frmResult_modify.png"));
+        result.hide();
+    }
+
+    if (frmHistorySearch* search = frmHistorySearch::showFor(history)) {
+        search->txtNo->setText(QStringLiteral("ZB2024"));
+        search->txtF[1]->setText(QStringLiteral("市第一中学"));
+        QApplication::processEvents();
+        search->grab().save(outputFolder + QStringLiteral("/frmHistorySearch.png"));
+        search->close();
+    }
+    history->close();
+    QApplication::processEvents();
+}
