@@ -3,6 +3,10 @@
 //   supplierInfo.xltx  the supplier print sheet (worksheet "supplier"): the
 //                      captions beside the cells the program fills, borders,
 //                      column widths and one A4 page.
+//   History.xltx       the project report (worksheet "Dravolen"): the title
+//                      and number cells, the header row 4 of the supplier
+//                      table (columns B to K) and the column widths; the
+//                      program writes the rest below it.
 // The office may later change a template in any spreadsheet program; the build
 // only writes it into the build tree, and the program folder keeps its own copy.
 //
@@ -116,6 +120,47 @@ void writeSupplierInfo(const QString& path) {
     workbook.saveAs(path);
 }
 
+void writeHistory(const QString& path) {
+    Workbook workbook = Workbook::create(QStringLiteral("Dravolen"));
+    workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Worksheet& sheet = workbook.worksheet(QStringLiteral("Dravolen"));
+
+    // A narrow margin column, then B running number, C name, D to I the chosen
+    // fields, J the supplementary-draw mark, K the condition number or remarks.
+    const double widths[] = {2, 6, 30, 13, 13, 13, 13, 13, 13, 6, 10};
+    for (int column = 1; column <= 11; ++column)
+        sheet.setColumnWidth(column, widths[column - 1]);
+
+    sheet.merge({1, 2, 1, 11}, HorizontalAlignment::Center, VerticalAlignment::Center);
+    sheet.setBold(1, 2, true);
+    sheet.setFontSize(1, 2, 16);
+    sheet.setRowHeight(1, 32);
+    sheet.merge({2, 2, 2, 11}, HorizontalAlignment::Center, VerticalAlignment::Center);
+    sheet.setNumberFormat(2, 2, QStringLiteral("\"项目编号：\"@"));
+    sheet.setRowHeight(2, 20);
+    sheet.setRowHeight(3, 20);
+
+    const char16_t* const captions[] = {u"序号", u"供应商名称", nullptr, nullptr, nullptr,
+                                        nullptr, nullptr,       nullptr, u"补抽", u"条件编号"};
+    for (int column = 2; column <= 11; ++column) {
+        frameCell(sheet, 4, column);
+        makeCaption(sheet, 4, column);
+        if (captions[column - 2])
+            sheet.setText(4, column, QString::fromUtf16(captions[column - 2]));
+    }
+    sheet.setRowHeight(4, 22);
+
+    PageSetup page;
+    page.landscape = true;
+    page.fitToWidth = 1;
+    page.fitToHeight = 0;
+    page.leftMargin = page.rightMargin = 0.5;
+    page.centerHorizontally = true;
+    sheet.setPageSetup(page);
+
+    workbook.saveAs(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +175,7 @@ int main(int argc, char** argv) {
     }
     try {
         writeSupplierInfo(QDir(folder).filePath(QStringLiteral("supplierInfo.xltx")));
+        writeHistory(QDir(folder).filePath(QStringLiteral("History.xltx")));
     } catch (const AppError& error) {
         std::fprintf(stderr, "maketemplates: %s\n", error.description().toLocal8Bit().constData());
         return 1;

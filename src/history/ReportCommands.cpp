@@ -1,3 +1,15 @@
 #include "ReportCommands.h"
 
-void registerReportCommands() {}
+#include "ListView.h"
+#include "frmHistory.h"
+#include "frmHistoryReport.h"
+
+void registerReportCommands() {
+    frmHistory::registerCommand(QStringLiteral("m_Report"), [](frmHistory* window) {
+        if (window->lstView->topLevelItemCount() < 1 || window->currItem < 1)
+            return;
+        const QString prjNo = window->currentProjectNumber();
+        if (!prjNo.isEmpty())
+            frmHistoryReport::openFor(prjNo, window);
+    });
+}

@@ -1,0 +1,13 @@
+// Screenshot of the project report window over the open data file.
+#include "frmHistoryReport.h"
+
+#include <QApplication>
+#include <QString>
+
+void shootReportWindow(const QString& outputFolder) {
+    frmHistoryReport window(QStringLiteral("ZB2024-002"), nullptr);
+    window.show();
+    QApplication::processEvents();
+    window.grab().save(outputFolder + QStringLiteral("/frmHistoryReport.png"));
+    window.close();
+}
