@@ -28,8 +28,11 @@
 #include <cstdio>
 
 void shootHistoryWindows(const QString& outputFolder);
+void shootReportWindow(const QString& outputFolder);
 void shootDrawWindows(const QString& outputFolder);
 void shootResultWindow(const QString& outputFolder);
+void shootProjectEditWindows(const QString& outputFolder);
+void shootConfirmWindows(const QString& outputFolder);
 
 namespace {
 
@@ -141,5 +144,8 @@ int main(int argc, char* argv[]) {
     shootDrawWindows(out);
     shootResultWindow(out);
     shootHistoryWindows(out);
+    shootProjectEditWindows(out);
+    shootReportWindow(out);
+    shootConfirmWindows(out);
     return 0;
 }
