@@ -1,3 +1,4 @@
+#include "AdminWindows.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BackupEngine.h"
@@ -9,6 +10,7 @@
 #include "Help.h"
 #include "HistoryWindows.h"
 #include "RecordsWindows.h"
+#include "SettingsWindows.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -37,6 +39,8 @@ int main(int argc, char* argv[]) {
     registerRecordsWindows();
     registerDrawWindows();
     registerHistoryWindows();
+    registerSettingsWindows();
+    registerAdminWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))

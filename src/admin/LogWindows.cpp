@@ -1,0 +1,3 @@
+#include "LogWindows.h"
+
+void registerLogWindows() {}

@@ -1,0 +1,3 @@
+#include "UserWindows.h"
+
+void registerUserWindows() {}

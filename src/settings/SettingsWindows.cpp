@@ -1,0 +1,3 @@
+#include "SettingsWindows.h"
+
+void registerSettingsWindows() {}
