@@ -87,12 +87,13 @@ QImage drawPicture(const QSize& size, const Palette& colours, int variant) {
     return image;
 }
 
-bool writeSet(const QString& folder, const QString& prefix, const QSize& size, const Palette* palettes) {
+bool writeSet(const QString& folder, const QString& prefix, const QSize& size, const Palette* palettes,
+              int firstVariant) {
     if (!QDir().mkpath(folder))
         return false;
     for (int i = 0; i < 9; ++i) {
         const QString path = folder + QStringLiteral("/%1%2.jpg").arg(prefix).arg(i + 1);
-        if (!drawPicture(size, palettes[i], i).save(path, "JPG", 90)) {
+        if (!drawPicture(size, palettes[i], firstVariant + i).save(path, "JPG", 90)) {
             std::fprintf(stderr, "makepictures: cannot write %s\n", qPrintable(path));
             return false;
         }
@@ -109,8 +110,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString support = app.arguments().at(1);
-    return writeSet(support + QStringLiteral("/Pic"), QStringLiteral("me_Pic_"), QSize(351, 227),
-                    kLoginPalettes)
-               ? 0
-               : 1;
+    // The main-window set differs from the login set by its shapes' placement.
+    const bool written =
+        writeSet(support + QStringLiteral("/Pic"), QStringLiteral("me_Pic_"), QSize(351, 227), kLoginPalettes,
+                 0) &&
+        writeSet(support + QStringLiteral("/MainPic"), QString(), QSize(1024, 700), kLoginPalettes, 3);
+    return written ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,11 +74,13 @@ void frmEmailAddress::cmdSend_Click() {
         txtAddress->setFocus();
         return;
     }
-    if (!Desktop::instance().openUrl(link)) {
+    Desktop::instance().openUrlChecked(link, [address = QPointer<QPlainTextEdit>(txtAddress)] {
         MessageBox::show(
             QStringLiteral("没有找到可以发送邮件的程序。请复制地址列表，粘贴到邮件的收件人栏中。"),
             QMessageBox::Ok, MessageBox::Icon::Information);
-        txtAddress->selectAll();
-        txtAddress->setFocus();
-    }
+        if (address) {
+            address->selectAll();
+            address->setFocus();
+        }
+    });
 }

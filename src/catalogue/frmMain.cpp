@@ -1,6 +1,7 @@
 // Building the main window: its widgets, menus, toolbar and status bar.
 #include "frmMain.h"
 
+#include "AppState.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
@@ -8,8 +9,10 @@
 #include "SupplierListQuery.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,13 +37,15 @@ const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "
                                      "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
                                      "200", "300", "400", "500", "600", "700", "1000"};
 
+const int kHelpTopic = 2;
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Help::setTopic(this, 1);
+    Help::setTopic(this, kHelpTopic);
     openWindow = this;
     buildWidgets();
     buildMenus();
@@ -227,19 +232,30 @@ void frmMain::buildWidgets() {
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
     connect(m_splitter, &QSplitter::splitterMoved, this, &frmMain::onSplitterMoved);
+    m_splitter->handle(1)->installEventFilter(this);
 
     // The background panel, shown instead of the working area.
     picBack = new PicturePanel;
     picBack->setObjectName(QStringLiteral("picBack"));
     auto* backLayout = new QVBoxLayout(picBack);
-    auto* title = new QLabel(QStringLiteral("Tenvora"));
+    // The program title in white over a dark grey copy set a little left and
+    // below it, which gives the title its shadow.
+    auto* titleLayout = new QGridLayout;
     QFont titleFont(QStringLiteral("华文中宋"), 26);
     titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (int i = 0; i < 2; ++i) {
+        auto* title = new QLabel(programTitle);
+        title->setObjectName(QStringLiteral("lbl(%1)").arg(i));
+        title->setFont(titleFont);
+        title->setStyleSheet(i == 0 ? QStringLiteral("color: #404040; background: transparent;")
+                                    : QStringLiteral("color: white; background: transparent;"));
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        if (i == 0)
+            title->setContentsMargins(0, 2, 4, 0);
+        titleLayout->addWidget(title, 0, 0);
+    }
     backLayout->addSpacing(60);
-    backLayout->addWidget(title);
+    backLayout->addLayout(titleLayout);
     backLayout->addStretch();
 
     m_workStack = new QStackedWidget;
@@ -356,10 +372,13 @@ void frmMain::buildMenus() {
         ->setCheckable(true);
     view->addSeparator();
     const char* viewCaptions[] = {"大图标(&G)", "小图标(&S)", "列表(&L)", "详细资料(&D)"};
+    // Exactly one view mode and one menu style are ticked at any time.
+    auto* viewModes = new QActionGroup(this);
     for (int i = 0; i < 4; ++i) {
         QAction* item = addCommand(view, QStringLiteral("m_Show(%1)").arg(i),
                                    QString::fromUtf8(viewCaptions[i]), QStringLiteral("VIEW%1").arg(i + 1));
         item->setCheckable(true);
+        viewModes->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { m_Show_Click(i); });
     }
     view->addSeparator();
@@ -371,10 +390,12 @@ void frmMain::buildMenus() {
     QMenu* styles = view->addMenu(QStringLiteral("菜单风格(&M)"));
     const char* styleCaptions[] = {"标准风格一(&1)",     "标准风格二(&2)",     "标准风格三(&3)",
                                    "OfficeXP风格一(&4)", "OfficeXP风格二(&5)", "OfficeXP风格三(&6)"};
+    auto* menuStyles = new QActionGroup(this);
     for (int i = 0; i < 6; ++i) {
         QAction* item =
             addCommand(styles, QStringLiteral("m_menuStyle(%1)").arg(i), QString::fromUtf8(styleCaptions[i]));
         item->setCheckable(true);
+        menuStyles->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { m_menuStyle_Click(i); });
     }
     connectCommand("m_show_Back", [this] { applyShowBack(); });
@@ -512,6 +533,7 @@ void frmMain::buildToolBar() {
         if (QAction* menuItem = command(item)) {
             connect(action, &QAction::triggered, menuItem, &QAction::trigger);
             connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
+            action->setEnabled(menuItem->isEnabled());
         }
     };
     entry(online, "Web", QStringLiteral("支持网站(&W)"), "m_Web");
@@ -554,7 +576,13 @@ void frmMain::buildStatusBar() {
     }
     m_statusPanels[3]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     m_statusPanels[3]->setToolTip(QStringLiteral("当前日期"));
-    m_stepLabel = new QLabel;
+    // The busy display of long commands floats centred over the window.
+    m_stepLabel = new QLabel(this);
+    m_stepLabel->setObjectName(QStringLiteral("lblStep"));
+    m_stepLabel->setAlignment(Qt::AlignCenter);
+    m_stepLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_stepLabel->setAutoFillBackground(true);
+    m_stepLabel->setMinimumWidth(240);
     m_stepLabel->setVisible(false);
     ProgressBar = new QProgressBar;
     ProgressBar->setMaximumWidth(220);
@@ -562,7 +590,6 @@ void frmMain::buildStatusBar() {
     bar->addWidget(m_statusPanels[0], 1);
     bar->addWidget(m_statusPanels[1]);
     bar->addWidget(m_statusPanels[2]);
-    bar->addPermanentWidget(m_stepLabel);
     bar->addPermanentWidget(ProgressBar);
     bar->addPermanentWidget(m_statusPanels[3]);
 }

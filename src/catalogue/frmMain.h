@@ -210,6 +210,7 @@ private:
     void m_ReLogin_Click();
     void startAccessory(bool textEditor);
     void m_DefinePic_Click();
+    void addBackPictureItems();
     void m_Web_Click();
 
     static QHash<QString, Opener>& openers();

@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -50,6 +53,13 @@ QString cellText(const QVariant& value) {
 void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
     QString runningSql;
+    // Disabling the window takes the keyboard focus away; the control that had
+    // it (the tree after a click) gets it back, so its keys keep working.
+    const QPointer<QWidget> focused = focusWidget();
+    const auto restoreFocus = [this, focused] {
+        if (focused && isEnabled() && focused->isVisible() && !focused->hasFocus())
+            focused->setFocus();
+    };
     try {
         // Names for the ID columns on show.
         QHash<QString, QHash<qint64, QString>> lookups;
@@ -88,9 +98,10 @@ void frmMain::showList(qint64& thePage) {
             thePage = page.page;
             currPage = page.page;
             const RecordSet rows = readPage(query, total, page);
-            ProgressBar->setRange(0, int(rows.rowCount() + 1));
+            // The bar counts the rows of the page against all rows of the query.
+            ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
             ProgressBar->setValue(0);
-            ProgressBar->setVisible(rows.rowCount() > 200);
+            ProgressBar->setVisible(true);
 
             const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
             const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
@@ -116,15 +127,15 @@ void frmMain::showList(qint64& thePage) {
                     item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
                 }
                 items << item;
-                if (row % 500 == 0) {
-                    ProgressBar->setValue(int(row));
+                ProgressBar->setValue(int(std::min<qint64>(row + 1, INT_MAX)));
+                if (row % 500 == 0)
                     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
             }
             lstView->addTopLevelItems(items);
             ProgressBar->setVisible(false);
         }
         setEnabled(true);
+        restoreFocus();
 
         if (rowCount() > 0) {
             currItem = 1;
@@ -152,6 +163,7 @@ void frmMain::showList(qint64& thePage) {
     } catch (const AppError& error) {
         ProgressBar->setVisible(false);
         reportError(error, {QStringLiteral("主窗体-显示供应商列表"), runningSql, this, ReportVariant::Full});
+        restoreFocus();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ListView.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
+#include "PicturePanel.h"
 #include "ProgramEnd.h"
 #include "SystemInformation.h"
 #include "UserSettings.h"
@@ -21,7 +22,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -104,7 +107,8 @@ bool frmMain::requireLevel(int level) const {
 
 void frmMain::enableCommand(const QString& name, bool wanted) {
     QAction* action = command(name);
-    if (!action)
+    // The toolbar's drop-down entries follow their menu item.
+    if (!action || name.startsWith(QLatin1String("tbm:")))
         return;
     const QString window = commandWindows().value(name);
     const bool available = window.isEmpty() || hasWindow(window);
@@ -154,6 +158,10 @@ bool frmMain::loadWindow(frmLogin* login) {
         chooseSearchField(QStringLiteral("Name"), QStringLiteral("供应商名称"));
         command(QStringLiteral("m_show_Back"))->setChecked(!userSettings.showBack);
         m_show_Back_Click();
+        addBackPictureItems();
+        if (userSettings.backPicture < 0 || userSettings.backPicture > 9)
+            userSettings.backPicture = 0;
+        m_BackPicture_Click(userSettings.backPicture);
         loadListColumns(QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
@@ -225,6 +233,9 @@ void frmMain::changeCaption(const QString& newCaption) {
     static const QString levelNames[] = {QString(), QStringLiteral("初级操作员"),
                                          QStringLiteral("高级操作员"), QStringLiteral("超级管理员")};
     const QString title = newCaption.isEmpty() ? programTitle : newCaption;
+    for (int i = 0; i < 2; ++i)
+        if (auto* label = picBack->findChild<QLabel*>(QStringLiteral("lbl(%1)").arg(i)))
+            label->setText(programTitle);
     const QString level = currUserLevel >= 1 && currUserLevel <= 3 ? levelNames[currUserLevel] : QString();
     setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") + level +
                    QStringLiteral("]"));
@@ -409,6 +420,13 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The list's column headers are hidden while the splitter is dragged.
+    if (m_splitter && m_splitter->count() > 1 && watched == m_splitter->handle(1)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            lstView->header()->hide();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            lstView->header()->show();
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool deleteKey = key->key() == Qt::Key_Delete ||

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -331,8 +333,14 @@ void frmMain::deleteClass() {
             return;
 
         setEnabled(false);
-        m_stepLabel->setText(QStringLiteral("正在删除供应商..."));
-        m_stepLabel->setVisible(true);
+        const auto showStep = [this](const QString& step) {
+            m_stepLabel->setText(QStringLiteral("正在删除供应商...\n") + step);
+            m_stepLabel->adjustSize();
+            m_stepLabel->move((width() - m_stepLabel->width()) / 2, (height() - m_stepLabel->height()) / 2);
+            m_stepLabel->raise();
+            m_stepLabel->setVisible(true);
+        };
+        showStep(QString());
         const RecordSet suppliers = dbConn->query(
             QStringLiteral("SELECT ID FROM Supplier WHERE ") + column + QStringLiteral(" = ?"), {id});
         ProgressBar->setRange(0, int(suppliers.rowCount() + 1));
@@ -343,12 +351,9 @@ void frmMain::deleteClass() {
             for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
                 dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"),
                                 {suppliers.value(row, QStringLiteral("ID"))});
-                if (row % 50 == 0) {
-                    m_stepLabel->setText(
-                        QStringLiteral("正在删除供应商... %1 / %2").arg(row + 1).arg(suppliers.rowCount()));
-                    ProgressBar->setValue(int(row + 1));
-                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
+                showStep(QStringLiteral("%1 / %2").arg(row + 1).arg(suppliers.rowCount()));
+                ProgressBar->setValue(int(std::min<qint64>(row + 1, INT_MAX)));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
             if (kind == u'S') {
                 dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE ID = ? AND BigClass = ?"),

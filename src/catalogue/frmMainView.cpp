@@ -43,6 +43,12 @@ QString listStyle(bool gridLines, bool hotTracking) {
     return style;
 }
 
+// The desktop had no application for a document or web page: say so, naming
+// it, so the user can open it another way.
+void reportNoOpener(const QString& target) {
+    MessageBox::error(QStringLiteral("没有找到可以打开 %1 的程序。").arg(target), QStringLiteral("错误"));
+}
+
 } // namespace
 
 void frmMain::m_Show_Click(int index) {
@@ -138,18 +144,7 @@ void frmMain::m_BackPicture_Click(int index) {
     if (index < 0 || index > 9)
         return;
     try {
-        // Items 1 to 9 are made when first needed, right after "无图片(&0)".
-        if (!command(QStringLiteral("m_BackPicture(1)"))) {
-            QAction* before = m_BackPicturesMenu->actions().value(1);
-            for (int n = 1; n <= 9; ++n) {
-                auto* item = new QAction(QStringLiteral("%1号图片(%1)").arg(n), m_BackPicturesMenu);
-                item->setObjectName(QStringLiteral("m_BackPicture(%1)").arg(n));
-                item->setCheckable(true);
-                m_BackPicturesMenu->insertAction(before, item);
-                m_commands.insert(item->objectName(), item);
-                connect(item, &QAction::triggered, this, [this, n] { m_BackPicture_Click(n); });
-            }
-        }
+        addBackPictureItems();
         for (int n = 0; n <= 9; ++n)
             command(QStringLiteral("m_BackPicture(%1)").arg(n))->setChecked(n == index);
         if (index == 0) {
@@ -175,6 +170,21 @@ void frmMain::m_BackPicture_Click(int index) {
     }
 }
 
+// Items 1 to 9 follow "无图片(&0)"; the load adds them.
+void frmMain::addBackPictureItems() {
+    if (command(QStringLiteral("m_BackPicture(1)")))
+        return;
+    QAction* before = m_BackPicturesMenu->actions().value(1);
+    for (int n = 1; n <= 9; ++n) {
+        auto* item = new QAction(QStringLiteral("%1号图片(%1)").arg(n), m_BackPicturesMenu);
+        item->setObjectName(QStringLiteral("m_BackPicture(%1)").arg(n));
+        item->setCheckable(true);
+        m_BackPicturesMenu->insertAction(before, item);
+        m_commands.insert(item->objectName(), item);
+        connect(item, &QAction::triggered, this, [this, n] { m_BackPicture_Click(n); });
+    }
+}
+
 void frmMain::m_DefinePic_Click() {
     Desktop::instance().openPath(appPath + QStringLiteral("Support/MainPic"));
     const QString readMe = appPath + QStringLiteral("Support/MainPic/ReadMe.txt");
@@ -187,11 +197,15 @@ void frmMain::startAccessory(bool textEditor) {
         Accessories::find(textEditor ? Accessories::Kind::TextEditor : Accessories::Kind::Calculator);
     if (!program.isEmpty() && Desktop::instance().startProgram(program, {}))
         return;
-    MessageBox::error(QStringLiteral("没有找到") + winPath +
-                          (textEditor
-                               ? QStringLiteral("下的NotePad.Exe，请注意检查Windows系统中文件是否齐全！")
-                               : QStringLiteral("下的Calc.Exe，请注意检查Windows系统中文件是否齐全！")),
-                      QStringLiteral("错误"));
+    // Names the programs looked for: those set under [Tools] of Tenvora.ini, then the known ones.
+    const QStringList looked =
+        Accessories::candidates(textEditor ? Accessories::Kind::TextEditor : Accessories::Kind::Calculator);
+    MessageBox::error(
+        QStringLiteral("没有找到") + (textEditor ? QStringLiteral("文本编辑器") : QStringLiteral("计算器")) +
+            QStringLiteral("程序（") + looked.join(QStringLiteral("、")) +
+            QStringLiteral(
+                "），请注意检查系统中是否安装了其中之一，或在Support/Tenvora.ini的[Tools]中设置！"),
+        QStringLiteral("错误"));
 }
 
 void frmMain::m_Word_Click(int index) {
@@ -204,7 +218,7 @@ void frmMain::m_Word_Click(int index) {
         MessageBox::error(QStringLiteral("无法找到 ") + path, QStringLiteral("错误"));
         return;
     }
-    Desktop::instance().openPath(path);
+    Desktop::instance().openPathChecked(path, [path] { reportNoOpener(path); });
 }
 
 void frmMain::m_Web_Click() {
@@ -214,5 +228,5 @@ void frmMain::m_Web_Click() {
     url.setQuery(query);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
-        Desktop::instance().openUrl(url);
+        Desktop::instance().openUrlChecked(url, [url] { reportNoOpener(url.toString()); });
 }

@@ -210,9 +210,10 @@ void frmStat::Toolbar1_ButtonClick(QAction* button) {
             if (tempPath.isEmpty() || !QFileInfo(path).isFile())
                 throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path),
                                programTitle, -1);
-            if (!Desktop::instance().openPath(path))
-                throw AppError(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path),
-                               QStringLiteral("Desktop"), -1);
+            Desktop::instance().openPathChecked(path, [path] {
+                MessageBox::show(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QMessageBox::Ok,
+                                 MessageBox::Icon::Critical, QStringLiteral("错误"));
+            });
         }
     } catch (const AppError& error) {
         MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,

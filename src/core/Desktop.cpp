@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
+#include <memory>
 
 namespace {
 
@@ -10,6 +12,45 @@ public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
     bool startProgram(const QString& program, const QStringList& arguments) override {
         return QProcess::startDetached(program, arguments);
+    }
+
+    // xdg-open's exit status says whether the desktop had an application for
+    // the link; it is read when the process ends, so the window keeps working.
+    void openUrlChecked(const QUrl& url, std::function<void()> failed) override {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            Desktop::openUrlChecked(url, std::move(failed));
+            return;
+        }
+        // No parent: an opener still waiting for its application when the
+        // program ends must not be killed with it, nor the application.
+        auto* process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded())});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        auto answered = std::make_shared<bool>(false);
+        auto fail = [failed, answered] {
+            if (*answered)
+                return;
+            *answered = true;
+            if (failed)
+                failed();
+        };
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, fail](int exitCode, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || exitCode != 0)
+                                 fail();
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, fail](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) {
+                                 fail();
+                                 process->deleteLater();
+                             }
+                         });
+        process->start();
     }
 };
 

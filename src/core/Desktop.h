@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // The desktop around the program: opening files, folders, web and mail links
 // with their default applications, and starting other programs. Tests install
@@ -13,7 +14,18 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
 
+    // Opens `url` and tells `failed` when no application took it. The answer
+    // may come later (the desktop's opener reports it when it ends), so
+    // `failed` must not rely on a window that may have closed meanwhile.
+    virtual void openUrlChecked(const QUrl& url, std::function<void()> failed) {
+        if (!openUrl(url) && failed)
+            failed();
+    }
+
     bool openPath(const QString& path) { return openUrl(QUrl::fromLocalFile(path)); }
+    void openPathChecked(const QString& path, std::function<void()> failed) {
+        openUrlChecked(QUrl::fromLocalFile(path), std::move(failed));
+    }
 
     static Desktop& instance();
     // Replaces the desktop; nullptr restores the real one. The caller keeps ownership.

@@ -71,6 +71,8 @@ InputDialog::InputDialog(InputDialogs::Kind kind, const QList<QIcon>& icons, QWi
     lblInfo->setWordWrap(true);
     txtInfo = new QLineEdit(this);
     txtInfo->setMaxLength(100);
+    // The prompt's access key ("(&N)") moves to the text box.
+    lblInfo->setBuddy(txtInfo);
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblInfo, 0, 0, 1, 2);

@@ -14,6 +14,9 @@ QString plain(const char* background, const char* text, const char* highlight, c
                "QMenu::item:selected { background-color: %3; color: %4; }"
                "QMenu::item:disabled { color: #9a9a9a; }"
                "QMenu::icon { padding-left: 4px; }"
+               // A ticked item with an icon shows its tick as a pressed frame round the icon.
+               "QMenu::icon:checked { background: %3; border: 1px solid #404040; position: absolute; "
+               "top: 1px; right: 1px; bottom: 1px; left: 1px; }"
                "QMenu::separator { height: 1px; background: #b0b0b0; margin: 3px 6px; }")
         .arg(QLatin1String(background), QLatin1String(text), QLatin1String(highlight),
              QLatin1String(highlightText));
@@ -29,6 +32,8 @@ QString officeXp(const char* band, const char* highlight, const char* frame) {
                "QMenu::item:selected { background-color: %2; border: 1px solid %3; color: #000000; }"
                "QMenu::item:disabled { color: #a0a0a0; }"
                "QMenu::icon { padding-left: 5px; }"
+               "QMenu::icon:checked { background: %2; border: 1px solid %3; position: absolute; "
+               "top: 1px; right: 1px; bottom: 1px; left: 1px; }"
                "QMenu::separator { height: 1px; background: %3; margin: 2px 4px 2px 30px; }"
                "QMenu::indicator { left: 6px; }")
         .arg(QLatin1String(band), QLatin1String(highlight), QLatin1String(frame));

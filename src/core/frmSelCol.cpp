@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "MessageBox.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -44,6 +46,8 @@ frmSelCol::frmSelCol(QWidget* parent)
     txtWidth->setAlignment(Qt::AlignRight);
     txtWidth->setFixedWidth(60);
     label3->setBuddy(txtWidth);
+    // A width is retyped rather than edited: entering the box selects it.
+    txtWidth->installEventFilter(this);
 
     auto* logo = new QLabel(QStringLiteral("Dravolen"), this);
     QFont logoFont(QStringLiteral("Arial"), 12);
@@ -302,4 +306,11 @@ void frmSelCol::cmdOri_Click() {
                     "UPDATE selCol SET Width = DWidth, Display = DDisplay, Sort = DSort WHERE ID = ?"),
                 {rowAt(position)->data(IdRole)});
     });
+}
+
+bool frmSelCol::eventFilter(QObject* watched, QEvent* event) {
+    // Selected after the focus change, which would otherwise place the cursor.
+    if (watched == txtWidth && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtWidth, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
 }

@@ -47,6 +47,9 @@ public:
     void cmdSure_Click();
     void cmdOri_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyButtonRules();
     void exchangeRows(int first, int second); // 1-based positions

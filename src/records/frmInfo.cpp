@@ -26,14 +26,32 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
+
+// Centred over the main window, but wholly on its screen, title bar included:
+// move() places the frame, whose title bar adds to the client height.
+QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
+    QPoint place = owner->geometry().center() - window->rect().center();
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return place;
+    const QRect area = screen->availableGeometry();
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
+    place.setY(std::clamp(place.y(), area.top(),
+                          std::max(area.top(), area.bottom() + 1 - window->height() - titleBar)));
+    return place;
+}
 
 frmInfo* openEditor = nullptr;
 
@@ -152,7 +170,7 @@ void frmInfo::addNew(frmMain* owner) {
     editor->setWindowModality(Qt::NonModal);
     editor->adjustSize();
     if (owner) {
-        editor->move(owner->geometry().center() - editor->rect().center());
+        editor->move(onScreenOver(editor, owner));
         editor->winId();
         if (QWindow* ownerWindow = owner->windowHandle())
             editor->windowHandle()->setTransientParent(ownerWindow);
@@ -586,6 +604,10 @@ void frmInfo::lockForViewing() {
     }
     for (QComboBox* box : findChildren<QComboBox*>()) {
         paint(box);
+        // A drop-down list draws its face with the button colour.
+        QPalette colours = box->palette();
+        colours.setColor(QPalette::Button, back);
+        box->setPalette(colours);
         box->setFocusPolicy(Qt::TabFocus);
     }
     cmdOk->setText(QStringLiteral(" 打 印(&P)"));

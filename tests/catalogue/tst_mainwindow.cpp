@@ -1,13 +1,18 @@
 #include "DataFileKey.h"
+#include "Help.h"
 #include "InputDialogs.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "PicturePanel.h"
 #include "TreeKeys.h"
 #include "UserSettings.h"
 #include "frmLogin.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +216,117 @@ private slots:
             QVERIFY(again.command("m_menuStyle(4)")->isChecked());
             QCOMPARE(again.comPerPage->currentIndex(), 0);
         }
+    }
+
+    // A click on another class reloads the list with the window disabled; the
+    // tree keeps the keyboard, so F2 renames the clicked class at once.
+    void treeKeepsTheFocusAfterAClick() {
+        MainWindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        f.window->TreeView->setFocus();
+        QTreeWidgetItem* node = f.window->nodeByKey("2B");
+        const QRect place = f.window->TreeView->visualItemRect(node);
+        QTest::mouseClick(f.window->TreeView->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(f.listedNames(), (QStringList{"联想电脑", "戴尔电脑"}));
+        QVERIFY(f.window->TreeView->hasFocus());
+
+        QString prompt;
+        InputDialogs::setHandler([&prompt](InputDialogs::Request& request) {
+            prompt = request.prompt;
+            return false;
+        });
+        QTest::keyClick(f.window->TreeView, Qt::Key_F2);
+        InputDialogs::setHandler({});
+        QVERIFY(!prompt.isEmpty());
+    }
+
+    // Exactly one view mode is ticked: the one in use, after the load and after each switch.
+    void oneViewModeTicked() {
+        MainWindowFixture f;
+        const auto ticked = [&f] {
+            QList<int> modes;
+            for (int i = 0; i < 4; ++i)
+                if (f.window->command(QStringLiteral("m_Show(%1)").arg(i))->isChecked())
+                    modes << i;
+            return modes;
+        };
+        QCOMPARE(ticked(), QList<int>{f.window->currentViewMode()});
+        for (int mode : {0, 2, 3, 1}) {
+            f.window->command(QStringLiteral("m_Show(%1)").arg(mode))->trigger();
+            QCOMPARE(ticked(), QList<int>{mode});
+            QCOMPARE(f.window->currentViewMode(), mode);
+        }
+        // Choosing the ticked item again keeps it ticked.
+        f.window->command("m_Show(1)")->trigger();
+        QCOMPARE(ticked(), QList<int>{1});
+    }
+
+    // The load lists the nine pictures and shows the stored one; a stored
+    // picture that is gone is asked about and nothing else changes.
+    void backgroundPictures_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("picture present") << true;
+        QTest::newRow("picture missing") << false;
+    }
+    void backgroundPictures() {
+        QFETCH(bool, present);
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->execute(
+            QStringLiteral("UPDATE Users SET backPicture = 3, showBack = 1 WHERE Name = 'admin'"));
+        QDir().mkpath(appPath + QStringLiteral("Support/MainPic"));
+        const QString file = appPath + QStringLiteral("Support/MainPic/3.jpg");
+        if (present) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            QVERIFY(image.save(file, "JPG"));
+        }
+        f.boxes.queueAnswer(QMessageBox::No);
+        f.window = new frmMain;
+        QVERIFY(f.window->loadWindow(nullptr));
+
+        for (int n = 1; n <= 9; ++n) {
+            QAction* item = f.window->command(QStringLiteral("m_BackPicture(%1)").arg(n));
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("%1号图片(%1)").arg(n));
+            QCOMPARE(item->isChecked(), n == 3);
+        }
+        QVERIFY(!f.window->command("m_BackPicture(0)")->isChecked());
+        QCOMPARE(!f.window->picBack->picture().isNull(), present);
+        QCOMPARE(f.boxes.shown().size(), present ? 0 : 1);
+        if (!present)
+            QCOMPARE(f.boxes.texts().first(), QStringLiteral("图片不存在，现在要自定义背景图片吗？"));
+        QCOMPARE(userSettings.backPicture, 3);
+        QFile::remove(file);
+    }
+
+    // The main window has a help topic of its own, apart from the page prompt's.
+    void helpTopics() {
+        MainWindowFixture f;
+        QList<int> shown;
+        Help::setViewer([&shown](int topic) { shown << topic; });
+        f.window->command("m_Help")->trigger();
+        int pagePromptTopic = 0;
+        InputDialogs::setHandler([&pagePromptTopic](InputDialogs::Request& request) {
+            pagePromptTopic = request.helpTopic;
+            return false;
+        });
+        f.window->m_Page_Click(6);
+        InputDialogs::setHandler({});
+        Help::setViewer({});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(pagePromptTopic, 1);
+        QVERIFY(shown.first() != pagePromptTopic);
+        QCOMPARE(Help::topicOf(f.window), shown.first());
+    }
+
+    // The toolbar's online entries follow their menu items: disabled until their window exists.
+    void onlineEntriesFollowTheMenu() {
+        MainWindowFixture f;
+        QVERIFY(!frmMain::hasWindow("frmNews"));
+        QVERIFY(!f.window->command("m_News")->isEnabled());
+        QVERIFY(!f.window->command("tbm:News")->isEnabled());
+        QCOMPARE(f.window->command("tbm:Web")->isEnabled(), f.window->command("m_Web")->isEnabled());
     }
 
     void logOffStartsAgain() {

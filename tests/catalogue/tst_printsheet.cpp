@@ -254,6 +254,28 @@ private slots:
         QVERIFY(m_boxes->texts().first().contains(QStringLiteral("没有找到可以打开工作簿的程序")));
         QVERIFY(QFile::exists(output()));
     }
+
+    // The desktop's own opener answers only when it ends: a desktop without a
+    // spreadsheet program is reported once it has, naming the saved file.
+    void failedOpenOfTheRealDesktopIsReported() {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile opener(bin.path() + QStringLiteral("/xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"no method available for opening $1\" >&2\nexit 3\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        m_desktop.reset(); // the real desktop
+        m_boxes->queueAnswer(QMessageBox::No);
+        SupplierPrintSheet::printSupplier(insertSupplier({}));
+        QTRY_COMPARE(m_boxes->shown().size(), 1);
+        qputenv("PATH", path);
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("没有找到可以打开工作簿的程序")));
+        QVERIFY(m_boxes->texts().first().contains(output()));
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("主窗体--打印供应商信息")));
+    }
 };
 
 QTEST_MAIN(tst_PrintSheet)

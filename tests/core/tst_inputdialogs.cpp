@@ -100,6 +100,33 @@ private slots:
         QCOMPARE(request.text, QStringLiteral("3"));
     }
 
+    // The prompt's "(&P)" is an access key to the text box, not a literal "&".
+    void promptAccessKeyReachesTheTextBox() {
+        InputDialog dialog(InputDialogs::Kind::Text, {});
+        InputDialogs::Request request{InputDialogs::Kind::Text,
+                                      QStringLiteral("请输入页码(&P):"),
+                                      QStringLiteral("输入页码"),
+                                      1,
+                                      2,
+                                      100,
+                                      QStringLiteral("3"),
+                                      0,
+                                      1};
+        bool buddied = false;
+        bool reached = false;
+        runDialog(dialog, request, [&](InputDialog& d) {
+            buddied = d.lblInfo->buddy() == d.txtInfo;
+            if (QTest::qWaitForWindowActive(&d)) {
+                d.cmdOK->setFocus();
+                QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
+                reached = d.txtInfo->hasFocus();
+            }
+            d.cmdCancel->click();
+        });
+        QVERIFY(buddied);
+        QVERIFY(reached);
+    }
+
     void unchangedProposalIsConfirmed() {
         InputDialog dialog(InputDialogs::Kind::Text, {});
         InputDialogs::Request request{InputDialogs::Kind::Text,
