@@ -1,10 +1,405 @@
+#include "AppState.h"
+#include "InputDialogs.h"
+#include "MainWindowFixture.h"
+#include "SettingsPages.h"
+#include "SettingsWindows.h"
+#include "frmSet.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
-class Placeholder : public QObject {
-    Q_OBJECT
-private slots:
-    void nothingYet() {}
+namespace {
+
+// Answers the input dialogs in turn; a missing answer cancels.
+class Answers {
+public:
+    explicit Answers(QStringList texts)
+        : m_texts(std::move(texts)) {
+        InputDialogs::setHandler([this](InputDialogs::Request& request) {
+            proposals << request.text;
+            sorts << request.sort;
+            if (m_texts.isEmpty())
+                return false;
+            request.text = m_texts.takeFirst();
+            return true;
+        });
+    }
+    ~Answers() { InputDialogs::setHandler({}); }
+    QStringList proposals;
+    QList<int> sorts;
+
+private:
+    QStringList m_texts;
 };
 
-QTEST_MAIN(Placeholder)
+// Regions used by suppliers: 河南 (1) with 郑州 (1), 河北 (2) with 石家庄 (2), 山西 (3)
+// with 太原 (3). Supplier 1 lives in 河南 without a city; supplier 2 names 石家庄
+// as its city while its province is 河南. Supplier 1 has property value 1 of
+// list 1 and money type 1; supplier 4 also has money type 1.
+void addRegions() {
+    dbConn->executeScript(QStringLiteral(
+        "DELETE FROM Province; DELETE FROM City;"
+        "INSERT INTO Province (ID, Name, Sort) VALUES (1, '河南', 1), (2, '河北', 2), (3, '山西', 3);"
+        "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, '郑州', 1, 1), (2, '石家庄', 2, 1), (3, "
+        "'太原', 3, 1);"
+        "UPDATE Supplier SET Province = 1, City = 0 WHERE ID = 1;"
+        "UPDATE Supplier SET Province = 1, City = 2 WHERE ID = 2;"
+        "UPDATE Supplier SET Pro1 = 1, moneyType = 1 WHERE ID = 1;"
+        "UPDATE Supplier SET moneyType = 1 WHERE ID = 4;"));
+}
+
+qint64 count(const QString& sql, const QVariantList& params = {}) {
+    return dbConn->query(sql, params).value(0, 0).toLongLong();
+}
+
+QStringList texts(const QTreeWidget* list) {
+    QStringList result;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        result << list->topLevelItem(i)->text(0);
+    return result;
+}
+
+QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void selectValue(frmSet& window, int list, const QString& text) {
+    window.tabPro->setCurrentIndex(list - 1);
+    QTreeWidget* view = window.lstPro[size_t(list - 1)];
+    view->setCurrentItem(view->findItems(text, Qt::MatchExactly).value(0));
+}
+
+} // namespace
+
+class tst_settings : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { registerSettingsWindows(); }
+
+    void okStoresLabelsAndRowTogether() {
+        MainWindowFixture f;
+        frmSet window(f.window, SettingsPages::PublicSettings);
+        window.txtCaption->setText(QStringLiteral("  采购抽签  "));
+        window.txtF[0]->setText(QStringLiteral("O'Neil 单位"));
+        window.txtF[11]->setText(QStringLiteral("字段十二"));
+        window.chkF[11]->setChecked(true);
+        window.txtPro[1]->setText(QStringLiteral("资质"));
+        window.txtU[0]->setText(QStringLiteral("网址"));
+        window.cmdOK->click();
+
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(f.boxes.shown().isEmpty());
+        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM publicSet"));
+        QCOMPARE(row.text(0, QStringLiteral("Caption")), QStringLiteral("采购抽签"));
+        QCOMPARE(row.text(0, QStringLiteral("P_Field1")), QStringLiteral("O'Neil 单位"));
+        QCOMPARE(row.text(0, QStringLiteral("P_Field12")), QStringLiteral("字段十二"));
+        QCOMPARE(row.integer(0, QStringLiteral("P_Field12_S")), 1);
+        QCOMPARE(row.text(0, QStringLiteral("Pro2Name")), QStringLiteral("资质"));
+        QCOMPARE(row.text(0, QStringLiteral("SupplierU1Name")), QStringLiteral("网址"));
+        QCOMPARE(count(QStringLiteral(
+                           "SELECT COUNT(*) FROM selCol WHERE FieldName = 'P_Field1' AND FieldMemo <> ?"),
+                       {QStringLiteral("O'Neil 单位")}),
+                 0);
+        QVERIFY(f.window->windowTitle().startsWith(QStringLiteral("采购抽签 - [admin]")));
+    }
+
+    void okFailureLeavesLabelsAndRowUnchanged() {
+        MainWindowFixture f;
+        // The row update fails after the column captions were changed.
+        dbConn->executeScript(QStringLiteral("CREATE TRIGGER failSave BEFORE UPDATE ON publicSet "
+                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+        const QString oldMemo =
+            dbConn->query(QStringLiteral("SELECT FieldMemo FROM selCol WHERE FieldName = 'P_Field1' LIMIT 1"))
+                .value(0, 0)
+                .toString();
+        frmSet window(nullptr, SettingsPages::ProjectFields);
+        window.txtCaption->setText(QStringLiteral("采购抽签"));
+        window.txtF[0]->setText(QStringLiteral("新标签"));
+        window.cmdOK->click();
+        QVERIFY(window.result() != int(QDialog::Accepted));
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("参数设置--保存设置")));
+        QCOMPARE(count(QStringLiteral(
+                           "SELECT COUNT(*) FROM selCol WHERE FieldName = 'P_Field1' AND FieldMemo <> ?"),
+                       {oldMemo}),
+                 0);
+    }
+
+    void okRefusesEmptyTitleAndLabels_data() {
+        QTest::addColumn<int>("box"); // 0 the title, n the supplier label n
+        QTest::addColumn<QString>("message");
+        QTest::newRow("title of blanks") << 0 << QStringLiteral("软件标题不允许为空！");
+        QTest::newRow("label 2") << 2 << QStringLiteral("供应商自定义字段2名称不允许为空！");
+        QTest::newRow("label 6") << 6 << QStringLiteral("供应商自定义字段6名称不允许为空！");
+    }
+
+    void okRefusesEmptyTitleAndLabels() {
+        QFETCH(int, box);
+        QFETCH(QString, message);
+        MainWindowFixture f;
+        const QString before =
+            dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
+        frmSet window(nullptr, SettingsPages::ProjectFields);
+        window.txtCaption->setText(QStringLiteral("新标题"));
+        (box == 0 ? window.txtCaption : window.txtU[size_t(box - 1)])->setText(QStringLiteral("   "));
+        window.cmdOK->click();
+        QCOMPARE(f.boxes.texts(), QStringList{message});
+        QCOMPARE(window.TabStrip1->currentIndex(), 0);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString(),
+                 before);
+    }
+
+    void removalRefusedWhileInUse_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("property value")
+            << 1 << QStringLiteral("@1")
+            << QStringLiteral("已有1个供应商设置了此属性，0个供应商设置此属性时才可以删除！"
+                              "\r\n\r\n分别是:\r\n\r\n| 华信纸业 | ");
+        QTest::newRow("money type") << 7 << QStringLiteral("@1")
+                                    << QStringLiteral(
+                                           "已有2个供应商设置了此属性，0个供应商设置此属性时才可以删除！"
+                                           "\r\n\r\n分别是:\r\n\r\n| 华信纸业 | 联想电脑 | ");
+        QTest::newRow("province by province")
+            << 0 << QStringLiteral("河南") << QStringLiteral("有供应商关联到了该省份，不允许删除该数据！");
+        QTest::newRow("province by city")
+            << 0 << QStringLiteral("河北") << QStringLiteral("有供应商关联到了该省份，不允许删除该数据！");
+        QTest::newRow("city") << 0 << QStringLiteral("石家庄")
+                              << QStringLiteral("有供应商关联到了该城市，不允许删除该数据！");
+    }
+
+    void removalRefusedWhileInUse() {
+        QFETCH(int, page);
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        MainWindowFixture f(SuperAdministrator, false);
+        addRegions();
+        const qint64 regionsBefore = count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Province) * 100 + "
+                                                          "(SELECT COUNT(*) FROM City)"));
+        frmSet window(nullptr, SettingsPages::PropertyLists);
+        if (page == 0) {
+            window.TreeView->setCurrentItem(nullptr);
+            QTreeWidgetItem* target = node(window.TreeView, item);
+            QVERIFY(target);
+            emit window.TreeView->itemClicked(target, 0);
+            window.removeClass();
+        } else {
+            const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
+            const QString name = dbConn->query(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(table))
+                                     .value(0, 0)
+                                     .toString();
+            selectValue(window, page, name);
+            window.Pro(2);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 1").arg(table)), 1);
+        }
+        QCOMPARE(f.boxes.texts(), QStringList{message});
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT (SELECT COUNT(*) FROM Province) * 100 + (SELECT COUNT(*) FROM City)")),
+                 regionsBefore);
+    }
+
+    void unusedProvinceGoesWithItsCities() {
+        MainWindowFixture f(SuperAdministrator, false);
+        addRegions();
+        frmSet window(nullptr, SettingsPages::Regions);
+        emit window.TreeView->itemClicked(node(window.TreeView, QStringLiteral("山西")), 0);
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        window.removeClass();
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown().first().text, QStringLiteral("该操作不可恢复，确实要删除『山西』吗？"));
+        QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province WHERE ID = 3")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City WHERE Province = 3")), 0);
+        QCOMPARE(texts(window.TreeView), (QStringList{QStringLiteral("河南"), QStringLiteral("河北")}));
+    }
+
+    void addRefusals_data() {
+        QTest::addColumn<int>("page"); // 2 remembered values, 3 property list 1, 5 province, 6 city
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::addColumn<QString>("stored");
+        const QString han50(50, QChar(0x6C49));
+        const QString han20(20, QChar(0x6C49));
+        QTest::newRow("value of 100 bytes") << 2 << han50 << QString() << han50;
+        QTest::newRow("value of 101 bytes")
+            << 2 << han50 + QStringLiteral("x") << QStringLiteral("最多为100字节(50个汉字内)！") << QString();
+        QTest::newRow("value keeps case and apostrophe")
+            << 2 << QStringLiteral("  o'hare hall ") << QString() << QStringLiteral("o'hare hall");
+        QTest::newRow("property upper-cased")
+            << 3 << QStringLiteral(" abc ") << QString() << QStringLiteral("ABC");
+        QTest::newRow("property of 40 bytes") << 3 << han20 << QString() << han20;
+        QTest::newRow("property of 41 bytes")
+            << 3 << han20 + QStringLiteral("x") << QStringLiteral("属性值最多为40字节(20个汉字)！")
+            << QString();
+        QTest::newRow("property duplicate") << 3 << QStringLiteral("existing")
+                                            << QStringLiteral("该属性值已经存在，不允许重复！") << QString();
+        QTest::newRow("province duplicate in other case")
+            << 5 << QStringLiteral("henan") << QStringLiteral("该省份已经存在，请用其他名称！") << QString();
+        QTest::newRow("province of 41 bytes") << 5 << han20 + QStringLiteral("x")
+                                              << QStringLiteral("最长为40个字节(20个汉字内)！") << QString();
+        QTest::newRow("province loses apostrophe")
+            << 5 << QStringLiteral("shan'xi") << QString() << QStringLiteral("SHANXI");
+        QTest::newRow("city duplicate in its province")
+            << 6 << QStringLiteral("chaoyang")
+            << QStringLiteral("该城市已经存在于所在的省份中，请用其他名称！") << QString();
+    }
+
+    void addRefusals() {
+        QFETCH(int, page);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->executeScript(
+            QStringLiteral("DELETE FROM Province; DELETE FROM City; DELETE FROM Pro1; DELETE FROM Basic;"
+                           "INSERT INTO Pro1 (ID, Name) VALUES (1, 'EXISTING');"
+                           "INSERT INTO Province (ID, Name, Sort) VALUES (1, 'HENAN', 1), (2, 'BEIJING', 2);"
+                           "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, 'CHAOYANG', 2, 1);"));
+        frmSet window(nullptr, SettingsPages::PublicSettings);
+        Answers answers({typed});
+        QString table;
+        if (page == 2) {
+            window.addBasic();
+            table = QStringLiteral("Basic");
+        } else if (page == 3) {
+            selectValue(window, 1, QStringLiteral("EXISTING"));
+            window.Pro(0);
+            table = QStringLiteral("Pro1");
+        } else if (page == 5) {
+            window.addProvince();
+            table = QStringLiteral("Province");
+        } else {
+            emit window.TreeView->itemClicked(node(window.TreeView, QStringLiteral("CHAOYANG")), 0);
+            window.addCity();
+            table = QStringLiteral("City");
+        }
+        QCOMPARE(f.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!stored.isEmpty())
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Name = ? COLLATE BINARY").arg(table),
+                           {stored}),
+                     1);
+        else
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), page == 2   ? 0
+                                                                                  : page == 6 ? 1
+                                                                                  : page == 3 ? 1
+                                                                                              : 2);
+        // A duplicate region reopens the dialog with the cleaned name.
+        if (page >= 5 && message.contains(QStringLiteral("已经存在")))
+            QCOMPARE(answers.proposals.value(1), typed.toUpper());
+    }
+
+    void treeSortsNumericallyAndSkipsOrphanCities() {
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->executeScript(QStringLiteral(
+            "DELETE FROM Province; DELETE FROM City;"
+            "INSERT INTO Province (ID, Name, Sort) VALUES (1, '甲', 10000), (2, '乙', 2000), (3, '丙', 300);"
+            "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, '孤城', 99, 1), (2, '城二', 1, 20), "
+            "(3, '城一', 1, 3), (4, '无省', 0, 1);"));
+        frmSet window(nullptr, SettingsPages::Regions);
+        QVERIFY(f.boxes.shown().isEmpty());
+        QCOMPARE(texts(window.TreeView),
+                 (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+        QTreeWidgetItem* first = window.TreeView->topLevelItem(2);
+        QCOMPARE(first->childCount(), 2);
+        QCOMPARE(first->child(0)->text(0), QStringLiteral("城一"));
+        QCOMPARE(window.currProvince(), 3);
+        // The proposal for a new province follows the greatest order as a number.
+        Answers answers({});
+        window.addProvince();
+        QCOMPARE(answers.sorts, QList<int>{10001});
+    }
+
+    void addingACityNeedsAProvince() {
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->executeScript(QStringLiteral("DELETE FROM Province; DELETE FROM City;"));
+        frmSet window(nullptr, SettingsPages::Regions);
+        QVERIFY(!window.addCityAction->isEnabled());
+        Answers answers({QStringLiteral("郑州")});
+        window.addCity();
+        QVERIFY(answers.proposals.isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City")), 0);
+    }
+
+    void rememberedValuesAddAndRemove() {
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->executeScript(QStringLiteral("DELETE FROM Basic;"
+                                             "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
+                                             "('address', '旧会议室', '2020-01-01 08:00:00');"));
+        frmSet window(nullptr, SettingsPages::RememberedValues);
+        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("旧会议室")});
+        {
+            Answers answers({QStringLiteral("  三楼会议室 ")});
+            window.addBasic();
+        }
+        QCOMPARE(texts(window.lstBasic),
+                 (QStringList{QStringLiteral("三楼会议室"), QStringLiteral("旧会议室")}));
+        QCOMPARE(window.lstBasic->headerItem()->text(0), QStringLiteral("基础数据（评标地点）"));
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        window.removeBasic();
+        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("旧会议室")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic")), 1);
+        // Tab 16 is the list of project field 12.
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field12', '十二', '')"));
+        window.TabBasic->setCurrentIndex(15);
+        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("十二")});
+    }
+
+    void propertyListNameFallsBackToItsNumber() {
+        MainWindowFixture f(SuperAdministrator, false);
+        frmSet window(nullptr, SettingsPages::PropertyLists);
+        window.txtPro[2]->setText(QStringLiteral("  "));
+        emit window.txtPro[2]->editingFinished();
+        QCOMPARE(window.tabPro->tabText(2), QStringLiteral("属性3"));
+        window.txtPro[1]->setText(window.tabPro->tabText(4).trimmed());
+        emit window.txtPro[1]->editingFinished();
+        QCOMPARE(window.txtPro[1]->text(), QStringLiteral("属性2"));
+    }
+
+    void juniorSeesOnlyThePageAskedFor_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("junior, remembered values") << 1 << 2 << QList<int>{2};
+        QTest::newRow("junior, project fields") << 1 << 4 << QList<int>{4};
+        QTest::newRow("senior, project fields") << 2 << 4 << QList<int>{1, 2, 3, 4, 5};
+    }
+
+    void juniorSeesOnlyThePageAskedFor() {
+        QFETCH(int, level);
+        QFETCH(int, tab);
+        QFETCH(QList<int>, shown);
+        MainWindowFixture f(level, false);
+        QVERIFY(SettingsPages::available());
+        frmSet window(nullptr, tab);
+        QList<int> visible;
+        for (int k = 1; k <= 5; ++k) {
+            if (window.isPageShown(k))
+                visible << k;
+        }
+        QCOMPARE(visible, shown);
+        QCOMPARE(window.TabStrip1->currentIndex(), tab - 1);
+        // OK from the one page stores it without checking the hidden ones.
+        window.txtCaption->setText(QStringLiteral("采购抽签"));
+        window.txtU[1]->clear();
+        window.txtF[3]->setText(QStringLiteral("供货期"));
+        window.cmdOK->click();
+        if (level == 1) {
+            QVERIFY(f.boxes.shown().isEmpty());
+            QCOMPARE(dbConn->query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString(),
+                     QStringLiteral("供货期"));
+        } else {
+            QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商自定义字段2名称不允许为空！")});
+        }
+    }
+};
+
+QTEST_MAIN(tst_settings)
 #include "tst_settings.moc"

@@ -1,0 +1,85 @@
+#include "PropertyValueStore.h"
+
+#include "AppState.h"
+
+namespace PropertyValueStore {
+
+namespace {
+
+// Table and supplier column of a list; fixed names, never typed text.
+QString tableOf(int list) {
+    Q_ASSERT(list >= 1 && list <= 7);
+    return list == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(list);
+}
+
+} // namespace
+
+std::vector<Value> values(int list) {
+    std::vector<Value> result;
+    const RecordSet rows =
+        dbConn->query(QStringLiteral("SELECT ID, Name FROM %1 ORDER BY ID").arg(tableOf(list)));
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        result.push_back(
+            {rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")).trimmed()});
+    return result;
+}
+
+bool add(int list, const QString& name) {
+    Transaction transaction(*dbConn);
+    if (!dbConn->query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? LIMIT 1").arg(tableOf(list)), {name})
+             .isEmpty())
+        return false;
+    dbConn->execute(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(tableOf(list)), {name});
+    transaction.commit();
+    return true;
+}
+
+bool rename(int list, qint64 id, const QString& name) {
+    Transaction transaction(*dbConn);
+    if (!dbConn
+             ->query(
+                 QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND ID <> ? LIMIT 1").arg(tableOf(list)),
+                 {name, id})
+             .isEmpty())
+        return false;
+    dbConn->execute(QStringLiteral("UPDATE %1 SET Name = ? WHERE ID = ?").arg(tableOf(list)), {name, id});
+    transaction.commit();
+    return true;
+}
+
+Usage usage(int list, qint64 id) {
+    const QString column = tableOf(list);
+    Usage result;
+    result.count =
+        dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier WHERE %1 = ?").arg(column), {id})
+            .integer(0, QStringLiteral("n"));
+    if (result.count == 0)
+        return result;
+    const RecordSet rows = dbConn->query(
+        QStringLiteral("SELECT Name FROM Supplier WHERE %1 = ? ORDER BY ID LIMIT 200").arg(column), {id});
+    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+        if (result.names.isEmpty())
+            result.names = QStringLiteral("| ");
+        result.names += rows.text(row, QStringLiteral("Name")) + QStringLiteral(" | ");
+        if (result.names.size() > 100) {
+            result.names += QStringLiteral("\r\n ......");
+            break;
+        }
+    }
+    return result;
+}
+
+bool removeUnused(int list, qint64 id, Usage* found) {
+    Transaction transaction(*dbConn);
+    const Usage current = usage(list, id);
+    if (current.count > 0) {
+        if (found)
+            *found = current;
+        return false;
+    }
+    dbConn->execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tableOf(list)), {id});
+    transaction.commit();
+    return true;
+}
+
+} // namespace PropertyValueStore

@@ -1,0 +1,48 @@
+#include "PublicSettingsStore.h"
+
+#include "AppState.h"
+
+namespace PublicSettingsStore {
+
+std::optional<PublicSettings> load() {
+    const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    if (row.isEmpty())
+        return std::nullopt;
+    PublicSettings settings;
+    settings.caption = row.text(0, QStringLiteral("Caption"));
+    for (int n = 1; n <= 6; ++n) {
+        settings.supplierFieldNames[size_t(n - 1)] = row.text(0, QStringLiteral("SupplierU%1Name").arg(n));
+        settings.propertyListNames[size_t(n - 1)] = row.text(0, QStringLiteral("Pro%1Name").arg(n)).trimmed();
+    }
+    for (int n = 1; n <= 12; ++n) {
+        settings.projectFieldNames[size_t(n - 1)] = row.text(0, QStringLiteral("P_Field%1").arg(n));
+        const QString flag = QStringLiteral("P_Field%1_S").arg(n);
+        settings.projectFieldRemembers[size_t(n - 1)] = !row.isNull(0, flag) && row.integer(0, flag) != 0;
+    }
+    return settings;
+}
+
+bool save(const PublicSettings& settings) {
+    Transaction transaction(*dbConn);
+    if (dbConn->query(QStringLiteral("SELECT ID FROM publicSet LIMIT 1")).isEmpty())
+        return false;
+    QString assignments = QStringLiteral("Caption = ?");
+    QVariantList values{settings.caption};
+    for (int n = 1; n <= 6; ++n) {
+        assignments += QStringLiteral(", SupplierU%1Name = ?, Pro%1Name = ?").arg(n);
+        values << settings.supplierFieldNames[size_t(n - 1)] << settings.propertyListNames[size_t(n - 1)];
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const QString label = settings.projectFieldNames[size_t(n - 1)];
+        dbConn->execute(QStringLiteral("UPDATE selCol SET FieldMemo = ? WHERE FieldName = ?"),
+                        {label, QStringLiteral("P_Field%1").arg(n)});
+        assignments += QStringLiteral(", P_Field%1 = ?, P_Field%1_S = ?").arg(n);
+        values << label << (settings.projectFieldRemembers[size_t(n - 1)] ? 1 : 0);
+    }
+    // The column names above are the program's own; every value is bound.
+    dbConn->execute(QStringLiteral("UPDATE publicSet SET ") + assignments, values);
+    transaction.commit();
+    return true;
+}
+
+} // namespace PublicSettingsStore

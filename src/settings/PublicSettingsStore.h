@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+// The single publicSet row as the settings window edits it.
+struct PublicSettings {
+    QString caption;
+    std::array<QString, 6> supplierFieldNames; // SupplierU1Name..SupplierU6Name
+    std::array<QString, 6> propertyListNames;  // Pro1Name..Pro6Name
+    std::array<QString, 12> projectFieldNames; // P_Field1..P_Field12
+    std::array<bool, 12> projectFieldRemembers{};
+};
+
+namespace PublicSettingsStore {
+
+// Empty when the data file holds no publicSet row.
+std::optional<PublicSettings> load();
+// Stores the row and the project fields' column captions in every user's
+// layouts, all in one transaction. False when the row is missing (nothing written).
+bool save(const PublicSettings& settings);
+
+} // namespace PublicSettingsStore

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The settings window: the public settings row, the user's two view options,
+// and the editors of the remembered values, the property lists with the
+// money types, and the provinces and cities. The list editors write each
+// change at once; the labels and names are stored only by OK.
+class frmSet : public QDialog {
+    Q_OBJECT
+public:
+    // `requestedTab` 1 to 5 is shown first. Below level 2 only the remembered
+    // values (2) or the project field labels (4) can be asked for, and only
+    // that page is shown.
+    frmSet(QWidget* owner, int requestedTab);
+    ~frmSet() override;
+
+    // Opens the window modally on a tab; below level 2 only on tab 2 or 4.
+    static void openOn(QWidget* owner, int tab);
+    static frmSet* instance();
+    // The error report of the window's procedures, with their location label.
+    static void report(const std::exception& error, const QString& location);
+
+    void TabStrip1_Click();
+    bool isPageShown(int tab) const;
+
+    // Remembered value lists.
+    void addBasic();
+    void modiBasic();
+    void removeBasic();
+    // Property lists and money types: 0 add, 1 rename, 2 remove.
+    void Pro(int index);
+    // Provinces and cities.
+    void showTree();
+    void addProvince();
+    void addCity();
+    void modifyClass();
+    void removeClass();
+    void setProvincesExpanded(bool expanded);
+
+    // Controls, named as the program names them.
+    QTabWidget* TabStrip1 = nullptr;
+    std::array<QWidget*, 5> fme{};
+    QLineEdit* txtCaption = nullptr;
+    QComboBox* comShowBack = nullptr;
+    QComboBox* comDblClick = nullptr;
+    std::array<QLineEdit*, 6> txtU{};
+    std::array<QLineEdit*, 12> txtF{};
+    std::array<QCheckBox*, 12> chkF{};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    QTabBar* TabBasic = nullptr;
+    QTreeWidget* lstBasic = nullptr;
+    QToolBar* ToolbarBasic = nullptr;
+
+    QTabBar* tabPro = nullptr;
+    QStackedWidget* fmeProStack = nullptr;
+    std::array<QLineEdit*, 7> txtPro{};
+    std::array<QTreeWidget*, 7> lstPro{};
+    QToolBar* Toolbar1 = nullptr;
+
+    QTreeWidget* TreeView = nullptr;
+    QToolBar* toolbar2 = nullptr;
+    QAction* addCityAction = nullptr;
+
+    // The current region: province ID, city ID (0 for a province node).
+    qint64 currProvince() const { return m_currProvince; }
+    qint64 currCity() const { return m_currCity; }
+    int currProList() const { return m_currProList; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    QWidget* buildBasicSettingsPage();
+    QWidget* buildRememberedValuesPage();
+    QWidget* buildPropertyPage();
+    QWidget* buildProjectFieldsPage();
+    QWidget* buildRegionPage();
+    void loadWindow();
+    void applyLevel(int requestedTab);
+    void cmdOK_Click();
+    bool checkPublicSettings();
+
+    // Remembered value lists.
+    void TabBasic_Click();
+    void showBasic(const QString& key);
+    bool askBasicValue(const QString& prompt, const QString& title, QString& value);
+    QString basicCaption() const;
+
+    // Property lists.
+    void showPro(int list);
+    void tabPro_Click();
+    void txtPro_LostFocus(int list);
+    void addPro();
+    void renamePro();
+    void removePro();
+
+    // Region tree.
+    void makeCurrent(QTreeWidgetItem* node);
+    void updateRegionCommands();
+    void addRegion(bool city);
+    void reportRegionError(const std::exception& error, bool removal);
+    QTreeWidgetItem* provinceNode(qint64 id) const;
+
+    QString m_currField;
+    int m_currProList = 0;
+    std::array<int, 8> m_currProItem{};
+    qint64 m_currProvince = 0;
+    qint64 m_currCity = 0;
+    QTreeWidgetItem* m_currNode = nullptr;
+    bool m_loaded = false;
+};

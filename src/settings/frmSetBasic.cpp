@@ -1,0 +1,172 @@
+// The remembered value lists page of the settings window.
+#include "frmSet.h"
+
+#include "ChineseText.h"
+#include "ErrorReport.h"
+#include "InputDialogs.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "RememberedValueStore.h"
+#include "frmShortCut.h"
+
+#include <QHeaderView>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const basicKeys[] = {"Address", "copProperty", "copoPersonDuty", "contactPersonDuty"};
+constexpr int basicByteLimit = 100;
+
+void reportBasicError(const std::exception& error) {
+    frmSet::report(error, QStringLiteral("参数设置--基础数据"));
+}
+
+} // namespace
+
+QWidget* frmSet::buildRememberedValuesPage() {
+    auto* page = new QWidget;
+    ToolbarBasic = new QToolBar;
+    ToolbarBasic->setObjectName(QStringLiteral("ToolbarBasic"));
+    ToolbarBasic->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto addButton = [this](const char* key, const char* icon, const QString& caption, const QString& tip,
+                            void (frmSet::*handler)()) {
+        QAction* action = ToolbarBasic->addAction(MenuIcons::icon(QString::fromLatin1(icon)), caption);
+        action->setObjectName(QString::fromLatin1(key));
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addButton("Add", "ADD", QStringLiteral("增加 "), QStringLiteral("增加 Ctrl+A"), &frmSet::addBasic);
+    addButton("Edit", "EDIT", QStringLiteral("修改 "), QStringLiteral("修改 Ctrl+M"), &frmSet::modiBasic);
+    addButton("Remove", "REMOVE", QStringLiteral("删除 "), QStringLiteral("删除... Delete"),
+              &frmSet::removeBasic);
+
+    lstBasic = new QTreeWidget;
+    lstBasic->setObjectName(QStringLiteral("lstBasic"));
+    lstBasic->setColumnCount(1);
+    lstBasic->setRootIsDecorated(false);
+    lstBasic->setToolTip(QStringLiteral("鼠标右键弹出功能菜单"));
+    lstBasic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstBasic->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstBasic->installEventFilter(this);
+    connect(lstBasic, &QTreeWidget::itemDoubleClicked, this, [this] { modiBasic(); });
+    connect(lstBasic, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        frmShortCut::instance().popup(QStringLiteral("setBasic"),
+                                      lstBasic->viewport()->mapToGlobal(position));
+    });
+
+    TabBasic = new QTabBar;
+    TabBasic->setObjectName(QStringLiteral("TabBasic"));
+    TabBasic->setExpanding(false);
+    TabBasic->setUsesScrollButtons(true);
+    for (const char* caption : {"评标地点", "企业性质", "法人职务", "联系人职务"})
+        TabBasic->addTab(QString::fromUtf8(caption));
+    for (int n = 1; n <= 12; ++n)
+        TabBasic->addTab(QString());
+    connect(TabBasic, &QTabBar::currentChanged, this, [this] {
+        if (m_loaded)
+            TabBasic_Click();
+    });
+
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.setHandler(QStringLiteral("m_setBasic(0)"), this, [this] { addBasic(); });
+    shortCut.setHandler(QStringLiteral("m_setBasic(1)"), this, [this] { modiBasic(); });
+    shortCut.setHandler(QStringLiteral("m_setBasic(2)"), this, [this] { removeBasic(); });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(ToolbarBasic);
+    layout->addWidget(lstBasic);
+    layout->addWidget(TabBasic);
+    return page;
+}
+
+QString frmSet::basicCaption() const {
+    return TabBasic->tabText(TabBasic->currentIndex());
+}
+
+void frmSet::TabBasic_Click() {
+    const int tab = TabBasic->currentIndex() + 1;
+    m_currField =
+        tab <= 4 ? QString::fromLatin1(basicKeys[tab - 1]) : QStringLiteral("P_Field%1").arg(tab - 4);
+    try {
+        showBasic(m_currField);
+    } catch (const std::exception& error) {
+        reportBasicError(error);
+    }
+}
+
+void frmSet::showBasic(const QString& key) {
+    lstBasic->clear();
+    lstBasic->setHeaderLabels({QStringLiteral("基础数据（") + basicCaption() + QStringLiteral("）")});
+    const QIcon icon = MenuIcons::icon(QStringLiteral("BASIC"));
+    for (const RememberedValueStore::Value& value : RememberedValueStore::values(key)) {
+        auto* row = new QTreeWidgetItem(lstBasic, {value.name});
+        row->setIcon(0, icon);
+        row->setData(0, Qt::UserRole, value.id);
+    }
+    if (lstBasic->topLevelItemCount() > 0)
+        lstBasic->setCurrentItem(lstBasic->topLevelItem(0));
+}
+
+bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString& value) {
+    if (!frmInput::InputData(prompt, title, value, 1, 1204, 100))
+        return false;
+    value = value.trimmed();
+    if (value.isEmpty())
+        return false;
+    if (ChineseText::byteLength(value) > basicByteLimit) {
+        MessageBox::warning(
+            QStringLiteral("最多为%1字节(%2个汉字内)！").arg(basicByteLimit).arg(basicByteLimit / 2),
+            QStringLiteral("警告"));
+        return false;
+    }
+    return true;
+}
+
+void frmSet::addBasic() {
+    QString value;
+    const QString caption = basicCaption();
+    if (!askBasicValue(QStringLiteral("请输入") + caption + QStringLiteral("(&N):"),
+                       QStringLiteral("增加") + caption, value))
+        return;
+    try {
+        RememberedValueStore::add(m_currField, value);
+        showBasic(m_currField);
+    } catch (const std::exception& error) {
+        reportBasicError(error);
+    }
+}
+
+void frmSet::modiBasic() {
+    QTreeWidgetItem* row = lstBasic->currentItem();
+    if (!row)
+        return;
+    QString value = row->text(0);
+    const QString caption = basicCaption();
+    if (!askBasicValue(QStringLiteral("请输入新的") + caption, QStringLiteral("修改") + caption, value))
+        return;
+    try {
+        RememberedValueStore::rename(m_currField, row->data(0, Qt::UserRole).toLongLong(), value);
+        row->setText(0, value);
+    } catch (const std::exception& error) {
+        reportBasicError(error);
+    }
+}
+
+void frmSet::removeBasic() {
+    QTreeWidgetItem* row = lstBasic->currentItem();
+    if (!row)
+        return;
+    if (MessageBox::show(QStringLiteral("确实要删除吗？删除后不可恢复！"), QMessageBox::Yes | QMessageBox::No,
+                         MessageBox::Icon::Question, QStringLiteral("删除确定"),
+                         QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    try {
+        RememberedValueStore::remove(row->data(0, Qt::UserRole).toLongLong());
+        showBasic(m_currField);
+    } catch (const std::exception& error) {
+        reportBasicError(error);
+    }
+}

@@ -1,0 +1,253 @@
+// The property lists and money types page of the settings window.
+#include "frmSet.h"
+
+#include "ChineseText.h"
+#include "ErrorReport.h"
+#include "InputDialogs.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "PropertyValueStore.h"
+#include "frmShortCut.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int propertyByteLimit = 40;
+
+QIcon listIcon(int list) {
+    return MenuIcons::icon(list == 7 ? QStringLiteral("MONEY") : QStringLiteral("PROPERTY"));
+}
+
+void reportPropertyError(const std::exception& error) {
+    frmSet::report(error, QStringLiteral("参数设置--供应商属性"));
+}
+
+} // namespace
+
+QWidget* frmSet::buildPropertyPage() {
+    auto* page = new QWidget;
+    tabPro = new QTabBar;
+    tabPro->setObjectName(QStringLiteral("tabPro"));
+    tabPro->setUsesScrollButtons(true);
+    tabPro->setExpanding(false);
+    fmeProStack = new QStackedWidget;
+    for (int n = 1; n <= 7; ++n) {
+        static const char* const words[] = {"一", "二", "三", "四", "五", "六"};
+        tabPro->addTab(n == 7 ? QStringLiteral("币种")
+                              : QStringLiteral("属性") + QString::fromUtf8(words[n - 1]));
+        auto* frame = new QWidget;
+        frame->setObjectName(QStringLiteral("fmePro(%1)").arg(n));
+        auto* picture = new QLabel;
+        picture->setPixmap(listIcon(n).pixmap(16, 16));
+        auto* name = new QLineEdit(n == 7 ? QStringLiteral("币种") : QString());
+        name->setObjectName(QStringLiteral("txtPro(%1)").arg(n));
+        name->setFrame(false);
+        if (n == 7) {
+            name->setReadOnly(true);
+            name->setFocusPolicy(Qt::NoFocus);
+            name->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+        } else {
+            name->setMaxLength(20);
+            name->setToolTip(QStringLiteral("鼠标左键单击修改名称"));
+            name->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC0; }"));
+            connect(name, &QLineEdit::editingFinished, this, [this, n] { txtPro_LostFocus(n); });
+        }
+        txtPro[size_t(n - 1)] = name;
+        auto* list = new QTreeWidget;
+        list->setObjectName(QStringLiteral("lstPro(%1)").arg(n));
+        list->setHeaderLabels({QStringLiteral("属性值"), QStringLiteral("ID")});
+        list->setRootIsDecorated(false);
+        list->setToolTip(QStringLiteral("鼠标右键弹出功能菜单"));
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->installEventFilter(this);
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this, n] {
+            m_currProList = n;
+            Pro(1);
+        });
+        connect(list, &QTreeWidget::currentItemChanged, this, [this, n, list](QTreeWidgetItem* item) {
+            m_currProItem[size_t(n)] = item ? list->indexOfTopLevelItem(item) + 1 : 0;
+        });
+        connect(list, &QWidget::customContextMenuRequested, this, [this, n, list](const QPoint& position) {
+            m_currProList = n;
+            frmShortCut::instance().popup(QStringLiteral("setPro"), list->viewport()->mapToGlobal(position));
+        });
+        lstPro[size_t(n - 1)] = list;
+        auto* header = new QHBoxLayout;
+        header->addWidget(picture);
+        header->addWidget(name, 1);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        frameLayout->addLayout(header);
+        frameLayout->addWidget(list);
+        fmeProStack->addWidget(frame);
+    }
+    connect(tabPro, &QTabBar::currentChanged, this, [this] { tabPro_Click(); });
+
+    Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char* key;
+        const char* icon;
+        const char* caption;
+        const char* tip;
+    } buttons[] = {{"Add", "ADD", "增加 ", "增加一个新的属性 Ctrl+A"},
+                   {"Edit", "EDIT", "修改 ", "修改当前属性 Ctrl+M"},
+                   {"Remove", "REMOVE", "删除 ", "删除当前属性... Delete"}};
+    for (int index = 0; index < 3; ++index) {
+        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(buttons[index].icon)),
+                                              QString::fromUtf8(buttons[index].caption));
+        action->setObjectName(QString::fromLatin1(buttons[index].key));
+        action->setToolTip(QString::fromUtf8(buttons[index].tip));
+        connect(action, &QAction::triggered, this, [this, index] { Pro(index); });
+    }
+    frmShortCut& shortCut = frmShortCut::instance();
+    for (int index = 0; index < 3; ++index)
+        shortCut.setHandler(QStringLiteral("m_setPro(%1)").arg(index), this, [this, index] { Pro(index); });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(tabPro);
+    layout->addWidget(fmeProStack, 1);
+    layout->addWidget(Toolbar1);
+    return page;
+}
+
+void frmSet::showPro(int list) {
+    QTreeWidget* view = lstPro[size_t(list - 1)];
+    view->clear();
+    const QIcon icon = listIcon(list);
+    for (const PropertyValueStore::Value& value : PropertyValueStore::values(list)) {
+        auto* row = new QTreeWidgetItem(view, {value.name, QString::number(value.id)});
+        row->setIcon(0, icon);
+    }
+    if (view->topLevelItemCount() > 0) {
+        view->setCurrentItem(view->topLevelItem(0));
+        m_currProItem[size_t(list)] = 1;
+    }
+}
+
+void frmSet::tabPro_Click() {
+    const int list = tabPro->currentIndex() + 1;
+    if (list < 1)
+        return;
+    fmeProStack->setCurrentIndex(list - 1);
+    if (list <= 6)
+        txtPro_LostFocus(list);
+    m_currProList = list;
+}
+
+void frmSet::txtPro_LostFocus(int list) {
+    QLineEdit* box = txtPro[size_t(list - 1)];
+    const QString fallback = QStringLiteral("属性%1").arg(list);
+    if (box->text().trimmed().isEmpty())
+        box->setText(fallback);
+    for (int other = 1; other <= 6; ++other) {
+        if (other != list && tabPro->tabText(other - 1).trimmed() == box->text().trimmed())
+            box->setText(fallback);
+    }
+    tabPro->setTabText(list - 1, box->text());
+}
+
+void frmSet::Pro(int index) {
+    if (m_currProList < 1 || m_currProList > 7)
+        return;
+    try {
+        if (index == 0)
+            addPro();
+        else if (index == 1)
+            renamePro();
+        else if (index == 2)
+            removePro();
+    } catch (const std::exception& error) {
+        reportPropertyError(error);
+    }
+}
+
+void frmSet::addPro() {
+    const int list = m_currProList;
+    QString value;
+    if (!frmInput::InputData(QStringLiteral("请输入属性值(&P):"), QStringLiteral("增加属性"), value, 1, 13))
+        return;
+    value = value.trimmed().toUpper();
+    if (value.isEmpty())
+        return;
+    if (ChineseText::byteLength(value) > propertyByteLimit) {
+        MessageBox::warning(QStringLiteral("属性值最多为40字节(20个汉字)！"));
+        return;
+    }
+    if (!PropertyValueStore::add(list, value)) {
+        MessageBox::warning(QStringLiteral("该属性值已经存在，不允许重复！"));
+        return;
+    }
+    showPro(list);
+}
+
+void frmSet::renamePro() {
+    const int list = m_currProList;
+    QTreeWidget* view = lstPro[size_t(list - 1)];
+    QTreeWidgetItem* row = view->currentItem();
+    if (!row)
+        return;
+    QString value = row->text(0);
+    if (!frmInput::InputData(QStringLiteral("请输入属性值(&P):"), QStringLiteral("修改属性"), value, 1, 13))
+        return;
+    value = value.trimmed().toUpper();
+    if (value.isEmpty() || value == row->text(0))
+        return;
+    if (ChineseText::byteLength(value) > propertyByteLimit) {
+        MessageBox::warning(QStringLiteral("属性值最多为40字节！(20个汉字)"));
+        return;
+    }
+    const int position = view->indexOfTopLevelItem(row);
+    if (!PropertyValueStore::rename(list, row->text(1).toLongLong(), value)) {
+        MessageBox::warning(QStringLiteral("该属性值已经存在！"));
+        return;
+    }
+    showPro(list);
+    if (QTreeWidgetItem* again = view->topLevelItem(position))
+        view->setCurrentItem(again);
+}
+
+void frmSet::removePro() {
+    const int list = m_currProList;
+    QTreeWidget* view = lstPro[size_t(list - 1)];
+    QTreeWidgetItem* row = view->currentItem();
+    if (!row)
+        return;
+    const qint64 id = row->text(1).toLongLong();
+    auto refuse = [](const PropertyValueStore::Usage& usage) {
+        MessageBox::information(
+            QStringLiteral("已有%1个供应商设置了此属性，0个供应商设置此属性时才可以删除！\r\n\r\n"
+                           "分别是:\r\n\r\n")
+                    .arg(usage.count) +
+                usage.names,
+            QStringLiteral("无法删除"));
+    };
+    PropertyValueStore::Usage usage = PropertyValueStore::usage(list, id);
+    if (usage.count > 0) {
+        refuse(usage);
+        return;
+    }
+    if (MessageBox::show(QStringLiteral("确实要删除吗？删除后不可恢复！"), QMessageBox::Yes | QMessageBox::No,
+                         MessageBox::Icon::Question, QStringLiteral("删除确定"),
+                         QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    // A supplier may have taken the value meanwhile (another copy of the program).
+    if (!PropertyValueStore::removeUnused(list, id, &usage)) {
+        refuse(usage);
+        return;
+    }
+    const int position = view->indexOfTopLevelItem(row);
+    showPro(list);
+    if (position > 0 && view->topLevelItem(position - 1))
+        view->setCurrentItem(view->topLevelItem(position - 1));
+}

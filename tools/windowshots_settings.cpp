@@ -1,0 +1,28 @@
+// Screenshots of the five pages of the settings window, over a few regions
+// and remembered places added to the open data file.
+#include "AppState.h"
+#include "frmMain.h"
+#include "frmSet.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+void shootSettingsWindow(const QString& outputFolder) {
+    dbConn->executeScript(QStringLiteral(
+        "INSERT INTO Province (Name, Sort) VALUES ('河南', 1), ('河北', 2);"
+        "INSERT INTO City (Name, Province, Sort) SELECT '郑州', ID, 1 FROM Province WHERE Name = '河南';"
+        "INSERT INTO City (Name, Province, Sort) SELECT '洛阳', ID, 2 FROM Province WHERE Name = '河南';"
+        "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
+        "'2024-03-12 09:30:00'), ('Address', '教育局评标室', '2024-04-02 14:00:00');"));
+    frmSet window(frmMain::instance(), 1);
+    window.show();
+    for (int k = 1; k <= 5; ++k) {
+        window.TabStrip1->setCurrentIndex(k - 1);
+        if (k == 5)
+            window.setProvincesExpanded(true);
+        QApplication::processEvents();
+        window.grab().save(outputFolder + QStringLiteral("/frmSet_%1.png").arg(k));
+    }
+    window.close();
+}
