@@ -1,3 +1,11 @@
 #include "UserWindows.h"
 
-void registerUserWindows() {}
+#include "frmMain.h"
+#include "frmModiPwd.h"
+#include "frmUsers.h"
+
+void registerUserWindows() {
+    frmMain::registerWindow(QStringLiteral("frmUsers"), [](frmMain* main) { frmUsers::showModalOver(main); });
+    frmMain::registerWindow(QStringLiteral("frmModiPwd"),
+                            [](frmMain* main) { frmModiPwd::showModalOver(main); });
+}

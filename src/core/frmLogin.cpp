@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "PasswordHash.h"
+#include "PasswordRule.h"
 #include "PicturePanel.h"
 #include "ProgramEnd.h"
 
@@ -56,15 +57,6 @@ const PictureColours kPictureColours[9] = {
     {QColor(191, 207, 237), QColor(), QColor()},
 };
 
-// Login passwords take single-byte characters only.
-bool hasDoubleByteCharacter(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return true;
-    }
-    return false;
-}
-
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
@@ -105,7 +97,7 @@ void frmLogin::buildLayout() {
     comUsers->setInsertPolicy(QComboBox::NoInsert);
     txtPassword = new QLineEdit(Picture1);
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setMaxLength(10);
+    txtPassword->setMaxLength(PasswordRule::kMaxLength);
     ProgressBar1 = new QProgressBar(Picture1);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(10);
@@ -235,14 +227,14 @@ void frmLogin::cmd_OK_Click() {
         }
         ProgressBar1->setValue(2);
         const QString password = txtPassword->text();
-        if (hasDoubleByteCharacter(password)) {
+        if (PasswordRule::check(password) != PasswordRule::Fault::None) {
             refuse(QStringLiteral("非法字符，请不要使用汉字字符！"), txtPassword);
             return;
         }
         ProgressBar1->setValue(3);
         const QString stored = account.text(0, QStringLiteral("Password"));
         const bool isHash = PasswordHash::isHash(stored);
-        if (isHash ? !PasswordHash::verify(stored, password) : stored != password) {
+        if (!PasswordRule::matches(stored, password)) {
             refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
             writeLog(QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
                      LogWarning);

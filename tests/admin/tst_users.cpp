@@ -1,10 +1,573 @@
+#include "AppState.h"
+#include "Clock.h"
+#include "ListView.h"
+#include "MessageBoxRecorder.h"
+#include "PasswordHash.h"
+#include "PasswordRule.h"
+#include "TestDataFile.h"
+#include "frmLogin.h"
+#include "frmModiPwd.h"
+#include "frmUsers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
-class Placeholder : public QObject {
+namespace {
+
+// Accounts beside the supplied admin (password "admin"), newest login first:
+// boss (3), senior (2), junior (1), then admin, never logged in.
+void addAccounts() {
+    const struct {
+        const char* name;
+        int level;
+        const char* lastLogin;
+    } accounts[] = {{"boss", 3, "2026-11-30 09:00:00"},
+                    {"senior", 2, "2026-11-29 09:00:00"},
+                    {"junior", 1, "2026-11-28 09:00:00"}};
+    for (const auto& account : accounts)
+        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
+                                       "VALUES (?, ?, ?, 2, ?)"),
+                        {QString::fromLatin1(account.name), account.level,
+                         PasswordHash::hash(QStringLiteral("pw")), QString::fromLatin1(account.lastLogin)});
+}
+
+QString storedPassword(const QString& name) {
+    return dbConn->query(QStringLiteral("SELECT Password FROM Users WHERE Name = ?"), {name})
+        .text(0, QStringLiteral("Password"));
+}
+
+qint64 count(const QString& sql, const QVariantList& params = {}) {
+    return dbConn->query(sql, params).integer(0, QStringLiteral("n"));
+}
+
+qint64 layoutsOf(const QString& name) {
+    return count(QStringLiteral("SELECT COUNT(*) AS n FROM selCol WHERE userName = ?"), {name});
+}
+
+QStringList logEvents() {
+    QStringList events;
+    const RecordSet log = dbConn->query(QStringLiteral("SELECT Event, theType FROM Log ORDER BY ID"));
+    for (qint64 row = 0; row < log.rowCount(); ++row)
+        events << QString::number(log.integer(row, QStringLiteral("theType"))) + u' ' +
+                      log.text(row, QStringLiteral("Event"));
+    return events;
+}
+
+QStringList listedNames(const frmUsers& window) {
+    QStringList names;
+    for (int row = 0; row < window.lstView->topLevelItemCount(); ++row)
+        names << window.lstView->topLevelItem(row)->text(0);
+    return names;
+}
+
+void selectName(frmUsers& window, const QString& name) {
+    const int row = int(listedNames(window).indexOf(name));
+    QVERIFY(row >= 0);
+    window.lstView->setCurrentItem(window.lstView->topLevelItem(row));
+    QCOMPARE(window.currRow, row + 1);
+}
+
+void fillEditor(frmUsers& window, const QString& name, int level, const QString& password,
+                const QString& repeat) {
+    if (window.txtUserName->isEnabled())
+        window.txtUserName->setText(name);
+    if (level > 0)
+        window.comClass->setCurrentIndex(level - 1);
+    window.txtPassword->setText(password);
+    window.txtRe->setText(repeat);
+}
+
+// Logs in through the login window; the refusal's text, or empty on success.
+QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& password) {
+    boxes.clear();
+    frmLogin login;
+    login.loadWindow();
+    login.comUsers->setEditText(name);
+    login.txtPassword->setText(password);
+    login.cmd_OK_Click();
+    return boxes.texts().join(u'|');
+}
+
+} // namespace
+
+class tst_Users : public QObject {
     Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0))};
+
 private slots:
-    void nothingYet() {}
+    void initTestCase() {
+        Clock::setInstance(&m_clock);
+        frmLogin::setMainWindowOpener([](frmLogin* login) {
+            login->close();
+            return true;
+        });
+    }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    // Who may do what in the accounts window, whoever opened it.
+    void levelRules_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refusal"); // empty: allowed
+
+        const QString noRight = QStringLiteral("不具备进行此项操作的权限！");
+        QTest::newRow("junior cannot open") << 1 << "open"
+                                            << "" << noRight;
+        QTest::newRow("senior cannot open") << 2 << "open"
+                                            << "" << noRight;
+        QTest::newRow("senior cannot add") << 2 << "add"
+                                           << "" << noRight;
+        QTest::newRow("senior cannot modify a junior") << 2 << "edit"
+                                                       << "junior" << noRight;
+        QTest::newRow("junior cannot remove a junior") << 1 << "remove"
+                                                       << "junior" << noRight;
+        QTest::newRow("senior cannot remove a junior") << 2 << "remove"
+                                                       << "junior" << noRight;
+        QTest::newRow("administrator adds") << 3 << "add"
+                                            << ""
+                                            << "";
+        QTest::newRow("administrator grants level 3") << 3 << "grant3"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("administrator modifies another administrator") << 3 << "edit"
+                                                                      << "boss"
+                                                                      << "";
+        QTest::newRow("administrator modifies a junior") << 3 << "edit"
+                                                         << "junior"
+                                                         << "";
+        QTest::newRow("administrator removes another administrator") << 3 << "remove"
+                                                                     << "boss"
+                                                                     << "";
+        QTest::newRow("nobody removes oneself") << 3 << "remove"
+                                                << "admin"
+                                                << "不允许删除自己！";
+    }
+    void levelRules() {
+        QFETCH(int, level);
+        QFETCH(QString, operation);
+        QFETCH(QString, target);
+        QFETCH(QString, refusal);
+
+        TestDataFile data;
+        addAccounts();
+        currUserLevel = 3;
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        if (operation == u"open") {
+            currUserLevel = level;
+            QVERIFY(!window.loadWindow());
+            QCOMPARE(boxes.texts(), QStringList{refusal});
+            return;
+        }
+        QVERIFY(window.loadWindow());
+        // The level may have been lowered since the window opened: it checks at each command.
+        currUserLevel = level;
+        const qint64 accountsBefore = count(QStringLiteral("SELECT COUNT(*) AS n FROM Users"));
+        if (!target.isEmpty())
+            selectName(window, target);
+        if (operation == u"add" || operation == u"grant3") {
+            window.Add();
+            if (window.editorShown()) {
+                fillEditor(window, QStringLiteral("newcomer"), operation == u"grant3" ? 3 : 2, QString(),
+                           QString());
+                window.cmdOK_Click();
+            }
+        } else if (operation == u"edit") {
+            window.Edit();
+        } else {
+            boxes.queueAnswer(QMessageBox::Yes);
+            window.Remove();
+        }
+        const qint64 accountsAfter = count(QStringLiteral("SELECT COUNT(*) AS n FROM Users"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList{refusal});
+            QVERIFY(!window.editorShown());
+            QCOMPARE(accountsAfter, accountsBefore);
+            return;
+        }
+        QCOMPARE(boxes.shown().count(), operation == u"remove" ? 1 : 0); // the confirmation only
+        if (operation == u"edit") {
+            QVERIFY(window.editorShown());
+            QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[修改用户]"));
+            QVERIFY(window.comClass->isEnabled());
+            QVERIFY(!window.txtOld->isEnabled());
+        } else if (operation == u"remove") {
+            QCOMPARE(accountsAfter, accountsBefore - 1);
+        } else {
+            QCOMPARE(accountsAfter, accountsBefore + 1);
+            QCOMPARE(count(QStringLiteral("SELECT Class AS n FROM Users WHERE Name = 'newcomer'")),
+                     operation == u"grant3" ? 3 : 2);
+        }
+    }
+
+    // A new account: hashed password, present time as last login, admin's
+    // default layouts, the log entry; a name taken in any letter case is refused.
+    void addAccount() {
+        TestDataFile data;
+        addAccounts();
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+        window.Add();
+        QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[增加用户]"));
+        QCOMPARE(window.comClass->currentText(), QStringLiteral("2-高级操作员"));
+        QVERIFY(!window.txtOld->isEnabled());
+
+        fillEditor(window, QStringLiteral("  BOSS "), 1, QString(), QString());
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("该用户名已经存在，请用其他用户名！")});
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("用户已存在"));
+        QCOMPARE(window.txtUserName->text(), QStringLiteral("BOSS"));
+        QVERIFY(window.editorShown());
+
+        boxes.clear();
+        fillEditor(window, QStringLiteral(" ' '' "), 2, QString(), QString());
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("姓名不能为空！")});
+
+        boxes.clear();
+        fillEditor(window, QStringLiteral("Clerk"), 2, QStringLiteral("Pw 1"), QStringLiteral("pw 1"));
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("两次输入的密码不一样！")});
+
+        boxes.clear();
+        fillEditor(window, QStringLiteral("Clerk"), 2, QStringLiteral("Pw 1"), QStringLiteral("Pw 1"));
+        window.cmdOK_Click();
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+        QVERIFY(!window.editorShown());
+        QCOMPARE(window.windowTitle(), QStringLiteral("用户管理"));
+
+        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'Clerk'"));
+        QCOMPARE(row.integer(0, QStringLiteral("Class")), 2);
+        QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 0);
+        QCOMPARE(row.text(0, QStringLiteral("lastLogin")), QStringLiteral("2026-12-01 08:30:00"));
+        QVERIFY(PasswordHash::verify(row.text(0, QStringLiteral("Password")), QStringLiteral("Pw 1")));
+        QCOMPARE(logEvents(), QStringList{QStringLiteral("1 增加用户“Clerk”  用户等级：2")});
+
+        // Admin's layouts, with the defaults as the user's own.
+        QCOMPARE(layoutsOf(QStringLiteral("Clerk")), layoutsOf(QStringLiteral("admin")));
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) AS n FROM selCol a JOIN selCol c ON c.userName = 'Clerk' "
+                                 "AND c.TableName = a.TableName AND c.FieldName = a.FieldName "
+                                 "WHERE a.userName = 'admin' AND c.Width = a.DWidth AND c.Display = "
+                                 "a.DDisplay AND c.Sort = a.DSort AND c.FieldMemo = a.FieldMemo")),
+            layoutsOf(QStringLiteral("admin")));
+
+        // Listed first (newest login), while the last row is selected.
+        QCOMPARE(listedNames(window).first(), QStringLiteral("Clerk"));
+        QCOMPARE(window.currRow, window.lstView->topLevelItemCount());
+        QCOMPARE(window.lstView->topLevelItem(0)->text(1), QStringLiteral("2-高级操作员"));
+    }
+
+    // The administrator's own account: old password needed, level fixed.
+    // Another account: a level-only change keeps the password.
+    void modifyAccount() {
+        TestDataFile data;
+        addAccounts();
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+
+        selectName(window, QStringLiteral("senior"));
+        const QString before = storedPassword(QStringLiteral("senior"));
+        window.Edit();
+        QVERIFY(!window.txtUserName->isEnabled());
+        QCOMPARE(window.txtUserName->text(), QStringLiteral("senior"));
+        fillEditor(window, QString(), 1, QString(), QString());
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改用户信息成功！")});
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("操作成功"));
+        QCOMPARE(storedPassword(QStringLiteral("senior")), before);
+        QCOMPARE(count(QStringLiteral("SELECT Class AS n FROM Users WHERE Name = 'senior'")), 1);
+        QVERIFY(logEvents().isEmpty());
+        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("senior"));
+        QCOMPARE(window.lstView->currentItem()->text(1), QStringLiteral("1-初级操作员"));
+
+        boxes.clear();
+        window.Edit();
+        fillEditor(window, QString(), 2, QStringLiteral("New1"), QStringLiteral("New1"));
+        window.cmdOK_Click();
+        QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("senior")), QStringLiteral("New1")));
+        QCOMPARE(count(QStringLiteral("SELECT Class AS n FROM Users WHERE Name = 'senior'")), 2);
+
+        boxes.clear();
+        selectName(window, QStringLiteral("admin"));
+        window.Edit();
+        QVERIFY(window.txtOld->isEnabled());
+        QVERIFY(!window.comClass->isEnabled());
+        window.txtOld->setText(QStringLiteral("wrong"));
+        fillEditor(window, QString(), 0, QStringLiteral("Own2"), QStringLiteral("Own2"));
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("原密码输入有误！")});
+        QVERIFY(window.editorShown());
+        QVERIFY(PasswordRule::matches(storedPassword(QStringLiteral("admin")), QStringLiteral("admin")));
+
+        boxes.clear();
+        window.txtOld->setText(QStringLiteral("admin"));
+        window.cmdOK_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改用户信息成功！")});
+        QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("admin")), QStringLiteral("Own2")));
+        QCOMPARE(count(QStringLiteral("SELECT Class AS n FROM Users WHERE Name = 'admin'")), 3);
+        QVERIFY(logEvents().isEmpty());
+    }
+
+    // Removal: confirmation, row and layouts together, the row that takes the
+    // place selected; admin's layouts outlive its account as the template.
+    void removeAccount() {
+        TestDataFile data;
+        addAccounts();
+        currUserName = QStringLiteral("boss");
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+        QCOMPARE(listedNames(window), (QStringList{"boss", "senior", "junior", "admin"}));
+        dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
+                                       "('senior', 'Log', 'ID')"));
+
+        selectName(window, QStringLiteral("senior"));
+        boxes.queueAnswer(QMessageBox::No);
+        window.Remove();
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("确定要删除『senior』吗?"));
+        QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
+        QCOMPARE(listedNames(window).count(), 4);
+
+        boxes.queueAnswer(QMessageBox::Yes);
+        window.Remove();
+        QCOMPARE(listedNames(window), (QStringList{"boss", "junior", "admin"}));
+        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("junior"));
+        QCOMPARE(layoutsOf(QStringLiteral("senior")), 0);
+
+        const qint64 template_ = layoutsOf(QStringLiteral("admin"));
+        selectName(window, QStringLiteral("admin"));
+        boxes.queueAnswer(QMessageBox::Yes);
+        window.Remove();
+        QCOMPARE(listedNames(window), (QStringList{"boss", "junior"}));
+        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("junior"));
+        QCOMPARE(layoutsOf(QStringLiteral("admin")), template_);
+        QCOMPARE(logEvents(),
+                 (QStringList{QStringLiteral("1 删除用户“senior”"), QStringLiteral("1 删除用户“admin”")}));
+
+        // An account named ADMIN takes over the template as it stands.
+        window.Add();
+        fillEditor(window, QStringLiteral("ADMIN"), 3, QString(), QString());
+        window.cmdOK_Click();
+        QCOMPARE(layoutsOf(QStringLiteral("admin")), template_);
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) AS n FROM selCol WHERE userName = 'ADMIN' COLLATE BINARY")),
+            0);
+    }
+
+    // Adding and removing are all or nothing.
+    void changesAreAllOrNothing() {
+        TestDataFile data;
+        addAccounts();
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+        dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
+                                       "('junior', 'Log', 'ID')"));
+        dbConn->executeScript(QStringLiteral(
+            "CREATE TRIGGER failCopy BEFORE INSERT ON selCol BEGIN SELECT RAISE(ABORT, 'disk I/O error'); "
+            "END;"
+            "CREATE TRIGGER failDelete BEFORE DELETE ON selCol BEGIN SELECT RAISE(ABORT, 'disk I/O error'); "
+            "END;"));
+
+        boxes.queueAnswer(QMessageBox::No); // the offer to send the report
+        window.Add();
+        fillEditor(window, QStringLiteral("clerk"), 2, QStringLiteral("pw"), QStringLiteral("pw"));
+        window.cmdOK_Click();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM Users WHERE Name = 'clerk'")), 0);
+        QVERIFY(window.editorShown());
+        QVERIFY(boxes.texts().join(u'|').contains(QStringLiteral("用户管理--保存用户信息")));
+        QCOMPARE(logEvents().count(), 1);
+        QVERIFY(logEvents().first().startsWith(u'3'));
+        window.cmdCancel_Click();
+
+        boxes.clear();
+        selectName(window, QStringLiteral("junior"));
+        boxes.queueAnswer(QMessageBox::Yes);
+        window.Remove();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM Users WHERE Name = 'junior'")), 1);
+        QCOMPARE(boxes.shown().last().title, QStringLiteral("错误"));
+        QVERIFY(boxes.shown().last().text.contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(logEvents().count(), 1);
+        QVERIFY(listedNames(window).contains(QStringLiteral("junior")));
+    }
+
+    // The password change: shows the account, refuses a differing repeat first,
+    // logs each wrong old password as a warning and stays open.
+    void changeOwnPassword() {
+        TestDataFile data;
+        addAccounts();
+        currUserName = QStringLiteral("senior");
+        currUserLevel = 2;
+        currLoginCount = 3;
+        lastLoginTime = QDateTime(QDate(2026, 11, 29), QTime(9, 0));
+        MessageBoxRecorder boxes;
+        frmModiPwd window;
+        QCOMPARE(window.Label5->text(), QStringLiteral("senior"));
+        QCOMPARE(window.Label6->text(), QStringLiteral("2-高级操作员"));
+        QCOMPARE(window.Label7->text(), QStringLiteral("3"));
+        QCOMPARE(window.Label8->text(), QStringLiteral("2026-11-29 09:00:00"));
+        const QString before = storedPassword(QStringLiteral("senior"));
+
+        window.txtPwd[0]->setText(QStringLiteral("bad"));
+        window.txtPwd[1]->setText(QStringLiteral("Next"));
+        window.txtPwd[2]->setText(QStringLiteral("next"));
+        window.cmdOk_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("两次输入的新密码不一样，请重新输入！")});
+        QVERIFY(logEvents().isEmpty());
+
+        boxes.clear();
+        window.txtPwd[2]->setText(QStringLiteral("Next"));
+        window.cmdOk_Click();
+        window.cmdOk_Click();
+        QCOMPARE(boxes.texts(), QStringList(2, QStringLiteral("原密码错误，修改密码失败！")));
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("警告"));
+        QCOMPARE(logEvents(), QStringList(2, QStringLiteral("2 原密码错误，修改密码失败")));
+        QCOMPARE(window.txtPwd[0]->text(), QStringLiteral("bad"));
+        QCOMPARE(storedPassword(QStringLiteral("senior")), before);
+
+        boxes.clear();
+        window.txtPwd[0]->setText(QStringLiteral("pw"));
+        window.cmdOk_Click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改密码成功！")});
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(logEvents().last(), QStringLiteral("1 修改密码成功"));
+        QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("senior")), QStringLiteral("Next")));
+    }
+
+    // An account whose password is Null (older data file) has the empty password.
+    void emptyOldPasswordMatchesANullOne() {
+        TestDataFile data;
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Users (Name, Class, Password) VALUES ('clerk', 1, NULL)"));
+        currUserName = QStringLiteral("clerk");
+        MessageBoxRecorder boxes;
+        frmModiPwd window;
+        window.cmdOk_Click(); // old and both new boxes empty
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改密码成功！")});
+        QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("clerk")), QString()));
+    }
+
+    // One rule for a password in all three places: what the login can take.
+    void passwordRule_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("fault");
+
+        using PasswordRule::Fault;
+        QTest::newRow("empty") << "" << int(Fault::None);
+        QTest::newRow("printable signs and a blank") << "a B~!@ 9'" << int(Fault::None);
+        QTest::newRow("ten characters") << "0123456789" << int(Fault::None);
+        QTest::newRow("eleven characters") << "0123456789a" << int(Fault::Length);
+        QTest::newRow("chinese character") << "密码1" << int(Fault::Character);
+        QTest::newRow("accented letter") << "café" << int(Fault::Character);
+        QTest::newRow("tab") << "a\tb" << int(Fault::Character);
+    }
+    void passwordRule() {
+        QFETCH(QString, password);
+        QFETCH(int, fault);
+        QCOMPARE(int(PasswordRule::check(password)), fault);
+        if (fault == int(PasswordRule::Fault::Length))
+            return; // no box takes more than the rule allows (see passwordBoxesAllowTheRule)
+
+        TestDataFile data;
+        const bool accepted = fault == int(PasswordRule::Fault::None);
+        const QString refusal = QStringLiteral("不准使用汉字字符作为密码！");
+        MessageBoxRecorder boxes;
+        {
+            frmUsers window;
+            QVERIFY(window.loadWindow());
+            window.Add();
+            fillEditor(window, QStringLiteral("clerk"), 2, password, password);
+            window.cmdOK_Click();
+            QCOMPARE(boxes.texts(), accepted ? QStringList() : QStringList{refusal});
+        }
+        if (accepted) {
+            QCOMPARE(logIn(boxes, QStringLiteral("clerk"), password), QString());
+            QCOMPARE(currUserName, QStringLiteral("clerk"));
+        } else {
+            QCOMPARE(logIn(boxes, QStringLiteral("admin"), password),
+                     QStringLiteral("非法字符，请不要使用汉字字符！"));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM Users WHERE Name = 'clerk'")), 0);
+        }
+
+        currUserName = QStringLiteral("admin");
+        boxes.clear();
+        frmModiPwd change;
+        change.txtPwd[0]->setText(QStringLiteral("admin"));
+        change.txtPwd[1]->setText(password);
+        change.txtPwd[2]->setText(password);
+        change.cmdOk_Click();
+        QCOMPARE(boxes.texts(), QStringList{accepted ? QStringLiteral("修改密码成功！") : refusal});
+        QCOMPARE(PasswordRule::matches(storedPassword(QStringLiteral("admin")), password), accepted);
+    }
+    void passwordBoxesAllowTheRule() {
+        TestDataFile data;
+        frmUsers accounts;
+        frmModiPwd change;
+        frmLogin login;
+        for (const QLineEdit* box : {accounts.txtOld, accounts.txtPassword, accounts.txtRe, change.txtPwd[0],
+                                     change.txtPwd[1], change.txtPwd[2], login.txtPassword})
+            QCOMPARE(box->maxLength(), PasswordRule::kMaxLength);
+    }
+
+    // The whole round: an account added, its user logging in and changing the
+    // password, the administrator changing its level only, then removing it.
+    void accountLifecycle() {
+        TestDataFile data;
+        MessageBoxRecorder boxes;
+        {
+            frmUsers window;
+            QVERIFY(window.loadWindow());
+            window.Add();
+            fillEditor(window, QStringLiteral("Zhang"), 2, QStringLiteral("first1"),
+                       QStringLiteral("first1"));
+            window.cmdOK_Click();
+        }
+        QCOMPARE(logIn(boxes, QStringLiteral("zhang"), QStringLiteral("first1")), QString());
+        QCOMPARE(currUserName, QStringLiteral("Zhang"));
+        QCOMPARE(currUserLevel, 2);
+        {
+            frmModiPwd change;
+            change.txtPwd[0]->setText(QStringLiteral("first1"));
+            change.txtPwd[1]->setText(QStringLiteral("second2"));
+            change.txtPwd[2]->setText(QStringLiteral("second2"));
+            change.cmdOk_Click();
+        }
+        QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("first1")),
+                 QStringLiteral("密码不正确，请重试！"));
+        QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("second2")), QString());
+
+        currUserName = QStringLiteral("admin");
+        currUserLevel = 3;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+        selectName(window, QStringLiteral("Zhang"));
+        window.Edit();
+        fillEditor(window, QString(), 1, QString(), QString());
+        window.cmdOK_Click();
+        QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("second2")), QString());
+        QCOMPARE(currUserLevel, 1);
+
+        currUserName = QStringLiteral("admin");
+        currUserLevel = 3;
+        window.showUsers();
+        selectName(window, QStringLiteral("Zhang"));
+        boxes.queueAnswer(QMessageBox::Yes);
+        window.Remove();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM Users WHERE Name = 'Zhang'")), 0);
+        selectName(window, QStringLiteral("admin"));
+        boxes.clear();
+        window.Remove();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("不允许删除自己！")});
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("警告"));
+    }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(tst_Users)
 #include "tst_users.moc"
