@@ -83,6 +83,10 @@ CREATE TABLE Log (
 );
 
 CREATE INDEX Log_theTime ON Log (theTime);
+-- The log viewer's own-entry lists (and every list of a user below level 3) page through this.
+CREATE INDEX Log_userName ON Log (userName, ID);
+-- Numbers alone, so that the log viewer skips to a deep page without reading whole entries.
+CREATE INDEX Log_ID ON Log (ID);
 
 
 -- ---------------------------------------------------------------------------

@@ -118,7 +118,7 @@ INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment,
 -- Log list
 INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, DDisplay) VALUES
 ('admin','Log','ID','编号',60,0,1,1,1,60,1),
-('admin','Log','theTime','时间',130,2,1,2,2,130,1),
+('admin','Log','theTime','时间',150,2,1,2,2,150,1),
 ('admin','Log','userName','用户',80,0,1,3,3,80,1),
 ('admin','Log','Event','事件',480,0,1,4,4,480,1),
 ('admin','Log','theType','类型',50,2,0,5,5,50,0);

@@ -1,3 +1,8 @@
 #include "LogWindows.h"
 
-void registerLogWindows() {}
+#include "frmLog.h"
+#include "frmMain.h"
+
+void registerLogWindows() {
+    frmMain::registerWindow(QStringLiteral("frmLog"), [](frmMain* main) { frmLog::openOver(main); });
+}

@@ -1,10 +1,490 @@
+#include "AppState.h"
+#include "Clock.h"
+#include "Database.h"
+#include "InputDialogs.h"
+#include "ListView.h"
+#include "LogListQuery.h"
+#include "LogSearchQuery.h"
+#include "LogWindows.h"
+#include "MainWindowFixture.h"
+#include "OptionalDateEdit.h"
+#include "RecordingDesktop.h"
+#include "UserSettings.h"
+#include "frmLog.h"
+#include "frmLogDetail.h"
+#include "frmLogSearch.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QUrlQuery>
 #include <QtTest>
 
-class Placeholder : public QObject {
-    Q_OBJECT
-private slots:
-    void nothingYet() {}
+namespace {
+
+const QDate kToday(2024, 6, 10);
+
+// A main window over the test data file with a log written by the test; today is kToday.
+struct LogFixture {
+    explicit LogFixture(int level = SuperAdministrator, const QString& user = QStringLiteral("admin"))
+        : main(level)
+        , clock(QDateTime(kToday, QTime(12, 0))) {
+        Clock::setInstance(&clock);
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        if (user != u"admin") {
+            currUserName = user;
+            dbConn->execute(
+                QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
+                               "Alignment, Display, Sort, DSort, DWidth, DDisplay) SELECT ?, TableName, "
+                               "FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, "
+                               "DDisplay FROM selCol WHERE userName = 'admin'"),
+                {user});
+        }
+    }
+    ~LogFixture() {
+        if (frmLog* window = frmLog::instance())
+            delete window;
+        Clock::setInstance(nullptr);
+    }
+
+    static qint64 add(const QString& user, int type, const QString& event, const QString& time) {
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
+            {time, user, type, event});
+        return dbConn->lastInsertId();
+    }
+
+    frmLog* open() {
+        frmLog::openOver(main.window);
+        return frmLog::instance();
+    }
+
+    // The entry numbers of the page as listed, top to bottom.
+    static QList<qint64> listed(const frmLog* window) {
+        QList<qint64> ids;
+        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
+            ids << window->lstView->topLevelItem(i)->text(0).toLongLong();
+        return ids;
+    }
+    static QList<qint64> remaining() {
+        QList<qint64> ids;
+        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Log ORDER BY ID"));
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            ids << rows.integer(row, QStringLiteral("ID"));
+        return ids;
+    }
+    static void selectRows(frmLog* window, const QList<int>& rows) {
+        window->lstView->clearSelection();
+        for (int row : rows)
+            window->lstView->topLevelItem(row - 1)->setSelected(true);
+    }
+    static void chooseFilter(frmLog* window, int index) {
+        window->comSelect->setCurrentIndex(index);
+        emit window->comSelect->activated(index);
+    }
+
+    MainWindowFixture main;
+    FixedClock clock;
 };
 
-QTEST_MAIN(Placeholder)
+QList<qint64> queryIds(const LogQuery& query) {
+    const qint64 total = LogListQuery::countRows(query);
+    const RecordSet rows = LogListQuery::readPage(query, total, 0, total);
+    QList<qint64> ids;
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        ids << rows.integer(row, QStringLiteral("ID"));
+    return ids;
+}
+
+} // namespace
+
+class tst_LogViewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerLogWindows();
+    }
+    void init() { userSettings = UserSettings(); }
+
+    // Below level 3 every list holds the user's own entries only, also where
+    // other names contain the user's name ("a" in "admin" and "ba").
+    void levelRule_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("mode"); // a filter, or -1 for an advanced search with empty criteria
+        QTest::addColumn<QList<qint64>>("expected");
+        // Entries: 1 a (yesterday, login), 2 admin, 3 a (warning), 4 ba, 5 a (exit), all but 1 today.
+        QTest::newRow("a 显示全部") << "a" << 1 << 0 << QList<qint64>{5, 3, 1};
+        QTest::newRow("a 除登录/退出/注销") << "a" << 1 << 1 << QList<qint64>{3};
+        QTest::newRow("a 今天的") << "a" << 1 << 2 << QList<qint64>{5, 3};
+        QTest::newRow("a 自己的") << "a" << 1 << 3 << QList<qint64>{5, 3, 1};
+        QTest::newRow("a 今天自己的") << "a" << 1 << 4 << QList<qint64>{5, 3};
+        QTest::newRow("a 高级搜索") << "a" << 1 << -1 << QList<qint64>{5, 3, 1};
+        QTest::newRow("a level 2 显示全部") << "a" << 2 << 0 << QList<qint64>{5, 3, 1};
+        QTest::newRow("admin level 2 高级搜索") << "admin" << 2 << -1 << QList<qint64>{2};
+        QTest::newRow("admin level 3 显示全部") << "admin" << 3 << 0 << QList<qint64>{5, 4, 3, 2, 1};
+        QTest::newRow("admin level 3 自己的") << "admin" << 3 << 3 << QList<qint64>{2};
+        QTest::newRow("admin level 3 高级搜索") << "admin" << 3 << -1 << QList<qint64>{5, 4, 3, 2, 1};
+    }
+    void levelRule() {
+        QFETCH(QString, user);
+        QFETCH(int, level);
+        QFETCH(int, mode);
+        QFETCH(QList<qint64>, expected);
+        LogFixture fixture(level, user);
+        LogFixture::add("a", 1, "登录系统", "2024-06-09 08:00:00");
+        LogFixture::add("admin", 1, "修改密码", "2024-06-10 08:00:00");
+        LogFixture::add("a", 2, "保存项目", "2024-06-10 09:00:00");
+        LogFixture::add("ba", 3, "删除项目", "2024-06-10 10:00:00");
+        LogFixture::add("a", 1, "退出系统", "2024-06-10 11:00:00");
+        frmLog* window = fixture.open();
+        QVERIFY(window);
+        if (mode >= 0) {
+            LogFixture::chooseFilter(window, mode);
+        } else {
+            window->openSeniorSearch();
+            frmLogSearch* search = window->searchWindow();
+            QCOMPARE(search->txtName->isReadOnly(), level < 3);
+            search->cmdOk->click();
+            QCOMPARE(window->listMode(), -1);
+        }
+        QCOMPARE(LogFixture::listed(window), expected);
+        // The query the export would run is limited the same way.
+        QCOMPARE(queryIds(window->SQL), expected);
+        QCOMPARE(window->command("Remove")->isEnabled(), level == 3);
+    }
+
+    void keywordSearchEscapesWildcardsAndFilterDropsIt() {
+        LogFixture fixture;
+        LogFixture::add("admin", 1, "折扣50%通知", "2024-06-10 08:00:00");
+        LogFixture::add("admin", 1, "共500条", "2024-06-10 09:00:00");
+        LogFixture::add("li_ming", 1, "备份数据", "2024-06-09 09:00:00");
+        frmLog* window = fixture.open();
+        window->searchTypeItem("Event")->trigger();
+        QCOMPARE(window->toolbarSearch->text(), QStringLiteral("事件"));
+        window->txtKeyWord->setText("%");
+        window->cmdSearch->click();
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{1}));
+        window->searchTypeItem("userName")->trigger();
+        window->txtKeyWord->setText("_");
+        window->cmdSearch->click();
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{3}));
+        // Another filter drops the word in force; the box keeps its text.
+        LogFixture::chooseFilter(window, 2);
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{2, 1}));
+        QCOMPARE(window->txtKeyWord->text(), QStringLiteral("_"));
+        // An apostrophe is refused with the warning and changes nothing.
+        window->txtKeyWord->setText("a'b");
+        window->cmdSearch->click();
+        QCOMPARE(fixture.main.boxes.texts().last(), QStringLiteral("不允许使用英文中的单引号 '"));
+        QCOMPARE(window->keyWord(), QString());
+    }
+
+    void pagesPastThe16BitCount() {
+        LogFixture fixture;
+        userSettings.perPageLog = 1000;
+        dbConn->execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO Log (theTime, userName, theType, Event) SELECT '2024-01-01 08:00:00', 'admin', 1, "
+            "'事件' || i FROM n"));
+        frmLog* window = fixture.open();
+        QCOMPARE(window->pageCount, qint64(40));
+        QCOMPARE(window->lstView->topLevelItemCount(), 1000);
+        QCOMPARE(LogFixture::listed(window).first(), qint64(40000));
+        QCOMPARE(window->statusText(4), QStringLiteral("共 40000 条日志"));
+        QCOMPARE(window->Label3->text(), QStringLiteral("条  第1页 | 共40页"));
+        QVERIFY(!window->command("Previous")->isEnabled());
+
+        qint64 page = 99;
+        window->showList(page);
+        QCOMPARE(page, qint64(40));
+        QCOMPARE(LogFixture::listed(window).first(), qint64(1000));
+        QCOMPARE(LogFixture::listed(window).last(), qint64(1));
+        QCOMPARE(window->statusText(3), QStringLiteral(" 第40页 | 共40页"));
+        QVERIFY(!window->command("Next")->isEnabled());
+
+        // The page prompt takes the whole part of a leading number and ignores the rest.
+        const QList<QPair<QString, qint64>> answers = {{"3.7", 3}, {"abc", 3},         {"0", 3},
+                                                       {"41", 3},  {"12345678901", 3}, {"35页", 35}};
+        for (const auto& [typed, shown] : answers) {
+            InputDialogs::setHandler([typed = typed](InputDialogs::Request& request) {
+                request.text = typed;
+                return true;
+            });
+            window->pageCommand(6);
+            QCOMPARE(window->currPage, shown);
+        }
+        InputDialogs::setHandler({});
+    }
+
+    void emptyListAndStoredSettings() {
+        LogFixture fixture;
+        userSettings.perPageLog = 0;
+        userSettings.showLogSearch = false;
+        frmLog* window = fixture.open();
+        QCOMPARE(window->comPerPage->currentText(), QStringLiteral("30"));
+        QCOMPARE(userSettings.perPageLog, 30);
+        QVERIFY(!window->picSearch->isVisibleTo(window));
+        QCOMPARE(window->Label3->text(), QStringLiteral("条  第1页 | 共1页"));
+        QCOMPARE(window->statusText(4), QStringLiteral("共 0 条日志"));
+        QVERIFY(!window->command("Page")->isVisible());
+        QVERIFY(!window->command("Detail")->isEnabled());
+        QVERIFY(!fixture.main.window->isEnabled());
+        window->showMinimized();
+        window->close();
+        QCOMPARE(userSettings.LogWS, qint16(1));
+        QVERIFY(fixture.main.window->isEnabled());
+    }
+
+    void removal() {
+        LogFixture fixture;
+        for (int i = 1; i <= 5; ++i)
+            LogFixture::add("admin", 1,
+                            i == 3 ? LogListQuery::protectedEvent() : QStringLiteral("事件%1").arg(i),
+                            "2024-06-10 08:00:00");
+        frmLog* window = fixture.open(); // rows: 5 4 3 2 1
+
+        // Cancel keeps everything.
+        fixture.main.boxes.queueAnswer(QMessageBox::Cancel);
+        window->Remove();
+        QCOMPARE(fixture.main.boxes.shown().last().text,
+                 QStringLiteral(" 删除后无法恢复，确定要删除选中的这些日志吗？"));
+        QCOMPARE(fixture.main.boxes.shown().last().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(LogFixture::remaining().size(), 5);
+
+        // A failure part-way leaves every entry in place and is reported after the rollback.
+        dbConn->execute(QStringLiteral("CREATE TRIGGER failRemove BEFORE DELETE ON Log WHEN old.ID = 2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        LogFixture::selectRows(window, {2, 4}); // entries 4 and 2
+        fixture.main.boxes.queueAnswer(QMessageBox::Ok);
+        window->Remove();
+        QCOMPARE(LogFixture::remaining(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+        QVERIFY(fixture.main.boxes.texts().last().contains(QStringLiteral("日志--删除日志")));
+        QCOMPARE(LogListQuery::entry(6).integer(0, "theType"), 3); // the report, logged after the rollback
+        QVERIFY(window->isEnabled());
+        dbConn->execute(QStringLiteral("DROP TRIGGER failRemove"));
+        dbConn->execute(QStringLiteral("DELETE FROM Log WHERE ID = 6"));
+        window->showListAt(1);
+
+        // Two entries go; the row at the former current place becomes current.
+        window->selectRow(4);
+        LogFixture::selectRows(window, {2, 4});
+        fixture.main.boxes.queueAnswer(QMessageBox::Ok);
+        window->Remove();
+        QCOMPARE(LogFixture::remaining(), (QList<qint64>{1, 3, 5}));
+        QCOMPARE(window->currItem, qint64(3));
+        QCOMPARE(window->lstView->currentItem()->text(0), QStringLiteral("1"));
+
+        // The protected entry survives a removal of all rows.
+        LogFixture::selectRows(window, {1, 2, 3});
+        fixture.main.boxes.queueAnswer(QMessageBox::Ok);
+        window->Remove();
+        QCOMPARE(LogFixture::remaining(), (QList<qint64>{3}));
+    }
+
+    void juniorCannotRemove() {
+        LogFixture fixture(JuniorOperator);
+        LogFixture::add("admin", 1, "事件", "2024-06-10 08:00:00");
+        frmLog* window = fixture.open();
+        QCOMPARE(window->lstView->topLevelItemCount(), 1);
+        const qsizetype boxes = fixture.main.boxes.shown().size();
+        window->lstView->setFocus();
+        QTest::keyClick(window->lstView, Qt::Key_Delete);
+        window->Remove();
+        QCOMPARE(fixture.main.boxes.shown().size(), boxes);
+        QCOMPARE(LogFixture::remaining().size(), 1);
+        QVERIFY(!window->command("Remove")->isEnabled());
+        QVERIFY(window->txtKeyWord->isReadOnly());
+        QCOMPARE(window->txtKeyWord->text(), QStringLiteral("admin"));
+        QVERIFY(!window->searchTypeItem("Event")->isEnabled());
+    }
+
+    void detailStepsThroughThePage() {
+        LogFixture fixture;
+        LogFixture::add("admin", 1, "1", "2024-06-10 08:00:00");
+        LogFixture::add("zhang", 2, "警告内容", "2024-06-10 09:00:00");
+        LogFixture::add("li", 3, "错误内容", "2024-06-10 10:00:00");
+        frmLog* window = fixture.open(); // rows: 3 2 1
+        window->command("Detail")->trigger();
+        frmLogDetail* detail = window->detailWindow();
+        QVERIFY(detail && detail->isVisible() && window->showDetail);
+        QCOMPARE(detail->txt[0]->text(), QStringLiteral("3"));
+        QCOMPARE(detail->txt[4]->text(), QStringLiteral("错误"));
+        QCOMPARE(detail->txt[2]->text(), QStringLiteral("li"));
+        QVERIFY(!detail->command("Previous")->isEnabled());
+        QVERIFY(detail->command("feedBack")->isEnabled());
+        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::SingleSelection);
+
+        QTest::keyClick(detail, Qt::Key_Left, Qt::AltModifier); // nothing above the first row
+        QCOMPARE(window->currItem, qint64(1));
+        QTest::keyClick(detail, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(detail->txt[4]->text(), QStringLiteral("警告"));
+        detail->command("Next")->trigger();
+        QCOMPARE(window->currItem, qint64(3));
+        QCOMPARE(detail->txtEvent->toPlainText(), QStringLiteral("1"));
+        QCOMPARE(detail->txt[4]->text(), QStringLiteral("消息"));
+        QVERIFY(!detail->command("Next")->isEnabled());
+        QVERIFY(!detail->command("feedBack")->isEnabled());
+        QCOMPARE(window->lstView->selectedItems().size(), 1);
+
+        // A click on a row with the window open shows that entry in it.
+        QTreeWidgetItem* first = window->lstView->topLevelItem(0);
+        emit window->lstView->itemClicked(first, 0);
+        QCOMPARE(detail->txt[0]->text(), QStringLiteral("3"));
+
+        QTest::keyClick(detail, Qt::Key_Escape);
+        QVERIFY(!window->showDetail);
+        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+        // Closing the viewer closes its detail and search windows.
+        window->lstView_DblClick();
+        window->openSeniorSearch();
+        QVERIFY(window->seniorSearchOpened);
+        frmLogSearch* search = window->searchWindow();
+        window->close();
+        QVERIFY(!detail->isVisible());
+        QVERIFY(!search->isVisible());
+    }
+
+    void feedbackSendsWarningsAndErrors() {
+        frmMain::registerWindow(QStringLiteral("frmFeedBack"), [](frmMain*) {});
+        RecordingDesktop desktop;
+        LogFixture fixture;
+        LogFixture::add("admin", 1, "消息", "2024-06-10 08:00:00");
+        LogFixture::add("admin", 2, "警告内容", "2024-06-10 09:00:00");
+        LogFixture::add("admin", 3, "错误内容", "2024-06-10 10:00:00");
+        frmLog* window = fixture.open(); // rows: 3 2 1
+        LogFixture::selectRows(window, {3});
+        window->feedBack();
+        QCOMPARE(fixture.main.boxes.texts().last(),
+                 QStringLiteral(
+                     "没有找到需要反馈的日志信息！提示：只有警告或错误类型的日志，才需要反馈给开发者。"));
+        QVERIFY(desktop.openedUrls().isEmpty());
+
+        LogFixture::selectRows(window, {1, 2, 3});
+        QVERIFY(window->command("feedBack")->isEnabled());
+        window->feedBack();
+        QCOMPARE(desktop.openedUrls().size(), 1);
+        const QString content = QUrlQuery(desktop.openedUrls().first())
+                                    .queryItemValue(QStringLiteral("content"), QUrl::FullyDecoded);
+        QCOMPARE(content,
+                 QStringLiteral("·[日志类型]错误  [时间]2024-06-10 10:00:00  [事件内容]错误内容\\n"
+                                "·[日志类型]警示  [时间]2024-06-10 09:00:00  [事件内容]警告内容\\n"));
+    }
+
+    // The advanced search's conditions, each bound, both time bounds included.
+    void searchConditions_data() {
+        QTest::addColumn<int>("logType");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("nothing") << 0 << ""
+                                 << ""
+                                 << ""
+                                 << "" << QList<qint64>{4, 3, 2, 1};
+        QTest::newRow("warnings") << 2 << ""
+                                  << ""
+                                  << ""
+                                  << "" << QList<qint64>{2};
+        QTest::newRow("errors") << 3 << ""
+                                << ""
+                                << ""
+                                << "" << QList<qint64>{3};
+        QTest::newRow("user part") << 0 << "dm"
+                                   << ""
+                                   << ""
+                                   << "" << QList<qint64>{3, 1};
+        QTest::newRow("underscore is literal") << 0 << "_"
+                                               << ""
+                                               << ""
+                                               << "" << QList<qint64>{4};
+        QTest::newRow("percent is literal") << 0 << ""
+                                            << "%"
+                                            << ""
+                                            << "" << QList<qint64>{2};
+        QTest::newRow("from, inclusive") << 0 << ""
+                                         << ""
+                                         << "2024-06-10 00:00:00"
+                                         << "" << QList<qint64>{4, 3, 2};
+        QTest::newRow("to, inclusive") << 0 << ""
+                                       << ""
+                                       << ""
+                                       << "2024-06-10 09:30:00" << QList<qint64>{3, 2, 1};
+        QTest::newRow("to midnight") << 0 << ""
+                                     << ""
+                                     << ""
+                                     << "2024-06-10 00:00:00" << QList<qint64>{2, 1};
+        QTest::newRow("one moment") << 0 << ""
+                                    << ""
+                                    << "2024-06-10 00:00:00"
+                                    << "2024-06-10 00:00:00" << QList<qint64>{2};
+        QTest::newRow("all together") << 3 << "adm"
+                                      << "位置"
+                                      << "2024-06-10 09:00:00"
+                                      << "2024-06-10 10:00:00" << QList<qint64>{3};
+    }
+    void searchConditions() {
+        QFETCH(int, logType);
+        QFETCH(QString, user);
+        QFETCH(QString, event);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QList<qint64>, expected);
+        LogFixture fixture(SuperAdministrator);
+        LogFixture::add("admin", 1, "登录系统", "2024-06-09 08:00:00");
+        LogFixture::add("zhang", 2, "折扣50%通知", "2024-06-10 00:00:00");
+        LogFixture::add("admin", 3, "错误位置:x", "2024-06-10 09:30:00");
+        LogFixture::add("li_ming", 1, "备份数据", "2024-06-10 23:59:59");
+        LogSearchQuery search;
+        search.logType = logType;
+        search.userName = user;
+        search.event = event;
+        if (!from.isEmpty())
+            search.from = QDateTime::fromString(from, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!to.isEmpty())
+            search.to = QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(queryIds(search.query()), expected);
+    }
+
+    void searchWindowHandsItsQueryOver() {
+        LogFixture fixture;
+        LogFixture::add("admin", 1, "登录系统", "2024-06-09 08:00:00");
+        LogFixture::add("admin", 1, "备份数据", "2024-06-10 09:00:00");
+        LogFixture::add("admin", 2, "备份失败", "2024-06-10 10:00:00");
+        frmLog* window = fixture.open();
+        LogFixture::chooseFilter(window, 3);
+        window->openSeniorSearch();
+        frmLogSearch* search = window->searchWindow();
+        search->txtContent->setText(QStringLiteral(" 备'份 "));
+        search->D_2->setChecked(true);
+        search->D_2->setDate(kToday);
+        search->T_2->setTime(QTime(9, 0));
+        search->cmdOk->click();
+        QCOMPARE(search->txtContent->text(), QStringLiteral("备份"));
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{2}));
+        QCOMPARE(window->comSelect->currentIndex(), 0);
+        QVERIFY(search->isVisible());
+        // Paging and F5 keep the handed-over query; a filter leaves it.
+        window->showListAt(1);
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{2}));
+        LogFixture::chooseFilter(window, 0);
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{3, 2, 1}));
+        search->cmdClear_Click();
+        QVERIFY(!search->D_2->isChecked());
+        QCOMPARE(search->D_2->date(), kToday);
+        QCOMPARE(search->T_2->time(), QTime(0, 0));
+    }
+};
+
+QTEST_MAIN(tst_LogViewer)
 #include "tst_logviewer.moc"

@@ -1,0 +1,146 @@
+#include "LogListQuery.h"
+
+#include "AppState.h"
+#include "Database.h"
+#include "DateTimeText.h"
+#include "SqlQuery.h"
+
+namespace LogListQuery {
+
+namespace {
+
+bool isSearchField(const QString& field) {
+    return field == u"userName" || field == u"Event";
+}
+
+} // namespace
+
+QStringList filterTexts() {
+    return {QStringLiteral("显示全部"), QStringLiteral("除登录/退出/注销"), QStringLiteral("今天的"),
+            QStringLiteral("自己的"), QStringLiteral("今天自己的")};
+}
+
+LogQuery listQuery(int listMode, const QString& field, const QString& word, const QString& user,
+                   const QDate& today) {
+    LogQuery query;
+    const QString midnight = dateTimeText(QDateTime(today, QTime(0, 0)));
+    switch (listMode) {
+    case WithoutLogins:
+        // Old login entries hold "1".
+        query.where = QStringLiteral("Event NOT IN (?, ?, ?, ?)");
+        query.params << QStringLiteral("登录系统") << QStringLiteral("退出系统") << QStringLiteral("1")
+                     << QStringLiteral("注销");
+        break;
+    case Today:
+        query.where = QStringLiteral("theTime >= ?");
+        query.params << midnight;
+        break;
+    case Own:
+        query.where = QStringLiteral("userName = ?");
+        query.params << user;
+        break;
+    case OwnToday:
+        query.where = QStringLiteral("userName = ? AND theTime >= ?");
+        query.params << user << midnight;
+        break;
+    default:
+        break;
+    }
+    // Only one of the two known columns ever becomes part of the text.
+    if (!word.isEmpty() && isSearchField(field)) {
+        query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        query.params << containsPattern(word);
+    }
+    return query;
+}
+
+qint64 countRows(const LogQuery& query) {
+    return dbConn
+        ->query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE ") + query.condition(), query.values())
+        .integer(0, QStringLiteral("n"));
+}
+
+RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
+    if (rows <= 0)
+        return {};
+    const QString from = QStringLiteral("FROM Log WHERE ") + query.condition();
+    QVariantList params = query.values();
+    if (offset > 0) {
+        // The page's newest number is found through the narrow index first, so
+        // that skipping to a deep page reads numbers, not whole entries; pages
+        // past the middle count from the oldest end.
+        const bool fromOldest = offset > total / 2;
+        QVariantList skip = params;
+        skip << (fromOldest ? total - offset - 1 : offset);
+        const RecordSet boundary =
+            dbConn->query(QStringLiteral("SELECT ID ") + from +
+                              (fromOldest ? QStringLiteral(" ORDER BY ID ASC") : LogQuery::newestFirst()) +
+                              QStringLiteral(" LIMIT 1 OFFSET ?"),
+                          skip);
+        if (boundary.isEmpty())
+            return {};
+        params << boundary.integer(0, QStringLiteral("ID"));
+        params << rows;
+        return dbConn->query(QStringLiteral("SELECT * ") + from + QStringLiteral(" AND ID <= ?") +
+                                 LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"),
+                             params);
+    }
+    params << rows;
+    return dbConn->query(
+        QStringLiteral("SELECT * ") + from + LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"), params);
+}
+
+QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
+    if (key.compare(QStringLiteral("Event"), Qt::CaseInsensitive) == 0) {
+        const QString event = rows.text(row, QStringLiteral("Event")).trimmed();
+        return event == u"1" ? QStringLiteral("登录系统") : event;
+    }
+    const QVariant value = rows.value(row, key);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString typeText(int logType) {
+    switch (logType) {
+    case 2:
+        return QStringLiteral("警告");
+    case 3:
+        return QStringLiteral("错误");
+    default:
+        return QStringLiteral("消息");
+    }
+}
+
+RecordSet entry(qint64 id) {
+    return dbConn->query(QStringLiteral("SELECT * FROM Log WHERE ID = ?"), {id});
+}
+
+QString protectedEvent() {
+    return QStringLiteral("批量增加专家“工龄”、“从事专业年限”");
+}
+
+qint64 removeEntries(const QList<qint64>& ids) {
+    qint64 removed = 0;
+    Transaction transaction(*dbConn);
+    for (qint64 id : ids)
+        removed += dbConn->execute(QStringLiteral("DELETE FROM Log WHERE ID = ? AND trim(Event) <> ?"),
+                                   {id, protectedEvent()});
+    transaction.commit();
+    return removed;
+}
+
+QString feedbackText(const QList<qint64>& ids) {
+    QString text;
+    for (qint64 id : ids) {
+        const RecordSet row = entry(id);
+        if (row.isEmpty())
+            continue;
+        text += QStringLiteral("·[日志类型]") +
+                (row.integer(0, QStringLiteral("theType")) == 2 ? QStringLiteral("警示")
+                                                                : QStringLiteral("错误")) +
+                QStringLiteral("  [时间]") + row.text(0, QStringLiteral("theTime")) +
+                QStringLiteral("  [事件内容]") + row.text(0, QStringLiteral("Event")) + QStringLiteral("\\n");
+    }
+    return text;
+}
+
+} // namespace LogListQuery

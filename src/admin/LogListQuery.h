@@ -1,0 +1,51 @@
+#pragma once
+
+#include "LogQuery.h"
+#include "RecordSet.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How the log viewer narrows the entries, reads one page of them and acts on
+// chosen entries by number.
+namespace LogListQuery {
+
+// Filters of the list, by their place in the filter box; -1 an advanced search.
+enum ListMode { AdvancedSearch = -1, AllEntries = 0, WithoutLogins = 1, Today = 2, Own = 3, OwnToday = 4 };
+
+// "显示全部", "除登录/退出/注销", "今天的", "自己的", "今天自己的".
+QStringList filterTexts();
+
+// The query of a filter, with the keyword condition when both field ("userName"
+// or "Event") and word are given. `user` and `today` serve filters 2 to 4.
+LogQuery listQuery(int listMode, const QString& field, const QString& word, const QString& user,
+                   const QDate& today);
+
+qint64 countRows(const LogQuery& query);
+
+// Rows `offset` to `offset + rows - 1` of the query, newest first.
+RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
+
+// The text of one cell by its column key; `row` is a row of the Log table.
+QString cellText(const RecordSet& rows, qint64 row, const QString& key);
+
+// The type word of the detail window: "消息", "警告" or "错误".
+QString typeText(int logType);
+
+// One entry by number; empty when it is gone.
+RecordSet entry(qint64 id);
+
+// The entry text that a removal always keeps.
+QString protectedEvent();
+
+// Deletes the entries by number in one transaction, all or none, keeping any
+// whose trimmed event text is the protected one; returns how many went.
+qint64 removeEntries(const QList<qint64>& ids);
+
+// The feedback records of the entries by number, in that order; numbers no
+// longer found add nothing.
+QString feedbackText(const QList<qint64>& ids);
+
+} // namespace LogListQuery

@@ -1,0 +1,244 @@
+// The commands of the log window on the listed entries, their enabling, the
+// page commands and the keys of the list and the keyword box.
+#include "frmLog.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "FeedbackPage.h"
+#include "Help.h"
+#include "InputChecks.h"
+#include "InputDialogs.h"
+#include "ListPaging.h"
+#include "ListView.h"
+#include "LogListQuery.h"
+#include "MessageBox.h"
+#include "frmLogDetail.h"
+#include "frmMain.h"
+#include "frmOutData.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kLogExport = QStringLiteral("Log");
+const QString kFeedbackWindow = QStringLiteral("frmFeedBack");
+
+// The toolbar's way of reporting: logged, shown under the error icon without the offer to send.
+void reportToolbarError(const AppError& error, QWidget* window) {
+    reportError(error, {QStringLiteral("日志工具栏操作"), QString(), window,
+                        ReportVariant::ReportWithoutOffer, true});
+}
+
+} // namespace
+
+void frmLog::setCommandEnabled(const QString& key, const QString& popupItem, bool wanted) {
+    if (key == u"outData")
+        wanted = wanted && frmOutData::hasExporter(kLogExport);
+    else if (key == u"feedBack")
+        wanted = wanted && frmMain::hasWindow(kFeedbackWindow);
+    command(key)->setEnabled(wanted);
+    if (QAction* item = frmShortCut::instance().item(popupItem))
+        item->setEnabled(wanted);
+}
+
+void frmLog::commandEnabling() {
+    const int selected = countSelectedItems(lstView);
+    setCommandEnabled(QStringLiteral("Detail"), QStringLiteral("m_Log(0)"), selected == 1);
+    for (const auto& [key, item] : {std::pair{"Remove", "m_Log(1)"}, std::pair{"feedBack", "m_Log(2)"},
+                                    std::pair{"outData", "m_Log(6)"}})
+        setCommandEnabled(QString::fromLatin1(key), QString::fromLatin1(item), selected > 0);
+    const bool administrator = currUserLevel >= SuperAdministrator;
+    if (!administrator)
+        setCommandEnabled(QStringLiteral("Remove"), QStringLiteral("m_Log(1)"), false);
+    searchTypeItem(QStringLiteral("userName"))->setEnabled(administrator);
+    searchTypeItem(QStringLiteral("Event"))->setEnabled(administrator);
+}
+
+void frmLog::onRowClicked(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    currItem = lstView->indexOfTopLevelItem(item) + 1;
+    if (showDetail) {
+        lstView_DblClick();
+        activateWindow();
+    }
+    commandEnabling();
+}
+
+QList<qint64> frmLog::selectedIds(bool warningsAndErrorsOnly) const {
+    QList<qint64> ids;
+    for (int row = 0; row < lstView->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = lstView->topLevelItem(row);
+        if (!item->isSelected())
+            continue;
+        if (warningsAndErrorsOnly && item->data(0, LogTypeRole).toInt() == 1)
+            continue;
+        ids << item->data(0, LogIdRole).toLongLong();
+    }
+    return ids;
+}
+
+void frmLog::lstView_DblClick() {
+    const qint64 rows = lstView->topLevelItemCount();
+    if (rows == 0 || currItem < 1 || currItem > rows)
+        return;
+    try {
+        const QTreeWidgetItem* item = lstView->topLevelItem(int(currItem - 1));
+        const qint64 id = item->data(0, LogIdRole).toLongLong();
+        const int type = item->data(0, LogTypeRole).toInt();
+        const RecordSet entry = LogListQuery::entry(id);
+        if (entry.isEmpty())
+            return;
+        if (!m_detail)
+            m_detail = new frmLogDetail(this);
+        m_detail->showEntry({QString::number(id), entry.text(0, QStringLiteral("theTime")),
+                             entry.text(0, QStringLiteral("userName")),
+                             entry.text(0, QStringLiteral("Event")), LogListQuery::typeText(type)},
+                            currItem != 1, currItem != rows, type != 1);
+        // One entry at a time while the detail window follows the list.
+        lstView->setSelectionMode(QAbstractItemView::SingleSelection);
+        selectRow(currItem);
+        if (!showDetail) {
+            showDetail = true;
+            m_detail->show();
+        }
+    } catch (const AppError& error) {
+        reportToolbarError(error, this);
+    }
+}
+
+void frmLog::Remove() {
+    if (currUserLevel < SuperAdministrator || lstView->topLevelItemCount() == 0)
+        return;
+    if (MessageBox::show(QStringLiteral(" 删除后无法恢复，确定要删除选中的这些日志吗？"),
+                         QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Question,
+                         QStringLiteral("删除"), QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    const QList<qint64> ids = selectedIds(false);
+    if (ids.isEmpty())
+        return;
+    oldItem = currItem;
+    m_returnPage = currPage;
+    try {
+        setEnabled(false);
+        LogListQuery::removeEntries(ids);
+    } catch (const AppError& error) {
+        // The transaction has rolled back: every entry is still there.
+        reportError(error, {QStringLiteral("日志--删除日志"), QString(), this, ReportVariant::Full});
+        return;
+    }
+    setEnabled(true);
+    showListAt(m_returnPage);
+    const qint64 rows = lstView->topLevelItemCount();
+    if (rows < oldItem)
+        oldItem = rows;
+    currItem = oldItem;
+    if (currItem != 0)
+        selectRow(currItem);
+    commandEnabling();
+}
+
+void frmLog::feedBack() {
+    const QList<qint64> ids = selectedIds(true);
+    if (ids.isEmpty()) {
+        MessageBox::show(
+            QStringLiteral(
+                "没有找到需要反馈的日志信息！提示：只有警告或错误类型的日志，才需要反馈给开发者。"),
+            QMessageBox::Ok, MessageBox::Icon::Information, QStringLiteral("提示"));
+        return;
+    }
+    if (!frmMain::hasWindow(kFeedbackWindow))
+        return;
+    try {
+        const QString content = LogListQuery::feedbackText(ids);
+        FeedbackPage::open(FeedbackPage::address(content, sysInfo));
+    } catch (const AppError& error) {
+        reportToolbarError(error, this);
+    }
+}
+
+void frmLog::OutData() {
+    if (!frmOutData::hasExporter(kLogExport))
+        return;
+    frmOutData dialog(this);
+    dialog.Action = kLogExport;
+    dialog.lblU[0]->setText(QStringLiteral("导出日志到Excel中。"));
+    dialog.lblU[1]->setText(QStringLiteral("导出范围为当前搜索结果，") + statusText(4) +
+                            QStringLiteral("。"));
+    Help::setTopic(&dialog, 14);
+    dialog.exec();
+}
+
+void frmLog::pageCommand(int index) {
+    if (index == 6) {
+        askPage();
+        return;
+    }
+    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, 0))
+        showListAt(*page);
+}
+
+void frmLog::askPage() {
+    QString typed = QString::number(currPage);
+    if (!frmInput::InputData(QStringLiteral("请输入页码(&P):\n\n1 <= 页码 <= ") + QString::number(pageCount),
+                             QStringLiteral("输入页码"), typed, 2))
+        return;
+    if (typed.size() > 10)
+        return;
+    // The whole part of the leading number; none counts as 0.
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch match = leadingNumber.match(typed);
+    const qint64 page = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    if (page > 0 && page <= pageCount && page != currPage)
+        showListAt(page);
+}
+
+void frmLog::popupMenuAtCurrentRow() {
+    const QRect row = lstView->visualItemRect(lstView->currentItem());
+    popupMenu(lstView->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(8, 8)));
+}
+
+bool frmLog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == lstView) {
+        switch (key->key()) {
+        case Qt::Key_Delete:
+            if (lstView->topLevelItemCount() > 0)
+                Remove();
+            return true;
+        case Qt::Key_Backspace:
+            pageCommand(0);
+            return true;
+        case Qt::Key_A:
+            if (key->modifiers() == Qt::ControlModifier) {
+                // Selects the page without changing what the commands allow.
+                m_selectingRow = true;
+                lstView->selectAll();
+                m_selectingRow = false;
+                return true;
+            }
+            break;
+        case Qt::Key_Menu:
+            popupMenuAtCurrentRow();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == txtKeyWord) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !txtKeyWord->text().isEmpty() &&
+            cmdSearch->isEnabled()) {
+            cmdSearch_Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

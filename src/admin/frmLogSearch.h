@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LogSearchQuery.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class OptionalDateEdit;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class frmLog;
+
+// The advanced log search: type, user, event text and a time range, handed to
+// the log window as its query. Modeless over the log window; stays open after
+// each search.
+class frmLogSearch : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogSearch(frmLog* log);
+
+    void cmdOk_Click();
+    void cmdClear_Click();
+    // Esc, " 取消(&C)" and the close box hide the window.
+    void reject() override;
+
+    // The criteria as the boxes hold them (the texts as they stand).
+    LogSearchQuery criteria() const;
+
+    QComboBox* comType;
+    QLineEdit* txtName;
+    OptionalDateEdit* D_1;
+    QTimeEdit* T_1;
+    OptionalDateEdit* D_2;
+    QTimeEdit* T_2;
+    QLineEdit* txtContent;
+    QPushButton* cmdClear;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
+private:
+    QPointer<frmLog> m_log;
+};
