@@ -28,11 +28,14 @@
 #include <cstdio>
 
 void shootHistoryWindows(const QString& outputFolder);
+void shootSettingsWindow(const QString& outputFolder);
 void shootReportWindow(const QString& outputFolder);
 void shootDrawWindows(const QString& outputFolder);
 void shootResultWindow(const QString& outputFolder);
 void shootProjectEditWindows(const QString& outputFolder);
 void shootConfirmWindows(const QString& outputFolder);
+void shootUserWindows(const QString& outputFolder);
+void shootLogWindows(const QString& outputFolder);
 
 namespace {
 
@@ -79,7 +82,7 @@ int main(int argc, char* argv[]) {
          {InputDialogs::Kind::Text, InputDialogs::Kind::TextAndSort, InputDialogs::Kind::TextSortAndIcon}) {
         InputDialog dialog(kind, QList<QIcon>(7, QIcon::fromTheme(QStringLiteral("folder"))));
         dialog.setWindowTitle(QStringLiteral("增加大类"));
-        dialog.lblInfo->setText(QStringLiteral("请输入新大类的名称（最长为40个字节）："));
+        dialog.lblInfo->setText(QStringLiteral("请输入大类的名称(&N):"));
         dialog.txtInfo->setText(QStringLiteral("办公用品"));
         save(dialog, out, dialog.objectName());
     }
@@ -123,6 +126,19 @@ int main(int argc, char* argv[]) {
         menu->grab().save(out + QStringLiteral("/menuStyle%1.png").arg(style));
         menu->hide();
     }
+    // The view menu with its ticked mode, in a plain and an OfficeXP style.
+    for (int style : {0, 3}) {
+        main.m_menuStyle_Click(style);
+        for (QMenu* each : main.findChildren<QMenu*>()) {
+            if (each->title() == QStringLiteral("查看(&V)")) {
+                each->popup(QPoint(0, 0));
+                QApplication::processEvents();
+                each->grab().save(out + QStringLiteral("/viewMenu%1.png").arg(style));
+                each->hide();
+            }
+        }
+    }
+    main.m_menuStyle_Click(0);
     frmInfo::modify(1);
     QApplication::processEvents();
     if (frmInfo* editor = frmInfo::instance()) {
@@ -141,11 +157,22 @@ int main(int argc, char* argv[]) {
     main.m_show_Back_Click();
     main.m_BackPicture_Click(4);
     save(main, out, QStringLiteral("frmMain_back"));
+    for (QMenu* each : main.findChildren<QMenu*>()) {
+        if (each->title() == QStringLiteral("背景图片(&B)")) {
+            each->popup(QPoint(0, 0));
+            QApplication::processEvents();
+            each->grab().save(out + QStringLiteral("/backPictureMenu.png"));
+            each->hide();
+        }
+    }
     shootDrawWindows(out);
     shootResultWindow(out);
     shootHistoryWindows(out);
     shootProjectEditWindows(out);
     shootReportWindow(out);
     shootConfirmWindows(out);
+    shootUserWindows(out);
+    shootLogWindows(out);
+    shootSettingsWindow(out);
     return 0;
 }
