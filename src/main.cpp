@@ -9,6 +9,7 @@
 #include "FeedbackPage.h"
 #include "Help.h"
 #include "HistoryWindows.h"
+#include "LotToolWindows.h"
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
 #include "frmHelp.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     registerHistoryWindows();
     registerSettingsWindows();
     registerAdminWindows();
+    registerLotToolWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))

@@ -1,0 +1,3 @@
+#include "LotToolWindows.h"
+
+void registerLotToolWindows() {}

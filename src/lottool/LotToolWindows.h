@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the main window open the lot-drawing tool. Call once before the main
+// window is built.
+void registerLotToolWindows();
