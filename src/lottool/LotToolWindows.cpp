@@ -1,3 +1,8 @@
 #include "LotToolWindows.h"
 
-void registerLotToolWindows() {}
+#include "frmCQ.h"
+#include "frmMain.h"
+
+void registerLotToolWindows() {
+    frmMain::registerWindow(QStringLiteral("frmCQ"), [](frmMain* main) { frmCQ::showModalOver(main); });
+}

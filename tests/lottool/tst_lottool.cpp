@@ -1,10 +1,533 @@
+#include "AppError.h"
+#include "AppState.h"
+#include "DrawPicker.h"
+#include "InputDialogs.h"
+#include "LotDrawStore.h"
+#include "LotHistoryStore.h"
+#include "LotValueList.h"
+#include "MessageBoxRecorder.h"
+#include "RandomSource.h"
+#include "TestDataFile.h"
+#include "frmCQ.h"
+#include "frmCqHistory.h"
+#include "frmCqRand.h"
+#include "frmCqValue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QQueue>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
-class Placeholder : public QObject {
-    Q_OBJECT
-private slots:
-    void nothingYet() {}
+namespace {
+
+// Answers the input dialogs in order: each entry is what the user types, or
+// a cancel when `accept` is false.
+struct TypedInput {
+    QString text;
+    int sort = 0;
+    int icon = 1;
+    bool accept = true;
 };
 
-QTEST_MAIN(Placeholder)
+class InputQueue {
+public:
+    InputQueue() {
+        InputDialogs::setHandler([this](InputDialogs::Request& request) {
+            proposals.append(request);
+            if (m_answers.isEmpty())
+                return false;
+            const TypedInput answer = m_answers.dequeue();
+            request.text = answer.text;
+            request.sort = answer.sort;
+            request.icon = answer.icon;
+            return answer.accept;
+        });
+    }
+    ~InputQueue() { InputDialogs::setHandler({}); }
+    void type(const QString& text, int sort, int icon = 1) { m_answers.enqueue({text, sort, icon, true}); }
+    QList<InputDialogs::Request> proposals;
+
+private:
+    QQueue<TypedInput> m_answers;
+};
+
+QStringList column(const QString& sql, const QVariantList& params = {}) {
+    const RecordSet rows = dbConn->query(sql, params);
+    QStringList result;
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        result.append(rows.value(row, 0).toString());
+    return result;
+}
+
+void addDraws(const QString& values) {
+    dbConn->executeScript(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES ") + values + u';');
+}
+
+// Runs `check` on the first visible top-level window of type T once it shows, then closes it.
+template <typename T> void whenShown(std::function<void(T*)> check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<T*>(widget); window && window->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                check(window);
+                window->close();
+                return;
+            }
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+class LotToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addingKeepsTheHighlightedDraw();
+    void nameRulesOfAdding_data();
+    void nameRulesOfAdding();
+    void editReSortsAndOpenActsOnTheHighlightedDraw();
+    void removalMakesTheNextOrLastDrawCurrent();
+    void sortNumbersSortAsNumbers();
+    void renameCarriesValuesAndHistory();
+    void changesOfSeveralTablesAreAllOrNothing_data();
+    void changesOfSeveralTablesAreAllOrNothing();
+    void valuesKeepCurrentByKeyAndTheViewPerUser();
+    void pickIsUniformAmongUndrawnValues();
+    void memoryModeDrawsEachValueOnceUntilSwitchedOff();
+    void withoutMemoryModeReopeningStartsAfresh();
+    void historyRemovalBySuperAdministrator();
+    void levelRules_data();
+    void levelRules();
+
+private:
+    TestDataFile* m_data = nullptr;
+    MessageBoxRecorder* m_boxes = nullptr;
+    SeededRandomSource m_random{20261214};
+};
+
+void LotToolTest::init() {
+    m_data = new TestDataFile;
+    m_boxes = new MessageBoxRecorder;
+    currUserName = QStringLiteral("admin");
+    currUserLevel = SuperAdministrator;
+    frmCQ::currName.clear();
+    RandomSource::setInstance(&m_random);
+}
+
+void LotToolTest::cleanup() {
+    RandomSource::setInstance(nullptr);
+    delete m_boxes;
+    delete m_data;
+}
+
+void LotToolTest::addingKeepsTheHighlightedDraw() {
+    frmCQ window;
+    window.showList();
+    QCOMPARE(window.countText(), QStringLiteral("共0个自定义抽签"));
+    QVERIFY(!window.toolButton(QStringLiteral("Open"))->isEnabled());
+    InputQueue input;
+    input.type(QStringLiteral("  值'班 "), 5, 3);
+    window.addCQ();
+    QCOMPARE(input.proposals.at(0).sort, 1);
+    QCOMPARE(window.listedNames(), QStringList{QStringLiteral("值班")});
+    QCOMPARE(frmCQ::currName, QStringLiteral("值班"));
+    QVERIFY(window.toolButton(QStringLiteral("Open"))->isEnabled());
+
+    // A draw sorting before the current one leaves the current one highlighted.
+    input.type(QStringLiteral("abc"), 1);
+    window.addCQ();
+    QCOMPARE(input.proposals.at(1).sort, 6);
+    QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("ABC"), QStringLiteral("值班")}));
+    QCOMPARE(frmCQ::currName, QStringLiteral("值班"));
+    QCOMPARE(window.lstView->currentItem()->text(), QStringLiteral("值班"));
+    QCOMPARE(column(QStringLiteral("SELECT ICON FROM CQ WHERE cqName = '值班'")),
+             QStringList{QStringLiteral("3")});
+}
+
+void LotToolTest::nameRulesOfAdding_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("warning");
+    const QString twenty = QString(20, QChar(0x7B7E));
+    QTest::newRow("40 bytes") << twenty << QStringList{QStringLiteral("ABC"), twenty} << QString();
+    QTest::newRow("41 bytes") << twenty + u'x' << QStringList{QStringLiteral("ABC")}
+                              << QStringLiteral("自定义抽签名称最长为40个字节(20个汉字)，请重新输入。");
+    QTest::newRow("taken in other case") << QStringLiteral("abc") << QStringList{QStringLiteral("ABC")}
+                                         << QStringLiteral("该自定义抽签已经存在，请使用其他名称。");
+    QTest::newRow("spaces only") << QStringLiteral("   ") << QStringList{QStringLiteral("ABC")} << QString();
+}
+
+void LotToolTest::nameRulesOfAdding() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, warning);
+    addDraws(QStringLiteral("('ABC', 1, 1)"));
+    frmCQ window;
+    window.showList();
+    InputQueue input;
+    input.type(typed, 2);
+    window.addCQ(); // a refusal opens the dialog again, which the queue then cancels
+    QCOMPARE(column(QStringLiteral("SELECT cqName FROM CQ ORDER BY Sort")), stored);
+    QCOMPARE(m_boxes->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty())
+        QCOMPARE(input.proposals.at(1).sort, 2);
+}
+
+void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
+    addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 2), ('丙', 3, 3)"));
+    frmCQ window;
+    window.showList();
+    window.lstView->setCurrentRow(2);
+    QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
+    InputQueue input;
+    input.type(QStringLiteral("丙"), 0, 3);
+    window.editCQ();
+    QCOMPARE(window.listedNames(),
+             (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
+
+    QString opened;
+    whenShown<frmCqValue>([&opened](frmCqValue* values) { opened = values->lblCQ->text(); });
+    QTest::keyClick(window.lstView, Qt::Key_Return);
+    QCOMPARE(opened, QStringLiteral("丙"));
+
+    // A later opening finds the same draw current.
+    frmCQ again;
+    again.showList();
+    QCOMPARE(again.lstView->currentItem()->text(), QStringLiteral("丙"));
+}
+
+void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
+    addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 1), ('丙', 3, 1)"));
+    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1);"
+                                         "INSERT INTO cqHistory (cqName, cqValue) VALUES ('甲', 'A');"));
+    frmCQ window;
+    window.showList();
+    // Cancel at the second question changes nothing.
+    m_boxes->queueAnswer(QMessageBox::Ok);
+    m_boxes->queueAnswer(QMessageBox::Cancel);
+    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    QCOMPARE(window.listedNames().size(), 3);
+    QVERIFY(column(QStringLiteral("SELECT Event FROM Log WHERE Event LIKE '删除自定义抽签%'")).isEmpty());
+
+    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+    QCOMPARE(frmCQ::currName, QStringLiteral("乙"));
+    QVERIFY(column(QStringLiteral("SELECT cqName FROM cqValue UNION ALL SELECT cqName FROM cqHistory"))
+                .isEmpty());
+    QCOMPARE(column(QStringLiteral("SELECT Event FROM Log WHERE Event LIKE '删除自定义抽签%'")),
+             QStringList{QStringLiteral("删除自定义抽签：甲")});
+
+    window.lstView->setCurrentRow(1);
+    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    QCOMPARE(frmCQ::currName, QStringLiteral("乙")); // the last one
+    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    QVERIFY(frmCQ::currName.isEmpty());
+    for (const char* key : {"Edit", "Remove", "Open"})
+        QVERIFY(!window.toolButton(QString::fromLatin1(key))->isEnabled());
+}
+
+void LotToolTest::sortNumbersSortAsNumbers() {
+    addDraws(QStringLiteral("('万', 10000, 1), ('千', 2000, 1), ('负', -3, 1), ('五', 5, 1)"));
+    dbConn->executeScript(
+        QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('五', 'B', 10000), "
+                       "('五', 'A', 900), ('五', 'C', 20);"));
+    frmCQ window;
+    window.showList();
+    QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("负"), QStringLiteral("五"),
+                                                QStringLiteral("千"), QStringLiteral("万")}));
+    frmCqValue values(QStringLiteral("五"), 1);
+    values.loadWindow();
+    QCOMPARE(values.lstView->texts(),
+             (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+void LotToolTest::renameCarriesValuesAndHistory() {
+    addDraws(QStringLiteral("('值班', 1, 1), ('其他', 2, 1)"));
+    dbConn->executeScript(QStringLiteral(
+        "INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', '张三', 1), ('其他', '张三', 1);"
+        "INSERT INTO cqHistory (cqName, cqValue, Used) VALUES ('值班', '张三', 1), ('其他', '张三', 0);"));
+    frmCQ window;
+    window.showList();
+    InputQueue input;
+    input.type(QStringLiteral("其他"), 1); // taken: the dialog opens again with the stored values
+    input.type(QStringLiteral("夜班"), 1);
+    window.editCQ();
+    QCOMPARE(input.proposals.at(1).text, QStringLiteral("值班"));
+    QCOMPARE(column(QStringLiteral("SELECT cqName FROM cqValue ORDER BY cqName")),
+             (QStringList{QStringLiteral("其他"), QStringLiteral("夜班")}));
+    QCOMPARE(column(QStringLiteral("SELECT cqName FROM cqHistory ORDER BY ID")),
+             (QStringList{QStringLiteral("夜班"), QStringLiteral("其他")}));
+    QCOMPARE(frmCQ::currName, QStringLiteral("夜班"));
+
+    frmCqHistory history(QStringLiteral("夜班"), 1);
+    history.showList();
+    QCOMPARE(history.lstView->topLevelItemCount(), 1);
+    QCOMPARE(history.lstView->topLevelItem(0)->text(0), QStringLiteral("张三"));
+    frmCqRand rand(QStringLiteral("夜班"), {QStringLiteral("张三")});
+    LotDrawStore::startMemory(QStringLiteral("夜班"));
+    rand.loadWindow();
+    QVERIFY(rand.picker().isOver());
+}
+
+void LotToolTest::changesOfSeveralTablesAreAllOrNothing_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("command"); // 0 rename, 1 remove draw, 2 end memory mode, 3 remove picks
+    QTest::newRow("rename") << QStringLiteral("BEFORE UPDATE OF cqName ON cqHistory") << 0;
+    QTest::newRow("remove draw") << QStringLiteral("BEFORE DELETE ON cqHistory") << 1;
+    QTest::newRow("end memory") << QStringLiteral("BEFORE UPDATE OF Used ON cqHistory") << 2;
+    QTest::newRow("remove picks") << QStringLiteral("BEFORE DELETE ON cqHistory WHEN old.ID = 2") << 3;
+}
+
+void LotToolTest::changesOfSeveralTablesAreAllOrNothing() {
+    QFETCH(QString, trigger);
+    QFETCH(int, command);
+    dbConn->executeScript(
+        QStringLiteral(
+            "INSERT INTO CQ (cqName, Sort, ICON, saveMode) VALUES ('值班', 1, 1, 1);"
+            "INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
+            "INSERT INTO cqHistory (ID, cqName, cqValue, Used) VALUES (1, '值班', 'A', 1), (2, '值班', "
+            "'B', 1);"
+            "CREATE TRIGGER failing ") +
+        trigger + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    const auto snapshot = [] {
+        return column(
+            QStringLiteral("SELECT cqName || saveMode FROM CQ UNION ALL SELECT cqName || cqValue FROM "
+                           "cqValue UNION ALL SELECT cqName || cqValue || Used FROM cqHistory"));
+    };
+    const QStringList before = snapshot();
+    try {
+        if (command == 0)
+            LotDrawStore::changeDraw(QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
+        else if (command == 1)
+            LotDrawStore::removeDraw(QStringLiteral("值班"));
+        else if (command == 2)
+            LotDrawStore::endMemory(QStringLiteral("值班"));
+        else
+            LotHistoryStore::removePicks({1, 2});
+        QFAIL("the failing statement was not reported");
+    } catch (const AppError&) {
+    }
+    QCOMPARE(snapshot(), before);
+    QVERIFY(!dbConn->inTransaction());
+}
+
+void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
+    addDraws(QStringLiteral("('值班', 1, 2)"));
+    dbConn->executeScript(
+        QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', 'A', 1), "
+                       "('值班', 'B', 2), ('值班', 'C', 3);"));
+    {
+        frmCqValue window(QStringLiteral("值班"), 2);
+        window.loadWindow();
+        QCOMPARE(column(QStringLiteral("SELECT cqShow FROM Users WHERE Name = 'admin'")), QStringList{"3"});
+        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(window.countText(), QStringLiteral("共3个签"));
+        InputQueue input;
+        input.type(QStringLiteral("b"), 9); // the same value in another case is taken
+        input.type(QStringLiteral("d"), 0);
+        window.addCqValue();
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("该签已经存在，请使用其他值。")});
+        QCOMPARE(window.lstView->texts(), (QStringList{"D", "A", "B", "C"}));
+        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+
+        window.chooseView(QStringLiteral("V2"));
+        QVERIFY(!window.viewEntry(QStringLiteral("V2"))->isEnabled());
+        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+        QCOMPARE(window.lstView->currentValue(), QStringLiteral("B")); // took A's place
+        QCOMPARE(window.countText(), QStringLiteral("共3个签"));
+    }
+    frmCqValue again(QStringLiteral("值班"), 2);
+    again.loadWindow();
+    QCOMPARE(again.lstView->view(), 1);
+    QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
+    QVERIFY(again.viewEntry(QStringLiteral("V4"))->isEnabled());
+}
+
+void LotToolTest::pickIsUniformAmongUndrawnValues() {
+    DrawPicker picker({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    picker.markDrawn(QStringLiteral("B"));
+    picker.markDrawn(QStringLiteral("旧签")); // a value removed since it was drawn
+    QHash<QString, int> counts;
+    constexpr int kPicks = 30000;
+    for (int i = 0; i < kPicks; ++i)
+        ++counts[picker.pickUndrawn()];
+    QCOMPARE(counts.value(QStringLiteral("B")), 0);
+    QCOMPARE(counts.size(), 3);
+    for (const QString& value : {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
+        QVERIFY2(std::abs(counts.value(value) - kPicks / 3) < 400, qPrintable(value));
+    QVERIFY(!picker.isOver());
+    for (const QString& value : {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
+        picker.markDrawn(value);
+    QVERIFY(picker.isOver());
+    QVERIFY(picker.pickUndrawn().isEmpty());
+}
+
+void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
+    const QStringList names{"张三", "李四", "王五", "赵六", "钱七"};
+    addDraws(QStringLiteral("('值班', 1, 1)"));
+    QStringList picks;
+    {
+        frmCqRand window(QStringLiteral("值班"), names);
+        window.loadWindow();
+        QCOMPARE(window.lblInfo->text(), QStringLiteral("共5个签"));
+        window.chkSave->click();
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("记忆模式已启动。")});
+        for (int round = 0; round < 5; ++round) {
+            window.cmdStart->click();
+            window.Timer1_Timer();
+            window.cmdStop->click();
+            QVERIFY(window.picSave->isVisibleTo(&window));
+            picks.append(window.lblShow->text());
+            window.cmdSave->click();
+        }
+        QCOMPARE(window.cmdStart->text(), QStringLiteral("签已全部抽完"));
+        QVERIFY(!window.cmdStart->isEnabled());
+        QCOMPARE(window.lblInfo->text(), QStringLiteral("共5个签 已抽取5个"));
+    }
+    QStringList sorted = picks;
+    sorted.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(sorted, expected);
+    QCOMPARE(column(QStringLiteral(
+                 "SELECT cqValue FROM cqHistory WHERE cqName = '值班' AND Used = 1 ORDER BY ID")),
+             picks);
+
+    {
+        // Reopened: the picks are restored in saving order and the draw is over.
+        frmCqRand window(QStringLiteral("值班"), names);
+        window.loadWindow();
+        QCOMPARE(window.lblResult->text(), picks.join(QStringLiteral(", ")) + QStringLiteral(", "));
+        QVERIFY(!window.cmdStart->isEnabled());
+
+        // Cancel keeps memory mode; OK forgets the remembered picks.
+        m_boxes->clear();
+        m_boxes->queueAnswer(QMessageBox::Cancel);
+        window.chkSave->click();
+        QVERIFY(window.chkSave->isChecked());
+        QVERIFY(LotDrawStore::saveMode(QStringLiteral("值班")));
+        m_boxes->queueAnswer(QMessageBox::Ok);
+        window.chkSave->click();
+        QCOMPARE(m_boxes->texts().last(), QStringLiteral("已将抽签模式更改为非记忆模式。"));
+        QVERIFY(!LotDrawStore::saveMode(QStringLiteral("值班")));
+    }
+    QVERIFY(column(QStringLiteral("SELECT ID FROM cqHistory WHERE Used = 1")).isEmpty());
+    QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 5);
+    frmCqRand window(QStringLiteral("值班"), names);
+    window.loadWindow();
+    QVERIFY(window.cmdStart->isEnabled());
+    QVERIFY(window.lblResult->text().isEmpty());
+}
+
+void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
+    addDraws(QStringLiteral("('值班', 1, 1)"));
+    {
+        frmCqRand window(QStringLiteral("值班"), {QStringLiteral("甲")});
+        window.loadWindow();
+        window.cmdStart_Click();
+        window.cmdStop_Click();
+        window.cmdCancel_Click(); // a cancelled pick stays undrawn
+        QVERIFY(window.cmdStart->isEnabled());
+        window.show();
+        window.cmdStart_Click();
+        // Closing while rolling asks first.
+        m_boxes->queueAnswer(QMessageBox::Cancel);
+        window.close();
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("正在抽签中，确定要关闭本窗体？")});
+        QVERIFY(window.rolling());
+        window.cmdStop_Click();
+        window.cmdSave_Click();
+        QVERIFY(!window.cmdStart->isEnabled());
+    }
+    QCOMPARE(column(QStringLiteral("SELECT cqValue || Used || userName FROM cqHistory")),
+             QStringList{QStringLiteral("甲0admin")});
+    frmCqRand window(QStringLiteral("值班"), {QStringLiteral("甲")});
+    window.loadWindow();
+    QVERIFY(window.cmdStart->isEnabled());
+}
+
+void LotToolTest::historyRemovalBySuperAdministrator() {
+    dbConn->executeScript(QStringLiteral(
+        "INSERT INTO cqHistory (ID, cqName, cqValue, theTime, userName) VALUES (1, '值班', 'A', '2026-01-01 "
+        "08:00:00', 'admin'), (2, '值班', 'B', '2026-01-02 08:00:00', 'admin'), (3, '值班', 'C', '', "
+        "'admin'), (4, "
+        "'其他', 'D', '', 'admin');"));
+    frmCqHistory window(QStringLiteral("值班"), 1);
+    window.showList();
+    QCOMPARE(window.countText(), QStringLiteral("共3条抽签历史记录"));
+    QCOMPARE(window.lstView->topLevelItem(0)->text(0), QStringLiteral("C")); // newest first
+    window.lstView->topLevelItem(0)->setSelected(true);
+    window.lstView->topLevelItem(2)->setSelected(true);
+    m_boxes->queueAnswer(QMessageBox::Cancel);
+    window.removeHistory();
+    QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 4);
+    m_boxes->queueAnswer(QMessageBox::Ok);
+    QTest::keyClick(window.lstView, Qt::Key_Delete);
+    QCOMPARE(m_boxes->texts().size(), 2);
+    QCOMPARE(column(QStringLiteral("SELECT cqValue FROM cqHistory ORDER BY ID")), (QStringList{"B", "D"}));
+    QCOMPARE(window.countText(), QStringLiteral("共1条抽签历史记录"));
+    QVERIFY(window.lstView->selectedItems().isEmpty());
+}
+
+void LotToolTest::levelRules_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("changes"); // add, edit, remove draws and values; memory mode
+    QTest::addColumn<bool>("removesHistory");
+    QTest::newRow("junior operator") << int(JuniorOperator) << false << false;
+    QTest::newRow("senior operator") << int(SeniorOperator) << true << false;
+    QTest::newRow("super administrator") << int(SuperAdministrator) << true << true;
+}
+
+void LotToolTest::levelRules() {
+    QFETCH(int, level);
+    QFETCH(bool, changes);
+    QFETCH(bool, removesHistory);
+    currUserLevel = level;
+    addDraws(QStringLiteral("('值班', 1, 1)"));
+    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
+                                         "INSERT INTO cqHistory (cqName, cqValue) VALUES ('值班', 'A');"));
+    frmCQ draws;
+    draws.showList();
+    frmCqValue values(QStringLiteral("值班"), 1);
+    values.loadWindow();
+    for (const char* key : {"Add", "Edit", "Remove"}) {
+        QCOMPARE(draws.toolButton(QString::fromLatin1(key))->isEnabled(), changes);
+        QCOMPARE(values.toolButton(QString::fromLatin1(key))->isEnabled(), changes);
+    }
+    QVERIFY(draws.toolButton(QStringLiteral("Open"))->isEnabled());
+    QVERIFY(values.toolButton(QStringLiteral("CQ"))->isEnabled());
+    QVERIFY(values.toolButton(QStringLiteral("History"))->isEnabled());
+
+    // Keys follow the buttons: a refused Ctrl+A opens no dialog.
+    InputQueue input;
+    QTest::keyClick(draws.lstView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(values.lstView->activeView(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(input.proposals.size(), changes ? 2 : 0);
+
+    frmCqRand rand(QStringLiteral("值班"), {QStringLiteral("A")});
+    rand.loadWindow();
+    QCOMPARE(rand.chkSave->isEnabled(), changes);
+    frmCqHistory history(QStringLiteral("值班"), 1);
+    history.showList();
+    QCOMPARE(history.removeButton()->isEnabled(), removesHistory);
+    history.lstView->topLevelItem(0)->setSelected(true);
+    m_boxes->queueAnswer(QMessageBox::Ok);
+    QTest::keyClick(history.lstView, Qt::Key_Delete);
+    QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), removesHistory ? 0 : 1);
+}
+
+QTEST_MAIN(LotToolTest)
 #include "tst_lottool.moc"

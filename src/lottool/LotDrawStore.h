@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One named draw as the office keeps it.
+struct LotDraw {
+    QString name; // upper case, the draw's key
+    qint64 sort = 0;
+    int icon = 1; // 1..7
+};
+
+// The named draws (table CQ) and the changes that carry a draw's name into
+// its values and its history.
+namespace LotDrawStore {
+
+enum class Change { Done, NameTaken, Missing };
+
+// Every draw, in the order of its sort number (as a number).
+QList<LotDraw> draws();
+// The highest sort number plus one, or 1 without draws.
+qint64 proposedSort();
+Change addDraw(const LotDraw& draw);
+// Changes the draw `oldName` and moves its values and history to the new name.
+Change changeDraw(const QString& oldName, const LotDraw& draw);
+// Removes the draw with its values and its history.
+void removeDraw(const QString& name);
+
+// Memory mode of a draw.
+bool saveMode(const QString& name);
+void startMemory(const QString& name);
+// Switches memory mode off and forgets the picks it remembered.
+void endMemory(const QString& name);
+
+} // namespace LotDrawStore

@@ -1,0 +1,69 @@
+#include "LotHistoryStore.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "DateTimeText.h"
+
+namespace LotHistoryStore {
+
+QList<LotPick> picks(const QString& draw) {
+    const RecordSet rows = dbConn->query(
+        QStringLiteral(
+            "SELECT ID, cqValue, theTime, userName FROM cqHistory WHERE cqName = ? ORDER BY ID DESC"),
+        {draw});
+    QList<LotPick> result;
+    result.reserve(rows.rowCount());
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        result.append({rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("cqValue")),
+                       rows.text(row, QStringLiteral("theTime")),
+                       rows.text(row, QStringLiteral("userName"))});
+    return result;
+}
+
+QStringList remembered(const QString& draw) {
+    const RecordSet rows = dbConn->query(
+        QStringLiteral("SELECT cqValue FROM cqHistory WHERE cqName = ? AND Used = 1 ORDER BY theTime, ID"),
+        {draw});
+    QStringList result;
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        result.append(rows.text(row, QStringLiteral("cqValue")));
+    return result;
+}
+
+void savePick(const QString& draw, const QString& value, bool remember) {
+    dbConn->execute(
+        QStringLiteral(
+            "INSERT INTO cqHistory (cqName, cqValue, theTime, userName, Used) VALUES (?, ?, ?, ?, ?)"),
+        {draw, value, dateTimeText(currentDateTime()), currUserName, remember ? 1 : 0});
+}
+
+void removePicks(const QList<qint64>& ids) {
+    Transaction transaction(*dbConn);
+    for (qint64 id : ids)
+        dbConn->execute(QStringLiteral("DELETE FROM cqHistory WHERE ID = ?"), {id});
+    transaction.commit();
+}
+
+bool showValues() {
+    const RecordSet rows = dbConn->query(QStringLiteral("SELECT cqShowValue FROM publicSet LIMIT 1"));
+    return rows.isEmpty() || rows.integer(0, QStringLiteral("cqShowValue")) != 0;
+}
+
+void storeShowValues(bool show) {
+    dbConn->execute(QStringLiteral("UPDATE publicSet SET cqShowValue = ?"), {show ? 1 : 0});
+}
+
+int valueView() {
+    const RecordSet rows =
+        dbConn->query(QStringLiteral("SELECT cqShow FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
+    if (rows.isEmpty() || rows.isNull(0, QStringLiteral("cqShow")))
+        return 3;
+    const qint64 view = rows.integer(0, QStringLiteral("cqShow"));
+    return view >= 0 && view <= 3 ? int(view) : 3;
+}
+
+void storeValueView(int view) {
+    dbConn->execute(QStringLiteral("UPDATE Users SET cqShow = ? WHERE Name = ?"), {view, currUserName});
+}
+
+} // namespace LotHistoryStore

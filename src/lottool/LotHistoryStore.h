@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One saved pick of a named draw.
+struct LotPick {
+    qint64 id = 0;
+    QString value;
+    QString time; // "YYYY-MM-DD HH:MM:SS"
+    QString userName;
+};
+
+// The saved picks (table cqHistory) and the two settings the draw windows keep.
+namespace LotHistoryStore {
+
+// Newest first.
+QList<LotPick> picks(const QString& draw);
+// The picks memory mode still counts as drawn, in saving order.
+QStringList remembered(const QString& draw);
+void savePick(const QString& draw, const QString& value, bool remember);
+// Removes the given picks, all or none.
+void removePicks(const QList<qint64>& ids);
+
+// publicSet.cqShowValue: whether the rolling rows show the values.
+bool showValues();
+void storeShowValues(bool show);
+// Users.cqShow of the logged-in user: 0 large icons, 1 small icons, 2 list, 3 details.
+int valueView();
+void storeValueView(int view);
+
+} // namespace LotHistoryStore

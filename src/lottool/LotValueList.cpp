@@ -1,0 +1,115 @@
+#include "LotValueList.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTreeWidget>
+
+LotValueList::LotValueList(QWidget* parent)
+    : QStackedWidget(parent) {
+    m_icons = new QListWidget;
+    m_icons->setMovement(QListView::Static);
+    m_icons->setResizeMode(QListView::Adjust);
+    m_icons->setWordWrap(true);
+    m_details = new QTreeWidget;
+    m_details->setRootIsDecorated(false);
+    m_details->setHeaderLabels({QStringLiteral("签"), QStringLiteral("排序")});
+    m_details->header()->resizeSection(0, 260);
+    m_details->setSortingEnabled(false);
+    for (QAbstractItemView* view : views()) {
+        view->setObjectName(QStringLiteral("lstView"));
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        addWidget(view);
+    }
+    connect(m_icons, &QListWidget::itemSelectionChanged, this, &LotValueList::currentChanged);
+    connect(m_details, &QTreeWidget::itemSelectionChanged, this, &LotValueList::currentChanged);
+    connect(m_icons, &QListWidget::itemDoubleClicked, this, &LotValueList::activated);
+    connect(m_details, &QTreeWidget::itemDoubleClicked, this, &LotValueList::activated);
+    setView(3);
+}
+
+QList<QAbstractItemView*> LotValueList::views() const {
+    return {m_icons, m_details};
+}
+
+QAbstractItemView* LotValueList::activeView() const {
+    return m_view == 3 ? static_cast<QAbstractItemView*>(m_details) : m_icons;
+}
+
+void LotValueList::setView(int view) {
+    const int row = currentPosition();
+    m_view = view >= 0 && view <= 3 ? view : 3;
+    if (m_view == 0) {
+        m_icons->setViewMode(QListView::IconMode);
+        m_icons->setFlow(QListView::LeftToRight);
+        m_icons->setIconSize(QSize(48, 48));
+        m_icons->setGridSize(QSize(100, 84));
+    } else if (m_view == 1) {
+        m_icons->setViewMode(QListView::ListMode);
+        m_icons->setFlow(QListView::LeftToRight);
+        m_icons->setWrapping(true);
+        m_icons->setIconSize(QSize(16, 16));
+        m_icons->setGridSize(QSize(150, 22));
+    } else if (m_view == 2) {
+        m_icons->setViewMode(QListView::ListMode);
+        m_icons->setFlow(QListView::TopToBottom);
+        m_icons->setWrapping(true);
+        m_icons->setIconSize(QSize(16, 16));
+        m_icons->setGridSize(QSize(150, 22));
+    }
+    setCurrentWidget(activeView());
+    select(row);
+}
+
+void LotValueList::setRows(const QList<LotValue>& rows, const QIcon& icon, const QString& current,
+                           int fallbackRow) {
+    m_rows = rows;
+    m_icons->clear();
+    m_details->clear();
+    int currentRow = -1;
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const LotValue& value = rows.at(index);
+        new QListWidgetItem(icon, value.value, m_icons);
+        auto* item = new QTreeWidgetItem(
+            m_details, {value.value, QStringLiteral("%1").arg(value.sort, 4, 10, QLatin1Char('0'))});
+        item->setIcon(0, icon);
+        if (!current.isEmpty() && value.value.compare(current, Qt::CaseInsensitive) == 0)
+            currentRow = int(index);
+    }
+    if (currentRow < 0 && fallbackRow >= 0 && !rows.isEmpty())
+        currentRow = std::min(fallbackRow, int(rows.size()) - 1);
+    select(currentRow);
+    emit currentChanged();
+}
+
+void LotValueList::select(int row) {
+    if (row < 0 || row >= m_rows.size()) {
+        m_icons->clearSelection();
+        m_details->clearSelection();
+        return;
+    }
+    m_icons->setCurrentRow(row);
+    m_details->setCurrentItem(m_details->topLevelItem(row));
+}
+
+int LotValueList::currentPosition() const {
+    if (m_view == 3) {
+        QTreeWidgetItem* item = m_details->currentItem();
+        return item && item->isSelected() ? m_details->indexOfTopLevelItem(item) : -1;
+    }
+    QListWidgetItem* item = m_icons->currentItem();
+    return item && item->isSelected() ? m_icons->row(item) : -1;
+}
+
+QString LotValueList::currentValue() const {
+    const int row = currentPosition();
+    return row >= 0 ? m_rows.at(row).value : QString();
+}
+
+QStringList LotValueList::texts() const {
+    QStringList result;
+    for (const LotValue& value : m_rows)
+        result.append(value.value);
+    return result;
+}

@@ -1,0 +1,226 @@
+// The named-draws window: building it, the list and its keys.
+#include "frmCQ.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "LotDrawStore.h"
+#include "LotIcons.h"
+#include "LotLevels.h"
+#include "LotWindowParts.h"
+#include "MakerLogo.h"
+#include "MenuIcons.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using LotWindowParts::pixels;
+
+QString frmCQ::currName;
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole;
+constexpr int kIconRole = Qt::UserRole + 1;
+
+} // namespace
+
+frmCQ::frmCQ(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmCQ"));
+    setWindowTitle(QStringLiteral("抽签小工具"));
+    setWindowIcon(LotIcons::icon(1));
+    buildToolBar();
+    buildList();
+    QStatusBar* status = LotWindowParts::statusBar(&m_count);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(Toolbar1);
+    top->addStretch();
+    top->addWidget(makerLogo(), 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 1, 0);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(lstView, 1);
+    layout->addWidget(status);
+    resize(pixels(9930), pixels(7110));
+    connectPopupMenu();
+}
+
+void frmCQ::showModalOver(QWidget* owner) {
+    frmCQ window(owner);
+    LotWindowParts::takeMainListLook(window.lstView);
+    window.showList();
+    window.exec();
+}
+
+void frmCQ::buildToolBar() {
+    Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(24, 24));
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        const char* picture;
+    } buttons[] = {{"Add", "增 加", "增加一个新的自定义抽签 [Ctrl+A]", "ADD"},
+                   {"Edit", "修 改", "修改自定义抽签的名称 [Ctrl+E]", "EDIT"},
+                   {"Remove", "删 除", "删除当前的自定义抽签 [Delete]", "REMOVE"},
+                   {"Open", "打开", "打开该自定义抽签的详细情况 [鼠标双击]", "OPEN"},
+                   {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}};
+    for (const auto& button : buttons) {
+        const QString key = QString::fromLatin1(button.key);
+        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
+                                              QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        m_buttons.insert(key, action);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+}
+
+void frmCQ::buildList() {
+    lstView = new QListWidget;
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setViewMode(QListView::IconMode);
+    lstView->setIconSize(QSize(48, 48));
+    lstView->setGridSize(QSize(100, 84));
+    lstView->setMovement(QListView::Static);
+    lstView->setResizeMode(QListView::Adjust);
+    lstView->setWordWrap(true);
+    lstView->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstView->installEventFilter(this);
+    connect(lstView, &QListWidget::currentItemChanged, this, [](QListWidgetItem* item) {
+        if (item)
+            currName = item->text();
+    });
+    connect(lstView, &QListWidget::itemSelectionChanged, this, [this] { enableCommands(); });
+    connect(lstView, &QListWidget::itemDoubleClicked, this, [this] { openCQ(); });
+    connect(lstView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        frmShortCut::instance().popup(QStringLiteral("CQ"), lstView->viewport()->mapToGlobal(position));
+    });
+}
+
+void frmCQ::connectPopupMenu() {
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.setHandler(QStringLiteral("m_CQ(0)"), this, [this] { addCQ(); });
+    shortCut.setHandler(QStringLiteral("m_CQ(1)"), this, [this] { editCQ(); });
+    shortCut.setHandler(QStringLiteral("m_CQ(2)"), this,
+                        [this] { Toolbar1_ButtonClick(QStringLiteral("Remove")); });
+}
+
+void frmCQ::Toolbar1_ButtonClick(const QString& key) {
+    if (key == QLatin1String("Add"))
+        addCQ();
+    else if (key == QLatin1String("Edit"))
+        editCQ();
+    else if (key == QLatin1String("Remove"))
+        removeCQ();
+    else if (key == QLatin1String("Open"))
+        openCQ();
+    else if (key == QLatin1String("Exit"))
+        close();
+}
+
+void frmCQ::showList() {
+    try {
+        refill(currName);
+    } catch (const AppError& error) {
+        LotWindowParts::report(error, QStringLiteral("抽签小工具--showlist"));
+    }
+}
+
+void frmCQ::refill(const QString& name, int fallbackRow) {
+    const QList<LotDraw> draws = LotDrawStore::draws();
+    lstView->clear();
+    QListWidgetItem* current = nullptr;
+    for (const LotDraw& draw : draws) {
+        auto* item = new QListWidgetItem(LotIcons::icon(draw.icon), draw.name, lstView);
+        item->setData(kSortRole, draw.sort);
+        item->setData(kIconRole, draw.icon);
+        item->setToolTip(QStringLiteral("排序：%1").arg(draw.sort, 4, 10, QLatin1Char('0')));
+        if (!name.isEmpty() && draw.name.compare(name, Qt::CaseInsensitive) == 0)
+            current = item;
+    }
+    m_count->setText(QStringLiteral("共%1个自定义抽签").arg(draws.size()));
+    if (!current && lstView->count() > 0)
+        current = lstView->item(std::min(fallbackRow, lstView->count() - 1));
+    if (current) {
+        lstView->setCurrentItem(current);
+        currName = current->text();
+    } else {
+        currName.clear();
+    }
+    enableCommands();
+}
+
+QListWidgetItem* frmCQ::currentRow() const {
+    QListWidgetItem* item = lstView->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void frmCQ::enableCommands() {
+    const LotCommands allowed = LotLevels::drawCommands(currUserLevel, currentRow() != nullptr);
+    m_buttons.value(QStringLiteral("Add"))->setEnabled(allowed.add);
+    m_buttons.value(QStringLiteral("Edit"))->setEnabled(allowed.edit);
+    m_buttons.value(QStringLiteral("Remove"))->setEnabled(allowed.remove);
+    m_buttons.value(QStringLiteral("Open"))->setEnabled(allowed.open);
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.item(QStringLiteral("m_CQ(0)"))->setEnabled(allowed.add);
+    shortCut.item(QStringLiteral("m_CQ(1)"))->setEnabled(allowed.edit);
+    shortCut.item(QStringLiteral("m_CQ(2)"))->setEnabled(allowed.remove);
+}
+
+QStringList frmCQ::listedNames() const {
+    QStringList names;
+    for (int row = 0; row < lstView->count(); ++row)
+        names.append(lstView->item(row)->text());
+    return names;
+}
+
+QString frmCQ::countText() const {
+    return m_count->text();
+}
+
+bool frmCQ::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() == Qt::ControlModifier;
+        const auto runIfEnabled = [this](const char* button, auto command) {
+            if (m_buttons.value(QString::fromLatin1(button))->isEnabled())
+                command();
+            return true;
+        };
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            openCQ();
+            return true;
+        case Qt::Key_Delete:
+            return runIfEnabled("Remove", [this] { removeCQ(); });
+        case Qt::Key_E:
+            if (ctrl)
+                return runIfEnabled("Edit", [this] { editCQ(); });
+            break;
+        case Qt::Key_A:
+            if (ctrl)
+                return runIfEnabled("Add", [this] { addCQ(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

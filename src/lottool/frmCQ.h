@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QToolBar;
+
+// The entry window of the lot-drawing tool: the office's named draws as large
+// icons. Adds, changes and removes draws and opens the values of one.
+class frmCQ : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCQ(QWidget* parent = nullptr);
+
+    static void showModalOver(QWidget* owner);
+
+    void showList();
+    void addCQ();
+    void editCQ();
+    // "Add", "Edit", "Remove", "Open", "Exit"; another key does nothing.
+    void Toolbar1_ButtonClick(const QString& key);
+
+    // The highlighted draw, kept by name for the whole run of the program so
+    // that a later opening shows the same draw current.
+    static QString currName;
+
+    QAction* toolButton(const QString& key) const { return m_buttons.value(key); }
+    QStringList listedNames() const;
+    QString countText() const;
+
+    QToolBar* Toolbar1;
+    QListWidget* lstView;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildList();
+    void connectPopupMenu();
+    void removeCQ();
+    void openCQ();
+    void enableCommands();
+    // Fills the list and makes `name` current, or the row at `fallbackRow`
+    // (or the last row) when that draw is gone.
+    void refill(const QString& name, int fallbackRow = 0);
+    QListWidgetItem* currentRow() const;
+    bool acceptName(QString& name) const;
+
+    QHash<QString, QAction*> m_buttons;
+    QLabel* m_count;
+};

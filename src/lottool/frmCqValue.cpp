@@ -1,0 +1,192 @@
+// The values window: building it, its load, the views and the keys.
+#include "frmCqValue.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "LotHistoryStore.h"
+#include "LotIcons.h"
+#include "LotLevels.h"
+#include "LotValueList.h"
+#include "LotWindowParts.h"
+#include "MenuIcons.h"
+#include "frmShortCut.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using LotWindowParts::pixels;
+
+frmCqValue::frmCqValue(const QString& drawName, int icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_draw(drawName)
+    , m_icon(icon) {
+    setObjectName(QStringLiteral("frmCqValue"));
+    setWindowTitle(QStringLiteral("自定义抽签"));
+    setWindowIcon(QIcon(LotIcons::small(icon)));
+    lblCQ = LotWindowParts::heading(drawName);
+    buildToolBar();
+    lstView = new LotValueList;
+    for (QAbstractItemView* view : lstView->views()) {
+        view->installEventFilter(this);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& position) {
+            frmShortCut::instance().popup(QStringLiteral("CqValue"), view->viewport()->mapToGlobal(position));
+        });
+    }
+    connect(lstView, &LotValueList::currentChanged, this, &frmCqValue::enableCommands);
+    connect(lstView, &LotValueList::activated, this, [this] {
+        if (m_buttons.value(QStringLiteral("Edit"))->isEnabled())
+            editCqValue();
+    });
+    QStatusBar* status = LotWindowParts::statusBar(&m_count);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 4, 1, 0);
+    layout->setSpacing(2);
+    layout->addWidget(lblCQ);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(lstView, 1);
+    layout->addWidget(status);
+    resize(pixels(9240), pixels(6300));
+    connectPopupMenu();
+}
+
+void frmCqValue::showModalOver(QWidget* owner, const QString& drawName, int icon) {
+    frmCqValue window(drawName, icon, owner);
+    window.loadWindow();
+    window.exec();
+}
+
+void frmCqValue::buildToolBar() {
+    Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(24, 24));
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        const char* picture;
+    } buttons[] = {{"Add", "增 加", "增加签 [Ctrl+A]", "ADD"},
+                   {"Edit", "修 改", "修改签 [Crtl+E]", "EDIT"},
+                   {"Remove", "删 除", "删除当前选择的签 [Delete]", "REMOVE"},
+                   {"CQ", "抽 签", "从签中进行随机抽取 [F5]", "CQ2"},
+                   {"History", "历 史", "该自定义抽签的抽取历史 [Ctrl+H]", "CQHISTORY"},
+                   {"View", "查 看", "选择查看方式", "VIEW1"},
+                   {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}};
+    for (const auto& button : buttons) {
+        const QString key = QString::fromLatin1(button.key);
+        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
+                                              QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        m_buttons.insert(key, action);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    auto* menu = new QMenu(this);
+    const struct {
+        const char* key;
+        const char* caption;
+    } entries[] = {{"V1", "大图标(&I)"}, {"V2", "小图标(&S)"}, {"V3", "列表"}, {"V4", "详细信息(&D)"}};
+    for (const auto& entry : entries) {
+        const QString key = QString::fromLatin1(entry.key);
+        QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
+        m_views.insert(key, action);
+        connect(action, &QAction::triggered, this, [this, key] { chooseView(key); });
+    }
+    QAction* view = m_buttons.value(QStringLiteral("View"));
+    view->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(view)))
+        button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void frmCqValue::connectPopupMenu() {
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.setHandler(QStringLiteral("m_CqValue(0)"), this, [this] { addCqValue(); });
+    shortCut.setHandler(QStringLiteral("m_CqValue(1)"), this, [this] { editCqValue(); });
+    shortCut.setHandler(QStringLiteral("m_CqValue(2)"), this,
+                        [this] { Toolbar1_ButtonClick(QStringLiteral("Remove")); });
+    shortCut.setHandler(QStringLiteral("m_CqValue(4)"), this,
+                        [this] { Toolbar1_ButtonClick(QStringLiteral("CQ")); });
+    shortCut.setHandler(QStringLiteral("m_CqValue(5)"), this,
+                        [this] { Toolbar1_ButtonClick(QStringLiteral("History")); });
+}
+
+void frmCqValue::loadWindow() {
+    for (QAbstractItemView* view : lstView->views())
+        LotWindowParts::takeMainListLook(view);
+    int view = 3;
+    try {
+        view = LotHistoryStore::valueView();
+    } catch (const AppError& error) {
+        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--装载"));
+    }
+    chooseView(QStringLiteral("V%1").arg(view + 1));
+    refill(QString(), 0);
+}
+
+void frmCqValue::chooseView(const QString& key) {
+    QAction* entry = m_views.value(key);
+    if (!entry)
+        return;
+    for (QAction* other : std::as_const(m_views))
+        other->setEnabled(other != entry);
+    const int view = key.mid(1).toInt() - 1;
+    lstView->setView(view);
+    try {
+        LotHistoryStore::storeValueView(view);
+    } catch (const AppError& error) {
+        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--查看方式"));
+    }
+}
+
+void frmCqValue::enableCommands() {
+    const LotCommands allowed = LotLevels::valueCommands(currUserLevel, !lstView->currentValue().isEmpty());
+    const bool hasValues = lstView->rowCount() > 0;
+    m_buttons.value(QStringLiteral("Add"))->setEnabled(allowed.add);
+    m_buttons.value(QStringLiteral("Edit"))->setEnabled(allowed.edit);
+    m_buttons.value(QStringLiteral("Remove"))->setEnabled(allowed.remove);
+    // Drawing needs values, not a highlighted one.
+    m_buttons.value(QStringLiteral("CQ"))->setEnabled(hasValues);
+    frmShortCut& shortCut = frmShortCut::instance();
+    shortCut.item(QStringLiteral("m_CqValue(0)"))->setEnabled(allowed.add);
+    shortCut.item(QStringLiteral("m_CqValue(1)"))->setEnabled(allowed.edit);
+    shortCut.item(QStringLiteral("m_CqValue(2)"))->setEnabled(allowed.remove);
+    shortCut.item(QStringLiteral("m_CqValue(4)"))->setEnabled(hasValues);
+    shortCut.item(QStringLiteral("m_CqValue(5)"))->setEnabled(true);
+}
+
+QString frmCqValue::countText() const {
+    return m_count->text();
+}
+
+bool frmCqValue::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        lstView->views().contains(qobject_cast<QAbstractItemView*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() == Qt::ControlModifier;
+        QString button;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
+            button = QStringLiteral("Remove");
+        else if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier)
+            button = QStringLiteral("CQ");
+        else if (ctrl && key->key() == Qt::Key_E)
+            button = QStringLiteral("Edit");
+        else if (ctrl && key->key() == Qt::Key_A)
+            button = QStringLiteral("Add");
+        else if (ctrl && key->key() == Qt::Key_H)
+            button = QStringLiteral("History");
+        if (!button.isEmpty()) {
+            if (m_buttons.value(button)->isEnabled())
+                Toolbar1_ButtonClick(button);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class LotValueList;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// The values of one named draw, in the view the user chose. From here the
+// rolling draw and the draw's history are opened.
+class frmCqValue : public QDialog {
+    Q_OBJECT
+public:
+    frmCqValue(const QString& drawName, int icon, QWidget* parent = nullptr);
+
+    static void showModalOver(QWidget* owner, const QString& drawName, int icon);
+
+    void loadWindow();
+    void addCqValue();
+    void editCqValue();
+    // "Add", "Edit", "Remove", "CQ", "History", "Exit"; "View" and other keys do nothing.
+    void Toolbar1_ButtonClick(const QString& key);
+    // "V1" .. "V4".
+    void chooseView(const QString& key);
+
+    QAction* toolButton(const QString& key) const { return m_buttons.value(key); }
+    QAction* viewEntry(const QString& key) const { return m_views.value(key); }
+    QString countText() const;
+
+    QLabel* lblCQ;
+    QToolBar* Toolbar1;
+    LotValueList* lstView;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void connectPopupMenu();
+    void refill(const QString& current, int fallbackRow);
+    void removeCqValue();
+    void startDraw();
+    void enableCommands();
+    bool acceptValue(QString& value) const;
+
+    QString m_draw;
+    int m_icon;
+    QHash<QString, QAction*> m_buttons;
+    QHash<QString, QAction*> m_views;
+    QLabel* m_count;
+};
