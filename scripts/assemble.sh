@@ -17,7 +17,10 @@ fi
 
 # The supplied data file only on a first run: afterwards the file is the office's.
 if [ ! -e "$program/Support/Kelvaro.Dll" ] && [ ! -e "$program/Support/Kelvaro_New.Dll" ]; then
-    cp "$build/supplied/Kelvaro.Dll" "$program/Support/Kelvaro.Dll.partial"
+    # Owner-only: the office's data is readable by nobody else on the machine.
+    install -m 600 "$build/supplied/Kelvaro.Dll" "$program/Support/Kelvaro.Dll.partial"
+    sync "$program/Support/Kelvaro.Dll.partial"
     mv "$program/Support/Kelvaro.Dll.partial" "$program/Support/Kelvaro.Dll"
+    sync "$program/Support"
     echo "Supplied data file placed in $program/Support/Kelvaro.Dll"
 fi

@@ -12,6 +12,23 @@
 #include <QAction>
 #include <QMenu>
 
+namespace {
+
+const QString kClassGone = QStringLiteral(
+    "所选的类别已被删除（可能由另一个正在运行的程序删除），没有粘贴任何供应商。请刷新后重新选择类别。");
+
+// Read inside the caller's transaction; 0 stands for no class and needs no row.
+bool classesExist(qint64 bigClass, qint64 smallClass) {
+    if (bigClass != 0 &&
+        dbConn->query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
+        return false;
+    return smallClass == 0 ||
+           !dbConn->query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
+                .isEmpty();
+}
+
+} // namespace
+
 qint64 frmMain::currentRowId() const {
     if (rowCount() == 0 || currItem < 1 || currItem > rowCount())
         return 0;
@@ -97,26 +114,37 @@ void frmMain::copySuppliers() {
 void frmMain::pasteSuppliers() {
     if (!requireLevel(SeniorOperator) || clipboardIDs.isEmpty())
         return;
+    bool classGone = false;
     try {
         Transaction transaction(*dbConn);
-        // The supplier's own data (the columns after ID and the class and state columns) is copied;
-        // class, state and counters are the paste's. A supplier that is gone copies nothing.
-        static const QString copied = QStringLiteral("Name, Code, Star, Province, City, foundDate, "
-                                                     "copProperty, Money, moneyType, ZhuCeHao, taxNo, Bank, "
-                                                     "bankAccount, copoPerson, copoPersonDuty, Chairman, "
-                                                     "Address, Zip, Tel1, Fax1, Http, contactPerson, "
-                                                     "contactPersonDuty, Tel2, Fax2, Mobile, Email, U1, U2, "
-                                                     "U3, U4, U5, U6, Pro1, Pro2, Pro3, Pro4, Pro5, "
-                                                     "Pro6, Introduce, Bound, Memo, Reserved");
-        for (const qint64 id : std::as_const(clipboardIDs))
-            dbConn->execute(
-                QStringLiteral("INSERT INTO Supplier (") + copied +
-                    QStringLiteral(", bigClass, smallClass, selNum, absentNum, Enabled) SELECT ") + copied +
-                    QStringLiteral(", ?, ?, 0, 0, 1 FROM Supplier WHERE ID = ?"),
-                {currBig, currSmall, id});
-        transaction.commit();
+        // Another copy of the program may have deleted the class meanwhile: copies must not point at nothing.
+        classGone = !classesExist(currBig, currSmall);
+        if (!classGone) {
+            // The supplier's own data (the columns after ID and the class and state columns) is copied;
+            // class, state and counters are the paste's. A supplier that is gone copies nothing.
+            static const QString copied =
+                QStringLiteral("Name, Code, Star, Province, City, foundDate, "
+                               "copProperty, Money, moneyType, ZhuCeHao, taxNo, Bank, "
+                               "bankAccount, copoPerson, copoPersonDuty, Chairman, "
+                               "Address, Zip, Tel1, Fax1, Http, contactPerson, "
+                               "contactPersonDuty, Tel2, Fax2, Mobile, Email, U1, U2, "
+                               "U3, U4, U5, U6, Pro1, Pro2, Pro3, Pro4, Pro5, "
+                               "Pro6, Introduce, Bound, Memo, Reserved");
+            for (const qint64 id : std::as_const(clipboardIDs))
+                dbConn->execute(
+                    QStringLiteral("INSERT INTO Supplier (") + copied +
+                        QStringLiteral(", bigClass, smallClass, selNum, absentNum, Enabled) SELECT ") +
+                        copied + QStringLiteral(", ?, ?, 0, 0, 1 FROM Supplier WHERE ID = ?"),
+                    {currBig, currSmall, id});
+            transaction.commit();
+        }
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
+        return;
+    }
+    if (classGone) {
+        // After the rollback: no lock is held while the box is open.
+        MessageBox::warning(kClassGone);
         return;
     }
     showListAt(1);

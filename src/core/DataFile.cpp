@@ -3,16 +3,20 @@
 #include "AppError.h"
 #include "AppFolders.h"
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFileKey.h"
+#include "Database.h"
 #include "MessageBox.h"
 #include "ProgramEnd.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
+#include <unistd.h>
 
 namespace {
 
@@ -24,16 +28,104 @@ void throwFileError(const QString& description) {
     throw AppError(description, QStringLiteral("Tenvora"), -1);
 }
 
+const QString kDamaged = QStringLiteral("数据文件已损坏，或不是本系统的数据文件：%1");
+
+// The tables every data file of the program holds; a file without them is not one.
+const char* const kTables[] = {"Users",        "Log",      "Basic", "selCol",    "publicSet", "BigClass",
+                               "SmallClass",   "Province", "City",  "moneyType", "Pro1",      "Pro2",
+                               "Pro3",         "Pro4",     "Pro5",  "Pro6",      "Supplier",  "Project",
+                               "rndCondition", "P_S",      "CQ",    "cqValue",   "cqHistory"};
+
+// Throws the damaged-file error when a table is missing. `thorough` also requires
+// the one settings row and a passing integrity check (for a file about to replace the data).
+void checkContents(const Database& db, bool thorough) {
+    const RecordSet found = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QStringList names;
+    for (qint64 row = 0; row < found.rowCount(); ++row)
+        names << found.text(row, QStringLiteral("name"));
+    QStringList missing;
+    for (const char* table : kTables)
+        if (!names.contains(QString::fromLatin1(table), Qt::CaseInsensitive))
+            missing << QString::fromLatin1(table);
+    if (names.isEmpty())
+        throwFileError(kDamaged.arg(QStringLiteral("文件中没有任何数据表")));
+    if (!missing.isEmpty())
+        throwFileError(kDamaged.arg(QStringLiteral("缺少数据表 ") + missing.join(QStringLiteral("、"))));
+    if (!thorough)
+        return;
+    if (db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet")).integer(0, QStringLiteral("n")) != 1)
+        throwFileError(kDamaged.arg(QStringLiteral("系统设置（publicSet）不是一行")));
+    const RecordSet integrity = db.query(QStringLiteral("PRAGMA integrity_check"));
+    if (integrity.rowCount() != 1 || integrity.value(0, 0).toString() != u"ok")
+        throwFileError(kDamaged.arg(QStringLiteral("完整性检查没有通过")));
+}
+
+// SQLite writes its journal beside the data file: a folder that cannot be written
+// would only show up at the first save. A folder whose owner took away the write
+// permission counts as read-only even for an account that could override it.
+void checkSupportFolderWritable() {
+    const QFileInfo folder(supportFolder());
+    const bool ownerBlocked =
+        folder.ownerId() == uint(::geteuid()) && !folder.permissions().testFlag(QFileDevice::WriteOwner);
+    if (folder.isDir() && (!folder.isWritable() || ownerBlocked))
+        throwFileError(
+            QStringLiteral("文件夹“%1”是只读的，系统无法保存数据。请为该文件夹设置写入权限后重新启动。")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.absoluteFilePath()))));
+}
+
+// A restore that was cut off between moving the data file aside and putting the
+// copy in its place leaves the data file aside: it is put back.
+void recoverInterruptedRestore() {
+    const QString data = dataFilePath();
+    const QString previous = data + QStringLiteral(".before-restore");
+    if (!QFile::exists(data) && QFile::exists(previous)) {
+        QString reason;
+        if (!DurableFile::rename(previous, data, false, &reason))
+            throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(previous, data, reason));
+    }
+    if (QFile::exists(data))
+        QFile::remove(data + QStringLiteral(".partial")); // an unfinished copy, never used
+}
+
+// A replacement that cannot serve is renamed so that it is not tried again, and
+// the data file stays.
+void setAsideReplacement(const QString& why) {
+    const QString bad = replacementFilePath() + QStringLiteral(".unusable-") +
+                        currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH_mm_ss"));
+    QString text = QStringLiteral("替换数据文件“%1”无法使用：%2\n\n")
+                       .arg(QDir::toNativeSeparators(replacementFilePath()), why);
+    if (QFile::rename(replacementFilePath(), bad))
+        text += QStringLiteral("该文件已改名为“%1”。").arg(QDir::toNativeSeparators(bad));
+    else
+        text += QStringLiteral("该文件无法改名，请将它移走。");
+    MessageBox::show(text + QStringLiteral("系统继续使用原来的数据文件。"), QMessageBox::Ok,
+                     MessageBox::Icon::Warning, QStringLiteral("警告"));
+}
+
+// Proves the replacement before anything moves: it opens with the key and holds a whole data file.
+bool replacementUsable() {
+    try {
+        Database copy;
+        copy.openForReading(replacementFilePath(), DataFileKey::forSupportFolder(supportFolder()));
+        checkContents(copy, true);
+    } catch (const AppError& error) {
+        setAsideReplacement(error.description());
+        return false;
+    }
+    return true;
+}
+
 // A replacement data file dropped into Support/ becomes the data file; the old
 // one is moved aside and the main window later offers to restore from it.
 void takeOverReplacement() {
-    if (!QFile::exists(replacementFilePath()))
+    if (!QFile::exists(replacementFilePath()) || !replacementUsable())
         return;
+    QString reason;
     if (QFile::exists(dataFilePath())) {
         const QString moved = movedDataFilePath(QDir::homePath(), currentDateTime());
         if (QFile::exists(moved))
             throwFileError(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(moved));
-        if (!QFile::rename(dataFilePath(), moved))
+        if (!DurableFile::rename(dataFilePath(), moved, false, &reason))
             throwFileError(QStringLiteral("无法将数据文件移动到 %1。").arg(moved));
         MessageBox::show(QStringLiteral("系统发现“Tenvora”数据，并已经自动备份到\n") + moved +
                              QStringLiteral("\n请从主界面“系统”--“数据恢复”中升级或恢复数据。"),
@@ -43,11 +135,12 @@ void takeOverReplacement() {
             marker.write((QStringLiteral("\"") + moved + QStringLiteral("\"\r\n")).toUtf8()) < 0 ||
             !marker.commit()) {
             // Without the marker nobody would be offered the moved data: put it back.
-            QFile::rename(moved, dataFilePath());
+            DurableFile::rename(moved, dataFilePath(), false);
             throwFileError(QStringLiteral("无法写入文件 %1。").arg(newMarkerPath()));
         }
     }
-    if (QFile::exists(replacementFilePath()) && !QFile::rename(replacementFilePath(), dataFilePath()))
+    if (QFile::exists(replacementFilePath()) &&
+        !DurableFile::rename(replacementFilePath(), dataFilePath(), false, &reason))
         throwFileError(QStringLiteral("无法将 %1 改名为 %2。").arg(replacementFilePath(), dataFilePath()));
 }
 
@@ -95,14 +188,23 @@ DataFileResult openDataFile(int mode, QTimer* splashTimer) {
         splashTimer->stop();
 
     try {
-        if (mode == 1)
+        if (mode == 1) {
+            checkSupportFolderWritable();
+            recoverInterruptedRestore();
             takeOverReplacement();
+        }
         if (!QFile::exists(dataFilePath())) {
             MessageBox::warning(QStringLiteral("找不到数据文件，无法继续运行！"));
             ProgramEnd::request(1);
             return DataFileResult::Missing;
         }
         dbConn->open(dataFilePath(), DataFileKey::forSupportFolder(supportFolder()));
+        try {
+            checkContents(*dbConn, false);
+        } catch (const AppError&) {
+            dbConn->close();
+            throw;
+        }
     } catch (const AppError& error) {
         MessageBox::error(error.description(), QStringLiteral("错误"));
         if (mode == 2) {

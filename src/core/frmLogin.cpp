@@ -257,13 +257,21 @@ void frmLogin::cmd_OK_Click() {
         if (account.isNull(0, QStringLiteral("loginCount")))
             throw AppError(QStringLiteral("登录次数（loginCount）为空，无法登录。"),
                            QStringLiteral("Tenvora"), -1);
-        const qint64 loginCount = account.integer(0, QStringLiteral("loginCount")) + 1;
+        qint64 loginCount = 0;
         const QDateTime previous = dateTimeFromText(account.text(0, QStringLiteral("lastLogin")));
         {
             // The login is recorded first; a plain password from an older data file becomes a hash now.
+            // The count is raised in the data file, so that logins of two copies at once both count.
             Transaction transaction(*dbConn);
-            dbConn->execute(QStringLiteral("UPDATE Users SET lastLogin = ?, loginCount = ? WHERE Name = ?"),
-                            {dateTimeText(currentDateTime()), loginCount, storedName});
+            dbConn->execute(QStringLiteral("UPDATE Users SET lastLogin = ?, loginCount = loginCount + 1 "
+                                           "WHERE Name = ?"),
+                            {dateTimeText(currentDateTime()), storedName});
+            const RecordSet counted = dbConn->query(
+                QStringLiteral("SELECT loginCount FROM Users WHERE Name = ? LIMIT 1"), {storedName});
+            if (counted.isEmpty() || counted.isNull(0, QStringLiteral("loginCount")))
+                throw AppError(QStringLiteral("登录次数（loginCount）为空，无法登录。"),
+                               QStringLiteral("Tenvora"), -1);
+            loginCount = counted.integer(0, QStringLiteral("loginCount"));
             if (!isHash)
                 dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"),
                                 {PasswordHash::hash(password), storedName});

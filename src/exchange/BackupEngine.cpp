@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DateTimeText.h"
@@ -11,34 +12,42 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <optional>
 
 namespace BackupEngine {
 
 namespace {
 
+const int kRecordAttempts = 2;
+
 void throwCopyError(const QString& description) {
     throw AppError(description, QStringLiteral("Tenvora"), -1);
 }
 
-// The copy itself, with the connection closed; never leaves a half-written target.
+// The copy itself, with the connection closed: owner-only, on disk before it takes
+// the target's name, so a failure or a power loss never leaves a half-written target.
 void copyClosedFile(const QString& source, const QString& target) {
-    const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
-        throwCopyError(QStringLiteral("无法写入备份文件 %1。").arg(target));
-    if (QFileInfo(partial).size() != QFileInfo(source).size()) {
-        QFile::remove(partial);
-        throwCopyError(QStringLiteral("备份文件 %1 写入不完整（磁盘空间不足？）。").arg(target));
-    }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        throwCopyError(QStringLiteral("无法覆盖已经存在的文件 %1。").arg(target));
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throwCopyError(QStringLiteral("无法写入备份文件 %1。").arg(target));
+    QString reason;
+    if (!DurableFile::copyOver(source, target, &reason))
+        throwCopyError(QStringLiteral("无法写入备份文件 %1（%2）。").arg(target, reason));
+}
+
+// The backup is already complete: its log entry and date wait for a lock another copy of the
+// program may hold, and giving up on them never turns the backup into a failure.
+void recordBackup(const QString& event) {
+    for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
+        try {
+            Transaction transaction(*dbConn);
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
+                {dateTimeText(currentDateTime()), currUserName, int(LogMessage), event});
+            dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
+                            {dateText(currentDateTime().date())});
+            transaction.commit();
+            return;
+        } catch (const AppError&) {
+            // Busy or locked: the engine already waited its timeout; try again.
+        }
     }
 }
 
@@ -76,11 +85,9 @@ void copyDataFile(const QString& target, bool automatic) {
             : AppError(QStringLiteral("备份后无法重新打开数据文件。"), QStringLiteral("Tenvora"), -1);
     if (failure)
         throw *failure;
-    writeLog((automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) + QStringLiteral("备份") +
-                 softVersion + QStringLiteral("版本数据 至“") + target + QStringLiteral("”"),
-             LogMessage);
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
-                    {dateText(currentDateTime().date())});
+    recordBackup((automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) +
+                 QStringLiteral("备份") + softVersion + QStringLiteral("版本数据 至“") + target +
+                 QStringLiteral("”"));
 }
 
 void autoBackup() {

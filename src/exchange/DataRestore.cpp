@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -24,26 +24,10 @@ void checkCopy(const QString& path) {
     copy.query(QStringLiteral("SELECT count(*) FROM Users"));
 }
 
+// The chosen copy takes the data file's name in one rename: whatever happens, the
+// name holds either the present data or the whole copy.
 bool replaceDataFile(const QString& copyPath) {
-    const QString data = dataFilePath();
-    const QString partial = data + QStringLiteral(".partial");
-    const QString previous = data + QStringLiteral(".before-restore");
-    QFile::remove(partial);
-    QFile::remove(previous);
-    if (!QFile::copy(copyPath, partial) || QFileInfo(partial).size() != QFileInfo(copyPath).size()) {
-        QFile::remove(partial);
-        return false;
-    }
-    if (!QFile::rename(data, previous)) {
-        QFile::remove(partial);
-        return false;
-    }
-    if (!QFile::rename(partial, data)) {
-        QFile::rename(previous, data);
-        return false;
-    }
-    QFile::remove(previous);
-    return true;
+    return DurableFile::copyOver(copyPath, dataFilePath());
 }
 
 } // namespace
@@ -78,7 +62,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
         return false;
     }
     dbConn->close();
-    const bool kept = QFile::copy(dataFilePath(), keep);
+    const bool kept = !QFile::exists(keep) && DurableFile::copyNew(dataFilePath(), keep);
     const bool replaced = kept && replaceDataFile(chosen);
     if (openDataFile(2) != DataFileResult::Opened)
         return false; // the program is ending

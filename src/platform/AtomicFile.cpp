@@ -3,14 +3,24 @@
 #include "AppError.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const QString& failureText,
                          const QString& source, qint64 number) {
-    QSaveFile file(path);
     const auto fail = [&](const QString& reason) {
         return AppError(failureText.arg(QDir::toNativeSeparators(path), reason), source, number);
     };
+    // The result replaces whatever is at the path: a link planted there is removed, not followed.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw fail(QStringLiteral("无法替换该位置的链接"));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());
     if (file.write(bytes) != bytes.size()) {
@@ -22,3 +32,121 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
     if (!file.commit())
         throw fail(file.errorString());
 }
+
+namespace {
+
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void setReason(QString* reason, const QString& text) {
+    if (reason)
+        *reason = text;
+}
+
+bool syncDescriptor(int descriptor) {
+    return ::fsync(descriptor) == 0;
+}
+
+} // namespace
+
+namespace DurableFile {
+
+bool syncFolder(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = syncDescriptor(descriptor);
+    ::close(descriptor);
+    return synced;
+}
+
+bool copyNew(const QString& source, const QString& target, QString* reason) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        setReason(reason, input.errorString());
+        return false;
+    }
+    const int descriptor = ::open(QFile::encodeName(target).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        setReason(reason, systemReason());
+        return false;
+    }
+    // The umask only takes bits away; this makes sure the mode is exactly owner-only.
+    bool ok = ::fchmod(descriptor, 0600) == 0;
+    qint64 written = 0;
+    QByteArray block;
+    while (ok && !(block = input.read(1 << 20)).isEmpty()) {
+        const char* data = block.constData();
+        qint64 left = block.size();
+        while (left > 0) {
+            const ssize_t count = ::write(descriptor, data, size_t(left));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                ok = false;
+                break;
+            }
+            data += count;
+            left -= count;
+            written += count;
+        }
+    }
+    if (!ok)
+        setReason(reason, systemReason());
+    if (ok && (input.error() != QFileDevice::NoError || written != input.size())) {
+        ok = false;
+        setReason(reason, QStringLiteral("复制不完整"));
+    }
+    if (ok && !syncDescriptor(descriptor)) {
+        ok = false;
+        setReason(reason, systemReason());
+    }
+    if (::close(descriptor) != 0 && ok) {
+        ok = false;
+        setReason(reason, systemReason());
+    }
+    if (!ok)
+        QFile::remove(target);
+    return ok;
+}
+
+bool copyOver(const QString& source, const QString& target, QString* reason) {
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!copyNew(source, partial, reason))
+        return false;
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        setReason(reason, systemReason());
+        QFile::remove(partial);
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool rename(const QString& from, const QString& to, bool replace, QString* reason) {
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    if (!replace && QFileInfo::exists(to)) {
+        setReason(reason, QStringLiteral("文件已经存在"));
+        return false;
+    }
+    if (::rename(fromName.constData(), toName.constData()) != 0) {
+        // Another file system: copy, flush and only then give up the original.
+        if (errno != EXDEV) {
+            setReason(reason, systemReason());
+            return false;
+        }
+        if (!(replace ? copyOver(from, to, reason) : copyNew(from, to, reason)))
+            return false;
+        QFile::remove(from);
+    }
+    ::chmod(toName.constData(), 0600);
+    syncFolder(QFileInfo(to).absolutePath());
+    syncFolder(QFileInfo(from).absolutePath());
+    return true;
+}
+
+} // namespace DurableFile

@@ -5,8 +5,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -147,6 +149,18 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_db = db;
     m_path = path;
     m_transactionDepth = 0;
+    m_fileIdentity = fileIdentity(path);
+}
+
+std::pair<quint64, quint64> Database::fileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {0, 0};
+    return {quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+bool Database::fileReplaced() const {
+    return m_db && fileIdentity(m_path) != m_fileIdentity;
 }
 
 void Database::close() {
@@ -171,6 +185,12 @@ void Database::requireOpen() const {
 }
 
 void Database::throwError(int code, const QString& context) const {
+    // Another copy of the program put a new data file in place: this connection still
+    // holds the old one, which the engine will no longer write.
+    if ((code & 0xff) == SQLITE_READONLY && fileReplaced())
+        throw AppError(QStringLiteral("数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。"
+                                      "请关闭本程序后重新启动。"),
+                       kSource, -code);
     QString description = describe(code, m_db ? sqlite3_errmsg(m_db) : "");
     if (!context.isEmpty())
         description += QStringLiteral("（%1）").arg(context);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,8 +52,13 @@ private:
     void bindAll(sqlite3_stmt* statement, const QVariantList& params) const;
     [[noreturn]] void throwError(int code, const QString& context = QString()) const;
 
+    // Device and inode of the file opened, to tell when another file was put in its place.
+    static std::pair<quint64, quint64> fileIdentity(const QString& path);
+    bool fileReplaced() const;
+
     sqlite3* m_db = nullptr;
     QString m_path;
+    std::pair<quint64, quint64> m_fileIdentity{0, 0};
     int m_transactionDepth = 0;
 };
 

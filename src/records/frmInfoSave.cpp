@@ -27,6 +27,16 @@ namespace {
 
 const QString kSaveLocation = QStringLiteral("增加/修改供应商窗体--保存");
 
+// Read inside the save's transaction: another copy of the program may have deleted the class.
+bool classesExist(qint64 bigClass, qint64 smallClass) {
+    if (bigClass != 0 &&
+        dbConn->query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
+        return false;
+    return smallClass == 0 ||
+           !dbConn->query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
+                .isEmpty();
+}
+
 qint64 idAt(const QList<qint64>& ids, int position) {
     return position >= 0 && position < ids.size() ? ids.at(position) : 0;
 }
@@ -123,14 +133,26 @@ frmInfo::SaveResult frmInfo::saveSupplier() {
             }
         }
         const QVariantList values = columnValues();
-        if (Add_Modify_Flag == 2) {
-            if (!SupplierRecord::update(supplierID, values)) {
-                MessageBox::show(QStringLiteral("可能该供应商信息已经被删除，无法保存！"));
-                setEnabled(true);
-                return SaveResult::Refused;
-            }
-        } else {
-            SupplierRecord::insert(values);
+        // The class is checked and the row stored in one transaction; the boxes come after it.
+        enum class Outcome { Stored, ClassGone, SupplierGone } outcome = Outcome::Stored;
+        {
+            Transaction transaction(*dbConn);
+            if (!classesExist(values.at(1).toLongLong(), values.at(2).toLongLong()))
+                outcome = Outcome::ClassGone;
+            else if (Add_Modify_Flag == 2 && !SupplierRecord::update(supplierID, values))
+                outcome = Outcome::SupplierGone;
+            else if (Add_Modify_Flag != 2)
+                SupplierRecord::insert(values);
+            if (outcome == Outcome::Stored)
+                transaction.commit();
+        }
+        if (outcome != Outcome::Stored) {
+            MessageBox::show(outcome == Outcome::ClassGone
+                                 ? QStringLiteral("所选的类别已被删除（可能由另一个正在运行的程序删除），"
+                                                  "无法保存！请重新选择类别。")
+                                 : QStringLiteral("可能该供应商信息已经被删除，无法保存！"));
+            setEnabled(true);
+            return SaveResult::Refused;
         }
     } catch (const AppError& error) {
         setEnabled(true);

@@ -1,3 +1,4 @@
+#include "DataFileKey.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 
@@ -45,6 +46,35 @@ private slots:
         QCOMPARE(copies.text(0, "U3"), QStringLiteral("主营"));
         QCOMPARE(copies.text(0, "Code"), QStringLiteral("A-002"));
         QCOMPARE(f.window->currPage, 1);
+    }
+
+    void pasteIntoAClassDeletedMeanwhileStoresNothing_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("deletion");
+        QTest::newRow("big class") << "2B"
+                                   << "DELETE FROM BigClass WHERE ID = 2";
+        QTest::newRow("small class") << "3S"
+                                     << "DELETE FROM SmallClass WHERE ID = 3";
+    }
+    void pasteIntoAClassDeletedMeanwhileStoresNothing() {
+        QFETCH(QString, node);
+        QFETCH(QString, deletion);
+        MainWindowFixture f;
+        selectRows(f.window, {1, 2});
+        f.window->m_Supplier_Click(8);
+        f.window->TreeView_NodeClick(f.window->nodeByKey(node));
+        {
+            // Another copy of the program on the same data file deletes the class.
+            Database other;
+            other.open(f.data.dataFile(), DataFileKey::builtIn());
+            other.execute(deletion);
+        }
+        f.window->m_Supplier_Click(9);
+        QCOMPARE(count(QStringLiteral("1=1")), 5);
+        QCOMPARE(f.boxes.texts().last(),
+                 QStringLiteral("所选的类别已被删除（可能由另一个正在运行的程序删除），没有粘贴任何供应商。"
+                                "请刷新后重新选择类别。"));
+        QVERIFY(!dbConn->inTransaction());
     }
 
     void deleteSkipsDrawnAndMissingSuppliers() {

@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
+#include "Database.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class tst_DataFile : public QObject {
     Q_OBJECT
@@ -23,6 +25,19 @@ class tst_DataFile : public QObject {
     static QByteArray readFile(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static int mode(const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    }
+    // A copy of the supplied data file, then changed by `sql` with the built-in key.
+    static void writeChangedCopy(const QString& source, const QString& path, const QString& sql) {
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Database copy;
+        copy.open(path, DataFileKey::builtIn());
+        copy.executeScript(sql);
     }
 
 private slots:
@@ -62,6 +77,9 @@ private slots:
         const QByteArray oldBytes = readFile(data.dataFile());
         QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
         writeFile(data.dataFile(), oldBytes + "old"); // tell the two apart
+        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(data.dataFile(), readable));
+        QVERIFY(QFile::setPermissions(replacementFilePath(), readable));
         MessageBoxRecorder boxes;
 
         QCOMPARE(openDataFile(1), DataFileResult::Opened);
@@ -77,7 +95,106 @@ private slots:
                  QStringLiteral("系统发现“Tenvora”数据，并已经自动备份到\n") + moved +
                      QStringLiteral("\n请从主界面“系统”--“数据恢复”中升级或恢复数据。"));
         QVERIFY(dbConn->isOpen());
+        QCOMPARE(mode(moved), 0600);
+        QCOMPARE(mode(data.dataFile()), 0600);
         QFile::remove(moved);
+    }
+
+    void badReplacementIsSetAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("another key") << "another key";
+        QTest::newRow("no settings row") << "no settings row";
+        QTest::newRow("tables missing") << "tables missing";
+    }
+    void badReplacementIsSetAside() {
+        QFETCH(QString, kind);
+        TestDataFile data(false);
+        const QByteArray dataBytes = readFile(data.dataFile());
+        if (kind == u"garbage")
+            writeFile(replacementFilePath(), QByteArray(8192, '\x5a'));
+        else if (kind == u"empty")
+            writeFile(replacementFilePath(), QByteArray());
+        else if (kind == u"another key")
+            writeChangedCopy(data.dataFile(), replacementFilePath(),
+                             QStringLiteral("PRAGMA rekey = 'other';"));
+        else if (kind == u"no settings row")
+            writeChangedCopy(data.dataFile(), replacementFilePath(),
+                             QStringLiteral("DELETE FROM publicSet;"));
+        else
+            writeChangedCopy(data.dataFile(), replacementFilePath(), QStringLiteral("DROP TABLE Supplier;"));
+        const QByteArray badBytes = readFile(replacementFilePath());
+        MessageBoxRecorder boxes;
+        ProgramEndRecorder end;
+
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+
+        QCOMPARE(readFile(data.dataFile()), dataBytes);
+        QVERIFY(!QFile::exists(replacementFilePath()));
+        const QString aside = replacementFilePath() + QStringLiteral(".unusable-2014-05-14 09_05_07");
+        QCOMPARE(readFile(aside), badBytes);
+        QVERIFY(!QFile::exists(newMarkerPath()));
+        QVERIFY(QDir(m_home.path()).entryList(QDir::Files).isEmpty()); // nothing moved to the home folder
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("无法使用")));
+        QVERIFY(boxes.texts().first().contains(aside));
+        QVERIFY(dbConn->isOpen());
+        QVERIFY(!end.requested());
+    }
+
+    void fileWithoutTheTablesIsRefused_data() {
+        QTest::addColumn<bool>("zeroBytes");
+        QTest::newRow("zero bytes") << true;
+        QTest::newRow("other tables only") << false;
+    }
+    void fileWithoutTheTablesIsRefused() {
+        QFETCH(bool, zeroBytes);
+        TestDataFile data(false);
+        QVERIFY(QFile::remove(data.dataFile()));
+        if (zeroBytes) {
+            writeFile(data.dataFile(), QByteArray());
+        } else {
+            Database other;
+            other.open(data.dataFile(), DataFileKey::builtIn(), true);
+            other.executeScript(QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY);"));
+        }
+        const QByteArray before = readFile(data.dataFile());
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(1), DataFileResult::Failed);
+        QVERIFY(!dbConn->isOpen());
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("数据文件已损坏，或不是本系统的数据文件")));
+        QCOMPARE(readFile(data.dataFile()), before); // nothing created in it
+    }
+
+    void readOnlySupportFolderIsRefused() {
+        TestDataFile data(false);
+        const QString folder = data.supportFolder().chopped(1);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        MessageBoxRecorder boxes;
+        const DataFileResult result = openDataFile(1);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(result, DataFileResult::Failed);
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral(
+                                 "文件夹“%1”是只读的，系统无法保存数据。请为该文件夹设置写入权限后重新启动。")
+                                 .arg(folder)});
+    }
+
+    void restoreCutOffAfterItsCopyIsRecovered() {
+        TestDataFile data(false);
+        const QByteArray dataBytes = readFile(data.dataFile());
+        // The present data moved aside, the copy written but not yet renamed into place.
+        QVERIFY(QFile::rename(data.dataFile(), data.dataFile() + QStringLiteral(".before-restore")));
+        writeFile(data.dataFile() + QStringLiteral(".partial"), dataBytes.left(4096));
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(readFile(data.dataFile()), dataBytes);
+        QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".partial")));
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     void replacementWithoutOldFileTakesTheName() {

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "DataFileKey.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PicturePanel.h"
@@ -11,6 +12,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+// Runs an action once, when the watched window is disabled.
+struct OnDisable : QObject {
+    OnDisable(QWidget* window, std::function<void()> action)
+        : m_action(std::move(action)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!ran && event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled()) {
+            ran = true;
+            m_action();
+        }
+        return false;
+    }
+    bool ran = false;
+
+private:
+    std::function<void()> m_action;
+};
 
 class tst_Login : public QObject {
     Q_OBJECT
@@ -136,6 +156,30 @@ private slots:
             if (!stored.startsWith(u"hash:") && stored != u"null")
                 QCOMPARE(row.text(0, QStringLiteral("Password")), stored);
         }
+    }
+
+    void loginsOfTwoCopiesBothCount() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                       "VALUES ('clerk', 2, ?, 4)"),
+                        {PasswordHash::hash(QStringLiteral("Pass1"))});
+        MessageBoxRecorder boxes;
+        frmLogin login;
+        QVERIFY(login.loadWindow());
+        login.comUsers->setEditText(QStringLiteral("clerk"));
+        login.txtPassword->setText(QStringLiteral("Pass1"));
+        // Another copy logs the same account in after this one has read the account and before
+        // it records the login (the window is disabled in between).
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        OnDisable otherLogsIn(&login, [&other] {
+            other.execute(
+                QStringLiteral("UPDATE Users SET loginCount = loginCount + 1 WHERE Name = 'clerk'"));
+        });
+        login.cmd_OK_Click();
+        QVERIFY(otherLogsIn.ran);
+        QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
+        QCOMPARE(currLoginCount, 6);
     }
 
     void accountsListedByLastLogin() {

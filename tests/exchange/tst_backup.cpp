@@ -2,7 +2,9 @@
 #include "BackupEngine.h"
 #include "Clock.h"
 #include "DataFile.h"
+#include "DataFileKey.h"
 #include "DataRestore.h"
+#include "Database.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class tst_Backup : public QObject {
     Q_OBJECT
@@ -20,6 +23,16 @@ class tst_Backup : public QObject {
 
     static qint64 suppliers() {
         return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+    }
+
+    static int mode(const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    }
+    // The office's data file as a plain copy would leave it: readable by everyone.
+    static void makeReadableByAll(const QString& path) {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
     }
 
 private slots:
@@ -59,11 +72,13 @@ private slots:
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, BackupFromDate = '', "
                            "BackUpMsg = 1"),
             {folder.path()});
+        makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
         BackupEngine::autoBackup();
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
+        QCOMPARE(mode(target), 0600);
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
         QVERIFY(dbConn->isOpen());
         const RecordSet settings =
@@ -79,6 +94,22 @@ private slots:
         QVERIFY(QFile::remove(target));
         BackupEngine::autoBackup();
         QVERIFY(!QFile::exists(target));
+    }
+
+    void backupStaysGoodWhenItsLogEntryWaitsOnALock() {
+        TestDataFile data;
+        Database other; // another copy of the program, busy with a change
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        other.beginTransaction();
+        other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
+        const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
+        MessageBoxRecorder boxes;
+        BackupEngine::copyDataFile(target, false); // throws when the backup is reported as failed
+        other.rollback();
+        QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
+        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(dbConn->isOpen());
+        QFile::remove(target);
     }
 
     void missingFolderIsReported() {
@@ -105,13 +136,21 @@ private slots:
         marker.write("\"x.KVB\"\r\n");
         marker.close();
 
+        makeReadableByAll(data.dataFile());
+        makeReadableByAll(copy);
+
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
         boxes.queueAnswer(QMessageBox::Yes);
         QVERIFY(restoreDataFile(nullptr, QString()));
         QCOMPARE(suppliers(), 1);
         QVERIFY(!QFile::exists(newMarkerPath()));
-        QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"))));
+        const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(mode(kept), 0600);
+        QCOMPARE(mode(data.dataFile()), 0600);
+        QCOMPARE(QDir(data.supportFolder()).entryList({QStringLiteral("Kelvaro.Dll.*")}, QDir::Files),
+                 QStringList());
         QFile::remove(m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB")));
     }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 class tst_Database : public QObject {
     Q_OBJECT
@@ -19,6 +20,30 @@ private:
     }
 
 private slots:
+    void writesAfterTheFileWasReplacedSaySo() {
+        Database db;
+        const QString file = path(QStringLiteral("replaced.db"));
+        createSample(db, file, "k");
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('before')"));
+        {
+            // Another copy of the program renames a new data file over this one.
+            Database other;
+            createSample(other, path(QStringLiteral("new.db")), "k");
+        }
+        QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("new.db"))).constData(),
+                          QFile::encodeName(file).constData()),
+                 0);
+        try {
+            db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('after')"));
+            QFAIL("the write went to a file that is no longer the data file");
+        } catch (const AppError& error) {
+            QCOMPARE(
+                error.description(),
+                QStringLiteral(
+                    "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
+        }
+    }
+
     void boundValuesRoundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("apostrophe") << QStringLiteral("O'Neil's ''quoted''");

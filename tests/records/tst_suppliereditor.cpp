@@ -420,6 +420,37 @@ private slots:
         QCOMPARE(row.text(0, "Address"), QString(60, u'址'));
     }
 
+    void saveIntoAClassDeletedMeanwhileStoresNothing_data() {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QString>("deletion");
+        QTest::newRow("add, big class") << false << "DELETE FROM BigClass WHERE ID = 1";
+        QTest::newRow("add, small class") << false << "DELETE FROM SmallClass WHERE ID = 2";
+        QTest::newRow("modify, small class") << true << "DELETE FROM SmallClass WHERE ID = 2";
+    }
+    void saveIntoAClassDeletedMeanwhileStoresNothing() {
+        QFETCH(bool, modify);
+        QFETCH(QString, deletion);
+        RecordsFixture f;
+        if (!modify)
+            f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
+        frmInfo* e = modify ? f.openModify(3) : f.openAdd();
+        QCOMPARE(e->comSmallClass->currentText(), QStringLiteral("文具"));
+        if (!modify)
+            e->txtName->setText(QStringLiteral("新供应商"));
+        e->txtCode->setText(QStringLiteral("B-9"));
+        dbConn->execute(deletion); // as another copy of the program would
+        const RecordSet before = RecordsFixture::supplier(3);
+        e->cmdOk_Click();
+        QCOMPARE(f.boxes.texts().last(),
+                 QStringLiteral(
+                     "所选的类别已被删除（可能由另一个正在运行的程序删除），无法保存！请重新选择类别。"));
+        QCOMPARE(frmInfo::instance(), e);
+        QVERIFY(e->isEnabled());
+        QVERIFY(!dbConn->inTransaction());
+        QCOMPARE(supplierCount(), 5);
+        QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), before.text(0, "Code"));
+    }
+
     void addPreselectsTheTreeClass() {
         RecordsFixture f;
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));

@@ -1,0 +1,75 @@
+#include "AppError.h"
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+class tst_AtomicFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    static QByteArray readFile(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    static int mode(const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    }
+
+private slots:
+    void aLinkAtTheTargetIsReplacedNotFollowed() {
+        writeFile(path(QStringLiteral("victim.txt")), "keep");
+        QVERIFY(QFile::link(path(QStringLiteral("victim.txt")), path(QStringLiteral("sheet.xlsx"))));
+        writeFileAtomically(path(QStringLiteral("sheet.xlsx")), "sheet", QStringLiteral("%1 %2"),
+                            QStringLiteral("test"), 1);
+        QCOMPARE(readFile(path(QStringLiteral("victim.txt"))), QByteArray("keep"));
+        QVERIFY(!QFileInfo(path(QStringLiteral("sheet.xlsx"))).isSymLink());
+        QCOMPARE(readFile(path(QStringLiteral("sheet.xlsx"))), QByteArray("sheet"));
+    }
+
+    void copiesAreOwnerOnly() {
+        const QString source = path(QStringLiteral("data.Dll"));
+        writeFile(source, QByteArray(300000, 'd'));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const QString fresh = path(QStringLiteral("kept.KVB"));
+        QVERIFY(DurableFile::copyNew(source, fresh));
+        QCOMPARE(mode(fresh), 0600);
+        QCOMPARE(readFile(fresh), readFile(source));
+        QVERIFY(!DurableFile::copyNew(source, fresh)); // never over an existing file
+
+        const QString backup = path(QStringLiteral("backup.KVB"));
+        writeFile(backup, "older backup");
+        QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(DurableFile::copyOver(source, backup));
+        QCOMPARE(mode(backup), 0600);
+        QCOMPARE(readFile(backup), readFile(source));
+        QVERIFY(!QFile::exists(backup + QStringLiteral(".partial")));
+
+        const QString moved = path(QStringLiteral("moved.KVB"));
+        QVERIFY(DurableFile::rename(source, moved, false));
+        QCOMPARE(mode(moved), 0600);
+        QVERIFY(!QFile::exists(source));
+    }
+
+    void aMissingSourceLeavesTheTarget() {
+        const QString target = path(QStringLiteral("target.KVB"));
+        writeFile(target, "good");
+        QString reason;
+        QVERIFY(!DurableFile::copyOver(path(QStringLiteral("absent.Dll")), target, &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(readFile(target), QByteArray("good"));
+    }
+};
+
+QTEST_MAIN(tst_AtomicFile)
+#include "tst_atomicfile.moc"
