@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "DataRestore.h"
 #include "DrawWindows.h"
+#include "ExportWindows.h"
 #include "FeedbackPage.h"
 #include "Help.h"
 #include "HistoryWindows.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
     registerHistoryWindows();
     registerSettingsWindows();
     registerAdminWindows();
+    registerExportWindows();
     registerLotToolWindows();
     frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {

@@ -7,6 +7,10 @@
 //                      and number cells, the header row 4 of the supplier
 //                      table (columns B to K) and the column widths; the
 //                      program writes the rest below it.
+//   Supplier.xltx,     the list exports (worksheets "Supplier", "Project",
+//   Project.xltx,      "Log"): the column titles above the first row the
+//   Log.xltx           program fills (rows 1 and 2 for suppliers, row 1
+//                      for the others) and the column widths.
 // The office may later change a template in any spreadsheet program; the build
 // only writes it into the build tree, and the program folder keeps its own copy.
 //
@@ -17,6 +21,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -161,6 +166,89 @@ void writeHistory(const QString& path) {
     workbook.saveAs(path);
 }
 
+// One titled column of a list export.
+struct ListColumn {
+    const char16_t* title;
+    double width;
+};
+
+void titleCell(Worksheet& sheet, int row, int column, const QString& title, double width) {
+    frameCell(sheet, row, column);
+    makeCaption(sheet, row, column);
+    sheet.setText(row, column, title);
+    sheet.setColumnWidth(column, width);
+}
+
+void writeSupplierList(const QString& path) {
+    Workbook workbook = Workbook::create(QStringLiteral("Supplier"));
+    workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Worksheet& sheet = workbook.worksheet(QStringLiteral("Supplier"));
+
+    // Columns 35 to 46 get the office's own labels in row 1; row 2 says what they are.
+    const ListColumn columns[] = {
+        {u"序号", 6},        {u"供应商名称", 30}, {u"大类", 12},       {u"小类", 12},
+        {u"系统编号", 9},    {u"编号", 10},       {u"抽中次数", 9},    {u"未确认次数", 10},
+        {u"状态", 10},       {u"星级", 10},       {u"所在省份", 10},   {u"所在城市", 10},
+        {u"成立日期", 11},   {u"营业执照号", 18}, {u"企业性质", 12},   {u"注册资金", 10},
+        {u"币种", 10},       {u"税务登记证", 20}, {u"开户银行", 20},   {u"银行账号", 22},
+        {u"法定代表人", 10}, {u"法人职务", 10},   {u"董事长", 10},     {u"联系地址", 30},
+        {u"邮政编码", 9},    {u"公司电话", 14},   {u"公司传真", 14},   {u"网址", 20},
+        {u"联系人", 10},     {u"联系人职务", 10}, {u"联系人电话", 14}, {u"联系人手机", 14},
+        {u"联系人邮箱", 20}, {u"联系人传真", 14},
+    };
+    int column = 1;
+    for (const ListColumn& title : columns) {
+        titleCell(sheet, 1, column, QString::fromUtf16(title.title), title.width);
+        frameCell(sheet, 2, column);
+        sheet.merge({1, column, 2, column}, HorizontalAlignment::Center, VerticalAlignment::Center);
+        ++column;
+    }
+    for (int field = 1; field <= 6; ++field, ++column) {
+        titleCell(sheet, 1, column, QString(), 12);
+        titleCell(sheet, 2, column, QStringLiteral("自定义字段%1").arg(field), 12);
+    }
+    for (int list = 1; list <= 6; ++list, ++column) {
+        titleCell(sheet, 1, column, QString(), 12);
+        titleCell(sheet, 2, column, QStringLiteral("属性%1").arg(list), 12);
+    }
+    for (const char16_t* title : {u"企业简介", u"经营范围", u"备注"}) {
+        titleCell(sheet, 1, column, QString::fromUtf16(title), 30);
+        frameCell(sheet, 2, column);
+        sheet.merge({1, column, 2, column}, HorizontalAlignment::Center, VerticalAlignment::Center);
+        ++column;
+    }
+    workbook.saveAs(path);
+}
+
+// A list export with its titles in row 1.
+void writeTitledList(const QString& path, const QString& sheetName, const std::vector<ListColumn>& columns) {
+    Workbook workbook = Workbook::create(sheetName);
+    workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Worksheet& sheet = workbook.worksheet(sheetName);
+    int column = 1;
+    for (const ListColumn& title : columns)
+        titleCell(sheet, 1, column++, QString::fromUtf16(title.title), title.width);
+    workbook.saveAs(path);
+}
+
+void writeProjectList(const QString& path) {
+    std::vector<ListColumn> columns = {{u"序号", 6},    {u"项目编号", 16}, {u"项目名称", 30},
+                                       {u"已归档", 8},  {u"评标地点", 20}, {u"评标时间", 19},
+                                       {u"抽取人", 10}, {u"抽取时间", 19}};
+    static const char16_t* const fields[] = {
+        u"自定义字段1", u"自定义字段2", u"自定义字段3", u"自定义字段4",  u"自定义字段5",  u"自定义字段6",
+        u"自定义字段7", u"自定义字段8", u"自定义字段9", u"自定义字段10", u"自定义字段11", u"自定义字段12"};
+    for (const char16_t* field : fields)
+        columns.push_back({field, 12});
+    columns.push_back({u"备注", 40});
+    writeTitledList(path, QStringLiteral("Project"), columns);
+}
+
+void writeLogList(const QString& path) {
+    writeTitledList(path, QStringLiteral("Log"),
+                    {{u"序号", 6}, {u"编号", 8}, {u"类型", 8}, {u"时间", 19}, {u"用户", 12}, {u"事件", 80}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +264,9 @@ int main(int argc, char** argv) {
     try {
         writeSupplierInfo(QDir(folder).filePath(QStringLiteral("supplierInfo.xltx")));
         writeHistory(QDir(folder).filePath(QStringLiteral("History.xltx")));
+        writeSupplierList(QDir(folder).filePath(QStringLiteral("Supplier.xltx")));
+        writeProjectList(QDir(folder).filePath(QStringLiteral("Project.xltx")));
+        writeLogList(QDir(folder).filePath(QStringLiteral("Log.xltx")));
     } catch (const AppError& error) {
         std::fprintf(stderr, "maketemplates: %s\n", error.description().toLocal8Bit().constData());
         return 1;

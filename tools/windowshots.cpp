@@ -36,6 +36,8 @@ void shootProjectEditWindows(const QString& outputFolder);
 void shootConfirmWindows(const QString& outputFolder);
 void shootUserWindows(const QString& outputFolder);
 void shootLogWindows(const QString& outputFolder);
+void shootLotToolWindows(const QString& outputFolder);
+void shootExportWindow(const QString& outputFolder);
 
 namespace {
 
@@ -174,5 +176,7 @@ int main(int argc, char* argv[]) {
     shootUserWindows(out);
     shootLogWindows(out);
     shootSettingsWindow(out);
+    shootLotToolWindows(out);
+    shootExportWindow(out);
     return 0;
 }

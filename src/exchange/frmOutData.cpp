@@ -1,16 +1,34 @@
 #include "frmOutData.h"
 
+#include "AppError.h"
+#include "AppState.h"
+#include "Desktop.h"
+#include "ErrorReport.h"
+#include "ListExport.h"
+#include "MakerLogo.h"
 #include "MenuIcons.h"
+#include "MessageBox.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
 frmOutData* openDialog = nullptr;
+
+const QColor kPreparing(0, 130, 0);
+const QColor kProgress(0x0A, 0x24, 0x6A);
+// Long enough to keep the loop fast, short enough for the window to keep painting.
+constexpr qint64 kEventPassMs = 40;
 
 QHash<QString, frmOutData::Exporter>& exporters() {
     static QHash<QString, frmOutData::Exporter> registered;
@@ -20,37 +38,80 @@ QHash<QString, frmOutData::Exporter>& exporters() {
 } // namespace
 
 frmOutData::frmOutData(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmOutData"));
     setWindowTitle(QStringLiteral("导出数据"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("OUTDATA")));
     openDialog = this;
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_frame = new QWidget;
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setAutoFillBackground(true);
+    QPalette white = m_frame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_frame->setPalette(white);
+    auto* frameLayout = new QHBoxLayout(m_frame);
+    auto* image = new QLabel;
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(MenuIcons::icon(QStringLiteral("OUTDATA")).pixmap(32, 32));
+    image->setAlignment(Qt::AlignTop);
+    frameLayout->addWidget(image);
+    auto* texts = new QVBoxLayout;
     for (size_t i = 0; i < lblU.size(); ++i) {
         lblU[i] = new QLabel;
         lblU[i]->setObjectName(QStringLiteral("lblU(%1)").arg(i));
         lblU[i]->setWordWrap(true);
-        layout->addWidget(lblU[i]);
     }
-    // The labels are filled by the caller; (1) and (2) start empty.
-    lblU[1]->clear();
-    lblU[2]->clear();
-    layout->addStretch();
+    // Shown in this order: what, the range, then the hint or the range.
+    texts->addWidget(lblU[0]);
+    texts->addWidget(lblU[2]);
+    texts->addWidget(lblU[1]);
+    texts->addStretch();
+    frameLayout->addLayout(texts, 1);
+    m_frame->setMinimumSize(360, 100);
+    layout->addWidget(m_frame);
+
+    lblInfo = new QLabel;
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lblInfo);
+    ProgressBar = new QProgressBar;
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(355);
+    QPalette bar = ProgressBar->palette();
+    bar.setColor(QPalette::Highlight, kProgress);
+    ProgressBar->setPalette(bar);
+    layout->addWidget(ProgressBar, 0, Qt::AlignHCenter);
+    cmdStop = new QPushButton(QStringLiteral(" 停止(&S)"));
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    layout->addWidget(cmdStop, 0, Qt::AlignHCenter);
+    lblResult = new QLabel;
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setWordWrap(true);
+    layout->addWidget(lblResult);
 
     cmdOK = new QPushButton(QStringLiteral(" 确定(&O)"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
+    m_logo = makerLogo();
+    buttons->addWidget(m_logo);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmOutData::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdStop, &QPushButton::clicked, this, &frmOutData::cmdStop_Click);
+    showIdle();
 }
 
 frmOutData::~frmOutData() {
@@ -70,10 +131,148 @@ bool frmOutData::hasExporter(const QString& action) {
     return exporters().contains(action);
 }
 
+void frmOutData::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Centred across, and half its height above the centre.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2,
+             area.y() + (area.height() - height()) / 2 - height() / 2);
+    }
+}
+
 void frmOutData::cmdOK_Click() {
     const auto found = exporters().constFind(Action);
     if (found == exporters().constEnd())
         return;
     if ((*found)(this))
         accept();
+}
+
+void frmOutData::cmdStop_Click() {
+    if (MessageBox::show(QStringLiteral("确实要停止操作吗？"), QMessageBox::Yes | QMessageBox::No,
+                         MessageBox::Icon::Question, QStringLiteral("停止确认"),
+                         QMessageBox::No) == QMessageBox::Yes)
+        m_stopFlag = -1;
+}
+
+bool frmOutData::mayClose() {
+    if (m_stopFlag == -1)
+        return true;
+    if (MessageBox::show(QStringLiteral("当前不允许关闭窗体。确认停止生成报表吗？"),
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                         QStringLiteral("停止确认"), QMessageBox::No) == QMessageBox::Yes)
+        m_stopFlag = -1;
+    return false;
+}
+
+void frmOutData::reject() {
+    if (mayClose())
+        QDialog::reject();
+}
+
+void frmOutData::closeEvent(QCloseEvent* event) {
+    if (mayClose())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void frmOutData::setInfo(const QString& text, const QColor& color) {
+    QPalette palette = lblInfo->palette();
+    palette.setColor(QPalette::WindowText, color);
+    lblInfo->setPalette(palette);
+    lblInfo->setText(text);
+    lblInfo->repaint();
+}
+
+void frmOutData::showBusy() {
+    cmdOK->hide();
+    cmdCancel->hide();
+    m_logo->hide();
+    m_frame->hide();
+    lblResult->hide();
+    lblResult->clear();
+    lblInfo->show();
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    cmdStop->show();
+    cmdStop->setFocus();
+    m_stopFlag = 0;
+}
+
+void frmOutData::showIdle() {
+    cmdOK->show();
+    cmdCancel->show();
+    m_logo->show();
+    m_frame->show();
+    ProgressBar->setValue(0);
+    ProgressBar->hide();
+    cmdStop->hide();
+    lblInfo->hide();
+    lblResult->setVisible(!lblResult->text().isEmpty());
+    m_stopFlag = -1;
+}
+
+void frmOutData::Report(const ExportSource& source) {
+    if (!ListExport::isKnownAction(Action))
+        return;
+    if (!QFileInfo::exists(ListExport::templatePath(Action))) {
+        MessageBox::show(QStringLiteral("Excel模版已经丢失，无法继续！"), QMessageBox::Ok,
+                         MessageBox::Icon::Critical);
+        return;
+    }
+    if (source.sql.isEmpty()) {
+        MessageBox::show(QStringLiteral("意外情况，请重新尝试。"), QMessageBox::Ok, MessageBox::Icon::Warning,
+                         QStringLiteral("警告"));
+        return;
+    }
+    showBusy();
+    setInfo(QStringLiteral("正在准备...."), kPreparing);
+    QElapsedTimer sincePass;
+    sincePass.start();
+    bool first = true;
+    auto progress = [&](qint64 written, qint64 total) {
+        if (first || written == total || sincePass.elapsed() >= kEventPassMs) {
+            if (first) {
+                ProgressBar->setRange(0, int(qMin<qint64>(total + 1, INT_MAX)));
+                first = false;
+            }
+            setInfo(QStringLiteral("%1 / %2").arg(written).arg(total), kProgress);
+            ProgressBar->setValue(int(qMin<qint64>(written, INT_MAX)));
+            QCoreApplication::processEvents();
+            sincePass.restart();
+        }
+        return m_stopFlag == 0;
+    };
+    try {
+        const ListExport::Result result = ListExport::run(Action, source, progress);
+        setInfo(QStringLiteral("后期处理."), kPreparing);
+        if (result.stopped)
+            lblResult->setText(ListExport::stoppedText(result.written, result.total));
+        showIdle();
+        openResult(result.path);
+    } catch (const std::exception& failure) {
+        const auto* known = dynamic_cast<const AppError*>(&failure);
+        const AppError error = known ? *known : AppError(QString::fromLocal8Bit(failure.what()), Action, -1);
+        showIdle();
+        ErrorContext context;
+        context.location = QStringLiteral("导出") + Action + QStringLiteral("信息至Excel");
+        reportError(error, context);
+    }
+}
+
+void frmOutData::openResult(const QString& path) {
+    const QString location = QStringLiteral("导出") + Action + QStringLiteral("信息至Excel");
+    // Whether an application took the workbook is known only when the desktop's opener ends.
+    Desktop::instance().openPathChecked(path, [path, location] {
+        ErrorContext context;
+        context.location = location;
+        reportError(AppError(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path),
+                             QStringLiteral("Desktop"), -1),
+                    context);
+    });
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ExportSource.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QWidget;
 
 // The export dialog: the list windows set what is exported (Action "Supplier",
-// "Project" or "Log") and the two description labels, then show it modally.
-// OK runs the exporter registered for the Action.
+// "Project" or "Log") and the description labels, then show it modally. OK runs
+// the exporter registered for the Action, which hands the list's current query
+// to Report; the window stays responsive while the rows are written.
 class frmOutData : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +30,37 @@ public:
     static bool hasExporter(const QString& action);
 
     void cmdOK_Click();
+    void cmdStop_Click();
+    // Writes the rows of `source` into the workbook of the Action, saves it and opens it.
+    void Report(const ExportSource& source);
+    bool isRunning() const { return m_stopFlag == 0; }
 
     QString Action;
     std::array<QLabel*, 3> lblU{};
+    QLabel* lblInfo;
+    QLabel* lblResult; // what a stopped export wrote, until the next run
+    QProgressBar* ProgressBar;
+    QPushButton* cmdStop;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool mayClose();
+    void showBusy();
+    void showIdle();
+    void setInfo(const QString& text, const QColor& color);
+    void openResult(const QString& path);
+
+    QWidget* m_frame;
+    QWidget* m_logo;
+    // -1 idle or a stop requested, 0 while a run goes on.
+    int m_stopFlag = -1;
+    bool m_placed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ConfirmationCommands.h"
 #include "ProjectEditCommands.h"
+#include "ProjectExport.h"
 #include "ReportCommands.h"
 
 #include "frmHistory.h"
@@ -12,4 +13,5 @@ void registerHistoryWindows() {
     registerConfirmationCommands();
     registerProjectEditCommands();
     registerReportCommands();
+    registerProjectExport();
 }

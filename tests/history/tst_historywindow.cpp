@@ -132,8 +132,7 @@ private slots:
         QVERIFY(!userSettings.showHistorySearch);
     }
 
-    // Commands of parts not built yet stay disabled until they register; the
-    // export until a project exporter registers.
+    // Commands of parts not built yet stay disabled until they register.
     void enablingRules() {
         HistoryFixture f;
         f.addProject("A1", "办公楼维修");
@@ -142,8 +141,8 @@ private slots:
         // Right after opening: row 1 selected, the per-project commands disabled.
         QVERIFY(window->lstView->topLevelItem(0)->isSelected());
         QVERIFY(!enabled("m_Memo"));
-        QVERIFY(!enabled("m_OutData"));
-        QVERIFY(!enabled("tb:outData"));
+        // The project exporter registers with the history windows.
+        QVERIFY(enabled("m_OutData") && enabled("tb:outData"));
         QVERIFY(enabled("m_SelCol") && enabled("m_Exit") && enabled("m_Page(6)"));
 
         click(window, 1); // B2, archived

@@ -1,0 +1,18 @@
+#include "LogExport.h"
+
+#include "frmLog.h"
+#include "frmOutData.h"
+
+ExportSource logExportSource(const LogQuery& query) {
+    return {QStringLiteral("SELECT * FROM Log WHERE ") + query.condition() +
+                QStringLiteral(" ORDER BY ID ASC"),
+            query.values()};
+}
+
+void registerLogExport() {
+    frmOutData::registerExporter(QStringLiteral("Log"), [](frmOutData* dialog) {
+        const frmLog* log = frmLog::instance();
+        dialog->Report(log ? logExportSource(log->SQL) : ExportSource{});
+        return false;
+    });
+}

@@ -1,0 +1,45 @@
+#include "ExportWindows.h"
+
+#include "Help.h"
+#include "frmMain.h"
+#include "frmOutData.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kSupplierExport = QStringLiteral("Supplier");
+
+// The main window's current search, every row of it, oldest supplier first.
+ExportSource supplierSource(const frmMain& main) {
+    const SqlQuery& query = main.outSQL;
+    return {QStringLiteral("SELECT * ") + query.from() + QStringLiteral(" WHERE ") + query.where +
+                QStringLiteral(" ORDER BY ID ASC"),
+            query.params};
+}
+
+void openSupplierExport(frmMain* main) {
+    frmOutData dialog(main);
+    dialog.Action = kSupplierExport;
+    dialog.lblU[0]->setText(QStringLiteral("导出供应商信息到Excel中。"));
+    dialog.lblU[2]->setText(QStringLiteral("导出范围为当前搜索结果，") + main->statusText(2) +
+                            QStringLiteral("。"));
+    dialog.lblU[1]->setText(
+        QStringLiteral("提示：导出的文件，与“导入数据”的标准EXCEL模版不同，不能作导入使用。"));
+    dialog.lblU[1]->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    Help::setTopic(&dialog, 14);
+    dialog.exec();
+}
+
+} // namespace
+
+void registerExportWindows() {
+    frmOutData::registerExporter(kSupplierExport, [](frmOutData* dialog) {
+        if (frmMain* main = frmMain::instance())
+            dialog->Report(supplierSource(*main));
+        else
+            dialog->Report({});
+        return false;
+    });
+    frmMain::registerWindow(QStringLiteral("frmOutData"), &openSupplierExport);
+}

@@ -1,0 +1,96 @@
+#include "ListExport.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Database.h"
+#include "LogRowWriter.h"
+#include "ProjectRowWriter.h"
+#include "RecordSet.h"
+#include "SupplierRowWriter.h"
+#include "Workbook.h"
+
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ExportRowWriter> rowWriterFor(const QString& action) {
+    if (action == u"Supplier")
+        return std::make_unique<SupplierRowWriter>();
+    if (action == u"Project")
+        return std::make_unique<ProjectRowWriter>();
+    return std::make_unique<LogRowWriter>();
+}
+
+QString outputName(const QString& action) {
+    return action + QStringLiteral(".xlsx");
+}
+
+// A workbook still open in a spreadsheet program would keep showing the old rows
+// after the new file replaced it: the user has to close it first.
+void requireOutputClosed(const QString& action) {
+    const QString name = outputName(action);
+    for (const QString& lock :
+         {QStringLiteral(".~lock.") + name + QLatin1Char('#'), QStringLiteral("~$") + name}) {
+        if (QFileInfo::exists(tempPath + lock))
+            throw AppError(QStringLiteral("上次导出的“%1”仍在电子表格程序中打开，请先关闭它，再导出。")
+                               .arg(ListExport::outputPath(action)),
+                           name, -1);
+    }
+}
+
+} // namespace
+
+bool ListExport::isKnownAction(const QString& action) {
+    return action == u"Supplier" || action == u"Project" || action == u"Log";
+}
+
+QString ListExport::templatePath(const QString& action) {
+    return appPath + QStringLiteral("Support/MOD/") + action + QStringLiteral(".xltx");
+}
+
+QString ListExport::outputPath(const QString& action) {
+    return tempPath + outputName(action);
+}
+
+QString ListExport::stoppedText(qint64 written, qint64 total) {
+    return QStringLiteral("导出已停止：共 %1 行，已导出 %2 行。").arg(total).arg(written);
+}
+
+ListExport::Result ListExport::run(const QString& action, const ExportSource& source,
+                                   const Progress& progress) {
+    if (tempPath.isEmpty())
+        throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);
+    requireOutputClosed(action);
+
+    Workbook workbook = Workbook::open(templatePath(action));
+    Worksheet& sheet = workbook.worksheet(action);
+    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(action);
+
+    const RecordSet records = dbConn->query(source.sql, source.values);
+    Result result;
+    result.total = records.rowCount();
+    writer->writeHeader(sheet);
+
+    int row = writer->firstRow();
+    for (qint64 index = 0; index < result.total; ++index) {
+        if (!progress(result.written, result.total)) {
+            result.stopped = true;
+            break;
+        }
+        writer->writeRow(sheet, row, index + 1, records, index);
+        ++row;
+        ++result.written;
+    }
+    if (result.stopped) {
+        sheet.setText(row, 1, stoppedText(result.written, result.total));
+        sheet.setBold(row, 1, true);
+    }
+    progress(result.written, result.total);
+
+    requireOutputClosed(action);
+    // Saving replaces the previous export in one step; a failed save leaves it as it was.
+    result.path = outputPath(action);
+    workbook.saveAs(result.path);
+    return result;
+}

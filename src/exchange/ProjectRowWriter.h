@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExportRowWriter.h"
+
+// The project list workbook: 21 columns per project from row 2.
+class ProjectRowWriter : public ExportRowWriter {
+public:
+    int firstRow() const override { return 2; }
+    void writeRow(Worksheet& sheet, int row, qint64 number, const RecordSet& records, qint64 index) override;
+};

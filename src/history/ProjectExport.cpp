@@ -1,0 +1,18 @@
+#include "ProjectExport.h"
+
+#include "frmHistory.h"
+#include "frmOutData.h"
+
+ExportSource projectExportSource(const ProjectQuery& query) {
+    return {QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
+                QStringLiteral(" ORDER BY rndTime ASC, rowid ASC"),
+            query.values()};
+}
+
+void registerProjectExport() {
+    frmOutData::registerExporter(QStringLiteral("Project"), [](frmOutData* dialog) {
+        const frmHistory* history = frmHistory::instance();
+        dialog->Report(history ? projectExportSource(history->SQL) : ExportSource{});
+        return false;
+    });
+}
