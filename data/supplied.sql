@@ -19,7 +19,7 @@ INSERT INTO publicSet (
     IncludeNotConfirmed, IncludeMemo, IncludeCondition, Include12Fields,
     SignContent
 ) VALUES (
-    1, '2.00', 0, 0, '',
+    1, '2.00', 0, 0, 'Tenvora',
     '企业规模', '供应商类型', '纳税人类型', '信用等级', '质量体系认证', '入库方式',
     '资质证书号', '资质等级', '主营产品', '代理品牌', '售后电话', '其他信息',
     '采购单位', '采购方式', '项目类别', '预算金额(万元)', '项目负责人', '监督人',
