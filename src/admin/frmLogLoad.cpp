@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "LogListQuery.h"
 #include "UserSettings.h"
+#include "WindowGeometry.h"
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
 #include "frmMain.h"
@@ -15,26 +16,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <cmath>
-
-namespace {
-
-// Stored measures are twips: 15 to a pixel.
-constexpr double kTwipsPerPixel = 15.0;
-
-int pixels(qint32 twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
-}
-
-qint32 twips(int pixels) {
-    return qint32(std::lround(pixels * kTwipsPerPixel));
-}
-
-} // namespace
 
 void frmLog::loadWindow() {
     m_suppressReload = true;
@@ -72,31 +55,14 @@ void frmLog::loadWindow() {
 }
 
 void frmLog::applyStoredGeometry() {
-    if (userSettings.LogWS == 1) {
-        setWindowState(Qt::WindowMaximized);
-        show();
-        return;
-    }
-    resize(std::max(pixels(userSettings.LogWidth), 320), std::max(pixels(userSettings.LogHeight), 240));
-    if (userSettings.LogLeft > 0 && userSettings.LogTop > 0) {
-        move(pixels(userSettings.LogLeft), pixels(userSettings.LogTop));
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    ::applyStoredGeometry(this, {userSettings.LogLeft, userSettings.LogTop, userSettings.LogWidth,
+                                 userSettings.LogHeight, userSettings.LogWS});
     show();
 }
 
 void frmLog::storeGeometry() {
-    if (isMaximized() || isMinimized()) {
-        userSettings.LogWS = 1;
-        return;
-    }
-    userSettings.LogWidth = twips(width());
-    userSettings.LogHeight = twips(height());
-    userSettings.LogLeft = twips(x());
-    userSettings.LogTop = twips(y());
-    userSettings.LogWS = 0;
+    storeWindowGeometry(this, {userSettings.LogLeft, userSettings.LogTop, userSettings.LogWidth,
+                               userSettings.LogHeight, userSettings.LogWS});
 }
 
 void frmLog::presetRowsPerPage() {

@@ -9,6 +9,7 @@
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "UserSettings.h"
+#include "WindowGeometry.h"
 #include "frmAbout.h"
 #include "frmConfirmSupplierCondition.h"
 #include "frmMain.h"
@@ -18,31 +19,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <climits>
-#include <cmath>
 
 namespace {
 
 frmConfirmSupplier* g_instance = nullptr;
-
-// Stored measures are twips: 15 to a pixel.
-constexpr double kTwipsPerPixel = 15.0;
-int pixels(qint32 twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
-}
-qint32 twips(int pixels) {
-    return qint32(std::lround(pixels * kTwipsPerPixel));
-}
 
 } // namespace
 
@@ -195,43 +184,26 @@ void frmConfirmSupplier::buildColumns() {
     loadListColumns(QStringLiteral("Supplier"), lstView);
     const int name = lstView->columnOfKey(QStringLiteral("Name"));
     if (name >= 0)
-        lstView->header()->resizeSection(name, lstView->columnWidthPixels(name) + pixels(300));
+        lstView->header()->resizeSection(name, lstView->columnWidthPixels(name) + twipsToPixels(300));
     // The two columns of the draw stay last, after every position the user can store.
     const QIcon columnIcon = MenuIcons::icon(QStringLiteral("SELCOL"));
     lstView->addColumn(
-        {QStringLiteral("reRndTime"), QStringLiteral("是否补抽"), pixels(2000), 0, INT_MAX - 1});
+        {QStringLiteral("reRndTime"), QStringLiteral("是否补抽"), twipsToPixels(2000), 0, INT_MAX - 1});
     lstView->headerItem()->setIcon(lstView->columnCountOfHeaders() - 1, columnIcon);
     lstView->addColumn(
-        {QStringLiteral("rndCondition"), QStringLiteral("抽签条件"), pixels(1500), 1, INT_MAX});
+        {QStringLiteral("rndCondition"), QStringLiteral("抽签条件"), twipsToPixels(1500), 1, INT_MAX});
     lstView->headerItem()->setIcon(lstView->columnCountOfHeaders() - 1, columnIcon);
     lstView->arrangeColumnsByTag();
 }
 
 void frmConfirmSupplier::applyStoredGeometry() {
-    if (userSettings.ConfirmWS == 1) {
-        setWindowState(Qt::WindowMaximized);
-        return;
-    }
-    resize(std::max(pixels(userSettings.ConfirmWidth), 320),
-           std::max(pixels(userSettings.ConfirmHeight), 240));
-    if (userSettings.ConfirmLeft >= 1 && userSettings.ConfirmTop >= 1) {
-        move(pixels(userSettings.ConfirmLeft), pixels(userSettings.ConfirmTop));
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    ::applyStoredGeometry(this, {userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
+                                 userSettings.ConfirmHeight, userSettings.ConfirmWS});
 }
 
 void frmConfirmSupplier::storeGeometry() {
-    if (isMaximized() || isMinimized()) {
-        userSettings.ConfirmWS = 1;
-        return;
-    }
-    userSettings.ConfirmWidth = twips(width());
-    userSettings.ConfirmHeight = twips(height());
-    userSettings.ConfirmLeft = twips(x());
-    userSettings.ConfirmTop = twips(y());
-    userSettings.ConfirmWS = 0;
+    storeWindowGeometry(this, {userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
+                               userSettings.ConfirmHeight, userSettings.ConfirmWS});
 }
 
 void frmConfirmSupplier::closeEvent(QCloseEvent* event) {

@@ -9,31 +9,14 @@
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "UserSettings.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
-#include <cmath>
-
-namespace {
-
-// Stored measures are twips: 15 to a pixel.
-constexpr double kTwipsPerPixel = 15.0;
-
-int pixels(qint32 twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
-}
-
-qint32 twips(int pixels) {
-    return qint32(std::lround(pixels * kTwipsPerPixel));
-}
-
-} // namespace
 
 void frmHistory::loadWindow() {
     m_isLoading = true;
@@ -73,32 +56,14 @@ void frmHistory::loadWindow() {
 }
 
 void frmHistory::applyStoredGeometry() {
-    if (userSettings.HistoryWS == 1) {
-        setWindowState(Qt::WindowMaximized);
-        show();
-        return;
-    }
-    resize(std::max(pixels(userSettings.HistoryWidth), 320),
-           std::max(pixels(userSettings.HistoryHeight), 240));
-    if (userSettings.HistoryLeft >= 1 && userSettings.HistoryTop >= 1) {
-        move(pixels(userSettings.HistoryLeft), pixels(userSettings.HistoryTop));
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    ::applyStoredGeometry(this, {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
+                                 userSettings.HistoryHeight, userSettings.HistoryWS});
     show();
 }
 
 void frmHistory::storeGeometry() {
-    if (isMaximized() || isMinimized()) {
-        userSettings.HistoryWS = 1;
-        return;
-    }
-    userSettings.HistoryWidth = twips(width());
-    userSettings.HistoryHeight = twips(height());
-    userSettings.HistoryLeft = twips(x());
-    userSettings.HistoryTop = twips(y());
-    userSettings.HistoryWS = 0;
+    storeWindowGeometry(this, {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
+                               userSettings.HistoryHeight, userSettings.HistoryWS});
 }
 
 void frmHistory::presetRowsPerPage() {

@@ -1,0 +1,48 @@
+#include "WindowGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+} // namespace
+
+int twipsToPixels(qint32 twips) {
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+
+qint32 pixelsToTwips(int pixels) {
+    return qint32(std::lround(pixels * kTwipsPerPixel));
+}
+
+void applyStoredGeometry(QWidget* window, const StoredGeometry& stored) {
+    if (stored.state == 1) {
+        window->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    window->resize(std::max(twipsToPixels(stored.width), 320), std::max(twipsToPixels(stored.height), 240));
+    if (stored.left >= 1 && stored.top >= 1) {
+        window->move(twipsToPixels(stored.left), twipsToPixels(stored.top));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move(area.x() + (area.width() - window->width()) / 2,
+                     area.y() + (area.height() - window->height()) / 2);
+    }
+}
+
+void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored) {
+    if (window->isMaximized() || window->isMinimized()) {
+        stored.state = 1;
+        return;
+    }
+    stored.width = pixelsToTwips(window->width());
+    stored.height = pixelsToTwips(window->height());
+    stored.left = pixelsToTwips(window->x());
+    stored.top = pixelsToTwips(window->y());
+    stored.state = 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+// The size, place and state of a window as the user's settings keep them, in
+// twips (15 to a pixel at 96 dpi); state 1 opens it maximized.
+struct StoredGeometry {
+    qint32& left;
+    qint32& top;
+    qint32& width;
+    qint32& height;
+    qint16& state;
+};
+
+int twipsToPixels(qint32 twips);
+qint32 pixelsToTwips(int pixels);
+
+// Gives the window its stored state, or its stored size and place; a left or
+// top below 1 centres it on the screen.
+void applyStoredGeometry(QWidget* window, const StoredGeometry& stored);
+
+// Keeps the window's size and place in the normal state; a maximized or
+// minimized window stores state 1 and leaves the measures as they were.
+void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored);
