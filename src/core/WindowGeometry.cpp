@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -45,4 +46,17 @@ void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored) {
     stored.left = pixelsToTwips(window->x());
     stored.top = pixelsToTwips(window->y());
     stored.state = 0;
+}
+
+QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
+    QPoint place = owner->geometry().center() - window->rect().center();
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return place;
+    const QRect area = screen->availableGeometry();
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
+    place.setY(std::clamp(place.y(), area.top(),
+                          std::max(area.top(), area.bottom() + 1 - window->height() - titleBar)));
+    return place;
 }

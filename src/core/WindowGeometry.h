@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QtGlobal>
 
 class QWidget;
@@ -24,3 +25,8 @@ void applyStoredGeometry(QWidget* window, const StoredGeometry& stored);
 // Keeps the window's size and place in the normal state; a maximized or
 // minimized window stores state 1 and leaves the measures as they were.
 void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored);
+
+// Where to move `window` to stand centred over `owner` yet wholly on the
+// owner's screen, title bar included (move() places the frame, whose title bar
+// adds to the client height).
+QPoint onScreenOver(const QWidget* window, const QWidget* owner);

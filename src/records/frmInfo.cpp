@@ -13,6 +13,7 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "TreeKeys.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
 
@@ -26,10 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,21 +36,6 @@
 #include <algorithm>
 
 namespace {
-
-// Centred over the main window, but wholly on its screen, title bar included:
-// move() places the frame, whose title bar adds to the client height.
-QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
-    QPoint place = owner->geometry().center() - window->rect().center();
-    const QScreen* screen = owner->screen();
-    if (!screen)
-        return place;
-    const QRect area = screen->availableGeometry();
-    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
-    place.setY(std::clamp(place.y(), area.top(),
-                          std::max(area.top(), area.bottom() + 1 - window->height() - titleBar)));
-    return place;
-}
 
 frmInfo* openEditor = nullptr;
 

@@ -11,34 +11,18 @@
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
 #include "TreeKeys.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
 namespace {
-
-// Centred over the main window, but wholly on its screen, title bar included:
-// move() places the frame, whose title bar adds to the client height.
-QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
-    QPoint place = owner->geometry().center() - window->rect().center();
-    const QScreen* screen = owner->screen();
-    if (!screen)
-        return place;
-    const QRect area = screen->availableGeometry();
-    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - window->width())));
-    place.setY(std::clamp(place.y(), area.top(),
-                          std::max(area.top(), area.bottom() + 1 - window->height() - titleBar)));
-    return place;
-}
 
 template <typename Ids> int positionOf(const Ids& ids, qint64 id) {
     for (int position = 0; position < ids.size(); ++position) {
