@@ -58,7 +58,7 @@ CREATE TABLE Users (
     ConfirmLeft       INTEGER NOT NULL DEFAULT 0,
     ConfirmTop        INTEGER NOT NULL DEFAULT 0,
     ConfirmHeight     INTEGER NOT NULL DEFAULT 7500,
-    ConfirmWidth      INTEGER NOT NULL DEFAULT 11000,
+    ConfirmWidth      INTEGER NOT NULL DEFAULT 14000,                -- wide enough for the whole toolbar
     ConfirmWS         INTEGER NOT NULL DEFAULT 0,
     LogLeft           INTEGER NOT NULL DEFAULT 0,
     LogTop            INTEGER NOT NULL DEFAULT 0,

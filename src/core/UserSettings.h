@@ -16,7 +16,7 @@ struct UserSettings {
     qint32 perPageHistory = 30;
     qint32 HistoryLeft = 0, HistoryTop = 0, HistoryHeight = 8000, HistoryWidth = 12000;
     qint16 HistoryWS = 0;
-    qint32 ConfirmLeft = 0, ConfirmTop = 0, ConfirmHeight = 7500, ConfirmWidth = 11000;
+    qint32 ConfirmLeft = 0, ConfirmTop = 0, ConfirmHeight = 7500, ConfirmWidth = 14000;
     qint16 ConfirmWS = 0;
     qint32 LogLeft = 0, LogTop = 0, LogHeight = 8000, LogWidth = 12000;
     qint16 LogWS = 0;
