@@ -5,6 +5,9 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 void saveRecentValue(const QString& key, const QString& value, int capacity) {
     const QString trimmed = value.trimmed();
     if (trimmed.isEmpty())
@@ -35,4 +38,20 @@ void saveRecentValue(const QString& key, const QString& value, int capacity) {
                         {key, trimmed, now});
     } catch (const AppError&) {
     }
+}
+
+void fillRememberedList(const QString& key, QComboBox* box) {
+    const RecordSet values =
+        dbConn->query(QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY Name ASC"), {key});
+    // Refilling must not change what the box shows.
+    const QSignalBlocker blocker(box);
+    const QString shown = box->currentText();
+    box->clear();
+    for (qint64 row = 0; row < values.rowCount(); ++row) {
+        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
+        if (!name.isEmpty())
+            box->addItem(name);
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
 }

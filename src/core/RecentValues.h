@@ -2,8 +2,14 @@
 
 #include <QString>
 
+class QComboBox;
+
 // Remembers one used value in the list `key` of the table Basic: renews a value
 // already there (letter case ignored), otherwise adds it, first dropping the
 // value at position `capacity` (most recent first) when the list is full.
 // Never fails its caller.
 void saveRecentValue(const QString& key, const QString& value, int capacity);
+
+// Refills an editable list with the remembered values of `key` in name order,
+// blanks left out, keeping the text the box shows.
+void fillRememberedList(const QString& key, QComboBox* box);

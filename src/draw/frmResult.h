@@ -91,7 +91,6 @@ private:
     void buildStatusBar();
     void Form_Load();
     void fillPlaceList();
-    void fillRecentList(const QString& key, QComboBox* box);
     void tmrRead_Timer();
     void updateClockPanels();
     void mirrorField(int index, const QString& text, bool fromList);

@@ -11,6 +11,7 @@
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "RecentValues.h"
 #include "SettingsPages.h"
 #include "SupplierRecord.h"
 #include "frmMain.h"
@@ -86,30 +87,14 @@ void frmResult::fillPlaceList() {
         comAddr->setCurrentIndex(0);
 }
 
-void frmResult::fillRecentList(const QString& key, QComboBox* box) {
-    const RecordSet values =
-        dbConn->query(QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY Name ASC"), {key});
-    // Refilling must not change what the box shows.
-    const QSignalBlocker blocker(box);
-    const QString shown = box->currentText();
-    box->clear();
-    for (qint64 row = 0; row < values.rowCount(); ++row) {
-        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
-        if (!name.isEmpty())
-            box->addItem(name);
-    }
-    box->setCurrentIndex(-1);
-    box->setEditText(shown);
-}
-
 void frmResult::tmrRead_Timer() {
     tmrRead.stop();
     try {
-        fillRecentList(QStringLiteral("Address"), comAddr);
+        fillRememberedList(QStringLiteral("Address"), comAddr);
         if (drawMode == 0 && comAddr->currentText().isEmpty() && comAddr->count() > 0)
             comAddr->setCurrentIndex(0);
         for (int i = 1; i <= 12; ++i)
-            fillRecentList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+            fillRememberedList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
         reportLoadError(error);
     }

@@ -9,6 +9,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "RecentValues.h"
 #include "frmHistory.h"
 
 #include <QCloseEvent>
@@ -209,7 +210,7 @@ void frmHistorySearch::loadWindow() {
     setField();
     try {
         for (int i = 1; i <= 12; ++i)
-            fillValueList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+            fillRememberedList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
@@ -235,22 +236,6 @@ void frmHistorySearch::setField() {
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
-}
-
-void frmHistorySearch::fillValueList(const QString& key, QComboBox* box) {
-    const RecordSet values =
-        dbConn->query(QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY Name ASC"), {key});
-    // Refilling must not change what the box shows.
-    const QSignalBlocker blocker(box);
-    const QString shown = box->currentText();
-    box->clear();
-    for (qint64 row = 0; row < values.rowCount(); ++row) {
-        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
-        if (!name.isEmpty())
-            box->addItem(name);
-    }
-    box->setCurrentIndex(-1);
-    box->setEditText(shown);
 }
 
 void frmHistorySearch::mirrorField(int index, const QString& text, bool fromList) {

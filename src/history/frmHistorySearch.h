@@ -64,7 +64,6 @@ private:
     explicit frmHistorySearch(frmHistory* history);
     void buildWidgets();
     void loadWindow();
-    void fillValueList(const QString& key, QComboBox* box);
     void mirrorField(int index, const QString& text, bool fromList);
 
     QPointer<frmHistory> m_history;
