@@ -113,15 +113,11 @@ void frmLog::updatePagingCommands() {
 }
 
 void frmLog::selectRow(qint64 row) {
-    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
-    if (!item)
-        return;
     m_selectingRow = true;
-    lstView->clearSelection();
-    lstView->setCurrentItem(item);
-    item->setSelected(true);
+    const bool selected = lstView->selectOnlyRow(row);
     m_selectingRow = false;
-    currItem = row;
+    if (selected)
+        currItem = row;
 }
 
 void frmLog::changeModeToSenior() {

@@ -258,13 +258,8 @@ qint64 frmMain::rowId(int row) const {
 }
 
 void frmMain::selectRow(qint64 row) {
-    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
-    if (!item)
-        return;
-    lstView->clearSelection();
-    lstView->setCurrentItem(item);
-    item->setSelected(true);
-    currItem = row;
+    if (lstView->selectOnlyRow(row))
+        currItem = row;
 }
 
 void frmMain::onListCurrentChanged() {

@@ -67,3 +67,13 @@ void ListView::arrangeColumnsByTag() {
     for (int position = 0; position < int(order.size()); ++position)
         header()->moveSection(header()->visualIndex(order[size_t(position)]), position);
 }
+
+bool ListView::selectOnlyRow(qint64 row) {
+    QTreeWidgetItem* item = topLevelItem(int(row - 1));
+    if (!item)
+        return false;
+    clearSelection();
+    setCurrentItem(item);
+    item->setSelected(true);
+    return true;
+}

@@ -30,6 +30,9 @@ public:
     // Moves the columns so that the one with the m-th smallest tag stands at position m.
     void arrangeColumnsByTag();
 
+    // Makes row `row` (1-based) the current and only selected one; false when there is no such row.
+    bool selectOnlyRow(qint64 row);
+
     static Qt::Alignment qtAlignment(int alignment);
 
 private:
