@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config git ca-certificates
-    qt6-base-dev libqt6svg6 qt6-translations-l10n
+    qt6-base-dev libqt6svg6 qt6-translations-l10n qt6-webengine-dev
     libsqlcipher-dev libquazip1-qt6-dev libsodium-dev
     xvfb xauth fonts-wqy-microhei tango-icon-theme
 )

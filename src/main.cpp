@@ -1,16 +1,17 @@
 #include "AdminWindows.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
-#include "BackupEngine.h"
+#include "BackupWindows.h"
 #include "CatalogueWindows.h"
 #include "DataFile.h"
-#include "DataRestore.h"
 #include "DrawWindows.h"
 #include "ExportWindows.h"
-#include "FeedbackPage.h"
 #include "Help.h"
+#include "HelpWindows.h"
 #include "HistoryWindows.h"
+#include "ImportWindows.h"
 #include "LotToolWindows.h"
+#include "OnlineWindows.h"
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
 #include "frmHelp.h"
@@ -45,13 +46,10 @@ int main(int argc, char* argv[]) {
     registerAdminWindows();
     registerExportWindows();
     registerLotToolWindows();
-    frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
-    frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
-        if (restoreDataFile(window, readNewMarker()))
-            window->startOver();
-    });
-    frmMain::registerWindow(QStringLiteral("frmFeedBack"),
-                            [](frmMain*) { FeedbackPage::open(FeedbackPage::address(QString(), sysInfo)); });
+    registerBackupWindows();
+    registerImportWindows();
+    registerHelpWindows();
+    registerOnlineWindows();
 
     auto* splash = new frmSplash;
     QTimer::singleShot(0, splash, &frmSplash::start);

@@ -1,0 +1,3 @@
+#include "ImportWindows.h"
+
+void registerImportWindows() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the supplier import wizard with the main window.
+void registerImportWindows();

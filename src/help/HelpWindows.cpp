@@ -1,0 +1,3 @@
+#include "HelpWindows.h"
+
+void registerHelpWindows() {}
