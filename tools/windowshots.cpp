@@ -38,6 +38,10 @@ void shootUserWindows(const QString& outputFolder);
 void shootLogWindows(const QString& outputFolder);
 void shootLotToolWindows(const QString& outputFolder);
 void shootExportWindow(const QString& outputFolder);
+void shootBackupWindow(const QString& outputFolder);
+void shootImportWindow(const QString& outputFolder);
+void shootHelpWindows(const QString& outputFolder);
+void shootOnlineWindows(const QString& outputFolder);
 
 namespace {
 
@@ -178,5 +182,9 @@ int main(int argc, char* argv[]) {
     shootSettingsWindow(out);
     shootLotToolWindows(out);
     shootExportWindow(out);
+    shootBackupWindow(out);
+    shootImportWindow(out);
+    shootHelpWindows(out);
+    shootOnlineWindows(out);
     return 0;
 }

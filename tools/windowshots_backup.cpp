@@ -1,0 +1,5 @@
+#include <QString>
+
+void shootBackupWindow(const QString& outputFolder) {
+    Q_UNUSED(outputFolder);
+}

@@ -1,0 +1,5 @@
+#include <QString>
+
+void shootHelpWindows(const QString& outputFolder) {
+    Q_UNUSED(outputFolder);
+}

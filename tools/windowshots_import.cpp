@@ -1,0 +1,5 @@
+#include <QString>
+
+void shootImportWindow(const QString& outputFolder) {
+    Q_UNUSED(outputFolder);
+}

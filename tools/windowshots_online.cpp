@@ -1,0 +1,5 @@
+#include <QString>
+
+void shootOnlineWindows(const QString& outputFolder) {
+    Q_UNUSED(outputFolder);
+}
