@@ -11,6 +11,10 @@
 //   Project.xltx,      "Log"): the column titles above the first row the
 //   Log.xltx           program fills (rows 1 and 2 for suppliers, row 1
 //                      for the others) and the column widths.
+//   InData.xlsx        the blank supplier import template (worksheet
+//                      "供应商"): one title row, each title with a note on
+//                      what to write below it, one supplier per row after
+//                      it. The import finds its columns by these titles.
 // The office may later change a template in any spreadsheet program; the build
 // only writes it into the build tree, and the program folder keeps its own copy.
 //
@@ -249,6 +253,73 @@ void writeLogList(const QString& path) {
                     {{u"序号", 6}, {u"编号", 8}, {u"类型", 8}, {u"时间", 19}, {u"用户", 12}, {u"事件", 80}});
 }
 
+// A title of the import template and the note that says how to fill its column.
+struct ImportTitle {
+    const char16_t* title;
+    double width;
+    const char16_t* note;
+};
+
+void writeImportTemplate(const QString& path) {
+    const QString sheetName = QStringLiteral("供应商");
+    Workbook workbook = Workbook::create(sheetName);
+    workbook.setEntryTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    Worksheet& sheet = workbook.worksheet(sheetName);
+    const ImportTitle titles[] = {
+        {u"供应商名称", 30, u"必填，最多60个字。不能与系统中已有的供应商重复，也不能与本表其他行重复。"},
+        {u"大类", 12, u"必填。填写系统中已有的大类名称。"},
+        {u"小类", 12, u"填写所填大类下已有的小类名称，可不填。"},
+        {u"编号", 10, u"供应商自己的编号，最多30个字。"},
+        {u"星级", 6, u"0到5之间的整数，可不填。"},
+        {u"所在省份", 10, u"填写系统中已有的省份名称，可不填。"},
+        {u"所在城市", 10, u"填写所填省份下已有的城市名称，可不填。"},
+        {u"成立日期", 11, u"日期，例如 2001-05-20，可不填。"},
+        {u"企业性质", 12, u"最多40个字节（20个汉字）。"},
+        {u"注册资金", 10, u"数字（万元），可不填。"},
+        {u"币种", 8, u"填写系统中已有的币种名称，不填时为第一个币种。"},
+        {u"营业执照号", 18, u"最多50个字节。"},
+        {u"税务登记证", 18, u"最多50个字节。"},
+        {u"开户银行", 20, u"最多30个字。"},
+        {u"银行账号", 22, u"最多50个字节。"},
+        {u"法定代表人", 10, u"最多5个字。"},
+        {u"法人职务", 10, u"最多40个字节（20个汉字）。"},
+        {u"董事长", 10, u"最多5个字。"},
+        {u"邮政编码", 9, u"最多6个字。"},
+        {u"联系地址", 30, u"最多50个字。"},
+        {u"公司电话", 14, u"最多20个字节。"},
+        {u"公司传真", 14, u"最多20个字节。"},
+        {u"网址", 20, u"最多60个字节。"},
+        {u"联系人", 10, u"最多10个字。"},
+        {u"联系人职务", 10, u"最多40个字节（20个汉字）。"},
+        {u"联系人电话", 14, u"最多40个字节。"},
+        {u"联系人手机", 14, u"最多40个字节。"},
+        {u"联系人传真", 14, u"最多40个字节。"},
+        {u"联系人邮箱", 20, u"最多40个字节。"},
+    };
+    int column = 1;
+    const auto addTitle = [&](const QString& title, double width, const QString& note) {
+        titleCell(sheet, 1, column, title, width);
+        sheet.addComment(1, column, note);
+        ++column;
+    };
+    for (const ImportTitle& title : titles)
+        addTitle(QString::fromUtf16(title.title), title.width, QString::fromUtf16(title.note));
+    for (int field = 1; field <= 6; ++field)
+        addTitle(
+            QStringLiteral("自定义字段%1").arg(field), 12,
+            QStringLiteral("系统设置中第%1个自定义字段，最多25个字。此列标题也可改为该字段在系统中的名称。")
+                .arg(field));
+    for (int list = 1; list <= 6; ++list)
+        addTitle(QStringLiteral("属性%1").arg(list), 12,
+                 QStringLiteral(
+                     "填写系统设置中第%1个属性列表里已有的值，可不填。此列标题也可改为该属性在系统中的名称。")
+                     .arg(list));
+    for (const char16_t* title : {u"企业简介", u"经营范围", u"备注"})
+        addTitle(QString::fromUtf16(title), 30, QStringLiteral("可不填。"));
+    sheet.setRowHeight(1, 22);
+    workbook.saveAs(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +338,7 @@ int main(int argc, char** argv) {
         writeSupplierList(QDir(folder).filePath(QStringLiteral("Supplier.xltx")));
         writeProjectList(QDir(folder).filePath(QStringLiteral("Project.xltx")));
         writeLogList(QDir(folder).filePath(QStringLiteral("Log.xltx")));
+        writeImportTemplate(QDir(folder).filePath(QStringLiteral("InData.xlsx")));
     } catch (const AppError& error) {
         std::fprintf(stderr, "maketemplates: %s\n", error.description().toLocal8Bit().constData());
         return 1;

@@ -181,6 +181,10 @@ QString movedDataFilePath(const QString& homeFolder, const QDateTime& moment) {
            moment.toString(QStringLiteral("yyyy-MM-dd HH_mm_ss")) + QStringLiteral(".KVB");
 }
 
+void checkDataFileContents(const Database& db, bool thorough) {
+    checkContents(db, thorough);
+}
+
 DataFileResult openDataFile(int mode, QTimer* splashTimer) {
     dbConn = std::make_unique<Database>();
     const bool timerWasActive = splashTimer && splashTimer->isActive();

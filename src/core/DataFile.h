@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+class Database;
 class QTimer;
 
 enum class DataFileResult { Opened, Missing, Failed };
@@ -27,3 +28,7 @@ QString movedDataFilePath(const QString& homeFolder, const QDateTime& moment);
 // description and leaves dbConn closed (mode 2 then ends the program, as
 // nothing could be saved any more). `splashTimer` is held while boxes are open.
 DataFileResult openDataFile(int mode, QTimer* splashTimer = nullptr);
+
+// Throws AppError (the damaged-file text) unless `db` holds every table of a data
+// file; `thorough` also requires the one publicSet row and a passing integrity check.
+void checkDataFileContents(const Database& db, bool thorough);

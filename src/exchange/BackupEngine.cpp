@@ -3,16 +3,19 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "BackupReadMe.h"
+#include "BackupSettings.h"
 #include "Clock.h"
 #include "DataFile.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 
-#include <QDir>
 #include <QFile>
-#include <optional>
+#include <QFileInfo>
 
 namespace BackupEngine {
 
@@ -20,16 +23,65 @@ namespace {
 
 const int kRecordAttempts = 2;
 
-void throwCopyError(const QString& description) {
-    throw AppError(description, QStringLiteral("Tenvora"), -1);
+std::optional<Step> failingStep;
+
+AppError backupError(const QString& description) {
+    return AppError(description, programTitle, -1);
 }
 
-// The copy itself, with the connection closed: owner-only, on disk before it takes
-// the target's name, so a failure or a power loss never leaves a half-written target.
-void copyClosedFile(const QString& source, const QString& target) {
-    QString reason;
-    if (!DurableFile::copyOver(source, target, &reason))
-        throwCopyError(QStringLiteral("无法写入备份文件 %1（%2）。").arg(target, reason));
+bool failsForTesting(Step step) {
+    return failingStep == step;
+}
+
+// The path with its folder's links resolved, whether or not the file exists.
+QString resolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+}
+
+// A name beside `target` that nothing uses yet, for the copy until it is checked.
+QString freePartialName(const QString& target) {
+    QString partial = target + QStringLiteral(".partial");
+    for (int n = 1; QFileInfo::exists(partial) || QFileInfo(partial).isSymLink(); ++n)
+        partial = target + QStringLiteral(".partial%1").arg(n);
+    return partial;
+}
+
+// The copy must be a whole data file: it opens with the key (which reads and
+// authenticates its first page), holds every table and the one settings row.
+// SQLite's page-by-page check would take many times the copy itself on a large
+// register; the copy is already checked for its full size as it is written.
+void verifyCopy(const QString& copyPath) {
+    if (failsForTesting(Step::Verify))
+        throw backupError(QStringLiteral("校验失败（测试）"));
+    Database copy;
+    copy.openForReading(copyPath, DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/")));
+    checkDataFileContents(copy, false);
+    if (copy.query(QStringLiteral("SELECT count(*) AS n FROM publicSet")).integer(0, QStringLiteral("n")) !=
+        1)
+        throw backupError(QStringLiteral("系统设置（publicSet）不是一行"));
+}
+
+// With the connection closed: copy beside the target, check, then one rename, so
+// that an earlier backup of the same name is replaced only by a good copy.
+void placeCheckedCopy(const QString& source, const QString& target) {
+    const QString partial = freePartialName(target);
+    QString reason = QStringLiteral("复制失败");
+    if (failsForTesting(Step::Copy) || !DurableFile::copyNew(source, partial, &reason))
+        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    try {
+        verifyCopy(partial);
+    } catch (const AppError& error) {
+        QFile::remove(partial);
+        throw backupError(
+            QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2").arg(target, error.description()));
+    }
+    reason = QStringLiteral("改名失败");
+    if (failsForTesting(Step::Rename) || !DurableFile::rename(partial, target, true, &reason)) {
+        QFile::remove(partial);
+        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    }
 }
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
@@ -51,6 +103,17 @@ void recordBackup(const QString& event) {
     }
 }
 
+void warnMissingFolder(const QString& folder) {
+    MessageBox::warning(
+        QStringLiteral("指定的系统自动备份数据目录“") + folder +
+            QStringLiteral("” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
+        QStringLiteral("自动备份未完成"));
+    writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
+                 QStringLiteral("” 不存在，自动备份失败！(点主界面点“系统”--“备份数据”，重新指定系统自动"
+                                "备份的保存目录)"),
+             LogWarning);
+}
+
 } // namespace
 
 QString automaticTarget(const QString& folder, const QDateTime& moment) {
@@ -68,65 +131,86 @@ bool isDue(const QString& fromDate, const QString& days, const QDate& today) {
     return from.daysTo(today) >= days.trimmed().toLongLong();
 }
 
+QString backupText(const QString& target, bool automatic) {
+    return (automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) + QStringLiteral("备份") +
+           softVersion + QStringLiteral("版本数据 至“") + target + QStringLiteral("”");
+}
+
+QString successText(const QString& target, bool automatic) {
+    return backupText(target, automatic) +
+           QStringLiteral(" 成功，建议保存到U盘或其他电脑中，用于电脑硬盘损坏、丢失情况下的数据恢复。");
+}
+
+bool isForbiddenTarget(const QString& target) {
+    if (target.trimmed().isEmpty())
+        return true;
+    const QString data = dataFilePath();
+    const QString resolved = resolvedPath(target);
+    for (const QString& used : {data, data + QStringLiteral("-journal"), data + QStringLiteral("-wal"),
+                                data + QStringLiteral("-shm"), replacementFilePath()}) {
+        if (resolved.compare(resolvedPath(used), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void failStepForTesting(std::optional<Step> step) {
+    failingStep = step;
+}
+
 void copyDataFile(const QString& target, bool automatic) {
+    if (isForbiddenTarget(target))
+        throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // The connection is replaced below: work still under way on it must finish first.
     if (dbConn->inTransaction())
-        throw AppError(QStringLiteral("数据正在保存中，请稍后再备份。"), QStringLiteral("Tenvora"), -1);
+        throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
     dbConn->close();
     std::optional<AppError> failure;
     try {
-        copyClosedFile(dataFilePath(), target);
+        placeCheckedCopy(dataFilePath(), target);
     } catch (const AppError& error) {
         failure = error;
     }
+    const bool readMeWritten = !failure && BackupReadMe::append(target, automatic, currentDateTime());
     if (openDataFile(2) != DataFileResult::Opened)
-        throw failure
-            ? *failure
-            : AppError(QStringLiteral("备份后无法重新打开数据文件。"), QStringLiteral("Tenvora"), -1);
+        throw failure ? *failure : backupError(QStringLiteral("备份后无法重新打开数据文件。"));
     if (failure)
         throw *failure;
-    recordBackup((automatic ? QStringLiteral("系统自动") : QStringLiteral("用户手动")) +
-                 QStringLiteral("备份") + softVersion + QStringLiteral("版本数据 至“") + target +
-                 QStringLiteral("”"));
+    recordBackup(backupText(target, automatic));
+    if (!readMeWritten)
+        writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
+                     QStringLiteral("”"),
+                 LogWarning);
 }
 
 void autoBackup() {
     try {
-        const RecordSet settings = dbConn->query(QStringLiteral(
-            "SELECT BackupOpend, BackupFromDate, BackupPath, BackupTimes, BackUpMsg FROM publicSet LIMIT 1"));
-        if (settings.isEmpty() || settings.integer(0, QStringLiteral("BackupOpend")) == 0)
+        const std::optional<BackupSettings> settings = BackupSettingsStore::load();
+        if (!settings || !settings->opened)
             return;
         const QDateTime now = currentDateTime();
-        if (!isDue(settings.text(0, QStringLiteral("BackupFromDate")),
-                   settings.text(0, QStringLiteral("BackupTimes")), now.date()))
+        if (!isDue(settings->fromDate, settings->times, now.date()))
             return;
-        const QString folder = settings.text(0, QStringLiteral("BackupPath")).trimmed();
-        if (folder.isEmpty() || !QDir(folder).exists()) {
-            MessageBox::warning(
-                QStringLiteral("指定的系统自动备份数据目录“") + folder +
-                    QStringLiteral(
-                        "” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
-                QStringLiteral("自动备份未完成"));
-            writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
-                         QStringLiteral("” "
-                                        "不存在，自动备份失败！(点主界面点“系统”--"
-                                        "“备份数据”，重新指定系统自动备份的保存目录)"),
-                     LogWarning);
+        const QString folder = settings->path.trimmed();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            warnMissingFolder(folder);
             return;
         }
         const QString target = automaticTarget(folder, now);
-        copyDataFile(target, true);
-        if (settings.integer(0, QStringLiteral("BackUpMsg")) != 0) {
-            const QString done =
-                QStringLiteral("系统自动备份") + softVersion + QStringLiteral("版本数据 至“") + target +
-                QStringLiteral("” 成功，建议保存到U盘或其他电脑中，用于电脑硬盘损坏、丢失情况下的数据恢复。");
-            if (MessageBox::show(
-                    done + QStringLiteral(
-                               "\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
-                    QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
-                    QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
-                dbConn->execute(QStringLiteral("UPDATE publicSet SET BackUpMsg = 0"));
+        try {
+            copyDataFile(target, true);
+        } catch (const AppError& error) {
+            reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
+            return;
         }
+        if (!settings->showMessage)
+            return;
+        if (MessageBox::show(
+                successText(target, true) +
+                    QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
+                QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
+                QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
+            BackupSettingsStore::stopSuccessMessage();
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
     }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Copies of the data file: the automatic backup that runs once per login, and
 // the copy routine it shares with the manual backup. The connection is closed
@@ -14,12 +15,27 @@ QString automaticTarget(const QString& folder, const QDateTime& moment);
 // Due when no start date is stored, or when at least `days` days have passed since it.
 bool isDue(const QString& fromDate, const QString& days, const QDate& today);
 
-// Copies the data file when automatic backup is on and due.
+// "系统自动备份2.00版本数据 至“<target>”", or "用户手动…" for a manual backup.
+QString backupText(const QString& target, bool automatic);
+// The box's text after a successful backup.
+QString successText(const QString& target, bool automatic);
+
+// True when `target` names the data file, one of its journal files or the
+// replacement file: a backup there would destroy the data it copies.
+bool isForbiddenTarget(const QString& target);
+
+// Copies the data file when automatic backup is on and due, and reports the outcome.
 void autoBackup();
 
-// Copies the data file to `target` (a temporary file renamed into place, the
-// size checked), logs it and restarts the interval. Throws AppError on failure;
-// the connection is open again in every case.
+// Copies the data file to `target`: a temporary file beside it, flushed, checked
+// to open with the key and to hold a whole data file, then renamed over `target`.
+// Only then the backup is logged and the automatic interval restarts. Throws
+// AppError on failure, leaving an existing `target` as it was; the connection is
+// open again in every case before this returns or throws.
 void copyDataFile(const QString& target, bool automatic);
+
+// The steps of a copy, each of which a test can make fail.
+enum class Step { Copy, Verify, Rename };
+void failStepForTesting(std::optional<Step> step);
 
 } // namespace BackupEngine

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "BackupEngine.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -16,18 +17,99 @@
 
 namespace {
 
+QByteArray dataFileKey() {
+    return DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/"));
+}
+
+// Where the chosen copy waits beside the data file until it takes its name; a
+// start-up after a crash removes it.
+QString stagedPath() {
+    return dataFilePath() + QStringLiteral(".partial");
+}
+
 // Reads the copy with the data-file key; an error says why it cannot serve.
 void checkCopy(const QString& path) {
     Database copy;
-    copy.openForReading(path, DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/")));
-    copy.query(QStringLiteral("SELECT Version FROM publicSet LIMIT 1"));
-    copy.query(QStringLiteral("SELECT count(*) FROM Users"));
+    copy.openForReading(path, dataFileKey());
+    checkDataFileContents(copy, true);
 }
 
-// The chosen copy takes the data file's name in one rename: whatever happens, the
-// name holds either the present data or the whole copy.
-bool replaceDataFile(const QString& copyPath) {
-    return DurableFile::copyOver(copyPath, dataFilePath());
+// The restored file opens for writing as the program will open it.
+bool opensAsDataFile(const QString& path) {
+    try {
+        Database restored;
+        restored.open(path, dataFileKey());
+        checkDataFileContents(restored, false);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+// A journal beside the data file belongs to it (another copy of the program at
+// work, or a change cut off); it must never be rolled into a restored file.
+bool journalPresent() {
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFile::exists(dataFilePath() + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
+void refuse(const QString& text) {
+    MessageBox::error(text, QStringLiteral("错误"));
+}
+
+// Takes the chosen file beside the data file and proves it, so that what was
+// checked is exactly what takes the data file's place. False after telling why.
+bool stageCopy(const QString& chosen) {
+    if (BackupEngine::isForbiddenTarget(chosen)) {
+        refuse(QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
+        return false;
+    }
+    QFile::remove(stagedPath());
+    QString reason;
+    if (!DurableFile::copyNew(chosen, stagedPath(), &reason)) {
+        refuse(QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
+               QStringLiteral("），数据没有恢复。"));
+        return false;
+    }
+    try {
+        checkCopy(stagedPath());
+    } catch (const AppError& error) {
+        QFile::remove(stagedPath());
+        refuse(QStringLiteral("所选文件不能用于恢复：") + error.description());
+        return false;
+    }
+    return true;
+}
+
+bool confirmed(const QString& chosen, const QString& keep) {
+    return MessageBox::show(QStringLiteral("恢复数据将用“") + chosen +
+                                QStringLiteral("”替换现在的全部数据。\n\n现在的数据会先保存到“") + keep +
+                                QStringLiteral("”。\n\n确实要恢复吗？"),
+                            QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                            QStringLiteral("恢复数据"), QMessageBox::No) == QMessageBox::Yes;
+}
+
+// With the connection closed: keeps the present data, then renames the staged
+// copy over the data file. An empty result means the copy is in place; otherwise
+// the data file holds the present data again and the text says why.
+QString replaceDataFile(const QString& keep) {
+    if (journalPresent())
+        return QStringLiteral(
+            "数据文件正在被其他程序使用，或上次的修改没有完成，数据没有恢复。请关闭其他使用该"
+            "数据文件的程序后再试。");
+    QString reason;
+    if (QFile::exists(keep) || !DurableFile::copyNew(dataFilePath(), keep, &reason))
+        return QStringLiteral("无法保存现在的数据到“") + keep + QStringLiteral("”，数据没有恢复。");
+    if (!DurableFile::rename(stagedPath(), dataFilePath(), true, &reason))
+        return QStringLiteral("无法替换数据文件（") + reason + QStringLiteral("），现在的数据没有改变。");
+    if (opensAsDataFile(dataFilePath()))
+        return QString();
+    if (!DurableFile::copyOver(keep, dataFilePath(), &reason))
+        return QStringLiteral("恢复后的数据文件无法打开，也无法放回原来的数据（") + reason +
+               QStringLiteral("）。原来的数据保存在“") + keep + QStringLiteral("”。");
+    return QStringLiteral("恢复后的数据文件无法打开，已放回原来的数据。");
 }
 
 } // namespace
@@ -40,37 +122,27 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
     const QString start = suggestedCopy.isEmpty() ? QDir::homePath() : suggestedCopy;
     const QString chosen = FileDialogs::openFileName(parent, QStringLiteral("恢复数据"), start,
                                                      QStringLiteral("Tenvora数据格式(*.KVB)"));
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || !stageCopy(chosen))
         return false;
-    try {
-        checkCopy(chosen);
-    } catch (const AppError& error) {
-        MessageBox::error(QStringLiteral("所选文件不能用于恢复：") + error.description(),
-                          QStringLiteral("错误"));
+    const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());
+    if (!confirmed(chosen, keep)) {
+        QFile::remove(stagedPath());
         return false;
     }
-    const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());
-    if (MessageBox::show(QStringLiteral("恢复数据将用“") + chosen +
-                             QStringLiteral("”替换现在的全部数据。\n\n现在的数据会先保存到“") + keep +
-                             QStringLiteral("”。\n\n确实要恢复吗？"),
-                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
-                         QStringLiteral("恢复数据"), QMessageBox::No) != QMessageBox::Yes)
-        return false;
-
     if (dbConn->inTransaction()) {
+        QFile::remove(stagedPath());
         MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
         return false;
     }
+
     dbConn->close();
-    const bool kept = !QFile::exists(keep) && DurableFile::copyNew(dataFilePath(), keep);
-    const bool replaced = kept && replaceDataFile(chosen);
+    const QString failure = replaceDataFile(keep);
+    QFile::remove(stagedPath());
     if (openDataFile(2) != DataFileResult::Opened)
         return false; // the program is ending
-    if (!replaced) {
-        MessageBox::error(kept ? QStringLiteral("无法替换数据文件，现在的数据没有改变。")
-                               : QStringLiteral("无法保存现在的数据到“") + keep +
-                                     QStringLiteral("”，数据没有恢复。"),
-                          QStringLiteral("错误"));
+    if (!failure.isEmpty()) {
+        writeLog(QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);
+        refuse(failure);
         return false;
     }
     QFile::remove(newMarkerPath());

@@ -5,8 +5,11 @@
 class QWidget;
 
 // Puts a backup copy of the data file (a .KVB file) in the place of the data
-// file, after checking that it opens with the data-file key and keeping a copy
-// of the present data in the user's home folder. Only for a super administrator.
+// file. The copy is first taken beside the data file and proved a whole data
+// file (it opens with the key, holds every table and the one settings row and
+// passes the integrity check); the present data is kept in the user's home
+// folder; the copy then takes the data file's name in one rename, and the kept
+// data is put back when the result does not open. Only for a super administrator.
 // True when the data file was replaced and reopened; the caller then starts the
 // program over so that everything is read from the restored file.
 bool restoreDataFile(QWidget* parent, const QString& suggestedCopy);

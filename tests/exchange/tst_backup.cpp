@@ -1,5 +1,7 @@
+#include "AppError.h"
 #include "AppState.h"
 #include "BackupEngine.h"
+#include "BackupReadMe.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -9,6 +11,7 @@
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +26,36 @@ class tst_Backup : public QObject {
 
     static qint64 suppliers() {
         return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+    }
+    static QString backupFromDate() {
+        return dbConn->query(QStringLiteral("SELECT BackupFromDate FROM publicSet"))
+            .text(0, "BackupFromDate");
+    }
+    static qint64 logEntries(int type, const QString& start) {
+        return dbConn
+            ->query(
+                QStringLiteral("SELECT count(*) AS n FROM Log WHERE theType = ? AND substr(Event, 1, ?) = ?"),
+                {type, start.size(), start})
+            .integer(0, "n");
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QByteArray digest(const QString& path) {
+        return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256);
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    // Files in `folder` apart from the ones named.
+    static QStringList othersIn(const QString& folder, const QStringList& expected) {
+        QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : expected)
+            found.removeAll(name);
+        return found;
     }
 
     static int mode(const QString& path) {
@@ -124,6 +157,140 @@ private slots:
         QCOMPARE(log.integer(0, "theType"), 2);
     }
 
+    // A backup that fails at any step records nothing: no success entry, the date
+    // unmoved, the earlier backup of that name intact, nothing left beside it.
+    void failedStepRecordsNothing_data() {
+        QTest::addColumn<int>("step");
+        QTest::newRow("copy") << int(BackupEngine::Step::Copy);
+        QTest::newRow("verify") << int(BackupEngine::Step::Verify);
+        QTest::newRow("rename") << int(BackupEngine::Step::Rename);
+    }
+    void failedStepRecordsNothing() {
+        QFETCH(int, step);
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("上次.KVB"));
+        writeFile(target, "the earlier backup");
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '2026-01-01'"));
+        MessageBoxRecorder boxes;
+        BackupEngine::failStepForTesting(BackupEngine::Step(step));
+        bool thrown = false;
+        try {
+            BackupEngine::copyDataFile(target, false);
+        } catch (const AppError&) {
+            thrown = true;
+        }
+        BackupEngine::failStepForTesting(std::nullopt);
+        QVERIFY(thrown);
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(readAll(target), QByteArray("the earlier backup"));
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB")}), QStringList());
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-01-01"));
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+        QVERIFY(boxes.shown().isEmpty());
+
+        // The same backup without the fault replaces the earlier one.
+        const QByteArray copied = digest(data.dataFile());
+        BackupEngine::copyDataFile(target, false);
+        QCOMPARE(digest(target), copied);
+        QCOMPARE(mode(target), 0600);
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 1);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB"), QStringLiteral("请先阅读.txt")}),
+                 QStringList());
+    }
+
+    void failedAutomaticBackupIsTriedAgainAtNextStart() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        dbConn->execute(
+            QStringLiteral(
+                "UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, BackupFromDate = '2026-01-01', "
+                "BackupTimes = '7', BackUpMsg = 0"),
+            {folder.path() + QStringLiteral("/")});
+        MessageBoxRecorder boxes;
+        BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
+        BackupEngine::autoBackup();
+        BackupEngine::failStepForTesting(std::nullopt);
+        QVERIFY(dbConn->isOpen());
+        QVERIFY(!boxes.shown().isEmpty()); // the error report
+        QCOMPARE(logEntries(3, QStringLiteral("错误位置:备份数据")), 1);
+        QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 0);
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-01-01"));
+        QCOMPARE(othersIn(folder.path(), {}), QStringList());
+
+        boxes.clear();
+        BackupEngine::autoBackup();
+        QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
+        QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("2026-05-14 09_30_05[V2.00].KVB"))));
+    }
+
+    void forbiddenTargets_data() {
+        QTest::addColumn<QString>("name"); // under the program folder
+        QTest::addColumn<bool>("forbidden");
+        QTest::newRow("data file") << "Support/Kelvaro.Dll" << true;
+        QTest::newRow("data file, other letter case") << "Support/kelvaro.dll" << true;
+        QTest::newRow("data file, roundabout path") << "Support/../Support/./Kelvaro.Dll" << true;
+        QTest::newRow("data file, through a linked folder") << "linked/Kelvaro.Dll" << true;
+        QTest::newRow("rollback journal") << "Support/Kelvaro.Dll-journal" << true;
+        QTest::newRow("write-ahead log") << "Support/Kelvaro.Dll-wal" << true;
+        QTest::newRow("shared memory") << "Support/Kelvaro.Dll-shm" << true;
+        QTest::newRow("replacement file") << "Support/Kelvaro_New.Dll" << true;
+        QTest::newRow("copy beside the data file") << "Support/Kelvaro.KVB" << false;
+        QTest::newRow("copy in the program folder") << "备份.KVB" << false;
+    }
+    void forbiddenTargets() {
+        QFETCH(QString, name);
+        QFETCH(bool, forbidden);
+        TestDataFile data;
+        QVERIFY(QFile::link(data.supportFolder(), data.programFolder() + QStringLiteral("linked")));
+        const QString target = data.programFolder() + name;
+        QCOMPARE(BackupEngine::isForbiddenTarget(target), forbidden);
+        if (!forbidden)
+            return;
+        const QByteArray before = digest(data.dataFile());
+        MessageBoxRecorder boxes;
+        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(target, false));
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(suppliers(), 0);
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+    }
+
+    // Each backup adds one UTF-8 record to the read-me beside it; manual and
+    // automatic records differ only in their signature line.
+    void readMeRecords() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QString manual = folder.filePath(QStringLiteral("手动.KVB"));
+        BackupEngine::copyDataFile(manual, false);
+        m_clock.advanceSeconds(60);
+        const QString automatic = folder.filePath(QStringLiteral("自动.KVB"));
+        BackupEngine::copyDataFile(automatic, true);
+        m_clock.advanceSeconds(-60);
+
+        const QByteArray bytes = readAll(folder.filePath(QStringLiteral("请先阅读.txt")));
+        const QString text = QString::fromUtf8(bytes);
+        QCOMPARE(text.toUtf8(), bytes); // valid UTF-8 throughout
+        const QString rule(30, QChar(0x2501));
+        const QString head = QStringLiteral("\"\r\n") + rule +
+                             QStringLiteral("\r\n\r\nTenvora 标准版2.00 数据备份\r\n\r\n"
+                                            "*.KVB 为Tenvora 数据备份文件，为了以后准确恢复\r\n"
+                                            "您的数据，请勿随便修改、删除本目录下的以下文件：\r\n");
+        const QStringList records = text.split(QStringLiteral("\"\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(text.count(head), 2);
+        QVERIFY(text.startsWith(head + manual + QStringLiteral("\r\n\r\n") + rule +
+                                QStringLiteral("\r\n\r\n") + QString(18, u' ') +
+                                QStringLiteral("[DRAVOLEN] ")));
+        QVERIFY(records[0].indexOf(QStringLiteral("【系统自动备份】")) < 0);
+        QVERIFY(text.contains(automatic + QStringLiteral("\r\n\r\n") + rule + QStringLiteral("\r\n\r\n") +
+                              QString(12, u' ') + QStringLiteral("[DRAVOLEN] ")));
+        QVERIFY(text.endsWith(QStringLiteral("  【系统自动备份】\"\r\n")));
+    }
+
     void restoreReplacesTheDataFile() {
         TestDataFile data;
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
@@ -144,6 +311,7 @@ private slots:
         boxes.queueAnswer(QMessageBox::Yes);
         QVERIFY(restoreDataFile(nullptr, QString()));
         QCOMPARE(suppliers(), 1);
+        QCOMPARE(logEntries(1, QStringLiteral("恢复数据，来自“") + copy), 1);
         QVERIFY(!QFile::exists(newMarkerPath()));
         const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
         QVERIFY(QFile::exists(kept));
@@ -152,6 +320,89 @@ private slots:
         QCOMPARE(QDir(data.supportFolder()).entryList({QStringLiteral("Kelvaro.Dll.*")}, QDir::Files),
                  QStringList());
         QFile::remove(m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB")));
+    }
+
+    // Files that are no backup of this program's data: each is refused before
+    // anything is touched.
+    void restoreRefusesUnfitFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("damaged page") << "damaged";
+        QTest::newRow("cut short") << "truncated";
+        QTest::newRow("not a data file") << "text";
+        QTest::newRow("another key") << "wrongkey";
+        QTest::newRow("right key, foreign tables") << "foreign";
+        QTest::newRow("no settings row") << "nosettings";
+    }
+    void restoreRefusesUnfitFiles() {
+        QFETCH(QString, kind);
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
+        QFile::remove(copy);
+        if (kind == u"nosettings") {
+            BackupEngine::copyDataFile(copy, false);
+            Database changed;
+            changed.open(copy, DataFileKey::builtIn());
+            changed.execute(QStringLiteral("DELETE FROM publicSet"));
+        } else if (kind == u"damaged" || kind == u"truncated") {
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
+            BackupEngine::copyDataFile(copy, false);
+            QByteArray bytes = readAll(copy);
+            if (kind == u"damaged")
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+            else if (kind == u"truncated")
+                bytes.truncate(bytes.size() / 2);
+            writeFile(copy, bytes);
+        } else if (kind == u"text") {
+            writeFile(copy, QByteArray(8192, 'g'));
+        } else {
+            Database other;
+            other.open(copy,
+                       kind == u"wrongkey" ? QByteArray("another office's key") : DataFileKey::builtIn(),
+                       true);
+            other.executeScript(
+                QStringLiteral("CREATE TABLE Users (ID INTEGER); CREATE TABLE publicSet (Version TEXT);"
+                               "INSERT INTO publicSet VALUES ('2.00');"));
+        }
+        const QByteArray before = digest(data.dataFile());
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
+                 qPrintable(boxes.texts().first()));
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
+        QCOMPARE(QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files), QStringList());
+        QFile::remove(copy);
+    }
+
+    // Another program in the middle of a change owns a journal beside the data
+    // file: the restore waits rather than roll that journal into the copy.
+    void restoreRefusedWhileAJournalIsOpen() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("journal.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        other.beginTransaction();
+        other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
+        QVERIFY(QFile::exists(data.dataFile() + QStringLiteral("-journal")));
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(!restoreDataFile(nullptr, QString()));
+        other.rollback();
+        QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(suppliers(), 1);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT Name FROM Supplier")).text(0, "Name"),
+                 QStringLiteral("现在的供应商"));
+        for (const QString& kept :
+             QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files))
+            QFile::remove(m_home.filePath(kept));
+        QFile::remove(copy);
     }
 
     void restoreRefusals() {

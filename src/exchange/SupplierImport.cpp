@@ -1,0 +1,463 @@
+#include "SupplierImport.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "ChineseText.h"
+#include "ImportColumns.h"
+#include "OperationLog.h"
+#include "SupplierRecord.h"
+#include "WorkbookReader.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <array>
+#include <cmath>
+
+namespace SupplierImport {
+
+namespace {
+
+using ImportColumns::Column;
+using ImportColumns::Kind;
+using ImportColumns::Limit;
+
+// Names held in lists are stored in upper case; they are compared that way.
+QString nameKey(const QString& name) {
+    return name.trimmed().toUpper();
+}
+
+QString pairKey(qint64 owner, const QString& name) {
+    return QString::number(owner) + u'\x1f' + nameKey(name);
+}
+
+// The names the rows refer to, and the suppliers already registered, read
+// inside the import's transaction so that they hold until it commits.
+struct Lookups {
+    QHash<QString, qint64> bigClasses;
+    QHash<QString, qint64> smallClasses; // pairKey(big class, name)
+    QHash<QString, qint64> provinces;
+    QHash<QString, qint64> cities; // pairKey(province, name)
+    QHash<QString, qint64> moneyTypes;
+    qint64 firstMoneyType = 0;
+    std::array<QHash<QString, qint64>, 7> properties;
+    std::array<QString, 7> propertyTitles;
+    std::array<QString, 7> customTitles;
+    QSet<QString> registerNames;
+
+    static void fill(QHash<QString, qint64>& into, const QString& sql) {
+        dbConn->forEachRow(sql, {}, [&](const QVariantList& row) {
+            const QString key = nameKey(row.at(1).toString());
+            if (!key.isEmpty() && !into.contains(key)) // the first in the list's order wins
+                into.insert(key, row.at(0).toLongLong());
+        });
+    }
+    static void fillOwned(QHash<QString, qint64>& into, const QString& sql) {
+        dbConn->forEachRow(sql, {}, [&](const QVariantList& row) {
+            const QString key = pairKey(row.at(2).toLongLong(), row.at(1).toString());
+            if (!into.contains(key))
+                into.insert(key, row.at(0).toLongLong());
+        });
+    }
+
+    void load() {
+        fill(bigClasses, QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY Sort, ID"));
+        fillOwned(smallClasses,
+                  QStringLiteral("SELECT ID, Name, BigClass FROM SmallClass ORDER BY Sort, ID"));
+        fill(provinces, QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID"));
+        fillOwned(cities, QStringLiteral("SELECT ID, Name, Province FROM City ORDER BY Sort, ID"));
+        fill(moneyTypes, QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID"));
+        // The editor offers the first currency to a new supplier.
+        const RecordSet first = dbConn->query(QStringLiteral("SELECT ID FROM moneyType ORDER BY ID LIMIT 1"));
+        firstMoneyType = first.isEmpty() ? 0 : first.integer(0, QStringLiteral("ID"));
+        // The table names are Pro1 to Pro6, never typed text.
+        for (int i = 1; i <= 6; ++i)
+            fill(properties[size_t(i)], QStringLiteral("SELECT ID, Name FROM Pro%1 ORDER BY ID").arg(i));
+        const RecordSet titles = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+        for (int i = 1; i <= 6; ++i) {
+            if (titles.isEmpty())
+                break;
+            propertyTitles[size_t(i)] = titles.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed();
+            customTitles[size_t(i)] = titles.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed();
+        }
+        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const QVariantList& row) {
+            registerNames.insert(nameKey(row.at(0).toString()));
+        });
+    }
+
+    QString propertyTitle(int list) const {
+        const QString& own = propertyTitles[size_t(list)];
+        return own.isEmpty() ? QStringLiteral("属性%1").arg(list) : own;
+    }
+};
+
+class ProblemList {
+public:
+    void add(int row, const QString& reason) { add(QStringLiteral("第%1行：").arg(row) + reason); }
+    void add(const QString& line) {
+        if (m_count++ < maxListedProblems)
+            m_lines << line;
+    }
+    bool isEmpty() const { return m_count == 0; }
+    QStringList lines() const {
+        QStringList all = m_lines;
+        if (m_count > maxListedProblems)
+            all << QStringLiteral("……另有%1个问题未列出。").arg(m_count - maxListedProblems);
+        return all;
+    }
+
+private:
+    QStringList m_lines;
+    qint64 m_count = 0;
+};
+
+// Which template column each worksheet column is; null for a column without a title.
+std::vector<const Column*> readHeader(const SheetTable& table, const Lookups& lookups,
+                                      ProblemList& problems) {
+    const int last = table.lastColumn(1);
+    std::vector<const Column*> header(size_t(last) + 1, nullptr);
+    QSet<const Column*> seen;
+    for (int c = 1; c <= last; ++c) {
+        const QString title = table.text(1, c).trimmed();
+        if (title.isEmpty())
+            continue;
+        const Column* match = nullptr;
+        for (const Column& column : ImportColumns::all()) {
+            // The office's own labels of the custom texts and property lists are accepted too.
+            QString own;
+            if (column.kind == Kind::Property)
+                own = lookups.propertyTitles[size_t(column.list)];
+            else if (column.list > 0)
+                own = lookups.customTitles[size_t(column.list)];
+            if (title.compare(column.title, Qt::CaseInsensitive) == 0 ||
+                (!own.isEmpty() && title.compare(own, Qt::CaseInsensitive) == 0)) {
+                match = &column;
+                break;
+            }
+        }
+        if (!match) {
+            problems.add(1, QStringLiteral("无法识别的列标题“%1”，请使用本系统的标准模版。").arg(title));
+            continue;
+        }
+        if (seen.contains(match)) {
+            problems.add(1, QStringLiteral("列标题“%1”重复。").arg(title));
+            continue;
+        }
+        seen.insert(match);
+        header[size_t(c)] = match;
+    }
+    for (const Column& column : ImportColumns::all()) {
+        if ((column.kind == Kind::Name || column.kind == Kind::BigClass) && !seen.contains(&column))
+            problems.add(1, QStringLiteral("缺少“%1”列，请使用本系统的标准模版。").arg(column.title));
+    }
+    return header;
+}
+
+std::optional<QDate> dateOf(const SheetCell& cell, bool date1904) {
+    if (cell.kind == SheetCell::Kind::Number) {
+        // The spreadsheet's day number; the 1900 count has a 29 February 1900 that never was.
+        const double days = std::floor(cell.number);
+        if (days < 1 || days > 2958465)
+            return std::nullopt;
+        const qint64 whole = qint64(days);
+        if (date1904)
+            return QDate(1904, 1, 1).addDays(whole);
+        return whole < 60 ? QDate(1899, 12, 31).addDays(whole) : QDate(1899, 12, 30).addDays(whole);
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?$"));
+    const QRegularExpressionMatch match = pattern.match(cell.text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+// Checks one row and turns it into the editor's column values; false when it has a problem.
+class RowReader {
+public:
+    RowReader(const SheetTable& table, const std::vector<const Column*>& header, const Lookups& lookups,
+              ProblemList& problems)
+        : m_table(table)
+        , m_header(header)
+        , m_lookups(lookups)
+        , m_problems(problems) {
+        const QStringList& columns = SupplierRecord::editorColumns();
+        for (const Column& column : ImportColumns::all())
+            m_positions.insert(column.field, int(columns.indexOf(column.field)));
+        for (size_t c = 1; c < m_header.size(); ++c) {
+            if (m_header[c])
+                m_columnOf.insert(m_header[c], int(c));
+        }
+    }
+
+    bool isEmptyRow(int row) const {
+        for (size_t c = 1; c < m_header.size(); ++c) {
+            if (m_header[c] && !m_table.text(row, int(c)).trimmed().isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    // The values in the order of SupplierRecord::editorColumns().
+    std::optional<QVariantList> read(int row, QHash<QString, int>& namesInFile) {
+        m_row = row;
+        m_ok = true;
+        QVariantList values;
+        for (const QString& column : SupplierRecord::editorColumns()) {
+            if (column == u"Enabled")
+                values << 1; // an imported supplier takes part in draws at once
+            else if (column == u"foundDate")
+                values << QVariant();
+            else if (column == u"Money")
+                values << 0.0;
+            else if (column == u"moneyType")
+                values << m_lookups.firstMoneyType;
+            else if (column == u"bigClass" || column == u"smallClass" || column == u"Star" ||
+                     column == u"Province" || column == u"City" || column.startsWith(u"Pro"))
+                values << 0;
+            else
+                values << QString();
+        }
+        // Read in the template's order, so that a city follows its province and a small class its big class.
+        qint64 bigClass = 0;
+        qint64 province = 0;
+        QString bigName;
+        QString provinceName;
+        for (const Column& column : ImportColumns::all()) {
+            const int c = columnOf(column);
+            const SheetCell& cell = c > 0 ? m_table.cell(row, c) : empty();
+            if (cell.kind == SheetCell::Kind::Error) {
+                problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, cell.text));
+                continue;
+            }
+            const QString text = c > 0 ? m_table.text(row, c).trimmed() : QString();
+            if (!withinLimit(column, text))
+                continue;
+            QVariant& value = values[m_positions.value(column.field)];
+            switch (column.kind) {
+            case Kind::Text:
+                value = text;
+                break;
+            case Kind::Name: {
+                const QString name = text.toUpper();
+                if (name.isEmpty()) {
+                    problem(QStringLiteral("供应商名称必须填写。"));
+                } else if (namesInFile.contains(name)) {
+                    problem(QStringLiteral("供应商名称“%1”与第%2行重复。")
+                                .arg(name)
+                                .arg(namesInFile.value(name)));
+                } else {
+                    namesInFile.insert(name, row);
+                    if (m_lookups.registerNames.contains(name))
+                        problem(QStringLiteral("供应商“%1”已经存在于供应商库中。").arg(name));
+                }
+                value = name;
+                break;
+            }
+            case Kind::BigClass:
+                bigName = text;
+                if (text.isEmpty())
+                    problem(QStringLiteral("必须填写大类。"));
+                else if (!(bigClass = m_lookups.bigClasses.value(nameKey(text))))
+                    problem(QStringLiteral("大类“%1”不存在。").arg(text));
+                value = bigClass;
+                break;
+            case Kind::SmallClass:
+                if (!text.isEmpty() && bigClass) {
+                    const qint64 id = m_lookups.smallClasses.value(pairKey(bigClass, text));
+                    if (!id)
+                        problem(QStringLiteral("大类“%1”下没有小类“%2”。").arg(bigName, text));
+                    value = id;
+                }
+                break;
+            case Kind::Province:
+                provinceName = text;
+                if (!text.isEmpty() && !(province = m_lookups.provinces.value(nameKey(text))))
+                    problem(QStringLiteral("省份“%1”不存在。").arg(text));
+                value = province;
+                break;
+            case Kind::City:
+                if (text.isEmpty())
+                    break;
+                if (provinceName.isEmpty()) {
+                    problem(QStringLiteral("填写所在城市时必须填写所在省份。"));
+                } else if (province) {
+                    const qint64 id = m_lookups.cities.value(pairKey(province, text));
+                    if (!id)
+                        problem(QStringLiteral("省份“%1”下没有城市“%2”。").arg(provinceName, text));
+                    value = id;
+                }
+                break;
+            case Kind::Money:
+                if (cell.kind == SheetCell::Kind::Number)
+                    value = cell.number;
+                else if (!SupplierRecord::isCapitalText(text))
+                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(text));
+                else
+                    value = SupplierRecord::capitalValue(text);
+                break;
+            case Kind::MoneyType:
+                if (!text.isEmpty()) {
+                    const qint64 id = m_lookups.moneyTypes.value(nameKey(text));
+                    if (!id)
+                        problem(QStringLiteral("币种“%1”不存在。").arg(text));
+                    value = id;
+                }
+                break;
+            case Kind::Property:
+                if (!text.isEmpty()) {
+                    const qint64 id = m_lookups.properties[size_t(column.list)].value(nameKey(text));
+                    if (!id)
+                        problem(
+                            QStringLiteral("%1“%2”不存在。").arg(m_lookups.propertyTitle(column.list), text));
+                    value = id;
+                }
+                break;
+            case Kind::Date:
+                if (!text.isEmpty()) {
+                    const std::optional<QDate> date = dateOf(cell, m_table.date1904);
+                    if (!date)
+                        problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。").arg(text));
+                    value = SupplierRecord::foundDateValue(date);
+                }
+                break;
+            case Kind::Star: {
+                bool isNumber = false;
+                const double star =
+                    cell.kind == SheetCell::Kind::Number ? cell.number : text.toDouble(&isNumber);
+                if (text.isEmpty())
+                    break;
+                if ((cell.kind != SheetCell::Kind::Number && !isNumber) || star < 0 || star > 5 ||
+                    star != std::floor(star))
+                    problem(QStringLiteral("星级必须是0到5之间的整数。"));
+                else
+                    value = int(star);
+                break;
+            }
+            }
+        }
+        if (!m_ok)
+            return std::nullopt;
+        return values;
+    }
+
+private:
+    static const SheetCell& empty() {
+        static const SheetCell none;
+        return none;
+    }
+
+    int columnOf(const Column& column) const { return m_columnOf.value(&column); }
+
+    bool withinLimit(const Column& column, const QString& text) {
+        if (column.limit == Limit::Bytes && ChineseText::byteLength(text) > column.maximum) {
+            problem(QStringLiteral("%1不允许超过%2字节（%3个汉字）。")
+                        .arg(column.title)
+                        .arg(column.maximum)
+                        .arg(column.maximum / 2));
+            return false;
+        }
+        if (column.limit == Limit::Characters && text.size() > column.maximum) {
+            problem(QStringLiteral("%1不允许超过%2个字。").arg(column.title).arg(column.maximum));
+            return false;
+        }
+        return true;
+    }
+
+    void problem(const QString& reason) {
+        m_problems.add(m_row, reason);
+        m_ok = false;
+    }
+
+    const SheetTable& m_table;
+    const std::vector<const Column*>& m_header;
+    const Lookups& m_lookups;
+    ProblemList& m_problems;
+    QHash<QString, int> m_positions;      // of each Supplier column in the editor's order
+    QHash<const Column*, int> m_columnOf; // the worksheet column of each template column; 0 for none
+    int m_row = 0;
+    bool m_ok = true;
+};
+
+} // namespace
+
+Outcome importSuppliers(const QString& path, const Progress& progress) {
+    SheetTable table;
+    try {
+        table = WorkbookReader::readFirstSheet(path, [&](int percent) {
+            if (progress)
+                progress(percent / 2);
+        });
+    } catch (const AppError& error) {
+        Outcome outcome;
+        outcome.problems << error.description();
+        return outcome;
+    }
+    return importTable(table, QFileInfo(path).fileName(), [&](int percent) {
+        if (progress)
+            progress(50 + percent / 2);
+    });
+}
+
+Outcome importTable(const SheetTable& table, const QString& fileName, const Progress& progress) {
+    const auto report = [&](qint64 done, qint64 total, int from, int span) {
+        if (progress && total > 0)
+            progress(from + int(done * span / total));
+    };
+    Outcome outcome;
+    ProblemList problems;
+    Transaction transaction(*dbConn);
+    Lookups lookups;
+    lookups.load();
+    if (table.lastRow() < 1) {
+        outcome.problems << QStringLiteral("文件中没有任何内容，请使用本系统的标准模版。");
+        return outcome;
+    }
+    const std::vector<const Column*> header = readHeader(table, lookups, problems);
+    if (!problems.isEmpty()) {
+        outcome.problems = problems.lines();
+        return outcome;
+    }
+
+    RowReader reader(table, header, lookups, problems);
+    QHash<QString, int> namesInFile;
+    std::vector<QVariantList> rows;
+    const std::vector<int> numbers = table.rowNumbers();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const int row = numbers[i];
+        if (row == 1 || reader.isEmptyRow(row))
+            continue;
+        if (std::optional<QVariantList> values = reader.read(row, namesInFile))
+            rows.push_back(std::move(*values));
+        if (i % 256 == 0)
+            report(qint64(i), qint64(numbers.size()), 0, 40);
+    }
+    if (!problems.isEmpty()) {
+        outcome.problems = problems.lines();
+        return outcome; // nothing was written; the transaction ends unused
+    }
+    if (rows.empty()) {
+        outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
+        return outcome;
+    }
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SupplierRecord::insert(rows[i]);
+        if (i % 256 == 0)
+            report(qint64(i), qint64(rows.size()), 40, 60);
+    }
+    writeLog(QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”").arg(rows.size()).arg(fileName),
+             LogMessage);
+    transaction.commit();
+    report(1, 1, 40, 60);
+    outcome.imported = true;
+    outcome.count = qint64(rows.size());
+    return outcome;
+}
+
+} // namespace SupplierImport

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The backup window: the manual backup of the data file to a file the user
+// names, and the settings of the automatic backup. Storing the settings and the
+// manual backup need a senior operator or a super administrator.
+class frmBackupData : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBackupData(QWidget* parent = nullptr);
+
+    static void showModalOver(QWidget* owner);
+
+    void chkOpen_Click();
+    void cmdDown_Click();
+    void cmdOK_Click();
+    void cmdBack_Click();
+
+    QCheckBox* chkOpen;
+    QCheckBox* chkBackUpMsg;
+    QLabel* lbl[5];
+    QDateEdit* DT; // shows "尚未备份" (its minimum date) while no start date is stored
+    QComboBox* comTimes;
+    QLineEdit* txtPath;
+    QToolButton* cmdDown;
+    QPushButton* cmdBack;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildWindow();
+    QLayout* buildScheduleLine();
+    QLayout* buildFolderLine();
+    void loadSettings();
+    // The start date to store: "" while the picker shows that none is set.
+    QString startDateText() const;
+    bool refuseJunior(const QString& text);
+
+    QDate m_fromDate; // the stored start of the interval; invalid while none is stored
+    bool m_placed = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+// The supplier import wizard, in three steps: hand out a copy of the blank
+// import template, choose the filled file, import it and show the result.
+// It only appends suppliers; after a successful import its close refreshes the
+// main window's list.
+class frmInData : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInData(QWidget* parent = nullptr);
+
+    static constexpr int helpTopic = 15;
+
+    void showStep();
+    void cmdNext_Click();
+    void cmdPrevious_Click();
+    void cmdView_Click();
+    void cmdInPath_Click();
+    void cmdHelp_Click();
+
+    // The step shown, 1 to 3.
+    int currStep = 1;
+    // The file chosen in step 2; the path box only shows it.
+    QString inFile;
+    bool importOK = false;
+    qint64 importCount = 0;
+
+    QLabel* imgLeft;
+    std::array<QWidget*, 4> fme{}; // 1 to 3
+    QLabel* lblStep;
+    QLabel* lblInfo;
+    QLabel* lblResult;
+    QLineEdit* txtOutPath;
+    QLineEdit* txtInPath;
+    // The problems of a file that was refused, for the user to read and copy.
+    QPlainTextEdit* txtProblems;
+    QProgressBar* ProgressBar;
+    QToolButton* cmdView;
+    QToolButton* cmdInPath;
+    QPushButton* cmdHelp;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+    QPushButton* cmdCancel;
+
+public slots:
+    void reject() override;
+
+private:
+    QWidget* makePage1();
+    QWidget* makePage2();
+    QWidget* makePage3();
+    bool enterStep3();
+    bool importSuppliers();
+    bool mayClose();
+    void showProgress(int percent);
+
+    QStackedWidget* m_pages;
+    bool m_busy = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,268 @@
+#include "AppState.h"
+#include "BackupEngine.h"
+#include "Clock.h"
+#include "FileDialogs.h"
+#include "MessageBoxRecorder.h"
+#include "TestDataFile.h"
+#include "frmBackupData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class tst_BackupWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder; // an existing backup folder
+    FixedClock m_clock{QDateTime(QDate(2026, 5, 14), QTime(9, 30, 5))};
+
+    static RecordSet stored() {
+        return dbConn->query(QStringLiteral(
+            "SELECT BackupOpend, BackUpMsg, BackupPath, BackupFromDate, BackupTimes FROM publicSet"));
+    }
+    static QStringList logEvents() {
+        QStringList events;
+        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID"));
+        for (qint64 row = 0; row < log.rowCount(); ++row)
+            events << log.text(row, "Event");
+        return events;
+    }
+    QString folder() const { return m_folder.path() + QStringLiteral("/"); }
+
+private slots:
+    void initTestCase() { Clock::setInstance(&m_clock); }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+    void cleanup() {
+        FileDialogs::setHandler({});
+        currUserLevel = 3;
+    }
+
+    void loadShowsTheStoredSettings() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 0, BackupPath = ?, "
+                                       "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
+                        {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
+        frmBackupData window;
+        QVERIFY(window.chkOpen->isChecked());
+        QVERIFY(!window.chkBackUpMsg->isChecked());
+        QCOMPARE(window.txtPath->text(), folder());
+        QCOMPARE(window.DT->date(), QDate(2026, 3, 1));
+        QCOMPARE(window.comTimes->currentText(), QStringLiteral("15"));
+        QVERIFY(window.txtPath->isEnabled() && window.cmdDown->isEnabled() && window.lbl[4]->isEnabled());
+
+        window.chkOpen->click();
+        for (QWidget* part : {static_cast<QWidget*>(window.DT), static_cast<QWidget*>(window.comTimes),
+                              static_cast<QWidget*>(window.txtPath), static_cast<QWidget*>(window.cmdDown),
+                              static_cast<QWidget*>(window.lbl[0]), static_cast<QWidget*>(window.lbl[4])})
+            QVERIFY(!part->isEnabled());
+        QVERIFY(window.chkBackUpMsg->isEnabled());
+    }
+
+    // No stored start date: the picker says so, and storing keeps it empty, so
+    // that the first automatic backup is not put off.
+    void emptyStartDateStaysEmpty() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
+        frmBackupData window;
+        QCOMPARE(window.DT->text(), QStringLiteral("尚未备份"));
+        QCOMPARE(window.comTimes->currentText(), QStringLiteral("3"));
+        window.txtPath->setText(m_folder.path());
+        MessageBoxRecorder boxes;
+        window.cmdOK_Click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(stored().text(0, "BackupFromDate"), QString());
+        QCOMPARE(stored().text(0, "BackupTimes"), QStringLiteral("3"));
+    }
+
+    void okRules_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("path"); // "<folder>" stands for an existing folder
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("on, existing folder") << 2 << true << "<folder>"
+                                             << "";
+        QTest::newRow("on, missing folder") << 3 << true << "/nonexistent/备份"
+                                            << "“/nonexistent/备份/” 不存在，请重新指定备份目录！";
+        QTest::newRow("off, missing folder kept for later") << 2 << false << "/nonexistent/备份"
+                                                            << "";
+        QTest::newRow("off, empty folder") << 3 << false << "  "
+                                           << "“” 不存在，请重新指定备份目录！";
+        QTest::newRow("junior operator") << 1 << false << "<folder>"
+                                         << "只有高级操作员和超级管理员才能修改自动备份设置！";
+    }
+    void okRules() {
+        QFETCH(int, level);
+        QFETCH(bool, on);
+        QFETCH(QString, path);
+        QFETCH(QString, refusal);
+        TestDataFile data;
+        dbConn->execute(
+            QStringLiteral("UPDATE publicSet SET BackupOpend = ?, BackupPath = '', BackupTimes = '7'"),
+            {int(!on)});
+        currUserLevel = level;
+        path.replace(QStringLiteral("<folder>"), m_folder.path());
+        frmBackupData window;
+        if (window.chkOpen->isChecked() != on)
+            window.chkOpen->click();
+        window.txtPath->setText(path);
+        window.comTimes->setCurrentIndex(window.comTimes->findText(QStringLiteral("10")));
+        window.DT->setDate(QDate(2026, 5, 1));
+        MessageBoxRecorder boxes;
+        window.cmdOK_Click();
+
+        if (!refusal.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList{refusal});
+            QCOMPARE(window.result(), int(QDialog::Rejected));
+            QCOMPARE(stored().integer(0, "BackupOpend"), int(!on));
+            QCOMPARE(stored().text(0, "BackupTimes"), QStringLiteral("7"));
+            QCOMPARE(logEvents(), QStringList());
+            return;
+        }
+        const QString expected = path.trimmed() + QStringLiteral("/");
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(stored().integer(0, "BackupOpend"), int(on));
+        QCOMPARE(stored().text(0, "BackupPath"), expected);
+        QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-05-01"));
+        QCOMPARE(stored().text(0, "BackupTimes"), QStringLiteral("10"));
+        QCOMPARE(logEvents().size(), 1);
+        QVERIFY(logEvents().first().startsWith(QStringLiteral("修改自动备份设置：")));
+        QVERIFY(logEvents().first().contains(on ? expected : QStringLiteral("关闭自动备份")));
+    }
+
+    void unchangedSettingsAreNotLogged() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 1, BackupPath = ?, "
+                                       "BackupFromDate = '2026-03-01', BackupTimes = '5'"),
+                        {folder()});
+        frmBackupData window;
+        window.cmdOK_Click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(logEvents(), QStringList());
+    }
+
+    void browseFolder() {
+        TestDataFile data;
+        frmBackupData window;
+        window.chkOpen->setChecked(true);
+        window.chkOpen_Click();
+        window.txtPath->setText(QStringLiteral("/old/"));
+        QString answer = m_folder.path();
+        QList<FileDialogs::Request> asked;
+        FileDialogs::setHandler([&](const FileDialogs::Request& request) {
+            asked << request;
+            return answer;
+        });
+        window.cmdDown->click();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().kind, FileDialogs::Kind::Folder);
+        QCOMPARE(window.txtPath->text(), m_folder.path());
+        answer.clear(); // cancelled
+        window.cmdDown->click();
+        QCOMPARE(window.txtPath->text(), m_folder.path());
+    }
+
+    void manualBackup() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupPath = ?, BackupFromDate = '2026-01-01'"),
+                        {folder()});
+        const QString target = m_folder.filePath(QStringLiteral("手动备份.KVB"));
+        QFile::remove(target);
+        frmBackupData window;
+        QList<FileDialogs::Request> asked;
+        QStringList answers{QString(), target, target};
+        FileDialogs::setHandler([&](const FileDialogs::Request& request) {
+            asked << request;
+            return answers.takeFirst();
+        });
+        MessageBoxRecorder boxes;
+
+        // Cancelled: nothing at all.
+        window.cmdBack->click();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().kind, FileDialogs::Kind::SaveFile);
+        QCOMPARE(asked.first().startPath, folder());
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(logEvents(), QStringList());
+        QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-01-01"));
+
+        window.cmdBack->click();
+        const QString done = QStringLiteral("用户手动备份2.00版本数据 至“") + target + QStringLiteral("”");
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("备份数据成功"));
+        QCOMPARE(boxes.texts().first(),
+                 done + QStringLiteral(
+                            " 成功，建议保存到U盘或其他电脑中，用于电脑硬盘损坏、丢失情况下的数据恢复。"));
+        QCOMPARE(logEvents(), QStringList{done});
+        QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-05-14"));
+        QVERIFY(window.isEnabled());
+        QCOMPARE(window.result(), 0); // stays open
+
+        // The file exists now: No asks for another name, and cancelling that ends it.
+        boxes.clear();
+        answers = {target, QString()};
+        boxes.queueAnswer(QMessageBox::No);
+        window.cmdBack->click();
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("备份数据文件已经存在，要覆盖已经存在的文件吗？")});
+        QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(logEvents().size(), 1);
+    }
+
+    // The error is reported once the connection is open again, and the window closes.
+    void failedManualBackupClosesTheWindow() {
+        TestDataFile data;
+        const QString target = m_folder.filePath(QStringLiteral("失败.KVB"));
+        frmBackupData window;
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
+        MessageBoxRecorder boxes;
+        BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
+        window.cmdBack->click();
+        BackupEngine::failStepForTesting(std::nullopt);
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(dbConn->isOpen());
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(logEvents().size(), 1);
+        QVERIFY(logEvents().first().startsWith(QStringLiteral("错误位置:备份数据")));
+        QVERIFY(!boxes.texts().filter(QStringLiteral("无法写入备份文件")).isEmpty());
+    }
+
+    void manualBackupRefusals() {
+        TestDataFile data;
+        frmBackupData window;
+        int asked = 0;
+        QStringList answers{data.dataFile(), QString()};
+        FileDialogs::setHandler([&](const FileDialogs::Request&) {
+            ++asked;
+            return answers.takeFirst();
+        });
+        MessageBoxRecorder boxes;
+        currUserLevel = 1;
+        window.cmdBack->click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有高级操作员和超级管理员才能备份数据！")});
+        QCOMPARE(asked, 0);
+
+        // The data file itself: refused, and the dialog comes again.
+        currUserLevel = 2;
+        boxes.clear();
+        window.cmdBack->click();
+        QCOMPARE(asked, 2);
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("不能作为备份文件")));
+        QCOMPARE(logEvents(), QStringList());
+        QVERIFY(dbConn->isOpen());
+    }
+};
+
+QTEST_MAIN(tst_BackupWindow)
+#include "tst_backupwindow.moc"

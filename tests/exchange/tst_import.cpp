@@ -1,0 +1,601 @@
+#include "AppError.h"
+#include "AppState.h"
+#include "FileDialogs.h"
+#include "Help.h"
+#include "MainWindowFixture.h"
+#include "SupplierImport.h"
+#include "Workbook.h"
+#include "WorkbookReader.h"
+#include "ZipPackage.h"
+#include "frmInData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kTemplate = QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/InData.xlsx");
+
+qint64 supplierCount() {
+    return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+}
+
+// The blank template filled with rows of "title=value|title=value"; an empty text is an empty row,
+// a value "#n" the number n.
+QString fillTemplate(const QString& folder, const QStringList& rows) {
+    Workbook workbook = Workbook::open(kTemplate);
+    Worksheet& sheet = workbook.worksheet(workbook.sheetNames().first());
+    QHash<QString, int> columns;
+    for (int c = 1; !sheet.text(1, c).isEmpty(); ++c)
+        columns.insert(sheet.text(1, c), c);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (const QString& pair : rows[r].split(u'|', Qt::SkipEmptyParts)) {
+            const QString title = pair.section(u'=', 0, 0);
+            const QString value = pair.section(u'=', 1);
+            if (!columns.contains(title))
+                qFatal("no column %s", qPrintable(title));
+            if (value.startsWith(u'#'))
+                sheet.setNumber(r + 2, columns.value(title), value.mid(1).toDouble());
+            else
+                sheet.setText(r + 2, columns.value(title), value);
+        }
+    }
+    const QString path = folder + QStringLiteral("/filled.xlsx");
+    workbook.saveAs(path);
+    return path;
+}
+
+// A package made by hand, for what the workbook layer never writes.
+QString writePackage(const QString& path, const QList<std::pair<QString, QByteArray>>& parts) {
+    ZipPackage package;
+    for (const auto& [name, data] : parts)
+        package.setPart(name, data);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package.toZip(QDateTime::currentDateTime())) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+const QByteArray kWorkbookXml =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray kWorkbookRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"/xl/sharedStrings.xml\"/></Relationships>";
+
+QByteArray sheetXml(const QByteArray& rows) {
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+           rows + "</sheetData></worksheet>";
+}
+
+} // namespace
+
+class tst_Import : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_files;
+
+private slots:
+    void cleanup() {
+        FileDialogs::setHandler({});
+        Help::setViewer({});
+    }
+
+    // --- The workbook reader ---------------------------------------------------------------
+
+    void readerReadsWhatTheWorkbookLayerWrites() {
+        Workbook workbook = Workbook::create(QStringLiteral("第一页"));
+        Worksheet& sheet = workbook.worksheet(QStringLiteral("第一页"));
+        sheet.setText(1, 1, QStringLiteral("名称"));
+        sheet.setText(1, 3, QStringLiteral("00123")); // text that looks like a number stays text
+        sheet.setNumber(2, 1, 13800138000.0);
+        sheet.setNumber(2, 2, 12.5);
+        sheet.setText(12, 27, QStringLiteral("远处的格 AA12"));
+        sheet.setText(3, 1, QStringLiteral("两行\n文字"));
+        const QString path = m_files.filePath(QStringLiteral("layer.xlsx"));
+        workbook.saveAs(path);
+
+        const SheetTable table = WorkbookReader::readFirstSheet(path);
+        QCOMPARE(table.text(1, 1), QStringLiteral("名称"));
+        QCOMPARE(table.text(1, 2), QString());
+        QCOMPARE(table.text(1, 3), QStringLiteral("00123"));
+        QCOMPARE(table.cell(1, 3).kind, SheetCell::Kind::Text);
+        QCOMPARE(table.text(2, 1), QStringLiteral("13800138000"));
+        QCOMPARE(table.cell(2, 2).number, 12.5);
+        QCOMPARE(table.text(3, 1), QStringLiteral("两行\n文字"));
+        QCOMPARE(table.text(12, 27), QStringLiteral("远处的格 AA12"));
+        QCOMPARE(table.lastRow(), 12);
+        QCOMPARE(table.rowNumbers(), (std::vector<int>{1, 2, 3, 12}));
+    }
+
+    void readerReadsHandMadeCells() {
+        const QString path = writePackage(
+            m_files.filePath(QStringLiteral("hand.xlsx")),
+            {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+             {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+             {QStringLiteral("xl/sharedStrings.xml"),
+              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<si><t>共享</t></si><si><r><t>富</t></r><r><t>文本</t></r><rPh><t>ふ</t></rPh></si></sst>"},
+             {QStringLiteral("xl/worksheets/sheet1.xml"),
+              sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><t>行内</t></is></c><c r=\"D1\" s=\"3\"/>"
+                       "<c r=\"E1\" t=\"b\"><v>1</v></c><c r=\"F1\" t=\"e\"><v>#N/A</v></c></row>"
+                       // Rows and cells without references follow the ones before them.
+                       "<row><c><v>7</v></c><c t=\"str\"><f>A2</f><v>公式</v></c></row>")}});
+        const SheetTable table = WorkbookReader::readFirstSheet(path);
+        QCOMPARE(table.text(1, 1), QStringLiteral("共享"));
+        QCOMPARE(table.text(1, 2), QStringLiteral("富文本"));
+        QCOMPARE(table.text(1, 3), QStringLiteral("行内"));
+        QCOMPARE(table.cell(1, 4).kind, SheetCell::Kind::Empty);
+        QCOMPARE(table.cell(1, 5).kind, SheetCell::Kind::Boolean);
+        QCOMPARE(table.cell(1, 6).kind, SheetCell::Kind::Error);
+        QCOMPARE(table.text(2, 1), QStringLiteral("7"));
+        QCOMPARE(table.text(2, 2), QStringLiteral("公式"));
+    }
+
+    void readerRefusesBadFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("old binary workbook") << "xls"
+                                             << "另存为“Excel工作簿(*.xlsx)”";
+        QTest::newRow("no workbook at all") << "text"
+                                            << "不是Excel工作簿";
+        QTest::newRow("broken zip") << "brokenzip"
+                                    << "不是有效的Excel工作簿";
+        QTest::newRow("no worksheet part") << "nosheet"
+                                           << "缺少其中的 xl/worksheets/sheet1.xml";
+        QTest::newRow("bad XML") << "badxml"
+                                 << "xl/worksheets/sheet1.xml 无法读取";
+        QTest::newRow("document type") << "dtd"
+                                       << "文档类型声明";
+        QTest::newRow("unknown shared text") << "badindex"
+                                             << "共享文字 5";
+        QTest::newRow("bad cell reference") << "badref"
+                                            << "无效的单元格位置 1A";
+        QTest::newRow("unpacks too large") << "bomb"
+                                           << "太大（超过 128 MB）";
+    }
+    void readerRefusesBadFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString path = m_files.filePath(kind + QStringLiteral(".xlsx"));
+        const auto withSheet = [&](const QByteArray& xml) {
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>x</t></si></sst>"},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), xml}});
+        };
+        QFile file(path);
+        if (kind == u"xls" || kind == u"text" || kind == u"brokenzip") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == u"xls")
+                file.write(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'));
+            else if (kind == u"text")
+                file.write("供应商名称,大类\n");
+            else
+                file.write("PK\x03\x04 broken");
+            file.close();
+        } else if (kind == u"nosheet") {
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels}});
+        } else if (kind == u"badxml") {
+            withSheet(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"));
+        } else if (kind == u"dtd") {
+            withSheet("<?xml version=\"1.0\"?><!DOCTYPE lol [<!ENTITY a \"aaaaaaaa\">]>" +
+                      sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&a;</v></c></row>"));
+        } else if (kind == u"badindex") {
+            withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
+        } else if (kind == u"badref") {
+            withSheet(sheetXml("<row r=\"1\"><c r=\"1A\"><v>5</v></c></row>"));
+        } else if (kind == u"bomb") {
+            // Packs into a small file, unpacks past the limit.
+            withSheet(sheetXml(QByteArray(WorkbookReader::maxPartBytes + 1, ' ')));
+        }
+        try {
+            WorkbookReader::readFirstSheet(path);
+            QFAIL("the file was read");
+        } catch (const AppError& error) {
+            QVERIFY2(error.description().contains(message), qPrintable(error.description()));
+        }
+    }
+
+    // --- The import routine -----------------------------------------------------------------
+
+    void rowChecks_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("problems");
+        const QString good = QStringLiteral("供应商名称=新供应商|大类=办公用品");
+        QTest::newRow("missing name") << QStringList{QStringLiteral("大类=办公用品|联系人=张三")}
+                                      << QStringList{QStringLiteral("第2行：供应商名称必须填写。")};
+        QTest::newRow("duplicate in the file")
+            << QStringList{good, QStringLiteral("供应商名称=另一家|大类=办公用品"),
+                           QStringLiteral("供应商名称= 新供应商 |大类=电子产品")}
+            << QStringList{QStringLiteral("第4行：供应商名称“新供应商”与第2行重复。")};
+        QTest::newRow("duplicate in the register, any letter case")
+            << QStringList{QStringLiteral("供应商名称=华信纸业|大类=办公用品"),
+                           QStringLiteral("供应商名称=abc trading|大类=办公用品")}
+            << QStringList{QStringLiteral("第2行：供应商“华信纸业”已经存在于供应商库中。"),
+                           QStringLiteral("第3行：供应商“ABC TRADING”已经存在于供应商库中。")};
+        QTest::newRow("too long in bytes and in characters")
+            << QStringList{good + QStringLiteral("|公司电话=一二三四五六七八九十一"),
+                           QStringLiteral("供应商名称=乙|大类=办公用品|法定代表人=一二三四五六")}
+            << QStringList{QStringLiteral("第2行：公司电话不允许超过20字节（10个汉字）。"),
+                           QStringLiteral("第3行：法定代表人不允许超过5个字。")};
+        QTest::newRow("capital not a number")
+            << QStringList{good + QStringLiteral("|注册资金=一百万")}
+            << QStringList{QStringLiteral("第2行：注册资金“一百万”必须为数字。")};
+        QTest::newRow("unknown class")
+            << QStringList{QStringLiteral("供应商名称=甲|大类=家具"),
+                           QStringLiteral("供应商名称=乙|大类=办公用品|小类=电脑"),
+                           QStringLiteral("供应商名称=丙")}
+            << QStringList{QStringLiteral("第2行：大类“家具”不存在。"),
+                           QStringLiteral("第3行：大类“办公用品”下没有小类“电脑”。"),
+                           QStringLiteral("第4行：必须填写大类。")};
+        QTest::newRow("unknown region")
+            << QStringList{good + QStringLiteral("|所在省份=火星"),
+                           QStringLiteral("供应商名称=乙|大类=办公用品|所在省份=北京市|所在城市=杭州市"),
+                           QStringLiteral("供应商名称=丙|大类=办公用品|所在城市=杭州市")}
+            << QStringList{QStringLiteral("第2行：省份“火星”不存在。"),
+                           QStringLiteral("第3行：省份“北京市”下没有城市“杭州市”。"),
+                           QStringLiteral("第4行：填写所在城市时必须填写所在省份。")};
+        QTest::newRow("unknown currency and property")
+            << QStringList{good + QStringLiteral("|币种=金币|属性1=巨型企业")}
+            << QStringList{QStringLiteral("第2行：币种“金币”不存在。"),
+                           QStringLiteral("第2行：企业规模“巨型企业”不存在。")};
+        QTest::newRow("bad date and rating")
+            << QStringList{good + QStringLiteral("|成立日期=2001-02-30|星级=6")}
+            << QStringList{QStringLiteral("第2行：星级必须是0到5之间的整数。"),
+                           QStringLiteral("第2行：成立日期“2001-02-30”不是有效的日期（例如 2001-05-20）。")};
+        QTest::newRow("only empty rows") << QStringList{QString(), QStringLiteral("联系人= ")}
+                                         << QStringList{QStringLiteral("文件中没有需要导入的供应商。")};
+    }
+    void rowChecks() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, problems);
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES ('ABC TRADING', 1)"));
+        const qint64 before = supplierCount();
+        QTemporaryDir folder;
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(fillTemplate(folder.path(), rows));
+        QVERIFY(!outcome.imported);
+        QStringList got = outcome.problems;
+        QStringList want = problems;
+        got.sort();
+        want.sort();
+        QCOMPARE(got, want);
+        QCOMPARE(supplierCount(), before);
+    }
+
+    void goodRowsAreStoredAsTheEditorStoresThem() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        QTemporaryDir folder;
+        const QString path = fillTemplate(
+            folder.path(),
+            {QStringLiteral("供应商名称=abc 科技|大类=电子产品|小类=电脑|编号=C-9|星级=3|所在省份=北京市|"
+                            "所在城市=海淀区|成立日期=2001/5/20|注册资金= 100.5 |币种=美元|属性1=中型企业|"
+                            "公司电话=010-1234|自定义字段2=甲级|备注=第一家"),
+             QString(), // an empty row between suppliers is passed over
+             QStringLiteral(
+                 "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+        QCOMPARE(outcome.count, 2);
+        QCOMPARE(supplierCount(), before + 2);
+        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE Name = 'ABC 科技'"));
+        QCOMPARE(row.rowCount(), 1);
+        QCOMPARE(row.integer(0, "bigClass"), 2);
+        QCOMPARE(row.integer(0, "smallClass"), 3);
+        QCOMPARE(row.text(0, "Code"), QStringLiteral("C-9"));
+        QCOMPARE(row.integer(0, "Star"), 3);
+        QCOMPARE(row.integer(0, "Province"), 1);
+        QCOMPARE(row.integer(0, "City"), 6);
+        QCOMPARE(row.text(0, "foundDate"), QStringLiteral("2001-05-20 00:00:00"));
+        QCOMPARE(row.value(0, "Money").toDouble(), 100.5);
+        QCOMPARE(row.integer(0, "moneyType"), 2);
+        QCOMPARE(row.integer(0, "Pro1"), 2);
+        QCOMPARE(row.text(0, "Tel1"), QStringLiteral("010-1234"));
+        QCOMPARE(row.text(0, "U2"), QStringLiteral("甲级"));
+        QCOMPARE(row.text(0, "Memo"), QStringLiteral("第一家"));
+        QCOMPARE(row.integer(0, "Enabled"), 1);
+        QCOMPARE(row.integer(0, "selNum"), 0);
+        QCOMPARE(row.integer(0, "absentNum"), 0);
+        // Without a currency the editor's first one; numbers as the spreadsheet holds them.
+        const RecordSet second =
+            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE Name = '第二家'"));
+        QCOMPARE(second.integer(0, "moneyType"), 1);
+        QCOMPARE(second.text(0, "foundDate"), QStringLiteral("2001-04-15 00:00:00"));
+        QCOMPARE(second.value(0, "Money").toDouble(), 250.0);
+        QCOMPARE(second.text(0, "Zip"), QStringLiteral("100080"));
+        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID DESC LIMIT 1"));
+        QCOMPARE(log.text(0, "Event"),
+                 QStringLiteral("导入供应商数据：共导入2个供应商，来自文件“filled.xlsx”"));
+    }
+
+    void aFileNotFromTheTemplateIsRefused() {
+        MainWindowFixture f(SuperAdministrator, false);
+        Workbook workbook = Workbook::create(QStringLiteral("Sheet1"));
+        workbook.worksheet(QStringLiteral("Sheet1")).setText(1, 1, QStringLiteral("公司"));
+        workbook.worksheet(QStringLiteral("Sheet1")).setText(2, 1, QStringLiteral("某公司"));
+        const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
+        workbook.saveAs(path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        QVERIFY(!outcome.imported);
+        QCOMPARE(outcome.problems,
+                 (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
+                              QStringLiteral("第1行：缺少“供应商名称”列，请使用本系统的标准模版。"),
+                              QStringLiteral("第1行：缺少“大类”列，请使用本系统的标准模版。")}));
+    }
+
+    void aFailureHalfWayLeavesNoRow() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const qint64 logBefore =
+            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
+        // The data file refuses the fifth row, as a full disk or a broken file would.
+        dbConn->execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Supplier WHEN NEW.Name = "
+                                       "'第5家' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        QStringList rows;
+        for (int i = 1; i <= 10; ++i)
+            rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), rows);
+        QVERIFY_THROWS_EXCEPTION(AppError, SupplierImport::importSuppliers(path));
+        QCOMPARE(supplierCount(), before);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"), logBefore);
+        QVERIFY(!dbConn->inTransaction());
+
+        // The wizard shows the data file's error and ends at the failure page.
+        frmInData wizard;
+        wizard.cmdNext->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
+        wizard.cmdInPath->click();
+        wizard.cmdNext->click();
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown().first().title, QStringLiteral("错误"));
+        QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(wizard.currStep, 3);
+        QVERIFY(!wizard.importOK);
+        QVERIFY(!wizard.cmdNext->isEnabled());
+        QCOMPARE(supplierCount(), before);
+        dbConn->execute(QStringLiteral("DROP TRIGGER refuse"));
+    }
+
+    // --- The wizard ----------------------------------------------------------------------------
+
+    void wizardStartsAtStepOne() {
+        MainWindowFixture f(SuperAdministrator, false);
+        frmInData wizard;
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
+        QCOMPARE(wizard.currStep, 1);
+        QCOMPARE(wizard.lblStep->text(), QStringLiteral("第1/3步:导出标准模版，并录入数据"));
+        QVERIFY(wizard.fme[1]->isVisibleTo(&wizard));
+        QVERIFY(!wizard.fme[2]->isVisibleTo(&wizard));
+        QVERIFY(!wizard.cmdPrevious->isEnabled());
+        QVERIFY(wizard.cmdNext->isEnabled());
+        QCOMPARE(wizard.lblInfo->text().split(QStringLiteral("\r\n")).size(), 7);
+        QList<int> topics;
+        Help::setViewer([&](int topic) { topics << topic; });
+        wizard.cmdHelp->click();
+        QCOMPARE(topics, QList<int>{frmInData::helpTopic});
+    }
+
+    void nextWithoutAFileStaysAtStepTwo() {
+        MainWindowFixture f(SuperAdministrator, false);
+        frmInData wizard;
+        wizard.txtOutPath->setText(QStringLiteral("/tmp/x.xlsx"));
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.currStep, 2);
+        QCOMPARE(wizard.txtOutPath->text(), QString());
+        // Typing a path changes nothing: only the dialog chooses the file.
+        wizard.txtInPath->setText(kTemplate);
+        wizard.cmdNext->click();
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("请先浏览要导入的模版文件的路径！")});
+        QCOMPARE(f.boxes.shown().first().title, QStringLiteral("警告"));
+        QCOMPARE(wizard.currStep, 2);
+        QVERIFY(wizard.fme[2]->isVisibleTo(&wizard));
+        QCOMPARE(wizard.txtInPath->text(), QString());
+        QVERIFY(wizard.cmdPrevious->isEnabled());
+    }
+
+    void aDeletedFileIsReported() {
+        MainWindowFixture f(SuperAdministrator, false);
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
+        frmInData wizard;
+        wizard.cmdNext->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request& request) {
+            [&] {
+                QCOMPARE(request.kind, FileDialogs::Kind::OpenFile);
+                QCOMPARE(request.caption, QStringLiteral("打开"));
+                QCOMPARE(request.filter, QStringLiteral("Microsoft Excel (*.xlsx)"));
+            }();
+            return QStringLiteral("  ") + path + QStringLiteral(" ");
+        });
+        wizard.cmdInPath->click();
+        QCOMPARE(wizard.inFile, path);
+        QCOMPARE(wizard.txtInPath->text(), path);
+        QVERIFY(QFile::remove(path));
+        wizard.cmdNext->click();
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{QStringLiteral("找不到您指定的文件，请重新浏览要导入的模版文件！")});
+        QCOMPARE(wizard.currStep, 2);
+        QCOMPARE(wizard.inFile, QString());
+        QCOMPARE(wizard.txtInPath->text(), QString());
+    }
+
+    void closingAsksFromStepTwoOn() {
+        MainWindowFixture f(SuperAdministrator, false);
+        {
+            frmInData wizard;
+            wizard.show();
+            wizard.cmdCancel->click();
+            QVERIFY(!wizard.isVisible());
+            QVERIFY(f.boxes.shown().isEmpty());
+        }
+        frmInData wizard;
+        wizard.show();
+        wizard.cmdNext->click();
+        f.boxes.queueAnswer(QMessageBox::No);
+        wizard.cmdCancel->click();
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
+        QCOMPARE(f.boxes.shown().first().title, QStringLiteral("退出"));
+        QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::Yes);
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        wizard.close();
+        QVERIFY(!wizard.isVisible());
+    }
+
+    void aFailedImportListsItsProblemsAndAllowsAnotherTry() {
+        MainWindowFixture f(SuperAdministrator, false);
+        QTemporaryDir folder;
+        const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
+        frmInData wizard;
+        wizard.show();
+        wizard.cmdNext->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
+        wizard.cmdInPath->click();
+        wizard.cmdNext->click();
+        QCOMPARE(wizard.currStep, 3);
+        QVERIFY(!wizard.importOK);
+        QCOMPARE(wizard.lblResult->text(),
+                 QStringLiteral("导入数据失败，请检测选择的文件是否是系统要求的标准模版格式！"));
+        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        QVERIFY(wizard.txtProblems->isVisible());
+        QVERIFY(wizard.txtProblems->isReadOnly());
+        QCOMPARE(wizard.txtProblems->toPlainText(), QStringLiteral("第2行：大类“家具”不存在。"));
+        QVERIFY(!wizard.cmdNext->isEnabled());
+        QVERIFY(wizard.cmdPrevious->isEnabled());
+        QVERIFY(f.boxes.shown().isEmpty());
+
+        wizard.cmdPrevious->click();
+        QCOMPARE(wizard.currStep, 2);
+        QCOMPARE(wizard.txtInPath->text(), QString());
+        const QString good = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return good; });
+        wizard.cmdInPath->click();
+        wizard.cmdNext->click();
+        QVERIFY(wizard.importOK);
+        QCOMPARE(wizard.importCount, 1);
+        QVERIFY(!wizard.txtProblems->isVisible());
+        // The failure's colour stays for the rest of the run.
+        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+    }
+
+    void successRefreshesTheMainList_data() {
+        QTest::addColumn<bool>("byFinish");
+        QTest::newRow("完成") << true;
+        QTest::newRow("取消") << false;
+    }
+    void successRefreshesTheMainList() {
+        QFETCH(bool, byFinish);
+        MainWindowFixture f;
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品"),
+                                                          QStringLiteral("供应商名称=又一家|大类=电子产品")});
+        QVERIFY(!f.listedNames().contains(QStringLiteral("新来的")));
+        frmInData wizard(f.window);
+        wizard.show();
+        wizard.cmdNext->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
+        wizard.cmdInPath->click();
+        wizard.cmdNext->click();
+        QVERIFY(wizard.importOK);
+        QCOMPARE(wizard.lblResult->text(),
+                 QStringLiteral("导入数据成功,共导入2个供应商，导入数据向导结束！"));
+        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+        QCOMPARE(wizard.cmdNext->text(), QStringLiteral("完成(&F)"));
+        QVERIFY(wizard.cmdNext->isEnabled());
+        QVERIFY(!wizard.cmdPrevious->isEnabled());
+        QVERIFY(wizard.fme[3]->isVisible());
+        (byFinish ? wizard.cmdNext : wizard.cmdCancel)->click();
+        QVERIFY(!wizard.isVisible());
+        QVERIFY(f.boxes.shown().isEmpty());
+        QVERIFY(f.listedNames().contains(QStringLiteral("新来的")));
+        QVERIFY(f.listedNames().contains(QStringLiteral("又一家")));
+    }
+
+    void templateIsHandedOut() {
+        MainWindowFixture f(SuperAdministrator, false);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("我的模版.xlsx"));
+        frmInData wizard;
+        QStringList answers = {target};
+        int asked = 0;
+        FileDialogs::setHandler([&](const FileDialogs::Request& request) {
+            ++asked;
+            [&] {
+                QCOMPARE(request.kind, FileDialogs::Kind::SaveFile);
+                QCOMPARE(request.caption, QStringLiteral("保存模版至"));
+            }();
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+
+        // Not installed: the user is told, and can still go on.
+        wizard.cmdView->click();
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{QStringLiteral("找不到需要的文件，建议备份数据，重安装本软件！")});
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(wizard.currStep, 1);
+
+        QVERIFY(QDir().mkpath(f.data.supportFolder() + QStringLiteral("MOD")));
+        QVERIFY(QFile::copy(kTemplate, f.data.supportFolder() + QStringLiteral("MOD/InData.xlsx")));
+        f.boxes.clear();
+        answers = {target};
+        wizard.cmdView->click();
+        QCOMPARE(wizard.txtOutPath->text(), target);
+        QFile copy(target);
+        QFile blank(kTemplate);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && blank.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), blank.readAll());
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown().first().title, QStringLiteral("获取“导入数据”标准EXCEL模版成功"));
+        QCOMPARE(f.boxes.shown().first().text,
+                 QStringLiteral("“导入数据”标准EXCEL模版已经保存在: '\r\n") + target +
+                     QStringLiteral(
+                         "'\r\n您可以打开该EXCEL文件，按要求录入相关的数据了。录入完成后，再使用本向导，"
+                         "导入相关数据至系统。\r\n\r\n "));
+
+        // Over an existing file it asks; No shows the dialog again.
+        f.boxes.clear();
+        asked = 0;
+        answers = {target};
+        f.boxes.queueAnswer(QMessageBox::No);
+        wizard.cmdView->click();
+        QCOMPARE(asked, 2);
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{QStringLiteral("该文件已经存在，确实要覆盖已经存在的文件吗？")});
+        QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
+
+        // A folder that does not exist.
+        f.boxes.clear();
+        answers = {QStringLiteral("/nonexistent/目录/a.xlsx")};
+        wizard.cmdView->click();
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{QStringLiteral("/nonexistent/目录/a.xlsx不合法，导出模版失败！")});
+    }
+
+    void theBlankTemplateImportsNothing() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(kTemplate);
+        QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
+    }
+};
+
+QTEST_MAIN(tst_Import)
+#include "tst_import.moc"
