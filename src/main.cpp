@@ -14,6 +14,7 @@
 #include "OnlineWindows.h"
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
+#include "WebPages.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    WebPages::prepare();
     QApplication app(argc, argv);
     setUpApplication(app);
 
@@ -49,6 +51,7 @@ int main(int argc, char* argv[]) {
     registerBackupWindows();
     registerImportWindows();
     registerHelpWindows();
+    WebPages::install();
     registerOnlineWindows();
 
     auto* splash = new frmSplash;

@@ -158,7 +158,7 @@ void frmLog::feedBack() {
         return;
     try {
         const QString content = LogListQuery::feedbackText(ids);
-        FeedbackPage::open(FeedbackPage::address(content, sysInfo));
+        FeedbackPage::open(FeedbackPage::address(content, sysInfo), this, WebPageOpener::Showing::Modeless);
     } catch (const AppError& error) {
         reportToolbarError(error, this);
     }

@@ -1,10 +1,7 @@
 #include "FeedbackPage.h"
 
 #include "AppState.h"
-#include "Desktop.h"
 #include "ProgramSettings.h"
-
-#include <QUrlQuery>
 
 namespace FeedbackPage {
 
@@ -22,10 +19,8 @@ QUrl address(const QString& report, const QString& systemInformation) {
     return url;
 }
 
-void open(const QUrl& address) {
-    const QString scheme = address.scheme().toLower();
-    if (address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
-        Desktop::instance().openUrl(address);
+void open(const QUrl& address, QWidget* owner, WebPageOpener::Showing showing) {
+    WebPageOpener::open(WebPageOpener::Page::Feedback, address, owner, showing);
 }
 
 } // namespace FeedbackPage

@@ -2,9 +2,18 @@
 
 #include "AppState.h"
 #include "FeedbackPage.h"
+#include "WebPageOpener.h"
 #include "frmMain.h"
+#include "frmNewVersion.h"
 
 void registerOnlineWindows() {
-    frmMain::registerWindow(QStringLiteral("frmFeedBack"),
-                            [](frmMain*) { FeedbackPage::open(FeedbackPage::address(QString(), sysInfo)); });
+    frmMain::registerWindow(QStringLiteral("frmFeedBack"), [](frmMain* main) {
+        FeedbackPage::open(FeedbackPage::address(QString(), sysInfo), main, WebPageOpener::Showing::Modeless);
+    });
+    frmMain::registerWindow(QStringLiteral("frmNews"), [](frmMain* main) {
+        WebPageOpener::open(WebPageOpener::Page::News, WebPageOpener::newsAddress(), main,
+                            WebPageOpener::Showing::Modeless);
+    });
+    frmMain::registerWindow(QStringLiteral("frmNewVersion"),
+                            [](frmMain* main) { frmNewVersion::open(main); });
 }

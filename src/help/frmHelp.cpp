@@ -3,8 +3,10 @@
 #include "AppState.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 frmHelp::frmHelp(QWidget* parent)
@@ -13,6 +15,15 @@ frmHelp::frmHelp(QWidget* parent)
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("帮助"));
     m_browser->setOpenExternalLinks(false);
+    // The pages link to each other by file name; follow the topic shown.
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        bool ok = false;
+        const int shown = QFileInfo(source.toLocalFile()).completeBaseName().toInt(&ok);
+        if (ok)
+            m_topic = shown;
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("帮助") : QStringLiteral("帮助 - ") + title);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_browser);
     resize(560, 420);
@@ -20,10 +31,13 @@ frmHelp::frmHelp(QWidget* parent)
 
 void frmHelp::showTopic(int topic) {
     m_topic = topic;
-    const QString page = appPath + QStringLiteral("Support/Help/%1.html").arg(topic);
-    QFile file(page);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_browser->setHtml(QString::fromUtf8(file.readAll()));
+    const QString folder = appPath + QStringLiteral("Support/Help/");
+    const QString page = folder + QStringLiteral("%1.html").arg(topic);
+    QFile styles(folder + QStringLiteral("help.css"));
+    if (styles.open(QIODevice::ReadOnly))
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(styles.readAll()));
+    if (QFileInfo(page).isFile()) {
+        m_browser->setSource(QUrl::fromLocalFile(page));
     } else {
         m_browser->setPlainText(QStringLiteral("没有找到帮助主题 %1。").arg(topic));
     }

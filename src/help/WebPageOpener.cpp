@@ -1,0 +1,41 @@
+#include "WebPageOpener.h"
+
+#include "Desktop.h"
+#include "ProgramSettings.h"
+
+namespace WebPageOpener {
+
+namespace {
+
+Opener& installed() {
+    static Opener opener;
+    return opener;
+}
+
+bool isWebAddress(const QUrl& address) {
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
+}
+
+} // namespace
+
+void setOpener(Opener opener) {
+    installed() = std::move(opener);
+}
+
+void open(Page page, const QUrl& address, QWidget* owner, Showing showing) {
+    if (installed())
+        installed()(page, address, owner, showing);
+    else if (isWebAddress(address))
+        Desktop::instance().openUrl(address);
+}
+
+QUrl newsAddress() {
+    QString path = ProgramSettings::value(QStringLiteral("Online"), QStringLiteral("NewsPath"),
+                                          QStringLiteral("/news/"));
+    if (!path.startsWith(u'/'))
+        path.prepend(u'/');
+    return QUrl(ProgramSettings::webHost() + path);
+}
+
+} // namespace WebPageOpener

@@ -1,0 +1,6 @@
+#include "frmNews.h"
+
+frmNews::frmNews(QWidget* owner, const QUrl& address, qint64 timeLimitMs)
+    : WebPageWindow(owner, QStringLiteral("最新公告"), 9210, 6285, address, timeLimitMs) {
+    setObjectName(QStringLiteral("frmNews"));
+}

@@ -1,0 +1,237 @@
+#include "AppState.h"
+#include "DailyTips.h"
+#include "MessageBoxRecorder.h"
+#include "TestDataFile.h"
+#include "frmDaily.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A Daily.ini of `count` tips "第k条提示" in UTF-8.
+void writeTips(const QString& path, int count) {
+    QByteArray text = "[Main]\r\nTotal=" + QByteArray::number(count) + "\r\n[Content]\r\n";
+    for (int k = 1; k <= count; ++k)
+        text += QByteArray::number(k) + "=  " + QStringLiteral("第%1条提示").arg(k).toUtf8() + "  \r\n";
+    writeFile(path, text);
+}
+
+QVariant usersColumn(const QString& column, const QString& user = QStringLiteral("admin")) {
+    return dbConn
+        ->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Users WHERE Name = ?"), {user})
+        .value(0, 0);
+}
+
+void setUserRow(const QVariant& lastDaily, bool showDaily, const QString& user = QStringLiteral("admin")) {
+    dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = ?, showDaily = ? WHERE Name = ?"),
+                    {lastDaily, showDaily ? 1 : 0, user});
+}
+
+} // namespace
+
+class TestDailyTips : public QObject {
+    Q_OBJECT
+private slots:
+    void countOfTipsIsRoundedAndNeverNegative_data();
+    void countOfTipsIsRoundedAndNeverNegative();
+    void numbersRunRound();
+    void readsUtf8AndChineseCodePage();
+    void opensAfterTheTipShownLast_data();
+    void opensAfterTheTipShownLast();
+    void pagesWithButtonsAndKeysAndWraps();
+    void withoutTipsShowsAnEmptyTip();
+    void closingStoresPlaceAndChoicePerUser();
+    void missingUserRowIsReported();
+};
+
+void TestDailyTips::countOfTipsIsRoundedAndNeverNegative_data() {
+    QTest::addColumn<QByteArray>("total");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << QByteArray("12") << 12;
+    QTest::newRow("spaces") << QByteArray("  7 ") << 7;
+    QTest::newRow("fraction up") << QByteArray("3.6") << 4;
+    QTest::newRow("half to even") << QByteArray("2.5") << 2;
+    QTest::newRow("not a number") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("negative") << QByteArray("-4") << 0;
+}
+
+void TestDailyTips::countOfTipsIsRoundedAndNeverNegative() {
+    QFETCH(QByteArray, total);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Daily.ini"));
+    writeFile(path, "[Main]\nTotal=" + total + "\n");
+    QCOMPARE(DailyTips::total(path), expected);
+    QCOMPARE(DailyTips::total(dir.filePath(QStringLiteral("missing.ini"))), 0);
+}
+
+void TestDailyTips::numbersRunRound() {
+    struct Case {
+        int number, total, expected;
+    };
+    const Case cases[] = {{1, 10, 1},   {10, 10, 10}, {11, 10, 1}, {0, 10, 10},
+                          {-3, 10, 10}, {1, 0, 1},    {0, 0, 0}};
+    for (const Case& c : cases)
+        QCOMPARE(DailyTips::wrap(c.number, c.total), c.expected);
+    QCOMPARE(DailyTips::positionText(3, 20), QStringLiteral("第3条 | 共20条"));
+}
+
+void TestDailyTips::readsUtf8AndChineseCodePage() {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.ini"));
+    writeFile(utf8, "\xEF\xBB\xBF[Main]\nTotal=1\n[Content]\n1= " + QStringLiteral("按F1打开帮助").toUtf8() +
+                        " \n");
+    QCOMPARE(DailyTips::text(1, utf8), QStringLiteral("按F1打开帮助"));
+    QCOMPARE(DailyTips::text(2, utf8), QString());
+
+    // "中文" in the Chinese code page.
+    const QString gbk = dir.filePath(QStringLiteral("gbk.ini"));
+    writeFile(gbk, "[Main]\r\nTotal=1\r\n[Content]\r\n1=\xD6\xD0\xCE\xC4 tip\r\n");
+    QCOMPARE(DailyTips::total(gbk), 1);
+    QCOMPARE(DailyTips::text(1, gbk), QStringLiteral("中文 tip"));
+}
+
+void TestDailyTips::opensAfterTheTipShownLast_data() {
+    QTest::addColumn<QVariant>("lastDaily");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new account") << QVariant() << 1;
+    QTest::newRow("middle") << QVariant(4) << 5;
+    QTest::newRow("last tip") << QVariant(10) << 1;
+    QTest::newRow("beyond the tips") << QVariant(25) << 1;
+}
+
+void TestDailyTips::opensAfterTheTipShownLast() {
+    QFETCH(QVariant, lastDaily);
+    QFETCH(int, expected);
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
+    setUserRow(lastDaily, true);
+
+    frmDaily window;
+    window.loadWindow();
+    QCOMPARE(window.currentTip(), expected);
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
+             QStringLiteral("第%1条 | 共10条").arg(expected));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblContent"))->text(),
+             QStringLiteral("    第%1条提示").arg(expected));
+    QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->isChecked());
+}
+
+void TestDailyTips::pagesWithButtonsAndKeysAndWraps() {
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
+    setUserRow(QVariant(), true);
+
+    frmDaily window;
+    window.loadWindow();
+    window.show();
+    auto* previous = window.findChild<QPushButton*>(QStringLiteral("cmdPrevious"));
+    auto* next = window.findChild<QPushButton*>(QStringLiteral("cmdNext"));
+    auto* info = window.findChild<QLabel*>(QStringLiteral("lblInfo"));
+    QVERIFY(next->isDefault());
+
+    previous->click(); // before tip 1 comes the last
+    QCOMPARE(window.currentTip(), 10);
+    QCOMPARE(info->text(), QStringLiteral("第10条 | 共10条"));
+    next->click(); // after the last comes tip 1
+    QCOMPARE(window.currentTip(), 1);
+
+    // The arrow keys page whichever control holds the focus.
+    QTest::keyClick(previous, Qt::Key_Down);
+    QCOMPARE(window.currentTip(), 2);
+    QTest::keyClick(next, Qt::Key_Right);
+    QCOMPARE(window.currentTip(), 3);
+    QTest::keyClick(next, Qt::Key_Up);
+    QTest::keyClick(&window, Qt::Key_Left);
+    QCOMPARE(window.currentTip(), 1);
+}
+
+void TestDailyTips::withoutTipsShowsAnEmptyTip() {
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    setUserRow(7, true); // no Daily.ini at all
+
+    auto* window = new frmDaily;
+    window->loadWindow();
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(), QStringLiteral("第1条 | 共0条"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblContent"))->text(), QStringLiteral("    "));
+    window->cmdPrevious_Click();
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(), QStringLiteral("第0条 | 共0条"));
+    window->reject();
+    delete window;
+    QCOMPARE(usersColumn(QStringLiteral("lastDaily")).toInt(), 0);
+}
+
+void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
+    dbConn->execute(
+        QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) VALUES (?, 1, 'x', 0)"),
+        {QStringLiteral("张三")});
+    setUserRow(3, true, QStringLiteral("admin"));
+    setUserRow(8, true, QStringLiteral("张三"));
+
+    {
+        frmDaily window;
+        window.loadWindow();
+        window.show();
+        QCOMPARE(window.currentTip(), 4);
+        window.cmdNext_Click();
+        window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->setChecked(false);
+        QTest::keyClick(&window, Qt::Key_Escape); // Esc closes and stores
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(usersColumn(QStringLiteral("lastDaily")).toInt(), 5);
+    QCOMPARE(usersColumn(QStringLiteral("showDaily")).toInt(), 0);
+    QCOMPARE(usersColumn(QStringLiteral("lastDaily"), QStringLiteral("张三")).toInt(), 8);
+    QCOMPARE(usersColumn(QStringLiteral("showDaily"), QStringLiteral("张三")).toInt(), 1);
+
+    currUserName = QStringLiteral("张三");
+    {
+        frmDaily window;
+        window.loadWindow();
+        QCOMPARE(window.currentTip(), 9);
+        window.findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+    }
+    QCOMPARE(usersColumn(QStringLiteral("lastDaily"), QStringLiteral("张三")).toInt(), 9);
+
+    currUserName = QStringLiteral("admin");
+    frmDaily window;
+    window.loadWindow();
+    QCOMPARE(window.currentTip(), 6); // continues after the last one shown
+    QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->isChecked());
+}
+
+void TestDailyTips::missingUserRowIsReported() {
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 3);
+    MessageBoxRecorder boxes;
+    currUserName = QStringLiteral("nobody");
+    {
+        frmDaily window;
+        window.loadWindow();
+        QCOMPARE(window.currentTip(), 1);
+        QCOMPARE(boxes.shown().size(), 1);
+        window.reject();
+        QCOMPARE(boxes.shown().size(), 2);
+    }
+    currUserName = QStringLiteral("admin");
+}
+
+QTEST_MAIN(TestDailyTips)
+#include "tst_dailytips.moc"

@@ -1,0 +1,178 @@
+#include "AppState.h"
+#include "ErrorReport.h"
+#include "FeedbackPage.h"
+#include "MainWindowFixture.h"
+#include "OnlineWindows.h"
+#include "RecordingDesktop.h"
+#include "WebPageOpener.h"
+#include "WebPageState.h"
+
+#include <QAction>
+#include <QFile>
+#include <QUrlQuery>
+#include <QtTest>
+
+// The feedback and announcements pages: the feedback address, the busy panel
+// and its time limit, and how the callers reach the browser windows.
+class tst_FeedbackPages : public QObject {
+    Q_OBJECT
+
+    struct Opened {
+        WebPageOpener::Page page;
+        QUrl address;
+        QWidget* owner;
+        WebPageOpener::Showing showing;
+    };
+    QList<Opened> m_opened;
+
+    static QStringList keys(const QUrl& url) {
+        QStringList names;
+        for (const auto& item : QUrlQuery(url).queryItems())
+            names << item.first;
+        return names;
+    }
+
+private slots:
+    void init() {
+        m_opened.clear();
+        WebPageOpener::setOpener([this](WebPageOpener::Page page, const QUrl& address, QWidget* owner,
+                                        WebPageOpener::Showing showing) {
+            m_opened.append({page, address, owner, showing});
+        });
+    }
+    void cleanup() { WebPageOpener::setOpener({}); }
+
+    void addressKeysInOrder() {
+        const QString system = QStringLiteral("操作系统：Debian\\n内存大小：512MB");
+        const QUrl menu = FeedbackPage::address(QString(), system);
+        QCOMPARE(keys(menu), (QStringList{"softname", "version", "cInfo"}));
+        QCOMPARE(menu.scheme() + QStringLiteral("://") + menu.host() + menu.path(),
+                 QStringLiteral("https://www.dravolen.com/service/feedback.asp"));
+
+        // A report with the query's own characters and Chinese text arrives whole.
+        const QString report = QStringLiteral("错误位置:主窗体  错误描述:a&b#c=d 100%\n第二行");
+        const QUrl withReport = FeedbackPage::address(report, system);
+        QCOMPARE(keys(withReport), (QStringList{"softname", "version", "content", "cInfo"}));
+        const QUrlQuery items(withReport);
+        QCOMPARE(items.queryItemValue(QStringLiteral("version")), softVersion);
+        QCOMPARE(items.queryItemValue(QStringLiteral("content"), QUrl::FullyDecoded), report);
+        QCOMPARE(items.queryItemValue(QStringLiteral("cInfo"), QUrl::FullyDecoded), system);
+        const QString encoded = withReport.toString(QUrl::FullyEncoded);
+        QVERIFY(encoded.contains(QStringLiteral("a%26b%23c%3Dd%20100%25%0A%E7%AC%AC")));
+    }
+
+    void busyPanelWhileLoadingThenThePage() {
+        WebPageState state(25000);
+        QVERIFY(!state.panelVisible());
+        QVERIFY(!state.browserVisible());
+        QList<int> values;
+        for (int beat = 1; beat <= 11; ++beat) {
+            state.beat(true, beat * 300);
+            values << state.barValue();
+        }
+        QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}));
+        QVERIFY(state.panelVisible());
+        QVERIFY(state.barVisible());
+        QVERIFY(!state.browserVisible());
+        QCOMPARE(state.infoText(), QStringLiteral("正在连接服务器..."));
+        QVERIFY(!state.infoIsRed());
+
+        state.beat(false, 3600);
+        QCOMPARE(state.stage(), WebPageState::Stage::Shown);
+        QVERIFY(!state.checking());
+        QVERIFY(state.browserVisible());
+        QVERIFY(!state.panelVisible());
+        // Once shown, a later busy browser brings back neither panel nor time limit.
+        state.beat(true, 60000);
+        QCOMPARE(state.stage(), WebPageState::Stage::Shown);
+        QVERIFY(!state.panelVisible());
+    }
+
+    void timeOutAfterTheLimit() {
+        WebPageState state(25000);
+        state.beat(true, 24700);
+        state.beat(true, 25000);
+        QCOMPARE(state.stage(), WebPageState::Stage::Loading);
+        QVERIFY(!state.browserStopped());
+        state.beat(true, 25001);
+        QCOMPARE(state.stage(), WebPageState::Stage::TimedOut);
+        QVERIFY(!state.checking());
+        QVERIFY(state.browserStopped());
+        QVERIFY(state.panelVisible());
+        QVERIFY(!state.barVisible());
+        QVERIFY(!state.browserVisible());
+        QVERIFY(state.infoIsRed());
+        QCOMPARE(state.infoText(),
+                 QStringLiteral("连接服务器超时，请确认网络连接情况正常。关闭本窗体后，重新尝试。"));
+        state.beat(false, 26000);
+        QCOMPARE(state.stage(), WebPageState::Stage::TimedOut);
+    }
+
+    void pageShownAtOnceWithoutPanel() {
+        WebPageState state;
+        state.beat(false, 300);
+        QCOMPARE(state.stage(), WebPageState::Stage::Shown);
+        QVERIFY(!state.panelVisible());
+    }
+
+    void errorReportOpensModalWithoutOwner() {
+        const QUrl address = FeedbackPage::address(QStringLiteral("报告"), sysInfo);
+        FeedbackPage::open(address);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().page, WebPageOpener::Page::Feedback);
+        QCOMPARE(m_opened.first().address, address);
+        QCOMPARE(m_opened.first().owner, nullptr);
+        QCOMPARE(m_opened.first().showing, WebPageOpener::Showing::Modal);
+    }
+
+    void withoutBrowserWindowsOnlyWebAddressesReachTheDesktop() {
+        WebPageOpener::setOpener({});
+        RecordingDesktop desktop;
+        const QUrl page(QStringLiteral("https://www.dravolen.com/news/"));
+        WebPageOpener::open(WebPageOpener::Page::News, page, nullptr, WebPageOpener::Showing::Modeless);
+        WebPageOpener::open(WebPageOpener::Page::News, QUrl(QStringLiteral("file:///bin/sh")), nullptr,
+                            WebPageOpener::Showing::Modeless);
+        QCOMPARE(desktop.openedUrls(), QList<QUrl>{page});
+    }
+
+    void errorReportTheUserSendsOpensTheFeedbackWindow() {
+        MainWindowFixture f;
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        const AppError error(QStringLiteral("磁盘已满 & 无法写入"), QStringLiteral("Tenvora"), 61);
+        reportError(error, {QStringLiteral("主窗体--保存"), QString(), nullptr, ReportVariant::Full});
+        QVERIFY(m_opened.isEmpty());
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().page, WebPageOpener::Page::Feedback);
+        QCOMPARE(m_opened.first().owner, nullptr);
+        QCOMPARE(m_opened.first().showing, WebPageOpener::Showing::Modal);
+        QCOMPARE(keys(m_opened.first().address), (QStringList{"softname", "version", "content", "cInfo"}));
+        QCOMPARE(
+            QUrlQuery(m_opened.first().address).queryItemValue(QStringLiteral("content"), QUrl::FullyDecoded),
+            errorReportText(error, QStringLiteral("主窗体--保存")));
+    }
+
+    void mainWindowMenuOpensThePages() {
+        registerOnlineWindows();
+        MainWindowFixture f;
+        QFile settings(f.data.supportFolder() + QStringLiteral("Tenvora.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Online]\nHost=http://intranet.example/\nNewsPath=/gonggao/\n");
+        settings.close();
+
+        f.window->command(QStringLiteral("m_feedBack"))->trigger();
+        f.window->command(QStringLiteral("m_News"))->trigger();
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.at(0).page, WebPageOpener::Page::Feedback);
+        QCOMPARE(m_opened.at(0).owner, f.window);
+        QCOMPARE(m_opened.at(0).showing, WebPageOpener::Showing::Modeless);
+        QCOMPARE(m_opened.at(0).address.host(), QStringLiteral("intranet.example"));
+        QCOMPARE(keys(m_opened.at(0).address), (QStringList{"softname", "version", "cInfo"}));
+        QCOMPARE(m_opened.at(1).page, WebPageOpener::Page::News);
+        QCOMPARE(m_opened.at(1).address, QUrl(QStringLiteral("http://intranet.example/gonggao/")));
+        QCOMPARE(m_opened.at(1).owner, f.window);
+        QVERIFY(f.window->command(QStringLiteral("m_NewVersion"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_FeedbackPages)
+#include "tst_feedbackpages.moc"
