@@ -10,6 +10,7 @@
 #include "DataFileKey.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
+#include "WebPages.h"
 #include "frmInfo.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -55,6 +56,7 @@ void save(QWidget& window, const QString& folder, const QString& name) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    WebPages::prepare();
     QApplication app(argc, argv);
     setUpApplication(app);
     const QStringList args = app.arguments();

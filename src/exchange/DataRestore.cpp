@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "OperationLog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -55,6 +56,16 @@ bool journalPresent() {
     return false;
 }
 
+// The check of a large copy reads all of it (seconds at a million suppliers):
+// the pointer shows that the program is at work meanwhile.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 void refuse(const QString& text) {
     MessageBox::error(text, QStringLiteral("错误"));
 }
@@ -68,16 +79,23 @@ bool stageCopy(const QString& chosen) {
     }
     QFile::remove(stagedPath());
     QString reason;
-    if (!DurableFile::copyNew(chosen, stagedPath(), &reason)) {
-        refuse(QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
-               QStringLiteral("），数据没有恢复。"));
-        return false;
+    QString problem;
+    {
+        BusyPointer busy;
+        if (!DurableFile::copyNew(chosen, stagedPath(), &reason)) {
+            problem = QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
+                      QStringLiteral("），数据没有恢复。");
+        } else {
+            try {
+                checkCopy(stagedPath());
+            } catch (const AppError& error) {
+                QFile::remove(stagedPath());
+                problem = QStringLiteral("所选文件不能用于恢复：") + error.description();
+            }
+        }
     }
-    try {
-        checkCopy(stagedPath());
-    } catch (const AppError& error) {
-        QFile::remove(stagedPath());
-        refuse(QStringLiteral("所选文件不能用于恢复：") + error.description());
+    if (!problem.isEmpty()) {
+        refuse(problem);
         return false;
     }
     return true;
