@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Assembles the program folder program/ at the checkout's root from the build.
-# The program is replaced; files under Support/ are added only where missing, so
-# that the office's data file, pictures and edited templates are never overwritten.
+# The program and its own documents (help pages, Doc/) are replaced; other files
+# under Support/ are added only where missing, so that the office's data file,
+# pictures and edited templates are never overwritten.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
@@ -13,6 +14,11 @@ mv -f "$program/tenvora.partial" "$program/tenvora"
 
 if [ -d "$build/Support" ]; then
     cp -r -n "$build/Support/." "$program/Support/"
+    for documents in Help Doc; do
+        if [ -d "$build/Support/$documents" ]; then
+            cp -r "$build/Support/$documents/." "$program/Support/$documents/"
+        fi
+    done
 fi
 
 # The supplied data file only on a first run: afterwards the file is the office's.

@@ -51,12 +51,16 @@ void showPage(WebPageOpener::Page page, const QUrl& address, QWidget* owner, Web
 
 void prepare() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    // The browser's own pages (an unreachable server, say) in the program's language.
+    if (!flags.contains("--lang="))
+        flags += " --lang=zh-CN";
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         if (!flags.contains("--no-sandbox"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+            flags += " --no-sandbox";
     }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
 void install() {
