@@ -1,8 +1,8 @@
 // Draws the program's own pictures: the nine login backgrounds
 // (Pic/me_Pic_1.jpg .. me_Pic_9.jpg) and the nine main-window backgrounds
-// (MainPic/1.jpg .. 9.jpg). Each is an abstract composition of
-// gradients and soft shapes in its own colours, dark enough on the left for
-// the white labels of the login window.
+// (MainPic/1.jpg .. 9.jpg), and the import wizard's side picture (Pic/InData.jpg). Each is an abstract
+// composition of gradients and soft shapes in its own colours, dark enough on the left for the white labels
+// of the login window.
 //
 // makepictures <Support folder>
 
@@ -115,5 +115,10 @@ int main(int argc, char* argv[]) {
         writeSet(support + QStringLiteral("/Pic"), QStringLiteral("me_Pic_"), QSize(351, 227), kLoginPalettes,
                  0) &&
         writeSet(support + QStringLiteral("/MainPic"), QString(), QSize(1024, 700), kLoginPalettes, 3);
-    return written ? 0 : 1;
+    const QString wizard = support + QStringLiteral("/Pic/InData.jpg");
+    const bool wizardWritten =
+        written && drawPicture(QSize(130, 330), kLoginPalettes[2], 5).save(wizard, "JPG", 90);
+    if (written && !wizardWritten)
+        std::fprintf(stderr, "makepictures: cannot write %s\n", qPrintable(wizard));
+    return wizardWritten ? 0 : 1;
 }
