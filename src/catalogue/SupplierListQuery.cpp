@@ -81,6 +81,103 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     return result;
 }
 
+std::optional<SupplierSearchIndex::Filter> indexFilter(const SqlQuery& base, int listMode,
+                                                       const QString& field, const QString& keyword) {
+    if (listMode == AdvancedSearch || !base.index.isEmpty())
+        return std::nullopt;
+    SupplierSearchIndex::Filter filter;
+    // The tree's three forms of the base query.
+    const auto classId = [](const QVariant& value) -> std::optional<qint64> {
+        const QMetaType::Type type = QMetaType::Type(value.typeId());
+        if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
+            type != QMetaType::Long && type != QMetaType::Short)
+            return std::nullopt;
+        return value.toLongLong();
+    };
+    if (base.where == u"1=1" && base.params.isEmpty()) {
+    } else if (base.where == u"bigClass = ?" && base.params.size() == 1) {
+        if (!(filter.bigClass = classId(base.params.at(0))))
+            return std::nullopt;
+    } else if (base.where == u"bigClass = ? AND smallClass = ?" && base.params.size() == 2) {
+        filter.bigClass = classId(base.params.at(0));
+        filter.smallClass = classId(base.params.at(1));
+        if (!filter.bigClass || !filter.smallClass)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (listMode == EnabledOnly)
+        filter.state = SupplierSearchIndex::Filter::EnabledOnly;
+    else if (listMode == PausedOnly)
+        filter.state = SupplierSearchIndex::Filter::PausedOnly;
+    else if (listMode != AllSuppliers)
+        return std::nullopt;
+    if (!keyword.isEmpty() && isSearchField(field)) {
+        if (!SupplierSearchIndex::holdsColumn(field))
+            return std::nullopt;
+        filter.column = field;
+        filter.word = keyword;
+    }
+    return filter;
+}
+
+std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& page) {
+    std::vector<qint64> ids;
+    if (page.rows <= 0)
+        return ids;
+    // Pages past the middle are counted from the newest end, so that no read
+    // skips more than half the rows.
+    const bool fromNewest = page.offset > total / 2;
+    QVariantList params = query.params;
+    params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
+    ids.reserve(size_t(page.rows));
+    dbConn->forEachRowView(
+        QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
+            (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
+            QStringLiteral(" LIMIT ? OFFSET ?"),
+        params, [&ids](const RowView& row) {
+            ids.push_back(row.integer(0));
+            return true;
+        });
+    if (fromNewest)
+        std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+QStringList supplierColumns() {
+    static quint64 openingId = 0;
+    static QStringList columns;
+    if (openingId != dbConn->openingId()) {
+        columns.clear();
+        dbConn->forEachRowView(QStringLiteral("PRAGMA table_info(Supplier)"), {}, [](const RowView& row) {
+            columns << QString::fromUtf8(row.utf8(1));
+            return true;
+        });
+        openingId = dbConn->openingId();
+    }
+    return columns;
+}
+
+void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
+                     const std::function<void(const RowView& row)>& visit) {
+    if (count == 0)
+        return;
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Supplier WHERE ");
+    const auto each = [&visit](const RowView& row) {
+        visit(row);
+        return true;
+    };
+    // A run of consecutive IDs is one range of the table; anything else a list of IDs.
+    if (ids[count - 1] - ids[0] == qint64(count) - 1) {
+        dbConn->forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID ASC"),
+                               {ids[0], ids[count - 1]}, each);
+        return;
+    }
+    SupplierSearchIndex::forEachRowOfIds(*dbConn, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids,
+                                         count, visit);
+}
+
 RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
     if (page.rows <= 0)
         return {};

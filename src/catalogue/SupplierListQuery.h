@@ -2,9 +2,15 @@
 
 #include "RecordSet.h"
 #include "SqlQuery.h"
+#include "SupplierSearchIndex.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class RowView;
 
 // How the supplier list narrows its base query and splits it into pages.
 namespace SupplierListQuery {
@@ -24,6 +30,11 @@ bool isSearchField(const QString& column);
 // an advanced search runs as it stands.
 SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword);
 
+// The same rows as the memory index states them, when the query is one it can
+// answer: a class of the tree (or all), a status filter and a word in Name or Code.
+std::optional<SupplierSearchIndex::Filter> indexFilter(const SqlQuery& base, int listMode,
+                                                       const QString& field, const QString& keyword);
+
 // One page of a query of `total` rows. Page 1 holds the oldest suppliers,
 // lowest ID first; `offset` counts rows in ascending ID order.
 struct Page {
@@ -36,6 +47,17 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage);
 
 // The rows of one page in ascending ID order.
 RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page);
+
+// The IDs of one page in ascending order, read through the narrow paging index.
+std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& page);
+
+// The Supplier columns of the data file as it spells them.
+QStringList supplierColumns();
+
+// Reads the given columns (ID first) of the suppliers with these IDs, in
+// ascending ID order; `ids` ascending. Column names must come from supplierColumns().
+void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
+                     const std::function<void(const RowView& row)>& visit);
 
 // Which paging commands lead somewhere.
 struct PagingState {

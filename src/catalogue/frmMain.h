@@ -160,6 +160,9 @@ private:
     bool requireLevel(int level) const;
     void enableBySelection();
     void updatePagingCommands();
+    // Adds the suppliers with these IDs (ascending) to the list, in the list's columns.
+    void fillList(const qint64* ids, size_t count, qint64 total,
+                  const QHash<QString, QHash<qint64, QString>>& lookups);
 
     // Loading and closing.
     bool loadUserSettings();

@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "InputChecks.h"
 #include "ListColumns.h"
@@ -11,6 +12,7 @@
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "SupplierListQuery.h"
+#include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmSelCol.h"
 
@@ -83,11 +85,19 @@ void frmMain::showList(qint64& thePage) {
         lstView->clear();
         setEnabled(false);
 
-        const qint64 total = dbConn
-                                 ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
-                                             QStringLiteral(" WHERE ") + query.where,
-                                         query.params)
-                                 .integer(0, QStringLiteral("n"));
+        // The rows to show: from the memory index when it can answer, else by query.
+        std::shared_ptr<const std::vector<qint64>> matching;
+        if (const std::optional<SupplierSearchIndex::Filter> filter =
+                indexFilter(SQL, listMode, searchField, searchKeyword))
+            matching = SupplierSearchIndex::shared().matchingIds(*filter);
+        else
+            SupplierSearchIndex::shared().prepare();
+        const qint64 total = matching ? qint64(matching->size())
+                                      : dbConn
+                                            ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
+                                                        QStringLiteral(" WHERE ") + query.where,
+                                                    query.params)
+                                            .integer(0, QStringLiteral("n"));
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         pageCount = page.pageCount;
@@ -97,42 +107,12 @@ void frmMain::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             currPage = page.page;
-            const RecordSet rows = readPage(query, total, page);
-            // The bar counts the rows of the page against all rows of the query.
-            ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
-            ProgressBar->setValue(0);
-            ProgressBar->setVisible(true);
-
-            const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
-            const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
-            const int columns = lstView->columnCountOfHeaders();
-            QList<QTreeWidgetItem*> items;
-            items.reserve(int(rows.rowCount()));
-            for (qint64 row = 0; row < rows.rowCount(); ++row) {
-                auto* item = new QTreeWidgetItem;
-                item->setText(0, rows.text(row, QStringLiteral("Name")).trimmed());
-                item->setIcon(0,
-                              rows.integer(row, QStringLiteral("Enabled")) != 0 ? enabledIcon : pausedIcon);
-                item->setData(0, Qt::UserRole, rows.value(row, QStringLiteral("ID")));
-                for (int column = 1; column < columns; ++column) {
-                    const ListView::Column& header = lstView->columnAt(column);
-                    if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 ||
-                        !rows.hasColumn(header.key))
-                        continue;
-                    const QVariant value = rows.value(row, header.key);
-                    const auto lookup = lookups.constFind(header.key);
-                    const QString text =
-                        lookup != lookups.constEnd() ? lookup->value(value.toLongLong()) : cellText(value);
-                    item->setText(column, text);
-                    item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
-                }
-                items << item;
-                ProgressBar->setValue(int(std::min<qint64>(row + 1, INT_MAX)));
-                if (row % 500 == 0)
-                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            lstView->addTopLevelItems(items);
-            ProgressBar->setVisible(false);
+            std::vector<qint64> queried;
+            if (!matching)
+                queried = pageIds(query, total, page);
+            const qint64* ids = matching ? matching->data() + page.offset : queried.data();
+            const size_t count = matching ? size_t(page.rows) : queried.size();
+            fillList(ids, count, total, lookups);
         }
         setEnabled(true);
         restoreFocus();
@@ -165,6 +145,73 @@ void frmMain::showList(qint64& thePage) {
         reportError(error, {QStringLiteral("主窗体-显示供应商列表"), runningSql, this, ReportVariant::Full});
         restoreFocus();
     }
+}
+
+void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
+                       const QHash<QString, QHash<qint64, QString>>& lookups) {
+    // The bar counts the rows of the page against all rows of the query.
+    ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
+    ProgressBar->setValue(0);
+    ProgressBar->setVisible(true);
+
+    // Only the columns on show are read: ID, Name and Enabled, then each column
+    // of the list that names a Supplier column, in the data file's spelling.
+    const QStringList known = SupplierListQuery::supplierColumns();
+    QStringList selected{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Enabled")};
+    const int columns = lstView->columnCountOfHeaders();
+    std::vector<int> source(size_t(std::max(columns, 1)), -1);
+    std::vector<const QHash<qint64, QString>*> lookupOf(source.size(), nullptr);
+    for (int column = 1; column < columns; ++column) {
+        const ListView::Column& header = lstView->columnAt(column);
+        if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
+            continue;
+        const auto name = std::find_if(known.begin(), known.end(), [&header](const QString& candidate) {
+            return candidate.compare(header.key, Qt::CaseInsensitive) == 0;
+        });
+        if (name == known.end())
+            continue;
+        source[size_t(column)] = int(selected.size());
+        selected << *name;
+        const auto lookup = lookups.constFind(header.key);
+        if (lookup != lookups.constEnd())
+            lookupOf[size_t(column)] = &*lookup;
+    }
+    // The cells take their column's alignment from the list instead of each holding its own.
+    lstView->setColumnAlignmentForCells(true);
+
+    const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
+    const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(count));
+    // Items not yet handed to the list are deleted here when the reading fails.
+    struct PendingItems {
+        QList<QTreeWidgetItem*>& items;
+        ~PendingItems() { qDeleteAll(items); }
+    } pending{items};
+    SupplierListQuery::forEachSupplier(ids, count, selected, [&](const RowView& row) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, QString::fromUtf8(row.utf8(1)).trimmed());
+        item->setIcon(0, row.integer(2) != 0 ? enabledIcon : pausedIcon);
+        item->setData(0, Qt::UserRole, row.value(0));
+        for (int column = 1; column < columns; ++column) {
+            const int from = source[size_t(column)];
+            if (from < 0)
+                continue;
+            const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
+            const QString text = lookup ? lookup->value(row.integer(from)) : cellText(row.value(from));
+            // An empty value leaves the cell empty.
+            if (!text.isEmpty())
+                item->setText(column, text);
+        }
+        items << item;
+        ProgressBar->setValue(int(std::min<qint64>(items.size(), INT_MAX)));
+    });
+    // Events are let through only once the reading is over: a handler must not
+    // write to the file while a statement of the list is still open on it.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lstView->addTopLevelItems(items);
+    items.clear();
+    ProgressBar->setVisible(false);
 }
 
 void frmMain::updatePagingCommands() {

@@ -1,8 +1,33 @@
 #include "ListView.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
+
+namespace {
+
+// Draws a cell that has no alignment of its own with its column's, when the list asks for that.
+class ColumnAlignmentDelegate : public QStyledItemDelegate {
+public:
+    explicit ColumnAlignmentDelegate(ListView* list)
+        : QStyledItemDelegate(list)
+        , m_list(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (m_list->columnAlignmentForCells() && column >= 0 && column < m_list->columnCountOfHeaders() &&
+            !index.data(Qt::TextAlignmentRole).isValid())
+            option->displayAlignment = ListView::qtAlignment(m_list->columnAt(column).alignment);
+    }
+
+private:
+    ListView* m_list;
+};
+
+} // namespace
 
 ListView::ListView(QWidget* parent)
     : QTreeWidget(parent) {
@@ -13,6 +38,7 @@ ListView::ListView(QWidget* parent)
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
     setColumnCount(0);
+    setItemDelegate(new ColumnAlignmentDelegate(this));
 }
 
 Qt::Alignment ListView::qtAlignment(int alignment) {

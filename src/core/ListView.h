@@ -35,6 +35,12 @@ public:
 
     static Qt::Alignment qtAlignment(int alignment);
 
+    // Cells without an alignment of their own take their column's: long lists
+    // then need not store one in every cell. Off unless asked for.
+    void setColumnAlignmentForCells(bool on) { m_columnAlignmentForCells = on; }
+    bool columnAlignmentForCells() const { return m_columnAlignmentForCells; }
+
 private:
     std::vector<Column> m_columns;
+    bool m_columnAlignmentForCells = false;
 };

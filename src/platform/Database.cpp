@@ -7,12 +7,19 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
 
 const QString kSource = QStringLiteral("SQLCipher");
+
+std::atomic<quint64> openings{0};
+
+// The journal of changed rows keeps at most this many entries; a reader that fell
+// further behind reads the whole table again.
+constexpr size_t kJournalLimit = 1000000;
 
 // Descriptions for the failures a user can do something about; others keep the engine's text.
 QString describe(int code, const char* engineMessage) {
@@ -106,12 +113,45 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+int RowView::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
+
+bool RowView::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 RowView::integer(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::pair<const char*, int> RowView::utf8View(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return {text ? text : "", sqlite3_column_bytes(m_statement, column)};
+}
+
+QByteArray RowView::utf8(int column) const {
+    const auto [text, length] = utf8View(column);
+    return QByteArray(text, length);
+}
+
+QVariant RowView::value(int column) const {
+    return columnValue(m_statement, column);
+}
+
 Database::~Database() {
     close();
 }
 
 void Database::openForReading(const QString& path, const QByteArray& key) {
     openWithFlags(path, key, SQLITE_OPEN_READONLY);
+}
+
+std::function<void(Database&)> Database::readingOpener() const {
+    requireOpen();
+    return [path = m_path, key = m_key](Database& reader) {
+        reader.openWithFlags(path, key, SQLITE_OPEN_READONLY);
+    };
 }
 
 void Database::open(const QString& path, const QByteArray& key, bool create) {
@@ -150,6 +190,11 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_path = path;
     m_transactionDepth = 0;
     m_fileIdentity = fileIdentity(path);
+    m_key = key;
+    m_openingId = ++openings;
+    m_trackedTable.clear();
+    m_changedRows.clear();
+    m_changeStart = 0;
 }
 
 std::pair<quint64, quint64> Database::fileIdentity(const QString& path) {
@@ -169,6 +214,8 @@ void Database::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_transactionDepth = 0;
+    m_key.fill('\0');
+    m_key.clear();
 }
 
 void Database::bindAll(sqlite3_stmt* statement, const QVariantList& params) const {
@@ -246,6 +293,25 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
     }
 }
 
+void Database::forEachRowView(const QString& sql, const QVariantList& params,
+                              const std::function<bool(const RowView& row)>& visit) const {
+    requireOpen();
+    Statement statement(m_db, sql);
+    if (statement.code() != SQLITE_OK)
+        throwError(statement.code());
+    bindAll(statement.get(), params);
+    const RowView row(statement.get());
+    for (;;) {
+        const int code = sqlite3_step(statement.get());
+        if (code == SQLITE_DONE)
+            break;
+        if (code != SQLITE_ROW)
+            throwError(code);
+        if (!visit(row))
+            break;
+    }
+}
+
 qint64 Database::execute(const QString& sql, const QVariantList& params) {
     requireOpen();
     Statement statement(m_db, sql);
@@ -301,6 +367,63 @@ void Database::rollback() {
         const QByteArray sql = QStringLiteral("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
         sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
     }
+}
+
+void Database::trackRowChanges(const QString& table) {
+    requireOpen();
+    m_trackedTable = table.toUtf8();
+    sqlite3_update_hook(m_db, &Database::rowChanged, this);
+    sqlite3_set_authorizer(m_db, &Database::authorize, this);
+}
+
+void Database::rowChanged(void* self, int, const char*, const char* table, qint64 row) {
+    auto* db = static_cast<Database*>(self);
+    if (sqlite3_stricmp(table, db->m_trackedTable.constData()) != 0)
+        return;
+    db->m_changedRows.push_back(row);
+    if (db->m_changedRows.size() > kJournalLimit) {
+        db->m_changedRows.pop_front();
+        ++db->m_changeStart;
+    }
+}
+
+int Database::authorize(void* self, int action, const char* first, const char* second, const char*,
+                        const char*) {
+    auto* db = static_cast<Database*>(self);
+    // A table change names the database first and the table second.
+    const char* table = action == SQLITE_ALTER_TABLE ? second : first;
+    if (!table || sqlite3_stricmp(table, db->m_trackedTable.constData()) != 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_DELETE:
+        // Ignoring the delete's authorisation keeps it deleting row by row (no
+        // truncation), so that every deleted row reaches the journal.
+        return SQLITE_IGNORE;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+        // The journal cannot describe these: every reader starts again.
+        db->m_changeStart += db->m_changedRows.size() + 1;
+        db->m_changedRows.clear();
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+Database::RowChanges Database::rowChangesSince(quint64 position) const {
+    RowChanges changes;
+    changes.position = rowChangePosition();
+    if (position < m_changeStart || position > changes.position) {
+        changes.complete = false;
+        return changes;
+    }
+    changes.rows.assign(m_changedRows.begin() + std::ptrdiff_t(position - m_changeStart),
+                        m_changedRows.end());
+    return changes;
+}
+
+qint64 Database::dataVersion() const {
+    return query(QStringLiteral("PRAGMA data_version")).integer(0, QStringLiteral("data_version"));
 }
 
 Transaction::Transaction(Database& db)

@@ -5,11 +5,32 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// One row of a statement being read, handed to a visitor without copying it:
+// valid only during the visit.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* statement)
+        : m_statement(statement) {}
+    int columnCount() const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // The value as the engine's text (numbers converted as SQL converts them), UTF-8.
+    QByteArray utf8(int column) const;
+    // Pointer and length of that text, valid until the next column read.
+    std::pair<const char*, int> utf8View(int column) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* m_statement;
+};
 
 // The one kind of connection to the encrypted data file (SQLCipher). SQL text is
 // fixed by the caller; every value travels as a bound parameter. Errors are
@@ -29,11 +50,19 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
+    // Different for every opening of a connection in this process.
+    quint64 openingId() const { return m_openingId; }
 
     RecordSet query(const QString& sql, const QVariantList& params = {}) const;
     // Hands each row to `visit` as it is read, for results too large to hold as a RecordSet.
     void forEachRow(const QString& sql, const QVariantList& params,
                     const std::function<void(const QVariantList& row)>& visit) const;
+    // The leaner reader: `visit` sees each row in place and returns false to stop.
+    void forEachRowView(const QString& sql, const QVariantList& params,
+                        const std::function<bool(const RowView& row)>& visit) const;
+    // Something that opens a given connection on this connection's file, with its
+    // key, only to read it: for a second connection on another thread.
+    std::function<void(Database&)> readingOpener() const;
     // Runs a statement that changes rows and returns how many it changed.
     qint64 execute(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
@@ -45,6 +74,21 @@ public:
     void beginTransaction();
     void commit();
     void rollback();
+
+    // The journal of the rows of one table that this connection inserted, updated
+    // or deleted, so that copies held in memory can follow every writer. A change
+    // that was rolled back is listed too: readers read the row again.
+    void trackRowChanges(const QString& table);
+    // The journal's position now; it only grows while the connection is open.
+    quint64 rowChangePosition() const { return m_changeStart + m_changedRows.size(); }
+    struct RowChanges {
+        bool complete = true; // false when the journal no longer reaches back that far
+        std::vector<qint64> rows;
+        quint64 position = 0;
+    };
+    RowChanges rowChangesSince(quint64 position) const;
+    // Moves when another connection (another program) committed a change to the file.
+    qint64 dataVersion() const;
 
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
@@ -60,6 +104,15 @@ private:
     QString m_path;
     std::pair<quint64, quint64> m_fileIdentity{0, 0};
     int m_transactionDepth = 0;
+    QByteArray m_key;
+    quint64 m_openingId = 0;
+
+    static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);
+    static int authorize(void* self, int action, const char* first, const char* second, const char* database,
+                         const char* trigger);
+    QByteArray m_trackedTable;
+    std::deque<qint64> m_changedRows;
+    quint64 m_changeStart = 0;
 };
 
 // Runs a block in one transaction: it commits only when commit() is called, and

@@ -1,0 +1,468 @@
+#include "SupplierSearchIndex.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "Database.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <thread>
+
+namespace {
+
+// The columns as the list's query compares them: the state as its two tests,
+// the texts as LIKE reads them.
+const QString kColumns = QStringLiteral(
+    "SELECT ID, bigClass, smallClass, Enabled <> 0, Enabled = 0, CAST(Name AS TEXT), CAST(Code AS TEXT) "
+    "FROM Supplier");
+
+// Rows per read while loading: each read is a short transaction of its own, so a
+// load never keeps the program's own saving waiting long.
+constexpr int kLoadChunk = 50000;
+
+// Bytes of name and code a supplier takes, as the first guess for the text store.
+constexpr qint64 kTextPerRow = 48;
+
+// Changes beyond this many are merged in one pass instead of one by one.
+constexpr size_t kMergeThreshold = 512;
+
+void lowerAscii(char* begin, char* end) {
+    for (char* c = begin; c != end; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = char(*c - 'A' + 'a');
+    }
+}
+
+void appendText(SupplierSearchIndex::Table& table, const std::pair<const char*, int>& text) {
+    const size_t start = table.text.size();
+    table.text.append(text.first, size_t(text.second));
+    lowerAscii(table.text.data() + start, table.text.data() + table.text.size());
+}
+
+// One row as the columns of kColumns give it; false when it does not fit the
+// memory layout (the index then stands aside and the list asks the database).
+bool readRow(const RowView& view, SupplierSearchIndex::Table& table, SupplierSearchIndex::Row& row) {
+    row.id = view.integer(0);
+    const qint64 bigClass = view.integer(1);
+    const qint64 smallClass = view.integer(2);
+    row.bigClass = qint32(bigClass);
+    row.smallClass = qint32(smallClass);
+    row.enabled = view.integer(3) != 0;
+    row.paused = view.integer(4) != 0;
+    // Null never matches LIKE, and neither does an empty text: both are held as
+    // no text. Name and Code are never Null in this register.
+    row.text = quint32(table.text.size());
+    const auto name = view.utf8View(5);
+    row.nameLength = quint16(name.second);
+    appendText(table, name);
+    const auto code = view.utf8View(6);
+    row.codeLength = quint16(code.second);
+    appendText(table, code);
+    return bigClass == row.bigClass && smallClass == row.smallClass && name.second == row.nameLength &&
+           code.second == row.codeLength && table.text.size() < UINT_MAX;
+}
+
+// The rows with IDs from `first` to `last`, read in short transactions.
+SupplierSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
+                                     qint64 last) {
+    // Each page is read once: a large cache would only hold memory.
+    reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
+    SupplierSearchIndex::Table table;
+    // Room for every ID of the range at once (they are dense in practice): growing
+    // step by step would leave the heap full of holes the size of the register.
+    const qint64 expected = std::min<qint64>(last - first + 1, 4000000);
+    table.rows.reserve(size_t(std::max<qint64>(expected, 0)));
+    table.text.reserve(size_t(std::max<qint64>(expected, 0)) * kTextPerRow);
+    qint64 after = first - 1;
+    for (;;) {
+        int read = 0;
+        bool fits = true;
+        reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
+                              {after, last, kLoadChunk}, [&](const RowView& view) {
+                                  SupplierSearchIndex::Row row;
+                                  fits = readRow(view, table, row);
+                                  table.rows.push_back(row);
+                                  after = row.id;
+                                  ++read;
+                                  return fits;
+                              });
+        if (!fits || cancel)
+            return {};
+        if (read < kLoadChunk)
+            break;
+    }
+    table.usable = true;
+    return table;
+}
+
+// The whole register, read in ID ranges by several connections at once (the
+// decryption, not the disk, sets the pace).
+SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
+                                     const std::shared_ptr<std::atomic<bool>>& cancel) {
+    Database reader;
+    open(reader);
+    qint64 first = 0;
+    qint64 last = -1;
+    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {},
+                          [&](const RowView& row) {
+                              if (!row.isNull(0)) {
+                                  first = row.integer(0);
+                                  last = row.integer(1);
+                              }
+                              return false;
+                          });
+    SupplierSearchIndex::Table whole;
+    if (first == LLONG_MIN)
+        return whole; // not usable: the ranges below count from first - 1
+    if (last < first) {
+        whole.usable = true;
+        return whole;
+    }
+    const qint64 span = last - first + 1;
+    const int parts = span < 200000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+    std::vector<std::future<SupplierSearchIndex::Table>> others;
+    const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
+    for (int part = 1; part < parts; ++part) {
+        others.push_back(
+            std::async(std::launch::async, [&open, cancel, from = bound(part), to = bound(part + 1) - 1] {
+                Database partReader;
+                open(partReader);
+                return loadRange(partReader, *cancel, from, to);
+            }));
+    }
+    std::vector<SupplierSearchIndex::Table> pieces;
+    pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1));
+    for (auto& other : others)
+        pieces.push_back(other.get());
+
+    size_t rows = 0;
+    size_t text = 0;
+    for (const auto& piece : pieces) {
+        if (!piece.usable)
+            return {};
+        rows += piece.rows.size();
+        text += piece.text.size();
+    }
+    if (text >= UINT_MAX)
+        return {};
+    whole.rows.reserve(rows);
+    whole.text.reserve(text);
+    for (auto& piece : pieces) {
+        const quint32 shift = quint32(whole.text.size());
+        for (SupplierSearchIndex::Row row : piece.rows) {
+            row.text += shift;
+            whole.rows.push_back(row);
+        }
+        whole.text += piece.text;
+        piece = {};
+    }
+    whole.usable = true;
+    return whole;
+}
+
+bool containsWord(const std::string& text, quint32 start, quint32 length, const QByteArray& word) {
+    if (length < quint32(word.size()) || word.isEmpty())
+        return false;
+    return memmem(text.data() + start, length, word.constData(), size_t(word.size())) != nullptr;
+}
+
+// IDs bound per statement when reading rows by ID.
+constexpr size_t kIdsPerRead = 500;
+
+} // namespace
+
+void SupplierSearchIndex::forEachRowOfIds(Database& db, const QString& select, const qint64* ids,
+                                          size_t count,
+                                          const std::function<void(const RowView& row)>& visit) {
+    QString fullSlice;
+    for (size_t start = 0; start < count; start += kIdsPerRead) {
+        const size_t slice = std::min(kIdsPerRead, count - start);
+        QString marks = QStringLiteral("?,").repeated(qsizetype(slice));
+        marks.chop(1);
+        QVariantList params;
+        params.reserve(qsizetype(slice));
+        for (size_t i = start; i < start + slice; ++i)
+            params << ids[i];
+        if (slice != kIdsPerRead || fullSlice.isEmpty()) {
+            const QString sql = select.arg(marks);
+            if (slice == kIdsPerRead)
+                fullSlice = sql;
+            db.forEachRowView(sql, params, [&visit](const RowView& row) {
+                visit(row);
+                return true;
+            });
+        } else {
+            db.forEachRowView(fullSlice, params, [&visit](const RowView& row) {
+                visit(row);
+                return true;
+            });
+        }
+    }
+}
+
+bool SupplierSearchIndex::Filter::operator==(const Filter& other) const {
+    return bigClass == other.bigClass && smallClass == other.smallClass && state == other.state &&
+           column == other.column && word == other.word;
+}
+
+bool SupplierSearchIndex::holdsColumn(const QString& column) {
+    return column == u"Name" || column == u"Code";
+}
+
+SupplierSearchIndex::SupplierSearchIndex(std::function<Database*()> connection)
+    : m_connection(std::move(connection)) {}
+
+SupplierSearchIndex::~SupplierSearchIndex() {
+    stopLoading();
+}
+
+SupplierSearchIndex& SupplierSearchIndex::shared() {
+    static SupplierSearchIndex index([] { return dbConn.get(); });
+    return index;
+}
+
+void SupplierSearchIndex::stopLoading() {
+    if (m_cancel)
+        *m_cancel = true;
+    if (m_loading.valid())
+        m_loading.wait();
+    m_loading = {};
+    m_cancel.reset();
+}
+
+void SupplierSearchIndex::forget() {
+    stopLoading();
+    m_table = {};
+    m_cachedIds.reset();
+    ++m_version;
+}
+
+void SupplierSearchIndex::startLoading(Database& db) {
+    forget();
+    m_failed = false;
+    m_openingId = db.openingId();
+    // Every change made from here on reaches the journal; the load itself sees
+    // the file as committed so far, and the journal's rows are read again after it.
+    db.trackRowChanges(QStringLiteral("Supplier"));
+    m_position = db.rowChangePosition();
+    m_dataVersion = db.dataVersion();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel] {
+        // A load that fails (a locked or damaged file, no memory) leaves the list to the database.
+        try {
+            return loadTable(open, cancel);
+        } catch (const std::exception&) {
+            return Table();
+        }
+    });
+}
+
+void SupplierSearchIndex::prepare() {
+    try {
+        bringUpToDate();
+    } catch (const AppError&) {
+        forget();
+    }
+}
+
+bool SupplierSearchIndex::bringUpToDate() {
+    Database* db = m_connection();
+    if (!db || !db->isOpen()) {
+        forget();
+        m_openingId = 0;
+        return false;
+    }
+    // A transaction under way may still be rolled back, and a load started now
+    // would not see its rows: both wait until it ends.
+    if (db->inTransaction())
+        return false;
+    if (db->openingId() != m_openingId) {
+        startLoading(*db);
+        return false;
+    }
+    if (m_loading.valid()) {
+        if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        m_table = m_loading.get();
+        m_cancel.reset();
+#ifdef __GLIBC__
+        // The loading threads' heaps are no longer needed.
+        malloc_trim(0);
+#endif
+        m_failed = !m_table.usable;
+        ++m_version;
+    }
+    const qint64 dataVersion = db->dataVersion();
+    if (m_failed) {
+        // A load that failed is tried again once the file changed.
+        if (dataVersion != m_dataVersion)
+            startLoading(*db);
+        return false;
+    }
+    if (dataVersion != m_dataVersion) {
+        startLoading(*db);
+        return false;
+    }
+    Database::RowChanges changes = db->rowChangesSince(m_position);
+    if (!changes.complete) {
+        startLoading(*db);
+        return false;
+    }
+    if (!changes.rows.empty()) {
+        applyChanges(*db, std::move(changes.rows));
+        if (!m_table.usable) {
+            startLoading(*db);
+            return false;
+        }
+    }
+    m_position = changes.position;
+    return true;
+}
+
+size_t SupplierSearchIndex::memoryBytes() const {
+    return m_table.rows.capacity() * sizeof(Row) + m_table.text.capacity() +
+           (m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0);
+}
+
+bool SupplierSearchIndex::isReady() {
+    try {
+        return bringUpToDate();
+    } catch (const AppError&) {
+        forget();
+        return false;
+    }
+}
+
+bool SupplierSearchIndex::waitUntilReady() {
+    if (isReady())
+        return true;
+    if (m_loading.valid())
+        m_loading.wait();
+    return isReady();
+}
+
+void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed) {
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    ++m_version;
+
+    // The changed rows as they are now; a row not read back was deleted.
+    Table fresh;
+    bool fits = true;
+    forEachRowOfIds(db, kColumns + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(),
+                    changed.size(), [&](const RowView& view) {
+                        Row row;
+                        fits = readRow(view, fresh, row) && fits;
+                        fresh.rows.push_back(row);
+                    });
+    if (!fits) {
+        m_table.usable = false;
+        return;
+    }
+    // Texts move from the fresh table's store to the index's own.
+    for (Row& row : fresh.rows) {
+        const quint32 start = quint32(m_table.text.size());
+        m_table.text.append(fresh.text, row.text, size_t(row.nameLength) + row.codeLength);
+        row.text = start;
+    }
+
+    std::vector<Row>& rows = m_table.rows;
+    if (changed.size() <= kMergeThreshold) {
+        auto freshRow = fresh.rows.begin();
+        for (const qint64 id : changed) {
+            const bool exists = freshRow != fresh.rows.end() && freshRow->id == id;
+            auto place = std::lower_bound(rows.begin(), rows.end(), id,
+                                          [](const Row& row, qint64 key) { return row.id < key; });
+            const bool held = place != rows.end() && place->id == id;
+            if (held)
+                m_table.unusedText += place->nameLength + place->codeLength;
+            if (held && exists)
+                *place = *freshRow;
+            else if (held)
+                rows.erase(place);
+            else if (exists)
+                rows.insert(place, *freshRow);
+            if (exists)
+                ++freshRow;
+        }
+    } else {
+        std::vector<Row> merged;
+        merged.reserve(rows.size() + fresh.rows.size());
+        auto changedId = changed.begin();
+        auto freshRow = fresh.rows.begin();
+        for (const Row& row : rows) {
+            while (freshRow != fresh.rows.end() && freshRow->id < row.id)
+                merged.push_back(*freshRow++);
+            while (changedId != changed.end() && *changedId < row.id)
+                ++changedId;
+            if (changedId != changed.end() && *changedId == row.id)
+                m_table.unusedText += row.nameLength + row.codeLength;
+            else
+                merged.push_back(row);
+        }
+        merged.insert(merged.end(), freshRow, fresh.rows.end());
+        rows.swap(merged);
+    }
+
+    // Texts of replaced rows are dropped once they take half the store.
+    if (m_table.unusedText > m_table.text.size() / 2) {
+        std::string compact;
+        compact.reserve(m_table.text.size() - m_table.unusedText);
+        for (Row& row : rows) {
+            const quint32 start = quint32(compact.size());
+            compact.append(m_table.text, row.text, size_t(row.nameLength) + row.codeLength);
+            row.text = start;
+        }
+        m_table.text.swap(compact);
+        m_table.unusedText = 0;
+    }
+    if (m_table.text.size() >= UINT_MAX)
+        m_table.usable = false;
+}
+
+std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(const Filter& filter) {
+    try {
+        if (!bringUpToDate())
+            return {};
+    } catch (const AppError&) {
+        forget();
+        return {};
+    }
+    if (!filter.word.isEmpty() && !holdsColumn(filter.column))
+        return {};
+    if (m_cachedIds && m_cachedVersion == m_version && m_cachedFilter == filter)
+        return m_cachedIds;
+
+    QByteArray word = filter.word.toUtf8();
+    lowerAscii(word.data(), word.data() + word.size());
+    const bool byName = filter.column == u"Name";
+    // A class outside the held range matches no row.
+    const auto fits = [](const std::optional<qint64>& value) {
+        return !value || (*value >= INT_MIN && *value <= INT_MAX);
+    };
+    auto ids = std::make_shared<std::vector<qint64>>();
+    if (fits(filter.bigClass) && fits(filter.smallClass)) {
+        for (const Row& row : m_table.rows) {
+            if (filter.bigClass && row.bigClass != *filter.bigClass)
+                continue;
+            if (filter.smallClass && row.smallClass != *filter.smallClass)
+                continue;
+            if ((filter.state == Filter::EnabledOnly && !row.enabled) ||
+                (filter.state == Filter::PausedOnly && !row.paused))
+                continue;
+            if (!word.isEmpty() &&
+                !(byName ? containsWord(m_table.text, row.text, row.nameLength, word)
+                         : containsWord(m_table.text, row.text + row.nameLength, row.codeLength, word)))
+                continue;
+            ids->push_back(row.id);
+        }
+    }
+    m_cachedFilter = filter;
+    m_cachedVersion = m_version;
+    m_cachedIds = std::move(ids);
+    return m_cachedIds;
+}

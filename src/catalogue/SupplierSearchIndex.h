@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Database;
+class RowView;
+
+// The suppliers' IDs, classes, states, names and codes held in memory, so that
+// the supplier list finds the rows of a class, a state and a quick-search word
+// without reading the whole register from the encrypted file. It is loaded on a
+// thread of its own, follows every change the program's own connection makes to
+// Supplier, and is loaded again when another program changed the file. Until it
+// can answer, the list asks the database.
+class SupplierSearchIndex {
+public:
+    // The rows the list wants, as its query states them: the class, the state,
+    // and a word that Name or Code must contain (LIKE '%word%' with the wildcards
+    // escaped: ASCII letters compared without case, every other character exactly).
+    struct Filter {
+        std::optional<qint64> bigClass;
+        std::optional<qint64> smallClass;
+        enum State { AnyState, EnabledOnly, PausedOnly } state = AnyState;
+        QString column; // "Name" or "Code"; empty for no word
+        QString word;
+        bool operator==(const Filter& other) const;
+    };
+    static bool holdsColumn(const QString& column);
+
+    // `connection` names the connection to follow, read anew on every call.
+    explicit SupplierSearchIndex(std::function<Database*()> connection);
+    ~SupplierSearchIndex();
+    SupplierSearchIndex(const SupplierSearchIndex&) = delete;
+    SupplierSearchIndex& operator=(const SupplierSearchIndex&) = delete;
+
+    // The index of the program's connection dbConn.
+    static SupplierSearchIndex& shared();
+
+    // Starts loading when the index does not hold the connection's register yet.
+    void prepare();
+    // The IDs of the matching suppliers in ascending order, or nothing while the
+    // index cannot answer (still loading, inside a transaction, reloading after
+    // another program's change).
+    std::shared_ptr<const std::vector<qint64>> matchingIds(const Filter& filter);
+    // The memory the held register takes, in bytes.
+    size_t memoryBytes() const;
+    // Whether the index can answer now; starts loading when needed.
+    bool isReady();
+    // Waits for the load, for tests and measurements; true when the index can answer.
+    bool waitUntilReady();
+
+    // Runs `select`, whose "%1" stands for the list of IDs in "ID IN (%1)", for the
+    // given IDs (ascending) a slice at a time, each value bound; rows arrive in the
+    // order of the slices.
+    static void forEachRowOfIds(Database& db, const QString& select, const qint64* ids, size_t count,
+                                const std::function<void(const RowView& row)>& visit);
+
+    struct Row {
+        qint64 id = 0;
+        qint32 bigClass = 0;
+        qint32 smallClass = 0;
+        quint32 text = 0; // where the name starts in the text store; the code follows it
+        quint16 nameLength = 0;
+        quint16 codeLength = 0;
+        bool enabled = false; // Enabled <> 0
+        bool paused = false;  // Enabled = 0
+    };
+    struct Table {
+        std::vector<Row> rows; // ascending ID
+        std::string text;      // names and codes, ASCII letters in lower case
+        size_t unusedText = 0;
+        bool usable = false;
+    };
+
+private:
+    bool bringUpToDate();
+    void startLoading(Database& db);
+    void stopLoading();
+    void applyChanges(Database& db, std::vector<qint64> changed);
+    void forget();
+
+    std::function<Database*()> m_connection;
+    quint64 m_openingId = 0;
+    quint64 m_position = 0;
+    qint64 m_dataVersion = 0;
+    bool m_failed = false;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::future<Table> m_loading;
+    Table m_table;
+    quint64 m_version = 0;
+
+    Filter m_cachedFilter;
+    quint64 m_cachedVersion = 0;
+    std::shared_ptr<const std::vector<qint64>> m_cachedIds;
+};

@@ -1,0 +1,201 @@
+#include "DataFileKey.h"
+#include "Database.h"
+#include "ListView.h"
+#include "MainWindowFixture.h"
+#include "SupplierListQuery.h"
+#include "SupplierSearchIndex.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+// The supplier list's register in memory must answer exactly as the list's query
+// does, and keep doing so while suppliers are added, changed, deleted and pasted,
+// by this program or by another one.
+class tst_SupplierSearchIndex : public QObject {
+    Q_OBJECT
+
+    struct Case {
+        SqlQuery base;
+        int listMode;
+        QString field;
+        QString word;
+    };
+
+    // Every class form of the tree, every state, both held columns and words with
+    // mixed case, Chinese text and the LIKE wildcards and escape.
+    static QList<Case> cases() {
+        const QList<SqlQuery> bases = {
+            SqlQuery(), SqlQuery(QStringLiteral("bigClass = ?"), {qint64(1)}),
+            SqlQuery(QStringLiteral("bigClass = ? AND smallClass = ?"), {qint64(1), qint64(2)})};
+        const QStringList words = {QString(),
+                                   QStringLiteral("alpha"),
+                                   QStringLiteral("ALP"),
+                                   QStringLiteral("文具"),
+                                   QStringLiteral("50%"),
+                                   QStringLiteral("%"),
+                                   QStringLiteral("_"),
+                                   QStringLiteral("a_0"),
+                                   QStringLiteral("\\"),
+                                   QStringLiteral("ä"),
+                                   QStringLiteral("Ä"),
+                                   QStringLiteral("b-00"),
+                                   QStringLiteral("不存在")};
+        QList<Case> all;
+        for (const SqlQuery& base : bases) {
+            for (int mode = 0; mode <= 2; ++mode) {
+                for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Code")}) {
+                    for (const QString& word : words)
+                        all << Case{base, mode, field, word};
+                }
+            }
+        }
+        return all;
+    }
+
+    static QString describe(const Case& c) {
+        return QStringLiteral("%1 %2 mode %3 %4 '%5'")
+            .arg(c.base.where)
+            .arg(c.base.params.isEmpty() ? QString() : c.base.params.first().toString())
+            .arg(c.listMode)
+            .arg(c.field, c.word);
+    }
+
+    static std::vector<qint64> fromDatabase(const Case& c) {
+        const SqlQuery query = SupplierListQuery::listQuery(c.base, c.listMode, c.field, c.word);
+        std::vector<qint64> ids;
+        const RecordSet rows =
+            dbConn->query(QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") +
+                              query.where + QStringLiteral(" ORDER BY ID"),
+                          query.params);
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            ids.push_back(rows.integer(row, QStringLiteral("ID")));
+        return ids;
+    }
+
+    // Every case answered from memory equals the query's answer.
+    static void verifyAgreement(SupplierSearchIndex& index) {
+        QVERIFY(index.waitUntilReady());
+        for (const Case& c : cases()) {
+            const auto filter = SupplierListQuery::indexFilter(c.base, c.listMode, c.field, c.word);
+            QVERIFY2(filter, qPrintable(describe(c)));
+            const auto held = index.matchingIds(*filter);
+            QVERIFY2(held, qPrintable(describe(c)));
+            QVERIFY2(*held == fromDatabase(c), qPrintable(describe(c)));
+        }
+    }
+
+    static void addMixedSuppliers() {
+        dbConn->executeScript(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
+                           "(10, 'Alpha华信', 1, 2, 1, 'a_01'),"
+                           "(11, 'ALPHA-文具', 1, 2, 0, 'AX01'),"
+                           "(12, '百分之50%文具', 1, 1, 1, 'x%2'),"
+                           "(13, '下划线_公司', 2, 3, 1, 'ab\\cd'),"
+                           "(14, '反斜杠\\公司', 1, 2, 1, ''),"
+                           "(15, 'Ärger GmbH', 1, 2, 1, 'ä-1'),"
+                           "(16, 'ärmel ag', 2, 3, 0, 'Ä-2');"));
+    }
+
+private slots:
+    void initTestCase() { MainWindowFixture::registerAllWindows(); }
+
+    void answersAsTheQueryDoes() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        SupplierSearchIndex index([] { return dbConn.get(); });
+        verifyAgreement(index);
+    }
+
+    void queriesItCannotAnswerAreLeftToTheDatabase() {
+        // Advanced searches, other search columns and other base queries.
+        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(), -1, QString(), QString()));
+        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(), 0, QStringLiteral("Memo"), QStringLiteral("x")));
+        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(QStringLiteral("Star = ?"), {qint64(1)}), 0,
+                                                QString(), QString()));
+        QVERIFY(SupplierListQuery::indexFilter(SqlQuery(), 0, QStringLiteral("Memo"), QString()));
+    }
+
+    void followsTheProgramsOwnChanges() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        SupplierSearchIndex index([] { return dbConn.get(); });
+        QVERIFY(index.waitUntilReady());
+
+        // Add, modify (name, code, class, state), delete.
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Code) "
+                                       "VALUES ('新的ALPHA公司', 1, 2, 1, 'N_1')"));
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET Name = 'Beta文具', Code = 'B-009' WHERE ID = 10"));
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET bigClass = 2, smallClass = 3 WHERE ID = 12"));
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name LIKE '%文具%'"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 11"));
+        verifyAgreement(index);
+
+        // A change rolled back is undone in memory too.
+        {
+            Transaction transaction(*dbConn);
+            dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = 'alpha回滚' WHERE ID = 13"));
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Supplier (Name, bigClass, Code) VALUES ('alpha', 1, 'x')"));
+            // Inside the transaction the index stands aside.
+            QVERIFY(!index.matchingIds(SupplierSearchIndex::Filter()));
+        }
+        verifyAgreement(index);
+
+        // Deleting every row at once.
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        verifyAgreement(index);
+        addMixedSuppliers();
+        verifyAgreement(index);
+    }
+
+    void followsAPasteAndTheListShowsIt() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
+        f.window->showListAt(1);
+        f.window->lstView->clearSelection();
+        f.window->lstView->topLevelItem(0)->setSelected(true);
+        f.window->m_Supplier_Click(8); // copy
+        f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
+        f.window->m_Supplier_Click(9); // paste
+        verifyAgreement(SupplierSearchIndex::shared());
+
+        // The list, answered from memory, shows the copy in the big class.
+        QCOMPARE(f.listedNames(),
+                 (QStringList{"联想电脑", "戴尔电脑", "下划线_公司", "ärmel ag", "华信纸业"}));
+        for (QAction* item : f.window->toolbarSearch->menu()->actions()) {
+            if (item->text() == u"编号")
+                item->trigger();
+        }
+        f.window->txtKeyWord->setText(QStringLiteral("A-0"));
+        f.window->cmdSearch->click();
+        QCOMPARE(f.listedNames(), (QStringList{"华信纸业"}));
+    }
+
+    void reloadsAfterAnotherProgramsChange() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        SupplierSearchIndex index([] { return dbConn.get(); });
+        QVERIFY(index.waitUntilReady());
+
+        Database other;
+        other.open(f.data.dataFile(), DataFileKey::builtIn());
+        other.execute(QStringLiteral("UPDATE Supplier SET Name = 'alpha外部' WHERE ID = 1"));
+        other.execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 15"));
+        other.execute(QStringLiteral(
+            "INSERT INTO Supplier (Name, bigClass, smallClass, Code) VALUES ('外部ALPHA', 1, 2, 'A_9')"));
+        other.close();
+
+        // The change is seen at once: the index stands aside until it has read the file again.
+        QVERIFY(!index.matchingIds(SupplierSearchIndex::Filter()));
+        verifyAgreement(index);
+    }
+};
+
+QTEST_MAIN(tst_SupplierSearchIndex)
+#include "tst_suppliersearchindex.moc"
