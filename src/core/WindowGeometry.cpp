@@ -60,3 +60,12 @@ QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
                           std::max(area.top(), area.bottom() + 1 - window->height() - titleBar)));
     return place;
 }
+
+void placeAboveScreenCentre(QWidget* window, int pixelsAbove) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2 - pixelsAbove);
+}

@@ -30,3 +30,7 @@ void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored);
 // owner's screen, title bar included (move() places the frame, whose title bar
 // adds to the client height).
 QPoint onScreenOver(const QWidget* window, const QWidget* owner);
+
+// Moves `window` to the middle of its screen's width and `pixelsAbove` above the
+// middle of its height, as a window places itself when it first shows.
+void placeAboveScreenCentre(QWidget* window, int pixelsAbove);

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,12 +202,7 @@ void frmBackupData::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
-    // Centred across, and somewhat above the centre.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + (area.height() - height()) / 2 - twipsToPixels(kAboveCentreTwips));
-    }
+    placeAboveScreenCentre(this, twipsToPixels(kAboveCentreTwips));
 }
 
 void frmBackupData::chkOpen_Click() {

@@ -8,6 +8,7 @@
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -136,12 +136,8 @@ void frmOutData::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
-    // Centred across, and half its height above the centre.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + (area.height() - height()) / 2 - height() / 2);
-    }
+    // Half its height above the centre.
+    placeAboveScreenCentre(this, height() / 2);
 }
 
 void frmOutData::cmdOK_Click() {
