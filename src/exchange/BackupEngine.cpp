@@ -63,7 +63,7 @@ void verifyCopy(const QString& copyPath) {
         throw backupError(QStringLiteral("系统设置（publicSet）不是一行"));
 }
 
-// With the connection closed: copy beside the target, check, then one rename, so
+// Copies beside the target, checks the copy, then renames it over the target, so
 // that an earlier backup of the same name is replaced only by a good copy.
 void placeCheckedCopy(const QString& source, const QString& target) {
     const QString partial = freePartialName(target);
@@ -83,6 +83,36 @@ void placeCheckedCopy(const QString& source, const QString& target) {
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
     }
 }
+
+// A read transaction on the program's connection for the length of the copy:
+// other copies of the program read on, but none can commit a change half-way
+// through it, and a change cut off earlier is rolled back before it.
+class ReadHold {
+public:
+    explicit ReadHold(Database& db)
+        : m_db(db) {
+        m_db.execute(QStringLiteral("BEGIN"));
+        try {
+            m_db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet"));
+        } catch (const AppError&) {
+            end();
+            throw;
+        }
+    }
+    ~ReadHold() { end(); }
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+private:
+    void end() {
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const AppError&) {
+            // Nothing was written in it: a transaction that cannot end here ends with the connection.
+        }
+    }
+    Database& m_db;
+};
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
@@ -161,21 +191,15 @@ void failStepForTesting(std::optional<Step> step) {
 void copyDataFile(const QString& target, bool automatic) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
-    // The connection is replaced below: work still under way on it must finish first.
+    // Work still under way on the connection must finish first.
     if (dbConn->inTransaction())
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
-    dbConn->close();
-    std::optional<AppError> failure;
-    try {
+    {
+        // The connection stays open and holds the file still while it is copied.
+        ReadHold hold(*dbConn);
         placeCheckedCopy(dataFilePath(), target);
-    } catch (const AppError& error) {
-        failure = error;
     }
-    const bool readMeWritten = !failure && BackupReadMe::append(target, automatic, currentDateTime());
-    if (openDataFile(2) != DataFileResult::Opened)
-        throw failure ? *failure : backupError(QStringLiteral("备份后无法重新打开数据文件。"));
-    if (failure)
-        throw *failure;
+    const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(backupText(target, automatic));
     if (!readMeWritten)
         writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +

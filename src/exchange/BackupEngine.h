@@ -6,8 +6,8 @@
 #include <optional>
 
 // Copies of the data file: the automatic backup that runs once per login, and
-// the copy routine it shares with the manual backup. The connection is closed
-// for the copy and opened again afterwards.
+// the copy routine it shares with the manual backup. The connection stays open;
+// a read transaction holds the file still for the length of the copy.
 namespace BackupEngine {
 
 // "<folder>YYYY-MM-DD HH_MM_SS[V2.00].KVB"
@@ -30,8 +30,8 @@ void autoBackup();
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
 // to open with the key and to hold a whole data file, then renamed over `target`.
 // Only then the backup is logged and the automatic interval restarts. Throws
-// AppError on failure, leaving an existing `target` as it was; the connection is
-// open again in every case before this returns or throws.
+// AppError on failure, leaving an existing `target` as it was; the connection
+// stays open throughout.
 void copyDataFile(const QString& target, bool automatic);
 
 // The steps of a copy, each of which a test can make fail.
