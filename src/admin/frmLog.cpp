@@ -2,6 +2,7 @@
 #include "frmLog.h"
 
 #include "Clock.h"
+#include "Help.h"
 #include "ListView.h"
 #include "LogListQuery.h"
 #include "MakerLogo.h"
@@ -64,6 +65,7 @@ frmLog::frmLog(frmMain* owner)
     : QMainWindow(nullptr)
     , m_owner(owner) {
     setObjectName(QStringLiteral("frmLog"));
+    Help::setTopic(this, 703);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(MenuIcons::icon(QStringLiteral("LOG")));
     openWindow = this;

@@ -1,5 +1,6 @@
 #include "frmLogDetail.h"
 
+#include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "frmLog.h"
@@ -18,6 +19,7 @@ frmLogDetail::frmLogDetail(frmLog* log)
     , m_log(log) {
     setObjectName(QStringLiteral("frmLogDetail"));
     setWindowTitle(QStringLiteral("日志"));
+    Help::setTopic(this, 704);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
 
     auto* bar = new QToolBar;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "Help.h"
 #include "InputChecks.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
@@ -23,6 +24,7 @@ frmLogSearch::frmLogSearch(frmLog* log)
     , m_log(log) {
     setObjectName(QStringLiteral("frmLogSearch"));
     setWindowTitle(QStringLiteral("高级搜索"));
+    Help::setTopic(this, 705);
 
     comType = new QComboBox;
     comType->setObjectName(QStringLiteral("comType"));

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "DateTimeText.h"
+#include "Help.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -37,6 +38,7 @@ frmModiPwd::frmModiPwd(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmModiPwd"));
     setWindowTitle(QStringLiteral("修改密码"));
+    Help::setTopic(this, 702);
     setWindowIcon(MenuIcons::icon(QStringLiteral("PWD")));
 
     cmdOk = new QPushButton(QStringLiteral(" 确 定(&O)"));

@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -41,6 +42,7 @@ frmUsers::frmUsers(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(kCaption);
+    Help::setTopic(this, 701);
     setWindowIcon(MenuIcons::icon(QStringLiteral("USERS")));
     buildToolBar();
     buildList();

@@ -1,6 +1,7 @@
 #include "frmEmailAddress.h"
 
 #include "Desktop.h"
+#include "Help.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 
@@ -15,6 +16,7 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmEmailAddress"));
     setWindowTitle(QStringLiteral("邮件地址列表"));
+    Help::setTopic(this, 4);
     setWindowIcon(MenuIcons::icon(QStringLiteral("MAIL")));
 
     Label1[0] = new QLabel(QStringLiteral("当前供应商搜索结果电子邮件地址列表:"), this);

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
+#include "Help.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RtfWriter.h"
@@ -89,6 +90,7 @@ frmStat::frmStat(QWidget* parent)
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("供应商统计"));
+    Help::setTopic(this, 3);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(460, 520);
 

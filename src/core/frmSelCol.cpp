@@ -1,6 +1,7 @@
 #include "frmSelCol.h"
 
 #include "AppState.h"
+#include "Help.h"
 #include "MessageBox.h"
 
 #include <QEvent>
@@ -26,6 +27,7 @@ frmSelCol::frmSelCol(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmSelCol"));
     setWindowTitle(QStringLiteral("选择详细信息"));
+    Help::setTopic(this, 5);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("view-list-details"),
                                    QIcon::fromTheme(QStringLiteral("document-properties"))));
 

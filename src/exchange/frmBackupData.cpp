@@ -8,6 +8,7 @@
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "FileDialogs.h"
+#include "Help.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -61,6 +62,7 @@ frmBackupData::frmBackupData(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmBackupData"));
     setWindowTitle(QStringLiteral("备份数据"));
+    Help::setTopic(this, 16);
     setWindowIcon(MenuIcons::icon(QStringLiteral("BACKUP")));
     buildWindow();
     try {

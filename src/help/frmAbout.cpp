@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Desktop.h"
+#include "Help.h"
 #include "MakerLogo.h"
 #include "MessageBox.h"
 #include "ProgramSettings.h"
@@ -124,6 +125,7 @@ frmAbout::frmAbout(QWidget* parent)
     layout->addLayout(bottom);
 
     setWindowTitle(QStringLiteral("关于 ") + lblName->text());
+    Help::setTopic(this, 1102);
     cmdOk->setFocus();
     setFixedSize(twipsToPixels(5595), twipsToPixels(3675));
 }

@@ -1,6 +1,7 @@
 #include "frmCalendar.h"
 
 #include "Clock.h"
+#include "Help.h"
 #include "MenuIcons.h"
 #include "WindowGeometry.h"
 
@@ -14,6 +15,7 @@ frmCalendar::frmCalendar(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("日历"));
+    Help::setTopic(this, 1103);
     setWindowIcon(MenuIcons::icon(QStringLiteral("CALENDAR")));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);

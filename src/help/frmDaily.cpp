@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DailyTips.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "WindowGeometry.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ frmDaily::frmDaily(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmDaily"));
     setWindowTitle(QStringLiteral("日有所进"));
+    Help::setTopic(this, 1101);
     buildWidgets();
     setFixedSize(twipsToPixels(5100), twipsToPixels(3465));
 }

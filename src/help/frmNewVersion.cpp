@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Desktop.h"
+#include "Help.h"
 #include "MessageBox.h"
 #include "WindowGeometry.h"
 
@@ -36,6 +37,7 @@ frmNewVersion::frmNewVersion(QWidget* owner, const QUrl& versionAddress, const Q
     , m_check(versionAddress, iniPath, timeLimitMs) {
     setObjectName(QStringLiteral("frmNewVersion"));
     setWindowTitle(QStringLiteral("检测新版本"));
+    Help::setTopic(this, 1106);
 
     lblInfo = new QLabel(connectingText());
     lblInfo->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "HistoryIcons.h"
 #include "HistoryReport.h"
 #include "MakerLogo.h"
@@ -48,6 +49,7 @@ frmHistoryReport::frmHistoryReport(QString prjNo, QWidget* owner)
     , m_prjNo(std::move(prjNo)) {
     setObjectName(QStringLiteral("frmHistoryReport"));
     setWindowTitle(QStringLiteral("项目报表"));
+    Help::setTopic(this, 1003);
     setWindowIcon(HistoryIcons::icon(QStringLiteral("REPORT")));
     openWindow = this;
     buildWidgets();

@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "LotDrawStore.h"
 #include "LotIcons.h"
 #include "LotLevels.h"
@@ -37,6 +38,7 @@ frmCQ::frmCQ(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCQ"));
     setWindowTitle(QStringLiteral("抽签小工具"));
+    Help::setTopic(this, 905);
     setWindowIcon(LotIcons::icon(1));
     buildToolBar();
     buildList();

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "LotHistoryStore.h"
 #include "LotIcons.h"
 #include "LotLevels.h"
@@ -30,6 +31,7 @@ frmCqHistory::frmCqHistory(const QString& drawName, int icon, QWidget* parent)
     , m_icon(icon) {
     setObjectName(QStringLiteral("frmCqHistory"));
     setWindowTitle(QStringLiteral("抽签历史"));
+    Help::setTopic(this, 908);
     setWindowIcon(QIcon(LotIcons::small(icon)));
     lblCQ = LotWindowParts::heading(drawName);
 

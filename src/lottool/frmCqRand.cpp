@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
 #include "LotLevels.h"
@@ -50,6 +51,7 @@ frmCqRand::frmCqRand(const QString& drawName, const QStringList& values, QWidget
     , m_picker(values) {
     setObjectName(QStringLiteral("frmCqRand"));
     setWindowTitle(QStringLiteral("抽签"));
+    Help::setTopic(this, 907);
     lblCQ = LotWindowParts::heading(drawName);
     lblInfo = label(14, QStringLiteral("#404040"), Qt::AlignRight | Qt::AlignVCenter);
     lblResult = label(14, QStringLiteral("#404040"), Qt::AlignLeft | Qt::AlignTop);

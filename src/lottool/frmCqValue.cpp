@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
+#include "Help.h"
 #include "LotHistoryStore.h"
 #include "LotIcons.h"
 #include "LotLevels.h"
@@ -30,6 +31,7 @@ frmCqValue::frmCqValue(const QString& drawName, int icon, QWidget* parent)
     , m_icon(icon) {
     setObjectName(QStringLiteral("frmCqValue"));
     setWindowTitle(QStringLiteral("自定义抽签"));
+    Help::setTopic(this, 906);
     setWindowIcon(QIcon(LotIcons::small(icon)));
     lblCQ = LotWindowParts::heading(drawName);
     buildToolBar();

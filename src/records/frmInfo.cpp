@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
+#include "Help.h"
 #include "ListView.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
@@ -94,6 +95,7 @@ frmInfo::frmInfo()
     setObjectName(QStringLiteral("frmInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("供应商信息"));
+    Help::setTopic(this, 301);
     openEditor = this;
     buildWidgets();
     connectHandlers();

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
+#include "Help.h"
 #include "InputChecks.h"
 #include "MenuIcons.h"
 #include "OptionalDateEdit.h"
@@ -57,6 +58,7 @@ frmMainSearch::frmMainSearch(QWidget* owner)
     setObjectName(QStringLiteral("frmMainSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("高级搜索"));
+    Help::setTopic(this, 302);
     openSearch = this;
     buildWidgets();
 }
