@@ -273,24 +273,14 @@ RecordSet Database::query(const QString& sql, const QVariantList& params) const 
 
 void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const QVariantList& row)>& visit) const {
-    requireOpen();
-    Statement statement(m_db, sql);
-    if (statement.code() != SQLITE_OK)
-        throwError(statement.code());
-    bindAll(statement.get(), params);
-    const int columnCount = sqlite3_column_count(statement.get());
-    QVariantList row;
-    for (;;) {
-        const int code = sqlite3_step(statement.get());
-        if (code == SQLITE_DONE)
-            break;
-        if (code != SQLITE_ROW)
-            throwError(code);
-        row.clear();
-        for (int c = 0; c < columnCount; ++c)
-            row << columnValue(statement.get(), c);
-        visit(row);
-    }
+    QVariantList values;
+    forEachRowView(sql, params, [&](const RowView& row) {
+        values.clear();
+        for (int c = 0, count = row.columnCount(); c < count; ++c)
+            values << row.value(c);
+        visit(values);
+        return true;
+    });
 }
 
 void Database::forEachRowView(const QString& sql, const QVariantList& params,
