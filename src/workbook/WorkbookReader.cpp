@@ -276,18 +276,8 @@ private:
             fail(QStringLiteral("工作簿中的 %1 有无效的行号 %2。").arg(m_part, given.toString()));
         m_row = number;
         int column = 0;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isEndElement())
-                break; // </row>
-            if (!reader.isStartElement())
-                continue;
-            if (XmlText::localName(reader.qualifiedName()) != u"c") {
-                reader.skipCurrentElement();
-                continue;
-            }
+        while (XmlText::nextChild(reader, u"c"))
             column = readCell(reader, column);
-        }
         if (reader.hasError())
             failUnreadable(m_part, reader);
         m_table.finishRow(m_row);
@@ -313,12 +303,7 @@ private:
         QString inlineText;
         bool hasValue = false;
         bool hasInline = false;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isEndElement())
-                break; // </c>
-            if (!reader.isStartElement())
-                continue;
+        while (XmlText::nextChild(reader)) {
             const QStringView name = XmlText::localName(reader.qualifiedName());
             if (name == u"v") {
                 value = reader.readElementText(QXmlStreamReader::IncludeChildElements);

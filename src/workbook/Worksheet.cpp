@@ -157,16 +157,7 @@ void Worksheet::load(const QByteArray& xml) {
 
 void Worksheet::readSheetData(QXmlStreamReader& reader) {
     int rowNumber = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement())
-            return; // </sheetData>
-        if (!reader.isStartElement())
-            continue;
-        if (XmlText::localName(reader.qualifiedName()) != u"row") {
-            reader.skipCurrentElement();
-            continue;
-        }
+    while (XmlText::nextChild(reader, u"row")) {
         Row row;
         const QXmlStreamAttributes attributes = reader.attributes();
         int number = rowNumber + 1;
@@ -193,16 +184,7 @@ void Worksheet::readSheetData(QXmlStreamReader& reader) {
                            kSource, 2);
         rowNumber = number;
         int columnNumber = 0;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isEndElement())
-                break; // </row>
-            if (!reader.isStartElement())
-                continue;
-            if (XmlText::localName(reader.qualifiedName()) != u"c") {
-                reader.skipCurrentElement();
-                continue;
-            }
+        while (XmlText::nextChild(reader, u"c")) {
             Cell cell;
             cell.column = columnNumber + 1;
             QString type;
@@ -223,12 +205,7 @@ void Worksheet::readSheetData(QXmlStreamReader& reader) {
             columnNumber = cell.column;
             QString valueText;
             bool hasValue = false;
-            while (!reader.atEnd()) {
-                reader.readNext();
-                if (reader.isEndElement())
-                    break; // </c>
-                if (!reader.isStartElement())
-                    continue;
+            while (XmlText::nextChild(reader)) {
                 const QStringView local = XmlText::localName(reader.qualifiedName());
                 if (local == u"v") {
                     valueText = reader.readElementText();

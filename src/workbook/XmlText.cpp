@@ -1,5 +1,6 @@
 #include "XmlText.h"
 
+#include <QXmlStreamReader>
 #include <cstdio>
 
 namespace XmlText {
@@ -147,6 +148,20 @@ QString decodeSpreadsheetText(const QString& text) {
         }
     }
     return out;
+}
+
+bool nextChild(QXmlStreamReader& reader, QStringView name) {
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            return false;
+        if (!reader.isStartElement())
+            continue;
+        if (name.isEmpty() || localName(reader.qualifiedName()) == name)
+            return true;
+        reader.skipCurrentElement();
+    }
+    return false;
 }
 
 } // namespace XmlText

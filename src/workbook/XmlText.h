@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+class QXmlStreamReader;
+
 // Writing and reading the text of XML parts by hand, where the element tree
 // would be too slow (a worksheet's cells, its shared strings).
 namespace XmlText {
@@ -13,6 +15,11 @@ void appendEscaped(QString& out, QStringView text, bool attribute = false);
 QString escaped(QStringView text, bool attribute = false);
 // "x:name" → "name".
 QStringView localName(QStringView qualifiedName);
+
+// Moves the reader, standing in an element, to its next child element (with
+// `name` as its local name, when given: other children are passed over whole);
+// false at the element's end. The caller reads each child to its end.
+bool nextChild(QXmlStreamReader& reader, QStringView name = {});
 
 // Spreadsheet text (ST_Xstring): a carriage return goes as a character
 // reference so that no reader folds it into a line feed; other control
