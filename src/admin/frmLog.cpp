@@ -7,6 +7,7 @@
 #include "LogListQuery.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
+#include "WindowGeometry.h"
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
 #include "frmMain.h"
@@ -25,7 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -74,12 +74,9 @@ frmLog::frmLog(frmMain* owner)
     buildStatusBar();
     buildKeys();
     connectPopupMenu();
-    // The main window owns this window without being its parent, since a
-    // disabled parent would disable this window too.
+    // The main window owns this window without being its parent.
     if (owner) {
-        winId();
-        if (QWindow* ownerWindow = owner->windowHandle())
-            windowHandle()->setTransientParent(ownerWindow);
+        keepAboveOwner(this, owner);
         connect(owner, &QObject::destroyed, this, [this] {
             m_owner = nullptr;
             delete this;
@@ -338,7 +335,5 @@ void frmLog::openSeniorSearch() {
     if (!m_search)
         m_search = new frmLogSearch(this);
     seniorSearchOpened = true;
-    m_search->show();
-    m_search->raise();
-    m_search->activateWindow();
+    bringToFront(m_search);
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -68,4 +69,16 @@ void placeAboveScreenCentre(QWidget* window, int pixelsAbove) {
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - window->width()) / 2,
                  area.y() + (area.height() - window->height()) / 2 - pixelsAbove);
+}
+
+void bringToFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void keepAboveOwner(QWidget* window, const QWidget* owner) {
+    window->winId();
+    if (QWindow* ownerWindow = owner->windowHandle())
+        window->windowHandle()->setTransientParent(ownerWindow);
 }

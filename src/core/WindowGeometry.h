@@ -34,3 +34,10 @@ QPoint onScreenOver(const QWidget* window, const QWidget* owner);
 // Moves `window` to the middle of its screen's width and `pixelsAbove` above the
 // middle of its height, as a window places itself when it first shows.
 void placeAboveScreenCentre(QWidget* window, int pixelsAbove);
+
+// Shows the window, raises it above the others and gives it the focus.
+void bringToFront(QWidget* window);
+
+// Lets `window` stand above `owner` as the window manager's transient of it,
+// without being its child (a disabled parent would disable the window too).
+void keepAboveOwner(QWidget* window, const QWidget* owner);

@@ -42,9 +42,7 @@ void showPage(WebPageOpener::Page page, const QUrl& address, QWidget* owner, Web
             window->move(area.center() - window->rect().center());
         }
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringToFront(window);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frmHelp.h"
 
 #include "AppState.h"
+#include "WindowGeometry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,5 @@ void frmHelp::open(int topic) {
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->showTopic(topic);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringToFront(window);
 }

@@ -104,9 +104,7 @@ void frmNewVersion::open(QWidget* owner) {
         window = new frmNewVersion(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringToFront(window);
 }
 
 void frmNewVersion::connectServer() {

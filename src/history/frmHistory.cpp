@@ -6,6 +6,7 @@
 #include "HistoryListQuery.h"
 #include "ListView.h"
 #include "MenuIcons.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
@@ -24,7 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -82,12 +82,9 @@ frmHistory::frmHistory(frmMain* owner)
     buildToolBar();
     buildStatusBar();
     connectPopupMenu();
-    // The main window owns this window without being its parent, since a
-    // disabled parent would disable this window too.
+    // The main window owns this window without being its parent.
     if (owner) {
-        winId();
-        if (QWindow* ownerWindow = owner->windowHandle())
-            windowHandle()->setTransientParent(ownerWindow);
+        keepAboveOwner(this, owner);
         connect(owner, &QObject::destroyed, this, [this] {
             m_owner = nullptr;
             delete this;

@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "RecentValues.h"
+#include "WindowGeometry.h"
 #include "frmHistory.h"
 
 #include <QCloseEvent>
@@ -95,9 +96,7 @@ frmHistorySearch* frmHistorySearch::instance() {
 
 frmHistorySearch* frmHistorySearch::showFor(frmHistory* history) {
     if (openSearch) {
-        openSearch->show();
-        openSearch->raise();
-        openSearch->activateWindow();
+        bringToFront(openSearch);
         return openSearch;
     }
     auto* window = new frmHistorySearch(history);

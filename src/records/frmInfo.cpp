@@ -33,7 +33,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -157,9 +156,7 @@ void frmInfo::addNew(frmMain* owner) {
     editor->adjustSize();
     if (owner) {
         editor->move(onScreenOver(editor, owner));
-        editor->winId();
-        if (QWindow* ownerWindow = owner->windowHandle())
-            editor->windowHandle()->setTransientParent(ownerWindow);
+        keepAboveOwner(editor, owner);
     }
     editor->show();
 }

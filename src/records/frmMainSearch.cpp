@@ -13,6 +13,7 @@
 #include "SupplierRecord.h"
 #include "SupplierSearch.h"
 #include "TreeKeys.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 
 #include <QCloseEvent>
@@ -74,9 +75,7 @@ frmMainSearch* frmMainSearch::instance() {
 
 frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
     if (openSearch) {
-        openSearch->show();
-        openSearch->raise();
-        openSearch->activateWindow();
+        bringToFront(openSearch);
         return openSearch;
     }
     auto* window = new frmMainSearch(owner);
