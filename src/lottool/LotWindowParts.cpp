@@ -4,10 +4,13 @@
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "ListView.h"
+#include "MenuIcons.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace LotWindowParts {
 
@@ -19,6 +22,23 @@ QStatusBar* statusBar(QLabel** countPanel) {
     auto* date = new QLabel(dateText(currentDateTime().date()));
     date->setToolTip(QStringLiteral("当前日期"));
     bar->addPermanentWidget(date);
+    return bar;
+}
+
+QToolBar* toolBar(std::initializer_list<ToolButton> list, QHash<QString, QAction*>& buttons,
+                  const std::function<void(const QString& key)>& clicked) {
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(24, 24));
+    for (const ToolButton& button : list) {
+        const QString key = QString::fromLatin1(button.key);
+        QAction* action = bar->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
+                                         QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        buttons.insert(key, action);
+        QObject::connect(action, &QAction::triggered, action, [clicked, key] { clicked(key); });
+    }
     return bar;
 }
 

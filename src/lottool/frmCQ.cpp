@@ -10,7 +10,6 @@
 #include "LotLevels.h"
 #include "LotWindowParts.h"
 #include "MakerLogo.h"
-#include "MenuIcons.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -67,28 +66,12 @@ void frmCQ::showModalOver(QWidget* owner) {
 }
 
 void frmCQ::buildToolBar() {
-    Toolbar1 = new QToolBar;
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
-    const struct {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        const char* picture;
-    } buttons[] = {{"Add", "增 加", "增加一个新的自定义抽签 [Ctrl+A]", "ADD"},
-                   {"Edit", "修 改", "修改自定义抽签的名称 [Ctrl+E]", "EDIT"},
-                   {"Remove", "删 除", "删除当前的自定义抽签 [Delete]", "REMOVE"},
-                   {"Open", "打开", "打开该自定义抽签的详细情况 [鼠标双击]", "OPEN"},
-                   {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}};
-    for (const auto& button : buttons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
-                                              QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        m_buttons.insert(key, action);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
+    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "增加一个新的自定义抽签 [Ctrl+A]", "ADD"},
+                                        {"Edit", "修 改", "修改自定义抽签的名称 [Ctrl+E]", "EDIT"},
+                                        {"Remove", "删 除", "删除当前的自定义抽签 [Delete]", "REMOVE"},
+                                        {"Open", "打开", "打开该自定义抽签的详细情况 [鼠标双击]", "OPEN"},
+                                        {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}},
+                                       m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
 }
 
 void frmCQ::buildList() {

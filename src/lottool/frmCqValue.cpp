@@ -10,7 +10,6 @@
 #include "LotLevels.h"
 #include "LotValueList.h"
 #include "LotWindowParts.h"
-#include "MenuIcons.h"
 #include "frmShortCut.h"
 
 #include <QAbstractItemView>
@@ -67,30 +66,14 @@ void frmCqValue::showModalOver(QWidget* owner, const QString& drawName, int icon
 }
 
 void frmCqValue::buildToolBar() {
-    Toolbar1 = new QToolBar;
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
-    const struct {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        const char* picture;
-    } buttons[] = {{"Add", "增 加", "增加签 [Ctrl+A]", "ADD"},
-                   {"Edit", "修 改", "修改签 [Crtl+E]", "EDIT"},
-                   {"Remove", "删 除", "删除当前选择的签 [Delete]", "REMOVE"},
-                   {"CQ", "抽 签", "从签中进行随机抽取 [F5]", "CQ2"},
-                   {"History", "历 史", "该自定义抽签的抽取历史 [Ctrl+H]", "CQHISTORY"},
-                   {"View", "查 看", "选择查看方式", "VIEW1"},
-                   {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}};
-    for (const auto& button : buttons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
-                                              QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        m_buttons.insert(key, action);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
+    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "增加签 [Ctrl+A]", "ADD"},
+                                        {"Edit", "修 改", "修改签 [Crtl+E]", "EDIT"},
+                                        {"Remove", "删 除", "删除当前选择的签 [Delete]", "REMOVE"},
+                                        {"CQ", "抽 签", "从签中进行随机抽取 [F5]", "CQ2"},
+                                        {"History", "历 史", "该自定义抽签的抽取历史 [Ctrl+H]", "CQHISTORY"},
+                                        {"View", "查 看", "选择查看方式", "VIEW1"},
+                                        {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}},
+                                       m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
     auto* menu = new QMenu(this);
     const struct {
         const char* key;
