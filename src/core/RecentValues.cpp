@@ -6,7 +6,9 @@
 #include "DateTimeText.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <memory>
 
 void saveRecentValue(const QString& key, const QString& value, int capacity) {
     const QString trimmed = value.trimmed();
@@ -54,4 +56,22 @@ void fillRememberedList(const QString& key, QComboBox* box) {
     }
     box->setCurrentIndex(-1);
     box->setEditText(shown);
+}
+
+void mirrorTextAndList(QLineEdit* text, QComboBox* list) {
+    auto copying = std::make_shared<bool>(false);
+    QObject::connect(text, &QLineEdit::textChanged, list, [list, copying](const QString& value) {
+        if (*copying || list->currentText() == value)
+            return;
+        *copying = true;
+        list->setEditText(value);
+        *copying = false;
+    });
+    QObject::connect(list, &QComboBox::currentTextChanged, text, [text, copying](const QString& value) {
+        if (*copying || text->text() == value)
+            return;
+        *copying = true;
+        text->setText(value);
+        *copying = false;
+    });
 }

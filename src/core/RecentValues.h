@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 
 // Remembers one used value in the list `key` of the table Basic: renews a value
 // already there (letter case ignored), otherwise adds it, first dropping the
@@ -13,3 +14,7 @@ void saveRecentValue(const QString& key, const QString& value, int capacity);
 // Refills an editable list with the remembered values of `key` in name order,
 // blanks left out, keeping the text the box shows.
 void fillRememberedList(const QString& key, QComboBox* box);
+
+// A text box and the remembered list shown in its place carry the same text: a
+// change in either is copied to the other, and the copy starts no copy back.
+void mirrorTextAndList(QLineEdit* text, QComboBox* list);

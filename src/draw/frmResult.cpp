@@ -7,6 +7,7 @@
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "RecentValues.h"
 #include "SettingsPages.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -244,10 +245,7 @@ void frmResult::buildDetails() {
         lblField[size_t(i)] = label;
         txtF[size_t(i)] = text;
         comF[size_t(i)] = list;
-        connect(text, &QLineEdit::textChanged, this,
-                [this, i](const QString& value) { mirrorField(i, value, false); });
-        connect(list, &QComboBox::currentTextChanged, this,
-                [this, i](const QString& value) { mirrorField(i, value, true); });
+        mirrorTextAndList(text, list);
     }
     for (int column = 1; column < 6; column += 2)
         grid->setColumnStretch(column, 1);

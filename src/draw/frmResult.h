@@ -93,7 +93,6 @@ private:
     void fillPlaceList();
     void tmrRead_Timer();
     void updateClockPanels();
-    void mirrorField(int index, const QString& text, bool fromList);
     void lblShowDetail_Click();
     void applyDetailState();
     void cmdSet_Click();
@@ -121,7 +120,6 @@ private:
     QTimer m_clockTimer;
     bool m_detailOpen = true;
     std::array<bool, 13> m_fieldIsList{};
-    bool m_mirroring = false;
     bool m_closing = false;
     bool m_finished = false;
     bool m_stored = false; // saved in this window, so its result is Accepted

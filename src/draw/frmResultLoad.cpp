@@ -122,19 +122,6 @@ void frmResult::setField() {
     }
 }
 
-void frmResult::mirrorField(int index, const QString& text, bool fromList) {
-    // The text box and its list carry the same text; a copy starts no copy back.
-    if (m_mirroring)
-        return;
-    m_mirroring = true;
-    const auto i = size_t(index);
-    if (fromList && txtF[i]->text() != text)
-        txtF[i]->setText(text);
-    else if (!fromList && comF[i]->currentText() != text)
-        comF[i]->setEditText(text);
-    m_mirroring = false;
-}
-
 void frmResult::lblShowDetail_Click() {
     m_detailOpen = !m_detailOpen;
     applyDetailState();

@@ -131,10 +131,7 @@ void frmHistorySearch::buildWidgets() {
         comF[index]->setInsertPolicy(QComboBox::NoInsert);
         comF[index]->hide();
         lblField[index] = caption(QString::fromUtf8(kFieldCaptions[i - 1]), txtF[index]);
-        connect(txtF[index], &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { mirrorField(i, text, false); });
-        connect(comF[index], &QComboBox::currentTextChanged, this,
-                [this, i](const QString& text) { mirrorField(i, text, true); });
+        mirrorTextAndList(txtF[index], comF[index]);
     }
     cmdClear = new QPushButton(QStringLiteral(" 清空(&C)"));
     cmdOk = new QPushButton(QStringLiteral(" 确定(&O)"));
@@ -235,19 +232,6 @@ void frmHistorySearch::setField() {
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
-}
-
-void frmHistorySearch::mirrorField(int index, const QString& text, bool fromList) {
-    // The text box and its list carry the same text; a copy starts no copy back.
-    if (m_mirroring)
-        return;
-    m_mirroring = true;
-    const auto i = size_t(index);
-    if (fromList && txtF[i]->text() != text)
-        txtF[i]->setText(text);
-    else if (!fromList && comF[i]->currentText() != text)
-        comF[i]->setEditText(text);
-    m_mirroring = false;
 }
 
 void frmHistorySearch::cmdClear_Click() {

@@ -64,8 +64,6 @@ private:
     explicit frmHistorySearch(frmHistory* history);
     void buildWidgets();
     void loadWindow();
-    void mirrorField(int index, const QString& text, bool fromList);
 
     QPointer<frmHistory> m_history;
-    bool m_mirroring = false;
 };
