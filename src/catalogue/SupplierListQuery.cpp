@@ -1,6 +1,7 @@
 #include "SupplierListQuery.h"
 
 #include "AppState.h"
+#include "ListView.h"
 
 #include <algorithm>
 
@@ -212,6 +213,34 @@ PagingState pagingState(qint64 page, qint64 pageCount) {
     state.previous = state.first = !atFirst;
     state.next = state.last = !atLast;
     return state;
+}
+
+QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list) {
+    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"},
+                                                   {"Province", "Province"},
+                                                   {"City", "City"},
+                                                   {"bigClass", "BigClass"},
+                                                   {"smallClass", "SmallClass"}};
+    QHash<QString, QHash<qint64, QString>> lookups;
+    for (int column = 0; column < list->columnCountOfHeaders(); ++column) {
+        const QString key = list->columnAt(column).key;
+        const QString table = tables.value(key);
+        if (table.isEmpty() || lookups.contains(key))
+            continue;
+        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID, Name FROM ") + table);
+        QHash<qint64, QString>& names = lookups[key];
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            names.insert(rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")));
+    }
+    return lookups;
+}
+
+QString cellText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
 }
 
 } // namespace SupplierListQuery

@@ -4,6 +4,7 @@
 #include "SqlQuery.h"
 #include "SupplierSearchIndex.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 class RowView;
+
+class ListView;
 
 // How the supplier list narrows its base query and splits it into pages.
 namespace SupplierListQuery {
@@ -58,6 +61,12 @@ QStringList supplierColumns();
 // ascending ID order; `ids` ascending. Column names must come from supplierColumns().
 void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
                      const std::function<void(const RowView& row)>& visit);
+
+// The names standing for the IDs of the list's reference columns (currency,
+// province, city, classes) by column key; each table is read once.
+QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list);
+// A supplier value as the lists show it: empty for Null, numbers without a trailing ".0".
+QString cellText(const QVariant& value);
 
 // Which paging commands lead somewhere.
 struct PagingState {

@@ -30,28 +30,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// Columns that show the name of a referenced row instead of its ID.
-const QHash<QString, QString>& lookupTables() {
-    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"},
-                                                   {"Province", "Province"},
-                                                   {"City", "City"},
-                                                   {"bigClass", "BigClass"},
-                                                   {"smallClass", "SmallClass"}};
-    return tables;
-}
-
-QString cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
-}
-
-} // namespace
-
 void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
     QString runningSql;
@@ -64,17 +42,7 @@ void frmMain::showList(qint64& thePage) {
     };
     try {
         // Names for the ID columns on show.
-        QHash<QString, QHash<qint64, QString>> lookups;
-        for (int column = 0; column < lstView->columnCountOfHeaders(); ++column) {
-            const QString key = lstView->columnAt(column).key;
-            const QString table = lookupTables().value(key);
-            if (table.isEmpty() || lookups.contains(key))
-                continue;
-            const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID, Name FROM ") + table);
-            QHash<qint64, QString>& names = lookups[key];
-            for (qint64 row = 0; row < rows.rowCount(); ++row)
-                names.insert(rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")));
-        }
+        const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(lstView);
         lstView->arrangeColumnsByTag();
 
         const SqlQuery query = listQuery(SQL, listMode, searchField, searchKeyword);
@@ -198,7 +166,8 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
             if (from < 0)
                 continue;
             const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
-            const QString text = lookup ? lookup->value(row.integer(from)) : cellText(row.value(from));
+            const QString text =
+                lookup ? lookup->value(row.integer(from)) : SupplierListQuery::cellText(row.value(from));
             // An empty value leaves the cell empty.
             if (!text.isEmpty())
                 item->setText(column, text);

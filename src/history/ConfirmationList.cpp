@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "ProjectRecord.h"
+#include "SupplierListQuery.h"
 #include "frmConfirmSupplier.h"
 
 #include <QAction>
@@ -15,41 +16,7 @@ namespace ConfirmationList {
 
 namespace {
 
-// Columns that show the name of a referenced row instead of its ID.
-const QHash<QString, QString>& lookupTables() {
-    static const QHash<QString, QString> tables = {{"moneyType", "moneyType"},
-                                                   {"Province", "Province"},
-                                                   {"City", "City"},
-                                                   {"bigClass", "BigClass"},
-                                                   {"smallClass", "SmallClass"}};
-    return tables;
-}
-
 using Lookups = QHash<QString, QHash<qint64, QString>>;
-
-// Each lookup table is read once, so that a row needs only its supplier query.
-Lookups readLookups(const ListView* list) {
-    Lookups lookups;
-    for (int column = 0; column < list->columnCountOfHeaders(); ++column) {
-        const QString key = list->columnAt(column).key;
-        const QString table = lookupTables().value(key);
-        if (table.isEmpty() || lookups.contains(key))
-            continue;
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID, Name FROM ") + table);
-        QHash<qint64, QString>& names = lookups[key];
-        for (qint64 row = 0; row < rows.rowCount(); ++row)
-            names.insert(rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")));
-    }
-    return lookups;
-}
-
-QString cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
-}
 
 void fillCells(QTreeWidgetItem* item, const ListView* list, const RecordSet& supplier,
                const Lookups& lookups) {
@@ -63,8 +30,8 @@ void fillCells(QTreeWidgetItem* item, const ListView* list, const RecordSet& sup
         } else if (column > 0 && !header.key.isEmpty() && supplier.hasColumn(header.key.trimmed())) {
             const QVariant value = supplier.value(0, header.key.trimmed());
             const auto lookup = lookups.constFind(header.key);
-            item->setText(column,
-                          lookup != lookups.constEnd() ? lookup->value(value.toLongLong()) : cellText(value));
+            item->setText(column, lookup != lookups.constEnd() ? lookup->value(value.toLongLong())
+                                                               : SupplierListQuery::cellText(value));
         }
         item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
     }
@@ -86,7 +53,7 @@ void addMailEntry(frmConfirmSupplier* window, const RecordSet& supplier) {
 
 void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar* progressBar) {
     ListView* list = window->lstView;
-    const Lookups lookups = readLookups(list);
+    const Lookups lookups = SupplierListQuery::referenceNames(list);
     const QString prjNo = project.prjNo.trimmed();
     if (project.archived)
         window->button(QStringLiteral("Save"))->setEnabled(false);
