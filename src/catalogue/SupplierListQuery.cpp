@@ -235,12 +235,4 @@ QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list) {
     return lookups;
 }
 
-QString cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
-}
-
 } // namespace SupplierListQuery

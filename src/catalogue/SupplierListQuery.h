@@ -65,8 +65,6 @@ void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns
 // The names standing for the IDs of the list's reference columns (currency,
 // province, city, classes) by column key; each table is read once.
 QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list);
-// A supplier value as the lists show it: empty for Null, numbers without a trailing ".0".
-QString cellText(const QVariant& value);
 
 // Which paging commands lead somewhere.
 struct PagingState {

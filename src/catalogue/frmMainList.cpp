@@ -167,7 +167,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
                 continue;
             const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
             const QString text =
-                lookup ? lookup->value(row.integer(from)) : SupplierListQuery::cellText(row.value(from));
+                lookup ? lookup->value(row.integer(from)) : ListView::cellText(row.value(from));
             // An empty value leaves the cell empty.
             if (!text.isEmpty())
                 item->setText(column, text);

@@ -52,6 +52,14 @@ Qt::Alignment ListView::qtAlignment(int alignment) {
     }
 }
 
+QString ListView::cellText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
 void ListView::clearColumns() {
     clear();
     m_columns.clear();

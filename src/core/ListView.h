@@ -34,6 +34,8 @@ public:
     bool selectOnlyRow(qint64 row);
 
     static Qt::Alignment qtAlignment(int alignment);
+    // A stored value as a cell shows it: empty for Null, numbers without a trailing ".0".
+    static QString cellText(const QVariant& value);
 
     // Cells without an alignment of their own take their column's: long lists
     // then need not store one in every cell. Off unless asked for.

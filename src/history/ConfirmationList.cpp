@@ -31,7 +31,7 @@ void fillCells(QTreeWidgetItem* item, const ListView* list, const RecordSet& sup
             const QVariant value = supplier.value(0, header.key.trimmed());
             const auto lookup = lookups.constFind(header.key);
             item->setText(column, lookup != lookups.constEnd() ? lookup->value(value.toLongLong())
-                                                               : SupplierListQuery::cellText(value));
+                                                               : ListView::cellText(value));
         }
         item->setTextAlignment(column, ListView::qtAlignment(header.alignment));
     }

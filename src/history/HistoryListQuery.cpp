@@ -1,6 +1,7 @@
 #include "HistoryListQuery.h"
 
 #include "AppState.h"
+#include "ListView.h"
 #include "SqlQuery.h"
 
 #include <algorithm>
@@ -95,12 +96,7 @@ QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
         return rows.text(row, QStringLiteral("rndTime"));
     if (key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
         return rows.text(row, QStringLiteral("prjNo")).trimmed();
-    const QVariant value = rows.value(row, key);
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+    return ListView::cellText(rows.value(row, key));
 }
 
 } // namespace HistoryListQuery
