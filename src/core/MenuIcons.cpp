@@ -1,6 +1,8 @@
 #include "MenuIcons.h"
 
+#include <QAction>
 #include <QHash>
+#include <QToolBar>
 
 namespace MenuIcons {
 
@@ -64,6 +66,18 @@ QIcon icon(const QString& key) {
     };
     const QString name = names.value(key);
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+QList<QAction*> addToolButtons(QToolBar* bar, std::initializer_list<ToolButton> buttons) {
+    QList<QAction*> actions;
+    for (const ToolButton& button : buttons) {
+        QAction* action =
+            bar->addAction(icon(QString::fromLatin1(button.picture)), QString::fromUtf8(button.caption));
+        action->setObjectName(QString::fromLatin1(button.key));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        actions << action;
+    }
+    return actions;
 }
 
 } // namespace MenuIcons

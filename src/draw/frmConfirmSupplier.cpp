@@ -112,34 +112,20 @@ void frmConfirmSupplier::buildToolBar() {
     Toolbar1 = new QToolBar;
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    struct Button {
-        const char* key;
-        const char* caption;
-        const char* icon;
-        const char* tip;
-    };
-    const Button buttons[] = {{"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"},
-                              {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"},
-                              {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"},
-                              {"Memo", "备注", "MEMO", "项目备注信息"},
-                              {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"},
-                              {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"},
-                              {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"},
-                              {"Select", "选中", "OK", "选中所选的供应商"},
-                              {"Select_Not", "不选", "REMOVE", "不选所选的供应商"}};
-    for (const Button& entry : buttons) {
-        const QString key = QString::fromLatin1(entry.key);
-        if (key == u"Select") {
-            chkAll = new QCheckBox(QStringLiteral("全选(&A)"));
-            chkAll->setObjectName(QStringLiteral("chkAll"));
-            Toolbar1->addSeparator();
-            Toolbar1->addWidget(chkAll);
-        }
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(entry.icon)),
-                                              QString::fromUtf8(entry.caption));
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(entry.tip));
-    }
+    MenuIcons::addToolButtons(Toolbar1, {{"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"},
+                                         {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"},
+                                         {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"},
+                                         {"Memo", "备注", "MEMO", "项目备注信息"},
+                                         {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"},
+                                         {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"},
+                                         {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"}});
+    // "全选" stands between the closing buttons and the ticking ones.
+    chkAll = new QCheckBox(QStringLiteral("全选(&A)"));
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    Toolbar1->addSeparator();
+    Toolbar1->addWidget(chkAll);
+    MenuIcons::addToolButtons(Toolbar1, {{"Select", "选中", "OK", "选中所选的供应商"},
+                                         {"Select_Not", "不选", "REMOVE", "不选所选的供应商"}});
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
     connect(chkAll, &QCheckBox::clicked, this, &frmConfirmSupplier::chkAll_Click);

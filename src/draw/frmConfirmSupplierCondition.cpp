@@ -39,21 +39,9 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     Toolbar1 = new QToolBar;
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    struct Button {
-        const char* key;
-        const char* caption;
-        const char* icon;
-        const char* tip;
-    };
-    const Button buttons[] = {{"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"},
-                              {"Next", "下个", "NEXT", "下一个供应商的抽签条件"},
-                              {"Exit", "关闭", "EXIT", "关闭本窗口"}};
-    for (const Button& entry : buttons) {
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(entry.icon)),
-                                              QString::fromUtf8(entry.caption));
-        action->setObjectName(QString::fromLatin1(entry.key));
-        action->setToolTip(QString::fromUtf8(entry.tip));
-    }
+    MenuIcons::addToolButtons(Toolbar1, {{"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"},
+                                         {"Next", "下个", "NEXT", "下一个供应商的抽签条件"},
+                                         {"Exit", "关闭", "EXIT", "关闭本窗口"}});
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
     auto* line = new QFrame;

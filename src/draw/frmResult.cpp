@@ -143,26 +143,13 @@ void frmResult::buildToolBar() {
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    struct Button {
-        const char* key;
-        const char* caption;
-        const char* icon;
-        const char* tip;
-    };
-    const Button buttons[] = {{"View", "查看", "SUPPLIER", "查看当前选中供应商的详细信息"},
-                              {"Save", "保存", "SAVE", "保存抽签信息 Ctrl+S"},
-                              {"Exit", "取消", "EXIT", "退出，不保存  ESC"},
-                              {"Condition", "条件", "SEARCH", "查看抽签条件"}};
-    for (const Button& button : buttons) {
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.icon)),
-                                              QString::fromUtf8(button.caption));
-        action->setObjectName(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        if (action->objectName() == u"View")
-            m_viewButton = action;
-        else if (action->objectName() == u"Condition")
-            m_conditionButton = action;
-    }
+    const QList<QAction*> actions =
+        MenuIcons::addToolButtons(Toolbar1, {{"View", "查看", "SUPPLIER", "查看当前选中供应商的详细信息"},
+                                             {"Save", "保存", "SAVE", "保存抽签信息 Ctrl+S"},
+                                             {"Exit", "取消", "EXIT", "退出，不保存  ESC"},
+                                             {"Condition", "条件", "SEARCH", "查看抽签条件"}});
+    m_viewButton = actions.at(0);
+    m_conditionButton = actions.at(3);
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
 

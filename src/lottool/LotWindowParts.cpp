@@ -25,17 +25,14 @@ QStatusBar* statusBar(QLabel** countPanel) {
     return bar;
 }
 
-QToolBar* toolBar(std::initializer_list<ToolButton> list, QHash<QString, QAction*>& buttons,
+QToolBar* toolBar(std::initializer_list<MenuIcons::ToolButton> list, QHash<QString, QAction*>& buttons,
                   const std::function<void(const QString& key)>& clicked) {
     auto* bar = new QToolBar;
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
-    for (const ToolButton& button : list) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = bar->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
-                                         QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
+    for (QAction* action : MenuIcons::addToolButtons(bar, list)) {
+        const QString key = action->objectName();
         buttons.insert(key, action);
         QObject::connect(action, &QAction::triggered, action, [clicked, key] { clicked(key); });
     }

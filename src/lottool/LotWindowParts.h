@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuIcons.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -23,16 +25,9 @@ constexpr int pixels(int twips) {
 // A status bar with the count panel and today's date (tooltip "当前日期");
 // the count panel is returned through `countPanel`.
 QStatusBar* statusBar(QLabel** countPanel);
-// One button of a window's toolbar.
-struct ToolButton {
-    const char* key;
-    const char* caption;
-    const char* tip;
-    const char* picture; // the key of its picture among the menu icons
-};
 // The toolbar "Toolbar1" of the lot-drawing windows, captions under the icons.
 // Each button is filed in `buttons` under its key and hands that key to `clicked`.
-QToolBar* toolBar(std::initializer_list<ToolButton> list, QHash<QString, QAction*>& buttons,
+QToolBar* toolBar(std::initializer_list<MenuIcons::ToolButton> list, QHash<QString, QAction*>& buttons,
                   const std::function<void(const QString& key)>& clicked);
 // The draw's name as a centred heading.
 QLabel* heading(const QString& text);

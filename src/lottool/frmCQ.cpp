@@ -66,11 +66,11 @@ void frmCQ::showModalOver(QWidget* owner) {
 }
 
 void frmCQ::buildToolBar() {
-    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "增加一个新的自定义抽签 [Ctrl+A]", "ADD"},
-                                        {"Edit", "修 改", "修改自定义抽签的名称 [Ctrl+E]", "EDIT"},
-                                        {"Remove", "删 除", "删除当前的自定义抽签 [Delete]", "REMOVE"},
-                                        {"Open", "打开", "打开该自定义抽签的详细情况 [鼠标双击]", "OPEN"},
-                                        {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}},
+    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "ADD", "增加一个新的自定义抽签 [Ctrl+A]"},
+                                        {"Edit", "修 改", "EDIT", "修改自定义抽签的名称 [Ctrl+E]"},
+                                        {"Remove", "删 除", "REMOVE", "删除当前的自定义抽签 [Delete]"},
+                                        {"Open", "打开", "OPEN", "打开该自定义抽签的详细情况 [鼠标双击]"},
+                                        {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
                                        m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
 }
 

@@ -66,13 +66,13 @@ void frmCqValue::showModalOver(QWidget* owner, const QString& drawName, int icon
 }
 
 void frmCqValue::buildToolBar() {
-    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "增加签 [Ctrl+A]", "ADD"},
-                                        {"Edit", "修 改", "修改签 [Crtl+E]", "EDIT"},
-                                        {"Remove", "删 除", "删除当前选择的签 [Delete]", "REMOVE"},
-                                        {"CQ", "抽 签", "从签中进行随机抽取 [F5]", "CQ2"},
-                                        {"History", "历 史", "该自定义抽签的抽取历史 [Ctrl+H]", "CQHISTORY"},
-                                        {"View", "查 看", "选择查看方式", "VIEW1"},
-                                        {"Exit", "关 闭", "关闭本窗口 [ESC]", "EXIT"}},
+    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "ADD", "增加签 [Ctrl+A]"},
+                                        {"Edit", "修 改", "EDIT", "修改签 [Crtl+E]"},
+                                        {"Remove", "删 除", "REMOVE", "删除当前选择的签 [Delete]"},
+                                        {"CQ", "抽 签", "CQ2", "从签中进行随机抽取 [F5]"},
+                                        {"History", "历 史", "CQHISTORY", "该自定义抽签的抽取历史 [Ctrl+H]"},
+                                        {"View", "查 看", "VIEW1", "选择查看方式"},
+                                        {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
                                        m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
     auto* menu = new QMenu(this);
     const struct {
