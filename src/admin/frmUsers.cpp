@@ -77,21 +77,12 @@ void frmUsers::buildToolBar() {
     Toolbar1 = new QToolBar(Picture1);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    const struct {
-        const char* key;
-        const char* caption;
-        const char* tip;
-        const char* picture;
-    } buttons[] = {{"Add", "增加 ", "增加一个新的用户", "ADD"},
-                   {"Edit", "修改 ", "修改当前用户信息", "EDIT"},
-                   {"Remove", "删除 ", "删除当前用户... Delete", "REMOVE"},
-                   {"Exit", "退出 ", "关闭用户管理 Esc", "EXIT"}};
-    for (const auto& button : buttons) {
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(button.picture)),
-                                              QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        m_buttons.insert(QString::fromLatin1(button.key), action);
-    }
+    for (QAction* action :
+         MenuIcons::addToolButtons(Toolbar1, {{"Add", "增加 ", "ADD", "增加一个新的用户"},
+                                              {"Edit", "修改 ", "EDIT", "修改当前用户信息"},
+                                              {"Remove", "删除 ", "REMOVE", "删除当前用户... Delete"},
+                                              {"Exit", "退出 ", "EXIT", "关闭用户管理 Esc"}}))
+        m_buttons.insert(action->objectName(), action);
     connect(m_buttons.value(QStringLiteral("Add")), &QAction::triggered, this, &frmUsers::Add);
     connect(m_buttons.value(QStringLiteral("Edit")), &QAction::triggered, this, &frmUsers::Edit);
     connect(m_buttons.value(QStringLiteral("Remove")), &QAction::triggered, this, &frmUsers::Remove);

@@ -31,17 +31,13 @@ QWidget* frmSet::buildRememberedValuesPage() {
     ToolbarBasic = new QToolBar;
     ToolbarBasic->setObjectName(QStringLiteral("ToolbarBasic"));
     ToolbarBasic->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto addButton = [this](const char* key, const char* icon, const QString& caption, const QString& tip,
-                            void (frmSet::*handler)()) {
-        QAction* action = ToolbarBasic->addAction(MenuIcons::icon(QString::fromLatin1(icon)), caption);
-        action->setObjectName(QString::fromLatin1(key));
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    addButton("Add", "ADD", QStringLiteral("增加 "), QStringLiteral("增加 Ctrl+A"), &frmSet::addBasic);
-    addButton("Edit", "EDIT", QStringLiteral("修改 "), QStringLiteral("修改 Ctrl+M"), &frmSet::modiBasic);
-    addButton("Remove", "REMOVE", QStringLiteral("删除 "), QStringLiteral("删除... Delete"),
-              &frmSet::removeBasic);
+    const QList<QAction*> actions =
+        MenuIcons::addToolButtons(ToolbarBasic, {{"Add", "增加 ", "ADD", "增加 Ctrl+A"},
+                                                 {"Edit", "修改 ", "EDIT", "修改 Ctrl+M"},
+                                                 {"Remove", "删除 ", "REMOVE", "删除... Delete"}});
+    connect(actions.at(0), &QAction::triggered, this, &frmSet::addBasic);
+    connect(actions.at(1), &QAction::triggered, this, &frmSet::modiBasic);
+    connect(actions.at(2), &QAction::triggered, this, &frmSet::removeBasic);
 
     lstBasic = new QTreeWidget;
     lstBasic->setObjectName(QStringLiteral("lstBasic"));

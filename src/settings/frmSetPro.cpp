@@ -95,21 +95,12 @@ QWidget* frmSet::buildPropertyPage() {
     Toolbar1 = new QToolBar;
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const struct {
-        const char* key;
-        const char* icon;
-        const char* caption;
-        const char* tip;
-    } buttons[] = {{"Add", "ADD", "增加 ", "增加一个新的属性 Ctrl+A"},
-                   {"Edit", "EDIT", "修改 ", "修改当前属性 Ctrl+M"},
-                   {"Remove", "REMOVE", "删除 ", "删除当前属性... Delete"}};
-    for (int index = 0; index < 3; ++index) {
-        QAction* action = Toolbar1->addAction(MenuIcons::icon(QString::fromLatin1(buttons[index].icon)),
-                                              QString::fromUtf8(buttons[index].caption));
-        action->setObjectName(QString::fromLatin1(buttons[index].key));
-        action->setToolTip(QString::fromUtf8(buttons[index].tip));
-        connect(action, &QAction::triggered, this, [this, index] { Pro(index); });
-    }
+    const QList<QAction*> actions =
+        MenuIcons::addToolButtons(Toolbar1, {{"Add", "增加 ", "ADD", "增加一个新的属性 Ctrl+A"},
+                                             {"Edit", "修改 ", "EDIT", "修改当前属性 Ctrl+M"},
+                                             {"Remove", "删除 ", "REMOVE", "删除当前属性... Delete"}});
+    for (int index = 0; index < 3; ++index)
+        connect(actions.at(index), &QAction::triggered, this, [this, index] { Pro(index); });
     frmShortCut& shortCut = frmShortCut::instance();
     for (int index = 0; index < 3; ++index)
         shortCut.setHandler(QStringLiteral("m_setPro(%1)").arg(index), this, [this, index] { Pro(index); });
