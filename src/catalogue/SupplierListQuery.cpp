@@ -51,26 +51,6 @@ bool isSearchField(const QString& column) {
     return false;
 }
 
-SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword) {
-    if (listMode == AdvancedSearch)
-        return base;
-    SqlQuery query = base;
-    query.where = QStringLiteral("(") + base.where + QStringLiteral(")");
-    if (listMode == EnabledOnly)
-        query.where += QStringLiteral(" AND Enabled <> 0");
-    else if (listMode == PausedOnly)
-        query.where += QStringLiteral(" AND Enabled = 0");
-    // Only a column of the quick-search menu ever becomes part of the text.
-    if (!keyword.isEmpty() && isSearchField(field)) {
-        query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        query.params << containsPattern(keyword);
-        // A contains-search reads every name: the narrow name index is far cheaper than the rows.
-        if (field == u"Name")
-            query.index = QStringLiteral("Supplier_Name");
-    }
-    return query;
-}
-
 Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     Page result;
     if (total <= 0 || perPage <= 0)
@@ -80,46 +60,6 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     result.offset = (result.page - 1) * perPage;
     result.rows = std::min(perPage, total - result.offset);
     return result;
-}
-
-std::optional<SupplierSearchIndex::Filter> indexFilter(const SqlQuery& base, int listMode,
-                                                       const QString& field, const QString& keyword) {
-    if (listMode == AdvancedSearch || !base.index.isEmpty())
-        return std::nullopt;
-    SupplierSearchIndex::Filter filter;
-    // The tree's three forms of the base query.
-    const auto classId = [](const QVariant& value) -> std::optional<qint64> {
-        const QMetaType::Type type = QMetaType::Type(value.typeId());
-        if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
-            type != QMetaType::Long && type != QMetaType::Short)
-            return std::nullopt;
-        return value.toLongLong();
-    };
-    if (base.where == u"1=1" && base.params.isEmpty()) {
-    } else if (base.where == u"bigClass = ?" && base.params.size() == 1) {
-        if (!(filter.bigClass = classId(base.params.at(0))))
-            return std::nullopt;
-    } else if (base.where == u"bigClass = ? AND smallClass = ?" && base.params.size() == 2) {
-        filter.bigClass = classId(base.params.at(0));
-        filter.smallClass = classId(base.params.at(1));
-        if (!filter.bigClass || !filter.smallClass)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (listMode == EnabledOnly)
-        filter.state = SupplierSearchIndex::Filter::EnabledOnly;
-    else if (listMode == PausedOnly)
-        filter.state = SupplierSearchIndex::Filter::PausedOnly;
-    else if (listMode != AllSuppliers)
-        return std::nullopt;
-    if (!keyword.isEmpty() && isSearchField(field)) {
-        if (!SupplierSearchIndex::holdsColumn(field))
-            return std::nullopt;
-        filter.column = field;
-        filter.word = keyword;
-    }
-    return filter;
 }
 
 std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& page) {

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class RowView;
@@ -18,9 +17,6 @@ class ListView;
 // How the supplier list narrows its base query and splits it into pages.
 namespace SupplierListQuery {
 
-// Status filters of the list: all, only enabled ("正常状态"), only paused ("暂停状态").
-enum ListMode { AdvancedSearch = -1, AllSuppliers = 0, EnabledOnly = 1, PausedOnly = 2 };
-
 struct SearchField {
     QString caption;
     QString column;
@@ -28,15 +24,6 @@ struct SearchField {
 // The columns the quick search can look in, with their menu texts.
 const QList<SearchField>& searchFields();
 bool isSearchField(const QString& column);
-
-// The base query narrowed by the status filter and the quick-search word;
-// an advanced search runs as it stands.
-SqlQuery listQuery(const SqlQuery& base, int listMode, const QString& field, const QString& keyword);
-
-// The same rows as the memory index states them, when the query is one it can
-// answer: a class of the tree (or all), a status filter and a word in Name or Code.
-std::optional<SupplierSearchIndex::Filter> indexFilter(const SqlQuery& base, int listMode,
-                                                       const QString& field, const QString& keyword);
 
 // One page of a query of `total` rows. Page 1 holds the oldest suppliers,
 // lowest ID first; `offset` counts rows in ascending ID order.

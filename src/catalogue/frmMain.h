@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlQuery.h"
+#include "SupplierListFilter.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -111,7 +112,8 @@ public:
     QString softCaption;
     qint64 currBig = 0;
     qint64 currSmall = 0;
-    SqlQuery SQL;
+    // The tree's node or the advanced search the list stands on.
+    SupplierListFilter::Scope SQL;
     SqlQuery outSQL;
     qint64 oldItem = 0;
     qint64 currItem = 0;

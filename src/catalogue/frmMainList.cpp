@@ -11,6 +11,7 @@
 #include "ListPaging.h"
 #include "ListView.h"
 #include "MenuIcons.h"
+#include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
@@ -45,8 +46,9 @@ void frmMain::showList(qint64& thePage) {
         const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(lstView);
         lstView->arrangeColumnsByTag();
 
-        const SqlQuery query = listQuery(SQL, listMode, searchField, searchKeyword);
-        if (listMode == AdvancedSearch)
+        const SupplierListFilter filter{SQL, listMode, searchField, searchKeyword};
+        const SqlQuery query = filter.query();
+        if (listMode == SupplierListFilter::AdvancedSearch)
             m_statusPanels[0]->setText(QStringLiteral("高级搜索"));
         runningSql = query.selectText();
         outSQL = query;
@@ -55,9 +57,8 @@ void frmMain::showList(qint64& thePage) {
 
         // The rows to show: from the memory index when it can answer, else by query.
         std::shared_ptr<const std::vector<qint64>> matching;
-        if (const std::optional<SupplierSearchIndex::Filter> filter =
-                indexFilter(SQL, listMode, searchField, searchKeyword))
-            matching = SupplierSearchIndex::shared().matchingIds(*filter);
+        if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter())
+            matching = SupplierSearchIndex::shared().matchingIds(*held);
         else
             SupplierSearchIndex::shared().prepare();
         const qint64 total = matching ? qint64(matching->size())
@@ -194,11 +195,11 @@ void frmMain::updatePagingCommands() {
 }
 
 void frmMain::changeModeToSenior() {
-    listMode = SupplierListQuery::AdvancedSearch;
+    listMode = SupplierListFilter::AdvancedSearch;
 }
 
 void frmMain::resetSearch() {
-    listMode = SupplierListQuery::AllSuppliers;
+    listMode = SupplierListFilter::AllSuppliers;
     searchKeyword.clear();
     ignoreComboClick = true;
     comSelect->setCurrentIndex(0);
@@ -213,7 +214,7 @@ void frmMain::m_Page_Click(int index) {
 void frmMain::comSelect_Click(int index) {
     if (ignoreComboClick)
         return;
-    if (listMode == SupplierListQuery::AdvancedSearch) {
+    if (listMode == SupplierListFilter::AdvancedSearch) {
         currBig = currSmall = 0;
         TreeView_NodeClick(m_currNode ? m_currNode : nodeByKey(QStringLiteral("A")));
         return;

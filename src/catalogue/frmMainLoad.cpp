@@ -131,7 +131,7 @@ bool frmMain::loadWindow(frmLogin* login) {
     ignoreComboClick = true;
     treeClickedOnce = false;
     clipboardIDs.clear();
-    listMode = 0;
+    listMode = SupplierListFilter::AllSuppliers;
     searchKeyword.clear();
     searchField.clear();
     // Rights first: whatever happens below, the window never offers more than the level allows.

@@ -109,8 +109,8 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         return;
     try {
         bool changed = false;
-        const bool forced = listMode == -1 || m_bigNode == nullptr;
-        if (listMode == -1)
+        const bool forced = listMode == SupplierListFilter::AdvancedSearch || m_bigNode == nullptr;
+        if (listMode == SupplierListFilter::AdvancedSearch)
             currBig = currSmall = 0;
         const QChar kind = kindOf(node);
         if (kind == u'S') {
@@ -124,7 +124,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 m_smallNode = node;
                 m_statusPanels[0]->setText(node->parent()->text(0) + QStringLiteral(" - ") + node->text(0));
                 resetSearch();
-                SQL = {QStringLiteral("bigClass = ? AND smallClass = ?"), {currBig, currSmall}};
+                SQL = SupplierListFilter::Scope::ofSmallClass(currBig, currSmall);
                 changed = true;
             }
         } else if (kind == u'B') {
@@ -136,7 +136,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 m_smallNode = nullptr;
                 m_statusPanels[0]->setText(node->text(0));
                 resetSearch();
-                SQL = {QStringLiteral("bigClass = ?"), {currBig}};
+                SQL = SupplierListFilter::Scope::ofBigClass(currBig);
                 changed = true;
             }
             enableCommand(QStringLiteral("m_addSmallClass"), true);
@@ -147,7 +147,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 m_smallNode = nullptr;
                 m_statusPanels[0]->setText(QStringLiteral("所有信息"));
                 resetSearch();
-                SQL = SqlQuery();
+                SQL = SupplierListFilter::Scope::allClasses();
                 changed = true;
             }
             enableCommand(QStringLiteral("m_addSmallClass"), false);

@@ -431,7 +431,7 @@ void frmMainSearch::cmdOk_Click() {
         frmMain* main = frmMain::instance();
         if (!main)
             return;
-        main->SQL = conditions().query();
+        main->SQL = SupplierListFilter::Scope::ofAdvancedSearch(conditions().query());
         main->changeModeToSenior();
         main->showListAt(1);
     } catch (const AppError& error) {

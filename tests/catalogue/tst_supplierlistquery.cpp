@@ -1,3 +1,4 @@
+#include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
 
 #include <QtTest>
@@ -64,17 +65,25 @@ private slots:
     }
 
     void narrowing() {
-        const SqlQuery base{QStringLiteral("bigClass = ?"), {7}};
-        const SqlQuery paused =
-            listQuery(base, PausedOnly, QStringLiteral("Name"), QStringLiteral("50%_O'Neil"));
+        using Scope = SupplierListFilter::Scope;
+        const SqlQuery paused = SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::PausedOnly,
+                                                   QStringLiteral("Name"), QStringLiteral("50%_O'Neil")}
+                                    .query();
         QCOMPARE(paused.where, QStringLiteral("(bigClass = ?) AND Enabled = 0 AND Name LIKE ? ESCAPE '\\'"));
-        QCOMPARE(paused.params, (QVariantList{7, QStringLiteral("%50\\%\\_O'Neil%")}));
+        QCOMPARE(paused.params, (QVariantList{qint64(7), QStringLiteral("%50\\%\\_O'Neil%")}));
+        const SqlQuery small = SupplierListFilter{Scope::ofSmallClass(7, 9), SupplierListFilter::AllSuppliers, QString(), QString()}.query();
+        QCOMPARE(small.where, QStringLiteral("(bigClass = ? AND smallClass = ?)"));
+        QCOMPARE(small.params, (QVariantList{qint64(7), qint64(9)}));
         // A column outside the quick-search menu never reaches the text.
-        const SqlQuery odd =
-            listQuery(base, AllSuppliers, QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x"));
+        const SqlQuery odd = SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::AllSuppliers,
+                                                QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x")}
+                                 .query();
         QCOMPARE(odd.where, QStringLiteral("(bigClass = ?)"));
         const SqlQuery advanced{QStringLiteral("Money > ?"), {10}};
-        QCOMPARE(listQuery(advanced, AdvancedSearch, QStringLiteral("Name"), QStringLiteral("x")).where,
+        QCOMPARE((SupplierListFilter{Scope::ofAdvancedSearch(advanced), SupplierListFilter::AdvancedSearch,
+                                     QStringLiteral("Name"), QStringLiteral("x")}
+                      .query()
+                      .where),
                  advanced.where);
     }
 };

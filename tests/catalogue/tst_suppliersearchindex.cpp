@@ -2,7 +2,7 @@
 #include "Database.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "SupplierListQuery.h"
+#include "SupplierListFilter.h"
 #include "SupplierSearchIndex.h"
 
 #include <QAction>
@@ -18,19 +18,13 @@
 class tst_SupplierSearchIndex : public QObject {
     Q_OBJECT
 
-    struct Case {
-        SqlQuery base;
-        int listMode;
-        QString field;
-        QString word;
-    };
+    using Case = SupplierListFilter;
+    using Scope = SupplierListFilter::Scope;
 
     // Every class form of the tree, every state, both held columns and words with
     // mixed case, Chinese text and the LIKE wildcards and escape.
     static QList<Case> cases() {
-        const QList<SqlQuery> bases = {
-            SqlQuery(), SqlQuery(QStringLiteral("bigClass = ?"), {qint64(1)}),
-            SqlQuery(QStringLiteral("bigClass = ? AND smallClass = ?"), {qint64(1), qint64(2)})};
+        const QList<Scope> scopes = {Scope::allClasses(), Scope::ofBigClass(1), Scope::ofSmallClass(1, 2)};
         const QStringList words = {QString(),
                                    QStringLiteral("alpha"),
                                    QStringLiteral("ALP"),
@@ -45,11 +39,11 @@ class tst_SupplierSearchIndex : public QObject {
                                    QStringLiteral("b-00"),
                                    QStringLiteral("不存在")};
         QList<Case> all;
-        for (const SqlQuery& base : bases) {
+        for (const Scope& scope : scopes) {
             for (int mode = 0; mode <= 2; ++mode) {
                 for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Code")}) {
                     for (const QString& word : words)
-                        all << Case{base, mode, field, word};
+                        all << Case{scope, mode, field, word};
                 }
             }
         }
@@ -58,14 +52,14 @@ class tst_SupplierSearchIndex : public QObject {
 
     static QString describe(const Case& c) {
         return QStringLiteral("%1 %2 mode %3 %4 '%5'")
-            .arg(c.base.where)
-            .arg(c.base.params.isEmpty() ? QString() : c.base.params.first().toString())
+            .arg(c.scope.query().where)
+            .arg(c.scope.query().params.isEmpty() ? QString() : c.scope.query().params.first().toString())
             .arg(c.listMode)
             .arg(c.field, c.word);
     }
 
     static std::vector<qint64> fromDatabase(const Case& c) {
-        const SqlQuery query = SupplierListQuery::listQuery(c.base, c.listMode, c.field, c.word);
+        const SqlQuery query = c.query();
         std::vector<qint64> ids;
         const RecordSet rows =
             dbConn->query(QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") +
@@ -80,7 +74,7 @@ class tst_SupplierSearchIndex : public QObject {
     static void verifyAgreement(SupplierSearchIndex& index) {
         QVERIFY(index.waitUntilReady());
         for (const Case& c : cases()) {
-            const auto filter = SupplierListQuery::indexFilter(c.base, c.listMode, c.field, c.word);
+            const auto filter = c.indexFilter();
             QVERIFY2(filter, qPrintable(describe(c)));
             const auto held = index.matchingIds(*filter);
             QVERIFY2(held, qPrintable(describe(c)));
@@ -112,11 +106,12 @@ private slots:
 
     void queriesItCannotAnswerAreLeftToTheDatabase() {
         // Advanced searches, other search columns and other base queries.
-        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(), -1, QString(), QString()));
-        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(), 0, QStringLiteral("Memo"), QStringLiteral("x")));
-        QVERIFY(!SupplierListQuery::indexFilter(SqlQuery(QStringLiteral("Star = ?"), {qint64(1)}), 0,
-                                                QString(), QString()));
-        QVERIFY(SupplierListQuery::indexFilter(SqlQuery(), 0, QStringLiteral("Memo"), QString()));
+        const Scope advanced = Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("Star = ?"), {qint64(1)}));
+        QVERIFY(!(Case{Scope::allClasses(), SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
+        QVERIFY(!(Case{Scope::allClasses(), 0, QStringLiteral("Memo"), QStringLiteral("x")}.indexFilter()));
+        QVERIFY(!(Case{advanced, SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
+        QVERIFY(!(Case{advanced, 0, QString(), QString()}.indexFilter()));
+        QVERIFY((Case{Scope::allClasses(), 0, QStringLiteral("Memo"), QString()}.indexFilter()));
     }
 
     void followsTheProgramsOwnChanges() {

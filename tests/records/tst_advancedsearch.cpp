@@ -138,17 +138,17 @@ private slots:
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
         s->cmdOk_Click();
-        QCOMPARE(f.window->SQL.where, QStringLiteral("1=1"));
-        QVERIFY(f.window->SQL.params.isEmpty());
+        QCOMPARE(f.window->SQL.query().where, QStringLiteral("1=1"));
+        QVERIFY(f.window->SQL.query().params.isEmpty());
 
         s->txtName->setText(QStringLiteral("ABC"));
         s->comEnabled->setCurrentIndex(1);
         s->txtMoney->setText(QStringLiteral("100"));
         s->cmdOk_Click();
-        QCOMPARE(f.window->SQL.where,
+        QCOMPARE(f.window->SQL.query().where,
                  QStringLiteral("1=1 AND Name LIKE ? ESCAPE '\\' AND Enabled <> 0 AND Money >= ? "
                                 "AND moneyType = ?"));
-        QCOMPARE(f.window->SQL.params, (QVariantList{QStringLiteral("%ABC%"), 100.0, qint64(1)}));
+        QCOMPARE(f.window->SQL.query().params, (QVariantList{QStringLiteral("%ABC%"), 100.0, qint64(1)}));
 
         SupplierSearch both;
         both.moneyFrom = 1;
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(s->txtMoney->text(), shownMoney);
         QCOMPARE(s->txtMoney2->text(), shownMoney);
         QCOMPARE(s->txtU[3]->text(), QStringLiteral("它s"));
-        QCOMPARE(f.window->SQL.params.contains(QVariant(0.0)), false);
+        QCOMPARE(f.window->SQL.query().params.contains(QVariant(0.0)), false);
     }
 
     void linkedListsAndTheirResetKeys() {
