@@ -14,6 +14,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "MessageBox.h"
+#include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
@@ -139,10 +140,13 @@ int main(int argc, char* argv[]) {
         rawConnection = std::make_unique<Database>();
         rawConnection->open(file.path(), DataFileKey::builtIn());
         const SqlQuery all;
-        const SqlQuery byName =
-            SupplierListQuery::listQuery(all, 0, QStringLiteral("Name"), QStringLiteral("金桥电子"));
-        const SqlQuery byCode =
-            SupplierListQuery::listQuery(all, 0, QStringLiteral("Code"), QStringLiteral("123"));
+        const SupplierListFilter::Scope everyClass = SupplierListFilter::Scope::allClasses();
+        const SqlQuery byName = SupplierListFilter{everyClass, SupplierListFilter::AllSuppliers,
+                                                   QStringLiteral("Name"), QStringLiteral("金桥电子")}
+                                    .query();
+        const SqlQuery byCode = SupplierListFilter{everyClass, SupplierListFilter::AllSuppliers,
+                                                   QStringLiteral("Code"), QStringLiteral("123")}
+                                    .query();
         const double beforeWindow = residentMegabytes();
 
         // The first search right after the window opened, while the register is

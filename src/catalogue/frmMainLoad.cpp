@@ -5,7 +5,6 @@
 #include "AppState.h"
 #include "DataFile.h"
 #include "ErrorReport.h"
-#include "FeedbackPage.h"
 #include "ListColumns.h"
 #include "ListView.h"
 #include "MessageBox.h"
@@ -381,7 +380,7 @@ void frmMain::tmrNew_Timer() {
 
 void frmMain::tmrFeedBack_Timer() {
     tmrFeedBack.stop();
-    FeedbackPage::open(FeedbackPage::address(strFeedBack, sysInfo));
+    openRegistered(QStringLiteral("errorReport"));
 }
 
 int frmMain::splitterLeftTwips() const {

@@ -33,6 +33,8 @@ class tst_FeedbackPages : public QObject {
     }
 
 private slots:
+    void initTestCase() { registerOnlineWindows(); }
+
     void init() {
         m_opened.clear();
         WebPageOpener::setOpener([this](WebPageOpener::Page page, const QUrl& address, QWidget* owner,
@@ -152,7 +154,6 @@ private slots:
     }
 
     void mainWindowMenuOpensThePages() {
-        registerOnlineWindows();
         MainWindowFixture f;
         QFile settings(f.data.supportFolder() + QStringLiteral("Tenvora.ini"));
         QVERIFY(settings.open(QIODevice::WriteOnly));
