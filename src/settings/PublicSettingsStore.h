@@ -20,5 +20,8 @@ std::optional<PublicSettings> load();
 // Stores the row and the project fields' column captions in every user's
 // layouts, all in one transaction. False when the row is missing (nothing written).
 bool save(const PublicSettings& settings);
+// Stores only the project fields' labels and flags (with their column captions),
+// leaving the title, the supplier labels and the list names as they are.
+bool saveProjectFields(const PublicSettings& settings);
 
 } // namespace PublicSettingsStore

@@ -7,6 +7,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PublicSettingsStore.h"
+#include "SettingsPages.h"
 #include "UserSettings.h"
 #include "frmMain.h"
 
@@ -45,6 +46,8 @@ frmSet::frmSet(QWidget* owner, int requestedTab)
     setWindowTitle(QStringLiteral("参数设置"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("SET")));
     openWindow = this;
+    if (requestedTab == SettingsPages::RememberedValues || requestedTab == SettingsPages::ProjectFields)
+        m_juniorTab = requestedTab;
     buildWidgets();
     loadWindow();
     applyLevel(requestedTab);
@@ -223,20 +226,33 @@ void frmSet::loadWindow() {
 void frmSet::applyLevel(int requestedTab) {
     const int tab = std::clamp(requestedTab, 1, 5);
     TabStrip1->setCurrentIndex(tab - 1);
-    if (currUserLevel < SeniorOperator) {
-        for (int k = 1; k <= 5; ++k)
-            TabStrip1->setTabVisible(k - 1, k == tab);
+    // A page the user may not use is disabled as well as hidden, so that neither
+    // Ctrl+Tab nor the wheel over the tab bar brings it up.
+    for (int k = 1; k <= 5; ++k) {
+        const bool allowed = pageAllowed(k);
+        TabStrip1->setTabVisible(k - 1, allowed);
+        TabStrip1->setTabEnabled(k - 1, allowed);
+        fme[size_t(k - 1)]->setEnabled(allowed);
     }
     TabStrip1_Click();
 }
 
+bool frmSet::pageAllowed(int tab) const {
+    return currUserLevel >= SeniorOperator || (m_juniorTab != 0 && tab == m_juniorTab);
+}
+
 bool frmSet::isPageShown(int tab) const {
-    return TabStrip1->isTabVisible(tab - 1);
+    return pageAllowed(tab) && TabStrip1->isTabVisible(tab - 1) && TabStrip1->isTabEnabled(tab - 1);
 }
 
 void frmSet::TabStrip1_Click() {
     static const int topics[] = {1201, 1204, 1205, 1204, 1206};
     const int index = TabStrip1->currentIndex();
+    // Whatever selected a page the user may not use, the allowed one comes back.
+    if (index >= 0 && !pageAllowed(index + 1) && m_juniorTab != 0) {
+        TabStrip1->setCurrentIndex(m_juniorTab - 1);
+        return;
+    }
     if (index >= 0)
         Help::setTopic(this, topics[index]);
 }
@@ -263,9 +279,13 @@ bool frmSet::checkPublicSettings() {
 
 void frmSet::cmdOK_Click() {
     // The title and supplier labels are checked only where the user can see them.
-    if (isPageShown(1) && !checkPublicSettings())
+    if (pageAllowed(1) && !checkPublicSettings())
         return;
-    if (m_loaded) {
+    if (m_loaded && currUserLevel < SeniorOperator) {
+        // Below level 2 only the project field labels may change, and only from their own page.
+        if (pageAllowed(SettingsPages::ProjectFields) && !saveProjectFields())
+            return;
+    } else if (m_loaded) {
         PublicSettings settings;
         settings.caption = txtCaption->text();
         for (int n = 1; n <= 6; ++n) {
@@ -283,14 +303,29 @@ void frmSet::cmdOK_Click() {
             return;
         }
     }
-    if (isPageShown(1)) {
+    if (pageAllowed(1)) {
         userSettings.showBack = comShowBack->currentIndex() == 1;
         if (comDblClick->currentIndex() >= 0)
             userSettings.hisDblClick = qint16(comDblClick->currentIndex());
     }
-    if (frmMain* main = frmMain::instance())
+    if (frmMain* main = frmMain::instance(); main && pageAllowed(1))
         main->changeCaption(txtCaption->text());
     accept();
+}
+
+bool frmSet::saveProjectFields() {
+    PublicSettings fields;
+    for (int n = 1; n <= 12; ++n) {
+        fields.projectFieldNames[size_t(n - 1)] = txtF[size_t(n - 1)]->text().trimmed();
+        fields.projectFieldRemembers[size_t(n - 1)] = chkF[size_t(n - 1)]->isChecked();
+    }
+    try {
+        PublicSettingsStore::saveProjectFields(fields);
+    } catch (const std::exception& error) {
+        frmSet::report(error, QStringLiteral("参数设置--保存设置"));
+        return false;
+    }
+    return true;
 }
 
 bool frmSet::eventFilter(QObject* watched, QEvent* event) {

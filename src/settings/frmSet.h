@@ -24,7 +24,7 @@ class frmSet : public QDialog {
 public:
     // `requestedTab` 1 to 5 is shown first. Below level 2 only the remembered
     // values (2) or the project field labels (4) can be asked for, and only
-    // that page is shown.
+    // that page is shown and usable.
     frmSet(QWidget* owner, int requestedTab);
     ~frmSet() override;
 
@@ -36,6 +36,9 @@ public:
 
     void TabStrip1_Click();
     bool isPageShown(int tab) const;
+    // Whether the logged-in user may use page `tab`: every page from level 2,
+    // below it only the page the window was opened on, when that is 2 or 4.
+    bool pageAllowed(int tab) const;
 
     // Remembered value lists.
     void addBasic();
@@ -96,6 +99,7 @@ private:
     void applyLevel(int requestedTab);
     void cmdOK_Click();
     bool checkPublicSettings();
+    bool saveProjectFields();
 
     // Remembered value lists.
     void TabBasic_Click();
@@ -115,6 +119,7 @@ private:
     void makeCurrent(QTreeWidgetItem* node);
     void updateRegionCommands();
     void addRegion(bool city);
+    bool regionsAllowed() const;
     void reportRegionError(const std::exception& error, bool removal);
     QTreeWidgetItem* provinceNode(qint64 id) const;
 
@@ -125,4 +130,5 @@ private:
     qint64 m_currCity = 0;
     QTreeWidgetItem* m_currNode = nullptr;
     bool m_loaded = false;
+    int m_juniorTab = 0; // the one page a junior operator may use; 0 none
 };

@@ -7,6 +7,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RememberedValueStore.h"
+#include "SettingsPages.h"
 #include "frmShortCut.h"
 
 #include <QHeaderView>
@@ -122,6 +123,8 @@ bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString&
 }
 
 void frmSet::addBasic() {
+    if (!pageAllowed(SettingsPages::RememberedValues))
+        return;
     QString value;
     const QString caption = basicCaption();
     if (!askBasicValue(QStringLiteral("请输入") + caption + QStringLiteral("(&N):"),
@@ -136,6 +139,8 @@ void frmSet::addBasic() {
 }
 
 void frmSet::modiBasic() {
+    if (!pageAllowed(SettingsPages::RememberedValues))
+        return;
     QTreeWidgetItem* row = lstBasic->currentItem();
     if (!row)
         return;
@@ -152,6 +157,8 @@ void frmSet::modiBasic() {
 }
 
 void frmSet::removeBasic() {
+    if (!pageAllowed(SettingsPages::RememberedValues))
+        return;
     QTreeWidgetItem* row = lstBasic->currentItem();
     if (!row)
         return;

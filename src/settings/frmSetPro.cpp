@@ -7,6 +7,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PropertyValueStore.h"
+#include "SettingsPages.h"
 #include "frmShortCut.h"
 
 #include <QHBoxLayout>
@@ -149,7 +150,8 @@ void frmSet::txtPro_LostFocus(int list) {
 }
 
 void frmSet::Pro(int index) {
-    if (m_currProList < 1 || m_currProList > 7)
+    // The popup menu and the keys reach here as well as the toolbar.
+    if (!pageAllowed(SettingsPages::PropertyLists) || m_currProList < 1 || m_currProList > 7)
         return;
     try {
         if (index == 0)

@@ -8,6 +8,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RegionStore.h"
+#include "SettingsPages.h"
 #include "TreeKeys.h"
 #include "frmShortCut.h"
 
@@ -195,7 +196,14 @@ void frmSet::addCity() {
     addRegion(true);
 }
 
+bool frmSet::regionsAllowed() const {
+    // The popup menu and the keys reach the commands as well as the toolbar.
+    return pageAllowed(SettingsPages::Regions);
+}
+
 void frmSet::addRegion(bool city) {
+    if (!regionsAllowed())
+        return;
     QString typed;
     int sort = 1;
     try {
@@ -241,7 +249,7 @@ void frmSet::addRegion(bool city) {
 
 void frmSet::modifyClass() {
     QTreeWidgetItem* node = m_currNode;
-    if (!node)
+    if (!node || !regionsAllowed())
         return;
     const bool city = isCity(node);
     try {
@@ -280,7 +288,7 @@ void frmSet::modifyClass() {
 
 void frmSet::removeClass() {
     QTreeWidgetItem* node = m_currNode;
-    if (!node)
+    if (!node || !regionsAllowed())
         return;
     const bool city = isCity(node);
     const QString refusal = QStringLiteral("有供应商关联到了该") +

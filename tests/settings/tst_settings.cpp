@@ -377,6 +377,8 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QList<int>, shown);
         MainWindowFixture f(level, false);
+        const QString storedField4 =
+            dbConn->query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString();
         QVERIFY(SettingsPages::available());
         frmSet window(nullptr, tab);
         QList<int> visible;
@@ -393,11 +395,61 @@ private slots:
         window.cmdOK->click();
         if (level == 1) {
             QVERIFY(f.boxes.shown().isEmpty());
-            QCOMPARE(dbConn->query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString(),
-                     QStringLiteral("供货期"));
+            const RecordSet row = dbConn->query(QStringLiteral("SELECT Caption, P_Field4 FROM publicSet"));
+            QCOMPARE(row.text(0, QStringLiteral("P_Field4")),
+                     tab == 4 ? QStringLiteral("供货期") : storedField4);
+            QVERIFY(row.text(0, QStringLiteral("Caption")) != QStringLiteral("采购抽签"));
         } else {
             QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商自定义字段2名称不允许为空！")});
         }
+    }
+
+    // Keys, the wheel and direct calls do not lead a junior operator past the one page he may use.
+    void juniorReachesNoOtherPage() {
+        MainWindowFixture f(JuniorOperator);
+        addRegions();
+        dbConn->executeScript(QStringLiteral("INSERT INTO Pro1 (ID, Name) VALUES (99, '未用');"));
+        const qint64 provinces = count(QStringLiteral("SELECT COUNT(*) FROM Province"));
+        const qint64 values = count(QStringLiteral("SELECT COUNT(*) FROM Pro1"));
+        frmSet window(nullptr, SettingsPages::RememberedValues);
+        window.show();
+        QTabBar* bar = window.TabStrip1->tabBar();
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(bar->isTabEnabled(k - 1), k == 2);
+        QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window.TabStrip1->currentIndex(), 1);
+        for (const int delta : {120, -120, -120}) {
+            QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(bar, &wheel);
+            QCOMPARE(window.TabStrip1->currentIndex(), 1);
+        }
+        window.TabStrip1->setCurrentIndex(0);
+        QCOMPARE(window.TabStrip1->currentIndex(), 1);
+        QVERIFY(!window.fme[0]->isEnabled());
+
+        // The list commands refuse, whatever reaches them.
+        Answers answers({QStringLiteral("新值"), QStringLiteral("新省份")});
+        selectValue(window, 1, QStringLiteral("未用"));
+        window.Pro(0);
+        window.Pro(2);
+        window.addProvince();
+        window.removeClass();
+        QVERIFY(answers.proposals.isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Pro1")), values);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province")), provinces);
+
+        // OK stores none of the first page, even when its boxes were changed.
+        window.txtCaption->setText(QStringLiteral("WHEEL"));
+        window.txtU[0]->setText(QStringLiteral("WHEEL"));
+        window.txtPro[0]->setText(QStringLiteral("WHEEL"));
+        window.cmdOK->click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM publicSet WHERE Caption = 'WHEEL' OR "
+                                      "SupplierU1Name = 'WHEEL' OR Pro1Name = 'WHEEL'")),
+                 0);
+        QVERIFY(!f.window->windowTitle().contains(QStringLiteral("WHEEL")));
     }
 };
 
