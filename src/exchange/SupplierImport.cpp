@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ChineseText.h"
 #include "ImportColumns.h"
+#include "ImportRights.h"
 #include "OperationLog.h"
 #include "SupplierRecord.h"
 #include "WorkbookReader.h"
@@ -387,6 +388,8 @@ private:
 } // namespace
 
 Outcome importSuppliers(const QString& path, const Progress& progress) {
+    if (!ImportRights::mayImport())
+        return {false, 0, {ImportRights::refusalText()}};
     SheetTable table;
     try {
         table = WorkbookReader::readFirstSheet(path, [&](int percent) {
@@ -405,6 +408,8 @@ Outcome importSuppliers(const QString& path, const Progress& progress) {
 }
 
 Outcome importTable(const SheetTable& table, const QString& fileName, const Progress& progress) {
+    if (!ImportRights::mayImport())
+        return {false, 0, {ImportRights::refusalText()}};
     const auto report = [&](qint64 done, qint64 total, int from, int span) {
         if (progress && total > 0)
             progress(from + int(done * span / total));

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FileDialogs.h"
 #include "Help.h"
+#include "ImportRights.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "SupplierImport.h"
@@ -210,6 +211,15 @@ QWidget* frmInData::makePage3() {
     layout->addWidget(txtProblems, 4);
     layout->addStretch();
     return page;
+}
+
+void frmInData::openOver(QWidget* owner) {
+    // The menu item is disabled below level 2; whatever else calls here is refused too.
+    if (!ImportRights::mayImport())
+        return;
+    frmInData wizard(owner);
+    wizard.move(onScreenOver(&wizard, owner));
+    wizard.exec();
 }
 
 void frmInData::showStep() {

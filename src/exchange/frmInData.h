@@ -20,6 +20,8 @@ class frmInData : public QDialog {
     Q_OBJECT
 public:
     explicit frmInData(QWidget* parent = nullptr);
+    // Shows the wizard modally over `owner`; below level 2 it does not open.
+    static void openOver(QWidget* owner);
 
     static constexpr int helpTopic = 15;
 

@@ -4,8 +4,12 @@
 
 namespace LotLevels {
 
+bool mayChange(int level) {
+    return level > JuniorOperator;
+}
+
 LotCommands drawCommands(int level, bool hasCurrent) {
-    const bool changes = level > JuniorOperator;
+    const bool changes = mayChange(level);
     return {changes, changes && hasCurrent, changes && hasCurrent, hasCurrent};
 }
 

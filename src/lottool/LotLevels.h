@@ -15,6 +15,8 @@ namespace LotLevels {
 LotCommands drawCommands(int level, bool hasCurrent);
 LotCommands valueCommands(int level, bool hasCurrent);
 bool mayRemoveHistory(int level, bool hasRows);
+// Adding, changing and removing draws and values; their handlers check it too.
+bool mayChange(int level);
 bool mayChangeMemoryMode(int level);
 
 } // namespace LotLevels

@@ -40,7 +40,9 @@ QToolBar* toolBar(std::initializer_list<MenuIcons::ToolButton> list, QHash<QStri
 }
 
 QLabel* heading(const QString& text) {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText); // a draw's name as typed
+    label->setText(text);
     label->setObjectName(QStringLiteral("lblCQ"));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("华文中宋"), 18, QFont::Bold);

@@ -9,6 +9,7 @@
 #include "InputDialogs.h"
 #include "LotDrawStore.h"
 #include "LotIcons.h"
+#include "LotLevels.h"
 #include "LotWindowParts.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
@@ -46,6 +47,9 @@ bool frmCQ::acceptName(QString& name) const {
 }
 
 void frmCQ::addCQ() {
+    // Keys and the popup menu reach here as well as the disabled toolbar buttons.
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     try {
         LotDraw draw;
         int sort = dialogSort(LotDrawStore::proposedSort());
@@ -75,6 +79,8 @@ void frmCQ::addCQ() {
 }
 
 void frmCQ::editCQ() {
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     if (lstView->count() == 0)
         return;
     QListWidgetItem* row = currentRow();
@@ -112,6 +118,8 @@ void frmCQ::editCQ() {
 }
 
 void frmCQ::removeCQ() {
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     if (lstView->count() == 0)
         return;
     QListWidgetItem* row = currentRow();

@@ -33,6 +33,8 @@ QFrame* line() {
 
 QLabel* label(int pointSize, const QString& colour, Qt::Alignment alignment) {
     auto* result = new QLabel;
+    // The values shown are typed by users: never markup.
+    result->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(pointSize);
     font.setBold(true);

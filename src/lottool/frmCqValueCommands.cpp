@@ -8,6 +8,7 @@
 #include "InputChecks.h"
 #include "InputDialogs.h"
 #include "LotIcons.h"
+#include "LotLevels.h"
 #include "LotValueList.h"
 #include "LotValueStore.h"
 #include "LotWindowParts.h"
@@ -69,6 +70,9 @@ bool frmCqValue::acceptValue(QString& value) const {
 }
 
 void frmCqValue::addCqValue() {
+    // Keys and the popup menu reach here as well as the disabled toolbar buttons.
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     try {
         LotValue value;
         int sort = dialogSort(LotValueStore::proposedSort(m_draw));
@@ -96,6 +100,8 @@ void frmCqValue::addCqValue() {
 }
 
 void frmCqValue::editCqValue() {
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     if (lstView->rowCount() == 0)
         return;
     const int position = lstView->currentPosition();
@@ -130,6 +136,8 @@ void frmCqValue::editCqValue() {
 }
 
 void frmCqValue::removeCqValue() {
+    if (!LotLevels::mayChange(currUserLevel))
+        return;
     if (lstView->rowCount() == 0)
         return;
     const int position = lstView->currentPosition();

@@ -530,6 +530,31 @@ private slots:
         QVERIFY(f.listedNames().contains(QStringLiteral("又一家")));
     }
 
+    // Below level 2 neither the wizard's command nor the routine imports, whatever calls them.
+    void aJuniorOperatorImportsNothing() {
+        MainWindowFixture f(JuniorOperator);
+        const qint64 before = supplierCount();
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        QVERIFY(!outcome.imported);
+        QCOMPARE(outcome.problems, QStringList{QStringLiteral("当前用户没有导入供应商的权限！")});
+        QCOMPARE(supplierCount(), before);
+
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* wizard = qobject_cast<frmInData*>(widget); wizard && wizard->isVisible()) {
+                    opened = true;
+                    wizard->reject();
+                }
+            }
+        });
+        frmInData::openOver(f.window);
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+    }
+
     void templateIsHandedOut() {
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;

@@ -109,6 +109,7 @@ private slots:
     void historyRemovalBySuperAdministrator();
     void levelRules_data();
     void levelRules();
+    void markupValuesShowAsText();
 
 private:
     TestDataFile* m_data = nullptr;
@@ -516,6 +517,19 @@ void LotToolTest::levelRules() {
     QTest::keyClick(draws.lstView, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(values.lstView->activeView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(input.proposals.size(), changes ? 2 : 0);
+    if (!changes) {
+        // The handlers refuse on their own, whatever calls them, with a row current.
+        draws.lstView->setCurrentRow(0);
+        values.lstView->activeView()->setCurrentIndex(values.lstView->activeView()->model()->index(0, 0));
+        for (const char* key : {"Add", "Edit", "Remove"}) {
+            draws.Toolbar1_ButtonClick(QString::fromLatin1(key));
+            values.Toolbar1_ButtonClick(QString::fromLatin1(key));
+        }
+        QCOMPARE(input.proposals.size(), 0);
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(column(QStringLiteral("SELECT cqName FROM CQ")), QStringList{QStringLiteral("值班")});
+        QCOMPARE(column(QStringLiteral("SELECT cqValue FROM cqValue")), QStringList{QStringLiteral("A")});
+    }
 
     frmCqRand rand(QStringLiteral("值班"), {QStringLiteral("A")});
     rand.loadWindow();
@@ -527,6 +541,21 @@ void LotToolTest::levelRules() {
     m_boxes->queueAnswer(QMessageBox::Ok);
     QTest::keyClick(history.lstView, Qt::Key_Delete);
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), removesHistory ? 0 : 1);
+}
+
+void LotToolTest::markupValuesShowAsText() {
+    const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
+    addDraws(QStringLiteral("('值班', 1, 1)"));
+    frmCqRand window(QStringLiteral("值班"), {markup});
+    window.loadWindow();
+    window.cmdStart->click();
+    window.Timer1_Timer();
+    window.cmdStop->click();
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().contains(markup))
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(window.lblShow->text(), markup);
 }
 
 QTEST_MAIN(LotToolTest)
