@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace BackupReadMe {
 
@@ -50,9 +53,22 @@ QString banner(const QString& copy, bool automatic, const QDateTime& moment) {
 }
 
 bool append(const QString& copy, bool automatic, const QDateTime& moment) {
-    QFile file(pathBeside(copy));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A link planted at the read-me's place is refused, never followed, and so is
+    // anything that is not a plain file (a pipe would block the backup).
+    const int descriptor = ::open(QFile::encodeName(pathBeside(copy)).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat status {};
+    if (descriptor < 0)
         return false;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
     const QByteArray record = (u'"' + banner(copy, automatic, moment) + u'"' + kCrLf).toUtf8();
     const bool written = file.write(record) == record.size();
     return file.flush() && written;

@@ -291,6 +291,22 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("  【系统自动备份】\"\r\n")));
     }
 
+    // A link planted at the read-me's place is not followed: the file it names stays as it was.
+    void readMeLinkIsNotFollowed() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+        writeFile(victim, "keep");
+        QVERIFY(QFile::link(victim, folder.filePath(QStringLiteral("请先阅读.txt"))));
+        const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(readAll(victim), QByteArray("keep"));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("请先阅读.txt"))).isSymLink());
+        QVERIFY(!BackupReadMe::append(copy, false, QDateTime::currentDateTime()));
+    }
+
     void restoreReplacesTheDataFile() {
         TestDataFile data;
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
