@@ -158,9 +158,13 @@ std::optional<int> UpdateCheck::compareVersions(const QString& published, const 
 }
 
 bool UpdateCheck::isDownloadLink(const QString& text) {
+    // The reply comes over plain HTTP, so anyone on the way could change it: only
+    // a link to the maker's own server is offered.
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    const QString makerHost = QUrl(ProgramSettings::webHost()).host();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty() && url.host().compare(makerHost, Qt::CaseInsensitive) == 0;
 }
 
 UpdateCheck::Result UpdateCheck::evaluateReply(const QByteArray& reply, const QString& iniPath) {
@@ -198,7 +202,7 @@ UpdateCheck::Result UpdateCheck::evaluateReply(const QByteArray& reply, const QS
             throw AppError(QStringLiteral("无法建立文件夹") + QFileInfo(iniPath).absolutePath(),
                            QStringLiteral("frmNewVersion"), -1);
         writeFileAtomically(iniPath, body.mid(section) + "\r\n", QStringLiteral("无法写入%1：%2"),
-                            QStringLiteral("frmNewVersion"), -1);
+                            QStringLiteral("frmNewVersion"), -1, OwnerOnly);
     } catch (const AppError& error) {
         return failed(QStringLiteral("无法保存版本信息：") + error.description());
     }

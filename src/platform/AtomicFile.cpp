@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const QString& failureText,
-                         const QString& source, qint64 number) {
+                         const QString& source, qint64 number, FileAccess access) {
     const auto fail = [&](const QString& reason) {
         return AppError(failureText.arg(QDir::toNativeSeparators(path), reason), source, number);
     };
@@ -23,6 +23,13 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());
+    // Set on the temporary file before anything is written to it.
+    if (access == OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        throw fail(reason);
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+enum FileAccess { UsualAccess, OwnerOnly };
+
 // Writes a whole file through a temporary file renamed into place, so that a
 // failed write leaves the previous file as it was; a link at `path` is replaced,
-// never followed. On failure throws AppError
+// never followed. `OwnerOnly` makes the file readable by its owner alone, also
+// when it existed before. On failure throws AppError
 // whose description is `failureText` with %1 the path and %2 the reason.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const QString& failureText,
-                         const QString& source, qint64 number);
+                         const QString& source, qint64 number, FileAccess access = UsualAccess);
 
 // Files that hold the office's data (backups, kept and moved data files): created
 // owner-only and on disk before they count as written. Each returns false and

@@ -149,6 +149,10 @@ private slots:
             QCOMPARE(check.result().date, date);
         }
         QCOMPARE(iniBytes(), savedIni);
+        if (!savedIni.isEmpty())
+            QCOMPARE(QFile::permissions(iniPath()) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::WriteOther),
+                     QFileDevice::Permissions());
         QVERIFY(!QFile::exists(iniPath()) || !savedIni.isEmpty());
     }
 
@@ -253,8 +257,12 @@ private slots:
     void downloadLinks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("http") << "http://dl.example.com/setup.exe" << true;
-        QTest::newRow("https") << "HTTPS://dl.example.com/" << true;
+        QTest::newRow("http") << "http://www.dravolen.com/setup.exe" << true;
+        QTest::newRow("https") << "HTTPS://WWW.Dravolen.com/" << true;
+        QTest::newRow("another host") << "https://dl.example.com/setup.exe" << false;
+        QTest::newRow("a host that only ends like the maker's") << "https://evil-www.dravolen.com/" << false;
+        QTest::newRow("the maker's name as user") << "https://www.dravolen.com@dl.example.com/" << false;
+        QTest::newRow("a user before the maker's host") << "https://x@www.dravolen.com/" << false;
         QTest::newRow("file") << "file:///bin/sh" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("program") << "/usr/bin/xterm" << false;
@@ -274,9 +282,13 @@ private slots:
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("link"); // empty: no link shown
         QTest::newRow("newer")
-            << okReply("[CQ]\r\nVersion=2.01\r\nDate=2025-03-01\r\nDownloadUrl=http://x.cn/t.exe\r\n")
+            << okReply(
+                   "[CQ]\r\nVersion=2.01\r\nDate=2025-03-01\r\nDownloadUrl=http://www.dravolen.com/t.exe\r\n")
             << QStringLiteral("检测到新版本:2.01   发布日期:2025-03-01") << QColor(Qt::blue)
-            << "http://x.cn/t.exe";
+            << "http://www.dravolen.com/t.exe";
+        QTest::newRow("newer with a link to another host")
+            << okReply("[CQ]\r\nVersion=2.01\r\nDate=2025-03-01\r\nDownloadUrl=http://x.cn/t.exe\r\n")
+            << QStringLiteral("检测到新版本:2.01   发布日期:2025-03-01") << QColor(Qt::blue) << "";
         QTest::newRow("newer with a link that is no web address")
             << okReply("[CQ]\r\nVersion=2.01\r\nDate=2025-03-01\r\nDownloadUrl=file:///bin/sh\r\n")
             << QStringLiteral("检测到新版本:2.01   发布日期:2025-03-01") << QColor(Qt::blue) << "";
