@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -66,8 +67,10 @@ QByteArray versionReply(const QByteArray& version, const QByteArray& url) {
 
 void shootOnlineWindows(const QString& outputFolder) {
     WebPages::prepare();
+    // The browser engine keeps its sandbox, which refuses root: no browser shots then.
+    const bool browserShots = ::geteuid() != 0;
     ReplyServer silent({});
-    {
+    if (browserShots) {
         frmFeedBack feedback(nullptr, silent.address(QStringLiteral("/service/feedback.asp")), 1500);
         feedback.show();
         waitUntil([] { return false; }, 800);
@@ -77,7 +80,7 @@ void shootOnlineWindows(const QString& outputFolder) {
     }
     ReplyServer page("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
                      "<html><body><h3>最新公告</h3><p>2026年12月1日：系统发布 2.01 版本。</p></body></html>");
-    {
+    if (browserShots) {
         frmNews news(nullptr, page.address(QStringLiteral("/news/")));
         news.show();
         waitUntil([&] { return news.Web->isVisible(); }, 10000);

@@ -23,10 +23,25 @@ void setOpener(Opener opener) {
     installed() = std::move(opener);
 }
 
+void installBrowserWindows(Opener opener, bool runningAsRoot) {
+    setOpener(runningAsRoot ? Opener() : std::move(opener));
+}
+
 void open(Page page, const QUrl& address, QWidget* owner, Showing showing) {
-    if (installed())
+    if (installed() && isMakerAddress(address))
         installed()(page, address, owner, showing);
-    else if (isWebAddress(address))
+    else
+        openElsewhere(address);
+}
+
+bool isMakerAddress(const QUrl& address) {
+    const QString makerHost = QUrl(ProgramSettings::webHost()).host();
+    return isWebAddress(address) && address.userInfo().isEmpty() &&
+           address.host().compare(makerHost, Qt::CaseInsensitive) == 0;
+}
+
+void openElsewhere(const QUrl& address) {
+    if (isWebAddress(address))
         Desktop::instance().openUrl(address);
 }
 

@@ -18,10 +18,22 @@ using Opener = std::function<void(Page page, const QUrl& address, QWidget* owner
 
 // Installs the browser windows; an empty opener removes them.
 void setOpener(Opener opener);
+// Installs the browser windows unless the program runs as root: the browser
+// engine's sandbox refuses root, and the pages are not shown without it, so
+// they go to the desktop's browser instead.
+void installBrowserWindows(Opener opener, bool runningAsRoot);
 
-// Shows `address` in the page's window. Without installed windows the address
-// goes to the desktop's browser, and only when it is an http or https address.
+// Shows `address` in the page's window. Without installed windows, or for an
+// address off the maker's host, the address goes to the desktop's browser,
+// and only when it is an http or https address.
 void open(Page page, const QUrl& address, QWidget* owner, Showing showing);
+
+// An http or https address on the maker's host (from the settings): the only
+// pages the program's own browser windows show.
+bool isMakerAddress(const QUrl& address);
+// Hands a web address the browser windows do not show to the desktop's browser;
+// anything that is not an http or https address is dropped.
+void openElsewhere(const QUrl& address);
 
 // The announcements page: a fixed folder of the maker's web server.
 QUrl newsAddress();

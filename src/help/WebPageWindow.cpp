@@ -1,5 +1,6 @@
 #include "WebPageWindow.h"
 
+#include "MakerPage.h"
 #include "WindowGeometry.h"
 
 #include <QFrame>
@@ -24,6 +25,7 @@ WebPageWindow::WebPageWindow(QWidget* owner, const QString& caption, int widthTw
     resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
 
     Web = new QWebEngineView(this);
+    Web->setPage(new MakerPage(Web));
     Web->setVisible(false);
     connect(Web, &QWebEngineView::loadStarted, this, [this] { m_busy = true; });
     connect(Web, &QWebEngineView::loadFinished, this, [this] { m_busy = false; });

@@ -53,16 +53,11 @@ void prepare() {
     // The browser's own pages (an unreachable server, say) in the program's language.
     if (!flags.contains("--lang="))
         flags += " --lang=zh-CN";
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        if (!flags.contains("--no-sandbox"))
-            flags += " --no-sandbox";
-    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
 void install() {
-    WebPageOpener::setOpener(&showPage);
+    WebPageOpener::installBrowserWindows(&showPage, ::geteuid() == 0);
 }
 
 } // namespace WebPages

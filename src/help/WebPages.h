@@ -5,11 +5,12 @@
 namespace WebPages {
 
 // Before the application object exists: the browser engine shares OpenGL
-// contexts, and runs without Chromium's sandbox when the program runs as root
-// (the sandbox refuses root).
+// contexts and shows its own pages in the program's language. The engine
+// always keeps its sandbox.
 void prepare();
 
-// Makes the page opener show pages in the program's own browser windows.
+// Makes the page opener show pages in the program's own browser windows; as
+// root the pages go to the desktop's browser instead.
 void install();
 
 } // namespace WebPages

@@ -40,6 +40,7 @@ frmNewVersion::frmNewVersion(QWidget* owner, const QUrl& versionAddress, const Q
     Help::setTopic(this, 1106);
 
     lblInfo = new QLabel(connectingText());
+    lblInfo->setTextFormat(Qt::PlainText); // it shows the server's reply
     lblInfo->setAlignment(Qt::AlignCenter);
     lblInfo->setWordWrap(true);
     lblUrl = new QLabel;

@@ -137,6 +137,49 @@ private slots:
         QCOMPARE(desktop.openedUrls(), QList<QUrl>{page});
     }
 
+    // The browser windows show the maker's pages only; anything else goes to the desktop's browser.
+    void onlyTheMakersPagesStayInTheBrowserWindows_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("maker");
+        QTest::newRow("the maker's page") << "https://www.dravolen.com/news/" << true;
+        QTest::newRow("letter case and plain http") << "http://WWW.DRAVOLEN.COM/service/feedback.asp" << true;
+        QTest::newRow("another host") << "https://example.com/" << false;
+        QTest::newRow("a host ending like the maker's") << "https://x.www.dravolen.com.example.com/" << false;
+        QTest::newRow("the maker's name as user") << "https://www.dravolen.com@example.com/" << false;
+        QTest::newRow("a user before the maker's host") << "https://u@www.dravolen.com/" << false;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+    }
+    void onlyTheMakersPagesStayInTheBrowserWindows() {
+        QFETCH(QString, address);
+        QFETCH(bool, maker);
+        const QUrl url(address);
+        QCOMPARE(WebPageOpener::isMakerAddress(url), maker);
+        RecordingDesktop desktop;
+        WebPageOpener::open(WebPageOpener::Page::News, url, nullptr, WebPageOpener::Showing::Modeless);
+        QCOMPARE(m_opened.size(), maker ? 1 : 0);
+        const bool web = url.scheme().startsWith(QStringLiteral("http"));
+        QCOMPARE(desktop.openedUrls(), !maker && web ? QList<QUrl>{url} : QList<QUrl>());
+    }
+
+    // As root the browser engine would have to run without its sandbox: the desktop's browser shows the
+    // pages.
+    void asRootThePagesOpenInTheDesktopsBrowser() {
+        RecordingDesktop desktop;
+        const auto opener = [this](WebPageOpener::Page page, const QUrl& address, QWidget* owner,
+                                   WebPageOpener::Showing showing) {
+            m_opened.append({page, address, owner, showing});
+        };
+        const QUrl page = FeedbackPage::address(QStringLiteral("报告"), sysInfo);
+        WebPageOpener::installBrowserWindows(opener, true);
+        FeedbackPage::open(page);
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(desktop.openedUrls(), QList<QUrl>{page});
+        WebPageOpener::installBrowserWindows(opener, false);
+        FeedbackPage::open(page);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(desktop.openedUrls().size(), 1);
+    }
+
     void errorReportTheUserSendsOpensTheFeedbackWindow() {
         MainWindowFixture f;
         f.boxes.queueAnswer(QMessageBox::Yes);
