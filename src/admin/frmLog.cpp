@@ -285,6 +285,7 @@ void frmLog::buildStatusBar() {
     const int widths[6] = {200, 8, 140, 140, 8, 100};
     for (int i = 0; i < 6; ++i) {
         m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_statusPanels[i]->setMinimumWidth(widths[i]);
         bar->addWidget(m_statusPanels[i], i == 0 ? 1 : 0);

@@ -63,7 +63,9 @@ frmModiPwd::frmModiPwd(QWidget* parent)
 }
 
 QWidget* frmModiPwd::buildAccountBox() {
-    Label5 = new QLabel(currUserName);
+    Label5 = new QLabel;
+    Label5->setTextFormat(Qt::PlainText);
+    Label5->setText(currUserName);
     Label6 = new QLabel(UserAccounts::levelText(currUserLevel));
     Label7 = new QLabel(QString::number(currLoginCount));
     // Empty when the account had never logged in before.

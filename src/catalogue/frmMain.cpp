@@ -571,6 +571,7 @@ void frmMain::buildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 4; ++i) {
         m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_statusPanels[i]->setMinimumWidth(i == 0 ? 220 : 120);
     }

@@ -68,6 +68,7 @@ InputDialog::InputDialog(InputDialogs::Kind kind, const QList<QIcon>& icons, QWi
                   : kind == Kind::TextAndSort ? QStringLiteral("frmInput2")
                                               : QStringLiteral("frmInputICON"));
     lblInfo = new QLabel(this);
+    lblInfo->setTextFormat(Qt::PlainText); // a prompt may name what the user typed before
     lblInfo->setWordWrap(true);
     txtInfo = new QLineEdit(this);
     txtInfo->setMaxLength(100);

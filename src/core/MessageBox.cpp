@@ -30,14 +30,23 @@ QMessageBox::Icon qtIcon(Icon icon) {
 }
 
 QMessageBox::StandardButton showReal(const Request& request) {
-    QMessageBox box(qtIcon(request.icon), request.title.isEmpty() ? programTitle : request.title,
-                    request.text, request.buttons, QApplication::activeWindow());
-    if (request.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(request.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = makeBox(request, QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> makeBox(const Request& request, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon),
+                                             request.title.isEmpty() ? programTitle : request.title,
+                                             QString(), request.buttons, parent);
+    // The text often holds what users typed (supplier names, projects): never markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(request.defaultButton);
+    return box;
+}
 
 QMessageBox::StandardButton show(const QString& text, QMessageBox::StandardButtons buttons, Icon icon,
                                  const QString& title, QMessageBox::StandardButton defaultButton) {

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <functional>
+#include <memory>
 
 // Every message box of the program goes through here, so that tests can answer
 // them and read back what was shown.
@@ -27,6 +28,9 @@ QMessageBox::StandardButton show(const QString& text, QMessageBox::StandardButto
 void warning(const QString& text, const QString& title = QString());
 void error(const QString& text, const QString& title = QString());
 void information(const QString& text, const QString& title = QString());
+
+// The real box for a request, as it is shown: the text always as plain text.
+std::unique_ptr<QMessageBox> makeBox(const Request& request, QWidget* parent = nullptr);
 
 // Replaces the real boxes; an empty handler restores them.
 void setHandler(Handler handler);

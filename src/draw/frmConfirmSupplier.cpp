@@ -47,6 +47,7 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     Help::setTopic(this, 1004);
 
     lblCaption = new QLabel;
+    lblCaption->setTextFormat(Qt::PlainText); // the project's name and number
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setAlignment(Qt::AlignCenter);
     QFont captionFont(QStringLiteral("华文中宋"));

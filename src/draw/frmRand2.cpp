@@ -249,6 +249,8 @@ QWidget* frmRand2::buildRollingFrame() {
     rolling.setPointSize(rolling.pointSize() + 3);
     for (size_t i = 0; i < lblMove.size(); ++i) {
         lblMove[i] = new QLabel;
+        // Supplier names roll here: shown as typed, never as markup.
+        lblMove[i]->setTextFormat(Qt::PlainText);
         lblMove[i]->setObjectName(QStringLiteral("lblMove(%1)").arg(i));
         lblMove[i]->setAlignment(Qt::AlignCenter);
         lblMove[i]->setFont(rolling);

@@ -214,6 +214,7 @@ void frmResult::buildDetails() {
         const int row = (i - 1) / 3;
         const int column = ((i - 1) % 3) * 2;
         QLabel* label = new QLabel(QString::fromUtf8(kFieldCaptions[i - 1]));
+        label->setTextFormat(Qt::PlainText); // the labels the office named
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setMinimumWidth(60);
         if (settings)

@@ -63,6 +63,7 @@ frmOutData::frmOutData(QWidget* parent)
     auto* texts = new QVBoxLayout;
     for (size_t i = 0; i < lblU.size(); ++i) {
         lblU[i] = new QLabel;
+        lblU[i]->setTextFormat(Qt::PlainText);
         lblU[i]->setObjectName(QStringLiteral("lblU(%1)").arg(i));
         lblU[i]->setWordWrap(true);
     }

@@ -351,6 +351,7 @@ void frmHistory::buildStatusBar() {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 3; ++i) {
         m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_statusPanels[i]->setMinimumWidth(120);
         bar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);

@@ -91,6 +91,7 @@ void frmHistoryMemo::buildWidgets() {
     statusBar->setSizeGripEnabled(true);
     for (int i = 0; i < 3; ++i) {
         m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar->addWidget(m_statusPanels[i], i == 0 ? 2 : 1);
     }

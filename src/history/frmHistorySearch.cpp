@@ -48,7 +48,10 @@ QTimeEdit* timeBox() {
 }
 
 QLabel* caption(const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel;
+    // Field captions are labels the office named: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(buddy);
     return label;

@@ -20,7 +20,10 @@ QComboBox* dropDownList(int minimumCharacters) {
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel;
+    // Some captions are labels the office named: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (buddy)
         label->setBuddy(buddy);

@@ -377,6 +377,7 @@ QWidget* frmInfo::buildClassPage() {
     for (int i = 1; i <= 6; ++i) {
         comPro[size_t(i)] = FormWidgets::dropDownList(6);
         lblPro[size_t(i)] = new QLabel;
+        lblPro[size_t(i)]->setTextFormat(Qt::PlainText);
         lblPro[size_t(i)]->setBuddy(comPro[size_t(i)]);
         lblPro[size_t(i)]->setToolTip(
             QStringLiteral("鼠标双击改变属性名称 ；主界面“工具”-“参数设置”中设置属性名称、增加或修改属性值"));

@@ -2,6 +2,7 @@
 #include "DrawPick.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "MessageBox.h"
 #include "RandomSource.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -172,6 +173,29 @@ private slots:
                  (step + 16) > window.ProgressBar->maximum() ? frmRand2::rollStep : step + 16);
         window.reject();
         QVERIFY(!window.Timer1.isActive());
+    }
+
+    // A name that looks like markup rolls, and is reported, as the text it is.
+    void markupInNamesShowsAsText() {
+        MainWindowFixture fixture;
+        const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
+        frmRand2 window(fixture.window);
+        window.txtNum->setText(QStringLiteral("1"));
+        window.chkShow->setChecked(true);
+        window.cmdOK_Click();
+        window.Timer1_Timer();
+        for (QLabel* label : window.lblMove) {
+            QCOMPARE(label->text(), markup);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        window.reject();
+
+        const std::unique_ptr<QMessageBox> box = MessageBox::makeBox(
+            {markup, QMessageBox::Ok, MessageBox::Icon::Warning, QString(), QMessageBox::Ok});
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), markup);
     }
 
     void stopPicksDistinctSuppliersInDrawOrder() {
