@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFileKey.h"
+#include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBox.h"
 #include "ProgramEnd.h"
@@ -106,7 +107,7 @@ void setAsideReplacement(const QString& why) {
 bool replacementUsable() {
     try {
         Database copy;
-        copy.openForReading(replacementFilePath(), DataFileKey::forSupportFolder(supportFolder()));
+        DataFileKey::openForReading(copy, replacementFilePath(), supportFolder());
         checkContents(copy, true);
     } catch (const AppError& error) {
         setAsideReplacement(error.description());
@@ -202,7 +203,9 @@ DataFileResult openDataFile(int mode, QTimer* splashTimer) {
             ProgramEnd::request(1);
             return DataFileResult::Missing;
         }
-        dbConn->open(dataFilePath(), DataFileKey::forSupportFolder(supportFolder()));
+        if (mode == 1)
+            DataFileRekey::secureDataFile(dataFilePath(), supportFolder());
+        DataFileKey::open(*dbConn, dataFilePath(), supportFolder());
         try {
             checkContents(*dbConn, false);
         } catch (const AppError&) {

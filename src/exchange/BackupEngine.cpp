@@ -56,7 +56,7 @@ void verifyCopy(const QString& copyPath) {
     if (failsForTesting(Step::Verify))
         throw backupError(QStringLiteral("校验失败（测试）"));
     Database copy;
-    copy.openForReading(copyPath, DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/")));
+    DataFileKey::openForReading(copy, copyPath, appPath + QStringLiteral("Support/"));
     checkDataFileContents(copy, false);
     if (copy.query(QStringLiteral("SELECT count(*) AS n FROM publicSet")).integer(0, QStringLiteral("n")) !=
         1)

@@ -18,8 +18,8 @@
 
 namespace {
 
-QByteArray dataFileKey() {
-    return DataFileKey::forSupportFolder(appPath + QStringLiteral("Support/"));
+QString supportFolder() {
+    return appPath + QStringLiteral("Support/");
 }
 
 // Where the chosen copy waits beside the data file until it takes its name; a
@@ -28,10 +28,11 @@ QString stagedPath() {
     return dataFilePath() + QStringLiteral(".partial");
 }
 
-// Reads the copy with the data-file key; an error says why it cannot serve.
+// Reads the copy with the install's key (or the built-in one, for an older copy);
+// an error says why it cannot serve.
 void checkCopy(const QString& path) {
     Database copy;
-    copy.openForReading(path, dataFileKey());
+    DataFileKey::openForReading(copy, path, supportFolder());
     checkDataFileContents(copy, true);
 }
 
@@ -39,7 +40,7 @@ void checkCopy(const QString& path) {
 bool opensAsDataFile(const QString& path) {
     try {
         Database restored;
-        restored.open(path, dataFileKey());
+        DataFileKey::open(restored, path, supportFolder());
         checkDataFileContents(restored, false);
         return true;
     } catch (const AppError&) {

@@ -197,6 +197,16 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_changeStart = 0;
 }
 
+void Database::rekey(const QByteArray& newKey) {
+    requireOpen();
+    if (m_transactionDepth > 0)
+        throw AppError(QStringLiteral("事务进行中，无法更换数据文件的密钥。"), kSource, -SQLITE_MISUSE);
+    const int code = sqlite3_rekey(m_db, newKey.constData(), int(newKey.size()));
+    if (code != SQLITE_OK)
+        throwError(code);
+    m_key = newKey;
+}
+
 std::pair<quint64, quint64> Database::fileIdentity(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)

@@ -49,6 +49,8 @@ public:
     void openForReading(const QString& path, const QByteArray& key);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Encrypts the whole file anew with `newKey`; outside any transaction.
+    void rekey(const QByteArray& newKey);
     const QString& path() const { return m_path; }
     // Different for every opening of a connection in this process.
     quint64 openingId() const { return m_openingId; }

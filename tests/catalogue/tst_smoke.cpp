@@ -44,7 +44,7 @@ private slots:
         frmMain::instance()->close();
         QVERIFY(end.requested());
         const QStringList events = [&] {
-            dbConn->open(data.dataFile(), DataFileKey::builtIn());
+            DataFileKey::open(*dbConn, data.dataFile(), data.supportFolder());
             const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID"));
             QStringList texts;
             for (qint64 i = 0; i < log.rowCount(); ++i)

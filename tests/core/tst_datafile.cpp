@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "AppFolders.h"
 #include "AppState.h"
 #include "Clock.h"
@@ -38,6 +39,16 @@ class tst_DataFile : public QObject {
         Database copy;
         copy.open(path, DataFileKey::builtIn());
         copy.executeScript(sql);
+    }
+
+    // Gives the install its own key beforehand, so that a start leaves the data file's bytes alone.
+    static void keyInstall(const TestDataFile& data) {
+        {
+            Database db;
+            db.open(data.dataFile(), DataFileKey::builtIn());
+            db.rekey("install key");
+        }
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=install key\n");
     }
 
 private slots:
@@ -111,7 +122,6 @@ private slots:
     void badReplacementIsSetAside() {
         QFETCH(QString, kind);
         TestDataFile data(false);
-        const QByteArray dataBytes = readFile(data.dataFile());
         if (kind == u"garbage")
             writeFile(replacementFilePath(), QByteArray(8192, '\x5a'));
         else if (kind == u"empty")
@@ -124,6 +134,8 @@ private slots:
                              QStringLiteral("DELETE FROM publicSet;"));
         else
             writeChangedCopy(data.dataFile(), replacementFilePath(), QStringLiteral("DROP TABLE Supplier;"));
+        keyInstall(data);
+        const QByteArray dataBytes = readFile(data.dataFile());
         const QByteArray badBytes = readFile(replacementFilePath());
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
@@ -186,6 +198,7 @@ private slots:
 
     void restoreCutOffAfterItsCopyIsRecovered() {
         TestDataFile data(false);
+        keyInstall(data);
         const QByteArray dataBytes = readFile(data.dataFile());
         // The present data moved aside, the copy written but not yet renamed into place.
         QVERIFY(QFile::rename(data.dataFile(), data.dataFile() + QStringLiteral(".before-restore")));
@@ -245,6 +258,11 @@ private slots:
 
     void wrongKeyAfterABackupEndsTheProgram() {
         TestDataFile data(false);
+        {
+            Database other;
+            other.open(data.dataFile(), DataFileKey::builtIn());
+            other.rekey("a third key");
+        }
         writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=not-the-key\n");
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
@@ -252,6 +270,75 @@ private slots:
         QVERIFY(end.requested());
         QCOMPARE(boxes.shown().size(), 2);
         QVERIFY(!boxes.texts().join(u'\n').contains(QStringLiteral("not-the-key")));
+    }
+
+    // The supplied data file gets the install's own random key at the first start; the key is kept
+    // owner-only beside it. A file with the built-in key (an old backup) still opens.
+    void firstStartGivesTheDataFileAKeyOfItsOwn() {
+        TestDataFile data(false);
+        const QString oldCopy = data.supportFolder() + QStringLiteral("old.KVB");
+        QVERIFY(QFile::copy(data.dataFile(), oldCopy));
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "; the office's notes\n[Other]\nName=x\n");
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT Version FROM publicSet")).text(0, "Version"),
+                 softVersion);
+        dbConn->close();
+
+        const QByteArray key = DataFileKey::configured(data.supportFolder());
+        QCOMPARE(key.size(), 64);
+        QCOMPARE(mode(DataFileKey::iniPath(data.supportFolder())), 0600);
+        QVERIFY(readFile(DataFileKey::iniPath(data.supportFolder()))
+                    .startsWith("; the office's notes\n[Other]\n"));
+        QCOMPARE(mode(data.dataFile()), 0600);
+        QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".rekey")));
+        Database check;
+        QVERIFY_THROWS_EXCEPTION(AppError, check.openForReading(data.dataFile(), DataFileKey::builtIn()));
+        check.openForReading(data.dataFile(), key);
+        check.close();
+        DataFileKey::openForReading(check, oldCopy, data.supportFolder());
+        check.close();
+
+        // The next start finds the key in place and changes nothing.
+        const QByteArray keyed = readFile(data.dataFile());
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        dbConn->close();
+        QCOMPARE(readFile(data.dataFile()), keyed);
+        QCOMPARE(DataFileKey::configured(data.supportFolder()), key);
+    }
+
+    // A start cut off at any step leaves a data file that opens with a key on disk; the next start
+    // finishes the change with the key already written.
+    void aCutOffKeyChangeIsFinishedAtTheNextStart_data() {
+        QTest::addColumn<bool>("stagedLeft"); // a half-made copy lies beside the data file
+        QTest::newRow("cut off after the key was written") << false;
+        QTest::newRow("cut off while the copy was made") << true;
+    }
+    void aCutOffKeyChangeIsFinishedAtTheNextStart() {
+        QFETCH(bool, stagedLeft);
+        TestDataFile data(false);
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\r\nKey=written-before\r\n");
+        if (stagedLeft)
+            writeFile(data.dataFile() + QStringLiteral(".rekey"), QByteArray(4096, 'x'));
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        dbConn->close();
+        QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".rekey")));
+        Database check;
+        check.openForReading(data.dataFile(), "written-before");
+    }
+
+    // When the key cannot be changed (here the copy cannot be made), the data file stays as it was and opens.
+    void aFailedKeyChangeKeepsTheDataFileWorking() {
+        TestDataFile data(false);
+        const QByteArray before = readFile(data.dataFile());
+        QVERIFY(QDir().mkpath(data.dataFile() + QStringLiteral(".rekey/blocked")));
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QVERIFY(boxes.shown().isEmpty());
+        dbConn->close();
+        QCOMPARE(readFile(data.dataFile()), before);
+        QVERIFY(!DataFileKey::configured(data.supportFolder()).isEmpty()); // written first, used next time
     }
 };
 
