@@ -55,6 +55,7 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     captionFont.setBold(true);
     lblCaption->setFont(captionFont);
     lblInfo = new QLabel;
+    lblInfo->setTextFormat(Qt::PlainText); // the place of evaluation as typed
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);

@@ -77,6 +77,7 @@ frmOutData::frmOutData(QWidget* parent)
     layout->addWidget(m_frame);
 
     lblInfo = new QLabel;
+    lblInfo->setTextFormat(Qt::PlainText); // file names and error texts
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblInfo);
