@@ -5,11 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 "$root/scripts/install-deps.sh"
-# Configured once: from then on the build runs CMake again by itself whenever a
-# CMakeLists.txt or a folder it lists changed, so an unchanged tree starts at once.
-if [ ! -f "$root/build/CMakeCache.txt" ] || { [ ! -f "$root/build/Makefile" ] && [ ! -f "$root/build/build.ninja" ]; }; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# Configured every time, so that a target added since the last build is known; only
+# warnings and errors are shown (what CMake found is in build/CMakeCache.txt).
+cmake --log-level=WARNING -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=()
 for target in "$@"; do
     targets+=(--target "$target")
