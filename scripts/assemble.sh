@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 program="$root/program"
 
+# Never assembled by root for another user: the data file would be root's, and theirs no longer.
+"$root/scripts/refuse-root-for-others.sh"
+
 mkdir -p "$program/Support"
 install -m 755 "$build/bin/tenvora" "$program/tenvora.partial"
 mv -f "$program/tenvora.partial" "$program/tenvora"

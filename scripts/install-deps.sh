@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev libqt6svg6 qt6-translations-l10n qt6-webengine-dev
     libsqlcipher-dev libquazip1-qt6-dev libsodium-dev
     xvfb xauth fonts-wqy-microhei tango-icon-theme
+    # Qt's CMake files look for it at every configure and report it missing otherwise.
+    libxkbcommon-dev
 )
 
 missing=()
@@ -23,6 +25,11 @@ fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Installing needs root, and there is no sudo. Missing: ${missing[*]}" >&2
+        echo "Run this once as root:  su -c $(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/install-deps.sh" >&2
+        exit 1
+    fi
     sudo_cmd=(sudo)
 fi
 

@@ -2,9 +2,13 @@
 // (Pic/me_Pic_1.jpg .. me_Pic_9.jpg) and the nine main-window backgrounds
 // (MainPic/1.jpg .. 9.jpg), and the import wizard's side picture (Pic/InData.jpg). Each is an abstract
 // composition of gradients and soft shapes in its own colours, dark enough on the left for the white labels
-// of the login window.
+// of the login window. With --icon it draws the program's icon instead, as Tenvora_<size>.png in each size
+// asked for.
 //
 // makepictures <Support folder>
+// makepictures --icon <folder> <size>...
+
+#include "ProgramIconPicture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,12 +105,34 @@ bool writeSet(const QString& folder, const QString& prefix, const QSize& size, c
     return true;
 }
 
+bool writeProgramIcons(const QString& folder, const QStringList& sizes) {
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& sizeText : sizes) {
+        const int size = sizeText.toInt();
+        if (size < 8 || size > 1024) {
+            std::fprintf(stderr, "makepictures: no icon size %s\n", qPrintable(sizeText));
+            return false;
+        }
+        const QString path = folder + QStringLiteral("/Tenvora_%1.png").arg(size);
+        if (!drawProgramIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "makepictures: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: makepictures <Support folder>\n");
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 4 && arguments.at(1) == u"--icon")
+        return writeProgramIcons(arguments.at(2), arguments.mid(3)) ? 0 : 1;
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: makepictures <Support folder>\n"
+                             "       makepictures --icon <folder> <size>...\n");
         return 2;
     }
     const QString support = app.arguments().at(1);

@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 
 #include "AppState.h"
+#include "ProgramIcon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,6 +11,8 @@
 void setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Tenvora"));
     QApplication::setApplicationVersion(softVersion);
+    // Every window without an icon of its own, the main window among them, shows the program's.
+    QApplication::setWindowIcon(programIcon());
     // Windows close and open all through start-up and log-off; the program ends
     // only where it says so.
     app.setQuitOnLastWindowClosed(false);

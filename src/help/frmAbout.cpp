@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "MakerLogo.h"
 #include "MessageBox.h"
+#include "ProgramIcon.h"
 #include "ProgramSettings.h"
 #include "WindowGeometry.h"
 
@@ -27,10 +28,10 @@ std::function<void()>& termsCommand() {
 // The icon of the main window when it is open, else the program's.
 QIcon mainWindowIcon() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == u"frmMain")
+        if (widget->objectName() == u"frmMain" && !widget->windowIcon().isNull())
             return widget->windowIcon();
     }
-    return QApplication::windowIcon();
+    return programIcon();
 }
 
 } // namespace
@@ -50,9 +51,7 @@ frmAbout::frmAbout(QWidget* parent)
         "#picLeft { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DDE8F6); }"));
     auto* picIcon = new QLabel;
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    // Without an icon of the program's own, the register's address book stands for it.
-    picIcon->setPixmap(
-        (icon.isNull() ? QIcon::fromTheme(QStringLiteral("x-office-address-book")) : icon).pixmap(48, 48));
+    picIcon->setPixmap(icon.pixmap(48, 48));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 18, 0, 0);
     panelLayout->addWidget(picIcon, 0, Qt::AlignHCenter);

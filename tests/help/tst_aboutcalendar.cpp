@@ -1,10 +1,13 @@
 #include "AppState.h"
+#include "ApplicationSetup.h"
+#include "ProgramIcon.h"
 #include "ProgramSettings.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
 #include "frmAbout.h"
 #include "frmCalendar.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +31,7 @@ class TestAboutCalendar : public QObject {
 private slots:
     void aboutBoxNamesMajorVersionWithDotZeroOne();
     void aboutBoxOpensHomePageAndTerms();
+    void programIconShowsInWindowsAndAboutBox();
     void calendarShowsSixMonthsAroundToday_data();
     void calendarShowsSixMonthsAroundToday();
     void dayInSameMonthMovesNothingElse();
@@ -48,6 +52,22 @@ void TestAboutCalendar::aboutBoxNamesMajorVersionWithDotZeroOne() {
     box.show();
     QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
+}
+
+void TestAboutCalendar::programIconShowsInWindowsAndAboutBox() {
+    const QIcon icon = programIcon();
+    for (const int size : {16, 32, 48, 256})
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QVERIFY(app);
+    setUpApplication(*app);
+    QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage(), icon.pixmap(32, 32).toImage());
+
+    frmAbout box;
+    const QImage shown = box.findChild<QLabel*>(QStringLiteral("picIcon"))->pixmap().toImage();
+    QCOMPARE(shown, icon.pixmap(48, 48).toImage());
+    QCOMPARE(box.windowIcon().pixmap(16, 16).toImage(), icon.pixmap(16, 16).toImage());
 }
 
 void TestAboutCalendar::aboutBoxOpensHomePageAndTerms() {
