@@ -63,11 +63,14 @@ bool secureDataFile(const QString& dataFile, const QString& supportFolder) {
     try {
         // Held from the copy to the rename: no other copy of the program changes
         // the file meanwhile, and a hot journal is rolled back before the copy.
+        QFile source(dataFile); // outlives `hold`: closing it would drop the lock
+        if (!source.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("无法读取数据文件"), QStringLiteral("DataFileRekey"), -1);
         Database hold;
         hold.open(dataFile, DataFileKey::builtIn());
         hold.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
         const QByteArray key = installKey(supportFolder);
-        if (!DurableFile::copyNew(dataFile, staged))
+        if (!DurableFile::copyNew(source, staged))
             throw AppError(QStringLiteral("无法复制数据文件"), QStringLiteral("DataFileRekey"), -1);
         {
             Database copy;

@@ -74,6 +74,14 @@ bool copyNew(const QString& source, const QString& target, QString* reason) {
         setReason(reason, input.errorString());
         return false;
     }
+    return copyNew(input, target, reason);
+}
+
+bool copyNew(QFile& input, const QString& target, QString* reason) {
+    if (!input.seek(0)) {
+        setReason(reason, input.errorString());
+        return false;
+    }
     const int descriptor = ::open(QFile::encodeName(target).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 enum FileAccess { UsualAccess, OwnerOnly };
 
 // Writes a whole file through a temporary file renamed into place, so that a
@@ -21,6 +23,11 @@ namespace DurableFile {
 // Copies `source` to a new owner-only file `target` (which must not exist) and
 // flushes it; the copy is checked for its full size.
 bool copyNew(const QString& source, const QString& target, QString* reason = nullptr);
+// The same from a file the caller opened and keeps open. Closing any descriptor
+// of a file drops every lock this process holds on it, the database's own
+// among them, so a copy made under a database lock reads through a descriptor
+// that stays open until the lock is let go.
+bool copyNew(QFile& source, const QString& target, QString* reason = nullptr);
 // Copies `source` beside `target`, flushes it and renames it over `target` in one
 // step, then flushes the folder: `target` is either the old or the whole new file.
 bool copyOver(const QString& source, const QString& target, QString* reason = nullptr);
