@@ -1,10 +1,14 @@
 #include "AppError.h"
 #include "AtomicFile.h"
+#include "Database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_AtomicFile : public QObject {
     Q_OBJECT
@@ -59,6 +63,47 @@ private slots:
         QVERIFY(DurableFile::rename(source, moved, false));
         QCOMPARE(mode(moved), 0600);
         QVERIFY(!QFile::exists(source));
+    }
+
+    // Whether another process sees a lock on the database file's lock bytes.
+    static bool lockedForOthers(const QString& file) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+            struct flock probe {};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            probe.l_start = 0x40000000; // the pending, reserved and shared bytes
+            probe.l_len = 512 + 2;
+            const bool locked = descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &probe) == 0 &&
+                                probe.l_type != F_UNLCK;
+            ::_exit(locked ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // A copy taken under an exclusive hold on a database file keeps the hold:
+    // closing a descriptor of the file would drop the process's locks on it.
+    void aCopyThroughAnOpenFileKeepsTheDatabaseLock() {
+        const QString file = path(QStringLiteral("held.Dll"));
+        {
+            Database create;
+            create.open(file, "key", true);
+            create.executeScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+        }
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        Database holder;
+        holder.open(file, "key");
+        holder.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+        QVERIFY(lockedForOthers(file));
+        QVERIFY(DurableFile::copyNew(source, path(QStringLiteral("held.copy"))));
+        QVERIFY(lockedForOthers(file));
+        QCOMPARE(readFile(path(QStringLiteral("held.copy"))), readFile(file));
+        holder.executeScript(QStringLiteral("COMMIT;"));
+        QVERIFY(!lockedForOthers(file));
     }
 
     void aMissingSourceLeavesTheTarget() {
