@@ -17,6 +17,7 @@
 #include "LogListQuery.h"
 #include "LogSearchIndex.h"
 #include "MessageBox.h"
+#include "RecentValues.h"
 #include "RowsById.h"
 #include "SqlQuery.h"
 #include "UserSettings.h"
@@ -158,9 +159,35 @@ void chooseFilter(frmLog* window, int index) {
     emit window->comSelect->activated(index);
 }
 
-void report(const char* what, double rawMs, double windowMs) {
-    std::printf("  %-40s raw SQL %8.1f ms   window %8.1f ms   ratio %5.2f\n", what, rawMs, windowMs,
-                rawMs > 0 ? windowMs / rawMs : 0.0);
+// The same list through the window answered by the database, as before the log was
+// held in memory: the query handed over as an advanced search, which the memory
+// does not answer; for a keyword search the word is remembered too, as the quick
+// search does.
+double windowByDatabaseMs(frmLog* window, const LogQuery& query, qint64 page = 1) {
+    LogQuery asked = query;
+    asked.listFilter.reset();
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        chooseFilter(window, LogListQuery::AllEntries);
+        window->changeModeToSenior();
+        window->SQL = asked;
+        times.push_back(shownMs(window, [&] {
+            window->showListAt(page);
+            if (query.listFilter && !query.listFilter->word.isEmpty())
+                saveRecentValue(QStringLiteral("searchHistoryLog"), query.listFilter->word, 20);
+        }));
+    }
+    chooseFilter(window, LogListQuery::AllEntries);
+    return median(times);
+}
+
+// One case: the raw SQL, the window answered by the database (as before; negative:
+// not measured) and the window as it answers now, with the ratio of now to raw.
+void report(const char* what, double rawMs, double beforeMs, double windowMs) {
+    std::printf("  %-40s raw SQL %8.1f ms | window by the database %8s | window now %8.1f ms | ratio %5.2f\n",
+                what, rawMs,
+                beforeMs < 0 ? "" : qPrintable(QString::number(beforeMs, 'f', 1) + QStringLiteral(" ms")),
+                windowMs, rawMs > 0 ? windowMs / rawMs : 0.0);
 }
 
 // Memory the process holds, after handing back to the system what was freed.
@@ -215,7 +242,7 @@ void measure(qint64 entries) {
     const double early =
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     window->txtKeyWord->clear();
-    report("search \"磁盘已满\" right after opening", earlyRaw, early);
+    report("search \"磁盘已满\" right after opening", earlyRaw, -1, early);
     while (!LogSearchIndex::shared().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
@@ -234,7 +261,9 @@ void measure(qint64 entries) {
     for (const auto& s : searches) {
         const QString column = QString::fromUtf8(s.column);
         const QString word = QString::fromUtf8(s.word);
-        report(s.what, rawSearchMs(column, word), windowSearchMs(window, column, word));
+        const LogQuery query = LogListQuery::listQuery(LogListQuery::AllEntries, column, word, {}, {});
+        report(s.what, rawSearchMs(column, word), windowByDatabaseMs(window, query),
+               windowSearchMs(window, column, word));
     }
 
     const qint64 lastPage = (entries + kPerPage - 1) / kPerPage;
@@ -248,7 +277,8 @@ void measure(qint64 entries) {
             window->showListAt(p.page == 1 ? 2 : 1);
             times.push_back(shownMs(window, [&] { window->showListAt(p.page); }));
         }
-        report(p.what, rawPageMs(newestId, entries, p.page), median(times));
+        report(p.what, rawPageMs(newestId, entries, p.page), windowByDatabaseMs(window, LogQuery(), p.page),
+               median(times));
     }
 
     const QDate today = newest.date();
@@ -265,8 +295,8 @@ void measure(qint64 entries) {
             times.push_back(shownMs(window, [&] { chooseFilter(window, f.filter); }));
         }
         chooseFilter(window, LogListQuery::AllEntries);
-        report(f.what, rawListMs(LogListQuery::listQuery(f.filter, {}, {}, currUserName, today)),
-               median(times));
+        const LogQuery query = LogListQuery::listQuery(f.filter, {}, {}, currUserName, today);
+        report(f.what, rawListMs(query), windowByDatabaseMs(window, query), median(times));
     }
     std::printf("  process memory: %.0f MB before the window, %.0f MB with it open\n", beforeWindow,
                 residentMegabytes());
