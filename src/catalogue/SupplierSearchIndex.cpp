@@ -1,6 +1,5 @@
 #include "SupplierSearchIndex.h"
 
-#include "AppError.h"
 #include "AppState.h"
 #include "Database.h"
 #include "RowsById.h"
