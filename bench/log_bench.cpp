@@ -1,31 +1,50 @@
-// Measures the log viewer over a large operation log: 1,000,000 entries of
-// eight users over three years. Times the first, middle and last page of
-// 1,000 rows and the filters "今天的" and "自己的", each as the database
-// queries alone and as the whole load of the list.
+// Measures the log viewer over large operation logs (eight users over years):
+// the quick search, the first, middle and last page of 1,000 rows and the
+// filters, each through the shown window with its repaint, beside the best raw
+// SQL form of the same work (the count and the page's rows) on a connection of
+// its own to the same file. Every case runs five rounds; the medians are shown. Also the first
+// search right after the window opened (the log not yet in memory), how long
+// reading the log into memory takes and what it holds.
 //
-// QT_QPA_PLATFORM=offscreen log_bench [entries]   (default 1000000)
+// QT_QPA_PLATFORM=offscreen log_bench [entries ...]   (default 10000 100000 1000000)
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
 #include "Clock.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "LogListQuery.h"
+#include "LogSearchIndex.h"
 #include "MessageBox.h"
-#include "SupplierListQuery.h"
+#include "RecentValues.h"
+#include "RowsById.h"
+#include "SqlQuery.h"
 #include "UserSettings.h"
 #include "frmLog.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 const QDateTime kStart(QDate(2023, 1, 1), QTime(8, 0));
 constexpr qint64 kSecondsApart = 90;
+constexpr qint64 kPerPage = 1000;
+constexpr int kRounds = 5;
 
 void fill(qint64 entries) {
     Transaction batch(*dbConn);
@@ -45,22 +64,250 @@ void fill(qint64 entries) {
     batch.commit();
 }
 
-double queryMs(const LogQuery& query, qint64 page) {
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 total = LogListQuery::countRows(query);
-    const SupplierListQuery::Page window = SupplierListQuery::page(total, 1000, page);
-    LogListQuery::readPage(query, total, window.offset, window.rows);
-    return timer.nsecsElapsed() / 1e6;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void report(const char* what, double query, double whole) {
-    std::printf("  %-34s | query %8.1f ms | list load %8.1f ms\n", what, query, whole);
+template <typename Action> double medianMs(Action action) {
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round)
+        times.push_back(milliseconds(action));
+    return median(times);
+}
+
+// The best raw forms run on a connection of their own, so that the pages they read
+// stay out of the window's page cache.
+std::unique_ptr<Database> raw;
+
+// Reads the rows of these entries, newest first, as the list needs them.
+qint64 readRows(const std::vector<qint64>& newestFirst) {
+    qint64 read = 0;
+    forEachRowOfIds(*raw, QStringLiteral("SELECT * FROM Log WHERE ID IN (%1) ORDER BY ID DESC"),
+                    newestFirst.data(), newestFirst.size(), [&read](const RowView&) { ++read; });
+    return read;
+}
+
+// The first page of a query in raw SQL, the better of its two forms: the count,
+// then the newest page; or one pass that reads the matching numbers, then the page
+// by number.
+double rawListMs(const LogQuery& query) {
+    const QString from = QStringLiteral(" FROM Log WHERE ") + query.condition();
+    const QVariantList values = query.values();
+    const double countThenPage = medianMs([&] {
+        raw->query(QStringLiteral("SELECT count(*)") + from, values);
+        raw->query(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ID DESC LIMIT 1000"),
+                   values);
+    });
+    const double onePass = medianMs([&] {
+        std::vector<qint64> ids;
+        raw->forEachRowView(QStringLiteral("SELECT ID") + from, values, [&ids](const RowView& row) {
+            ids.push_back(row.integer(0));
+            return true;
+        });
+        std::vector<qint64> page(ids.rbegin(), ids.rbegin() + std::min<qint64>(qint64(ids.size()), kPerPage));
+        readRows(page);
+    });
+    return std::min(countThenPage, onePass);
+}
+
+double rawSearchMs(const QString& column, const QString& word) {
+    return rawListMs(LogListQuery::listQuery(LogListQuery::AllEntries, column, word, {}, {}));
+}
+
+// A page of the whole log (numbers newestId down, without gaps) in raw SQL: the
+// count, then the page's rows by number.
+double rawPageMs(qint64 newestId, qint64 entries, qint64 page) {
+    const qint64 newest = newestId - (page - 1) * kPerPage;
+    const qint64 oldest = std::max(newestId - entries + 1, newest - kPerPage + 1);
+    return medianMs([&] {
+        raw->query(QStringLiteral("SELECT count(*) FROM Log"));
+        raw->query(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
+                   {oldest, newest});
+    });
+}
+
+// What the user waits for: the action, the events it posted and the window painted again.
+template <typename Action> double shownMs(frmLog* window, Action action) {
+    return milliseconds([&] {
+        action();
+        QApplication::processEvents();
+        window->repaint();
+    });
+}
+
+void search(frmLog* window, const QString& column, const QString& word) {
+    window->searchTypeItem(column)->trigger();
+    window->txtKeyWord->setText(word);
+    window->cmdSearch->click();
+}
+
+// A search through the window, each round after the box was cleared, so that no
+// round finds the answer of the one before.
+double windowSearchMs(frmLog* window, const QString& column, const QString& word) {
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        window->txtKeyWord->clear();
+        times.push_back(shownMs(window, [&] { search(window, column, word); }));
+    }
+    window->txtKeyWord->clear();
+    return median(times);
 }
 
 void chooseFilter(frmLog* window, int index) {
     window->comSelect->setCurrentIndex(index);
     emit window->comSelect->activated(index);
+}
+
+// The same list through the window answered by the database, as before the log was
+// held in memory: the query handed over as an advanced search, which the memory
+// does not answer; for a keyword search the word is remembered too, as the quick
+// search does.
+double windowByDatabaseMs(frmLog* window, const LogQuery& query, qint64 page = 1) {
+    LogQuery asked = query;
+    asked.listFilter.reset();
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        chooseFilter(window, LogListQuery::AllEntries);
+        window->changeModeToSenior();
+        window->SQL = asked;
+        times.push_back(shownMs(window, [&] {
+            window->showListAt(page);
+            if (query.listFilter && !query.listFilter->word.isEmpty())
+                saveRecentValue(QStringLiteral("searchHistoryLog"), query.listFilter->word, 20);
+        }));
+    }
+    chooseFilter(window, LogListQuery::AllEntries);
+    return median(times);
+}
+
+// One case: the raw SQL, the window answered by the database (as before; negative:
+// not measured) and the window as it answers now, with the ratio of now to raw.
+void report(const char* what, double rawMs, double beforeMs, double windowMs) {
+    std::printf("  %-40s raw SQL %8.1f ms | window by the database %8s | window now %8.1f ms | ratio %5.2f\n",
+                what, rawMs,
+                beforeMs < 0 ? "" : qPrintable(QString::number(beforeMs, 'f', 1) + QStringLiteral(" ms")),
+                windowMs, rawMs > 0 ? windowMs / rawMs : 0.0);
+}
+
+// Memory the process holds, after handing back to the system what was freed.
+double residentMegabytes() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void measure(qint64 entries) {
+    BenchDataFile file;
+    QElapsedTimer filling;
+    filling.start();
+    dbConn->execute(QStringLiteral("DELETE FROM Log"));
+    fill(entries);
+    const qint64 newestId =
+        dbConn->query(QStringLiteral("SELECT max(ID) AS n FROM Log")).integer(0, QStringLiteral("n"));
+    std::printf("\n%lld entries (filled in %.1f s, data file %.0f MB)\n", static_cast<long long>(entries),
+                filling.elapsed() / 1000.0, QFileInfo(file.path()).size() / 1048576.0);
+    raw = std::make_unique<Database>();
+    raw->open(file.path(), DataFileKey::builtIn());
+
+    // Today is the day of the newest entry.
+    const QDateTime newest = kStart.addSecs((entries - 1) * kSecondsApart);
+    FixedClock clock(newest.addSecs(60));
+    Clock::setInstance(&clock);
+
+    // The raw form of the first search, before the window reads the log.
+    const double earlyRaw = rawSearchMs(QStringLiteral("Event"), QStringLiteral("磁盘已满"));
+    frmMain main;
+    main.loadWindow(nullptr);
+    userSettings.perPageLog = kPerPage;
+    userSettings.showLogSearch = true;
+    const double beforeWindow = residentMegabytes();
+    QElapsedTimer open;
+    open.start();
+    frmLog::openOver(&main);
+    frmLog* window = frmLog::instance();
+    // The window's first paint (fonts, icons) is not part of any case.
+    QApplication::processEvents();
+    window->repaint();
+
+    // Right after opening the log is still being read: the database answers.
+    const double early =
+        shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
+    window->txtKeyWord->clear();
+    report("search \"磁盘已满\" right after opening", earlyRaw, -1, early);
+    while (!LogSearchIndex::shared().isReady()) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+    std::printf("  the log is in memory %lld ms after the window opened; it holds %.1f MB\n",
+                static_cast<long long>(open.elapsed()), LogSearchIndex::shared().memoryBytes() / 1048576.0);
+
+    const struct {
+        const char* what;
+        const char* column;
+        const char* word;
+    } searches[] = {{"search event \"抽签\" (half the log)", "Event", "抽签"},
+                    {"search event \"磁盘已满\" (one in fifty)", "Event", "磁盘已满"},
+                    {"search event \"ZB12345\" (a handful)", "Event", "ZB12345"},
+                    {"search user \"张\" (one in eight)", "userName", "张"}};
+    for (const auto& s : searches) {
+        const QString column = QString::fromUtf8(s.column);
+        const QString word = QString::fromUtf8(s.word);
+        const LogQuery query = LogListQuery::listQuery(LogListQuery::AllEntries, column, word, {}, {});
+        report(s.what, rawSearchMs(column, word), windowByDatabaseMs(window, query),
+               windowSearchMs(window, column, word));
+    }
+
+    const qint64 lastPage = (entries + kPerPage - 1) / kPerPage;
+    const struct {
+        const char* what;
+        qint64 page;
+    } pages[] = {{"first page (1,000 rows)", 1}, {"middle page", lastPage / 2 + 1}, {"last page", lastPage}};
+    for (const auto& p : pages) {
+        std::vector<double> times;
+        for (int round = 0; round < kRounds; ++round) {
+            window->showListAt(p.page == 1 ? 2 : 1);
+            times.push_back(shownMs(window, [&] { window->showListAt(p.page); }));
+        }
+        report(p.what, rawPageMs(newestId, entries, p.page), windowByDatabaseMs(window, LogQuery(), p.page),
+               median(times));
+    }
+
+    const QDate today = newest.date();
+    const struct {
+        const char* what;
+        int filter;
+    } filters[] = {{"filter 今天的", LogListQuery::Today},
+                   {"filter 自己的 (one in eight)", LogListQuery::Own},
+                   {"filter 除登录/退出/注销 (half the log)", LogListQuery::WithoutLogins}};
+    for (const auto& f : filters) {
+        std::vector<double> times;
+        for (int round = 0; round < kRounds; ++round) {
+            chooseFilter(window, LogListQuery::AllEntries);
+            times.push_back(shownMs(window, [&] { chooseFilter(window, f.filter); }));
+        }
+        chooseFilter(window, LogListQuery::AllEntries);
+        const LogQuery query = LogListQuery::listQuery(f.filter, {}, {}, currUserName, today);
+        report(f.what, rawListMs(query), windowByDatabaseMs(window, query), median(times));
+    }
+    std::printf("  process memory: %.0f MB before the window, %.0f MB with it open\n", beforeWindow,
+                residentMegabytes());
+    window->close();
+    raw.reset();
+
+    LogSearchIndex alone([] { return dbConn.get(); });
+    const double loading = milliseconds([&] { alone.waitUntilReady(); });
+    std::printf("  reading the log into memory with nothing else running: %.0f ms, %.1f MB\n", loading,
+                alone.memoryBytes() / 1048576.0);
+    Clock::setInstance(nullptr);
 }
 
 } // namespace
@@ -72,45 +319,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
-    const qint64 entries = app.arguments().size() > 1 ? app.arguments().at(1).toLongLong() : 1000000;
-
-    BenchDataFile file;
-    QElapsedTimer filling;
-    filling.start();
-    fill(entries);
-    std::printf("%lld entries filled in %.1f s, data file %.0f MB\n", static_cast<long long>(entries),
-                filling.elapsed() / 1000.0, QFileInfo(file.path()).size() / 1048576.0);
-
-    // Today is the day of the newest entry.
-    const QDateTime newest = kStart.addSecs((entries - 1) * kSecondsApart);
-    FixedClock clock(newest.addSecs(60));
-    Clock::setInstance(&clock);
-    const QDate today = newest.date();
-
-    frmMain main;
-    main.loadWindow(nullptr);
-    userSettings.perPageLog = 1000;
-    frmLog::openOver(&main);
-    frmLog* window = frmLog::instance();
-    const LogQuery all;
-    const qint64 lastPage = (entries + 999) / 1000;
-    const qint64 middlePage = lastPage / 2 + 1;
-    std::printf("\n  %-34s | %-16s | %s\n", "1,000 rows per page", "database", "whole load");
-    report("first page", queryMs(all, 1), milliseconds([&] { window->showListAt(1); }));
-    report("middle page", queryMs(all, middlePage), milliseconds([&] { window->showListAt(middlePage); }));
-    report("last page", queryMs(all, lastPage), milliseconds([&] { window->showListAt(lastPage); }));
-    report("今天的", queryMs(LogListQuery::listQuery(2, {}, {}, {}, today), 1),
-           milliseconds([&] { chooseFilter(window, 2); }));
-    LogQuery own = LogListQuery::listQuery(3, {}, {}, QStringLiteral("admin"), today);
-    report("自己的, first page", queryMs(own, 1), milliseconds([&] { chooseFilter(window, 3); }));
-    report("自己的, middle page", queryMs(own, 63), milliseconds([&] { window->showListAt(63); }));
-    report("自己的, last page", queryMs(own, 125), milliseconds([&] { window->showListAt(125); }));
-    report("除登录/退出/注销, first page", queryMs(LogListQuery::listQuery(1, {}, {}, {}, today), 1),
-           milliseconds([&] { chooseFilter(window, 1); }));
-    LogQuery junior = all;
-    junior.ownerName = QStringLiteral("a");
-    std::printf("  %-34s | query %8.1f ms |\n", "junior 'a', 显示全部, last page", queryMs(junior, 125));
-    window->close();
-    Clock::setInstance(nullptr);
+    QList<qint64> sizes;
+    for (const QString& arg : app.arguments().mid(1))
+        sizes << arg.toLongLong();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+    for (const qint64 entries : sizes)
+        measure(entries);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "DateTimeText.h"
+#include "RowsById.h"
 #include "SqlQuery.h"
 
 namespace LogListQuery {
@@ -28,8 +29,8 @@ LogQuery listQuery(int listMode, const QString& field, const QString& word, cons
     case WithoutLogins:
         // Old login entries hold "1".
         query.where = QStringLiteral("Event NOT IN (?, ?, ?, ?)");
-        query.params << QStringLiteral("登录系统") << QStringLiteral("退出系统") << QStringLiteral("1")
-                     << QStringLiteral("注销");
+        for (const QString& text : LogSearchIndex::loginEvents())
+            query.params << text;
         break;
     case Today:
         query.where = QStringLiteral("theTime >= ?");
@@ -51,10 +52,83 @@ LogQuery listQuery(int listMode, const QString& field, const QString& word, cons
         query.where += QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '\\'");
         query.params << containsPattern(word);
     }
+    query.listFilter = LogQuery::ListFilter{listMode, field, word, user};
     return query;
 }
 
+std::optional<LogSearchIndex::Filter> indexFilter(const LogQuery& query) {
+    if (!query.listFilter)
+        return std::nullopt;
+    const LogQuery::ListFilter& list = *query.listFilter;
+    LogSearchIndex::Filter filter;
+    switch (list.listMode) {
+    case AllEntries:
+        break;
+    case WithoutLogins:
+        filter.withoutLogins = true;
+        break;
+    case Own:
+        filter.userNames << list.user;
+        break;
+    default:
+        // The day's entries are few and found through the time index.
+        return std::nullopt;
+    }
+    if (!query.ownerName.isEmpty())
+        filter.userNames << query.ownerName;
+    if (!list.word.isEmpty() && isSearchField(list.field)) {
+        filter.column = list.field;
+        filter.word = list.word;
+    }
+    if (!LogSearchIndex::canAnswer(filter))
+        return std::nullopt;
+    return filter;
+}
+
+namespace {
+
+// The entries the log held in memory finds for the query, or nothing when it cannot answer.
+std::shared_ptr<const std::vector<qint64>> heldIds(const LogQuery& query) {
+    const std::optional<LogSearchIndex::Filter> filter = indexFilter(query);
+    return filter ? LogSearchIndex::shared().matchingIds(*filter) : nullptr;
+}
+
+// The entries of these numbers (newest first), read by number.
+RecordSet readEntries(const std::vector<qint64>& newestFirst) {
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    rows.reserve(newestFirst.size());
+    const auto keep = [&](const RowView& row) {
+        const int count = row.columnCount();
+        if (columns.isEmpty()) {
+            for (int c = 0; c < count; ++c)
+                columns << row.columnName(c);
+        }
+        QVariantList values;
+        values.reserve(count);
+        for (int c = 0; c < count; ++c)
+            values << row.value(c);
+        rows.push_back(std::move(values));
+        return true;
+    };
+    if (newestFirst.empty())
+        return {};
+    // A run of consecutive numbers is one range of the table.
+    if (newestFirst.front() - newestFirst.back() == qint64(newestFirst.size()) - 1) {
+        dbConn->forEachRowView(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
+                               {newestFirst.back(), newestFirst.front()}, keep);
+    } else {
+        forEachRowOfIds(*dbConn, QStringLiteral("SELECT * FROM Log WHERE ID IN (%1) ORDER BY ID DESC"),
+                        newestFirst.data(), newestFirst.size(), keep);
+    }
+    return RecordSet(columns, std::move(rows));
+}
+
+} // namespace
+
 qint64 countRows(const LogQuery& query) {
+    if (const auto held = heldIds(query))
+        return qint64(held->size());
     return dbConn
         ->query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE ") + query.condition(), query.values())
         .integer(0, QStringLiteral("n"));
@@ -63,6 +137,14 @@ qint64 countRows(const LogQuery& query) {
 RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
     if (rows <= 0)
         return {};
+    if (const auto held = heldIds(query)) {
+        // Offsets count from the newest entry, the held numbers from the oldest.
+        const qint64 count = qint64(held->size());
+        std::vector<qint64> page;
+        for (qint64 i = count - 1 - offset; i >= 0 && i > count - 1 - offset - rows; --i)
+            page.push_back((*held)[size_t(i)]);
+        return readEntries(page);
+    }
     const QString from = QStringLiteral("FROM Log WHERE ") + query.condition();
     QVariantList params = query.values();
     if (offset > 0) {

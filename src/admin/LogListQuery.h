@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LogQuery.h"
+#include "LogSearchIndex.h"
 #include "RecordSet.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // How the log viewer narrows the entries, reads one page of them and acts on
 // chosen entries by number.
@@ -23,6 +25,13 @@ QStringList filterTexts();
 LogQuery listQuery(int listMode, const QString& field, const QString& word, const QString& user,
                    const QDate& today);
 
+// The same entries as the log held in memory states them, when it can answer the
+// query: the filters "显示全部", "除登录/退出/注销" and "自己的" with their keyword
+// and the own-entries rule below level 3.
+std::optional<LogSearchIndex::Filter> indexFilter(const LogQuery& query);
+
+// Count and page are answered from the log held in memory (LogSearchIndex::shared())
+// when it can, else by the database.
 qint64 countRows(const LogQuery& query);
 
 // Rows `offset` to `offset + rows - 1` of the query, newest first.

@@ -7,6 +7,7 @@
 #include "ListColumns.h"
 #include "ListView.h"
 #include "LogListQuery.h"
+#include "LogSearchIndex.h"
 #include "UserSettings.h"
 #include "WindowGeometry.h"
 #include "frmLogDetail.h"
@@ -21,6 +22,8 @@
 
 void frmLog::loadWindow() {
     m_suppressReload = true;
+    // The log is read into memory meanwhile, for the keyword search.
+    LogSearchIndex::shared().prepare();
     const frmMain* main = frmMain::instance();
     const QString title = main && !main->softCaption.isEmpty() ? main->softCaption : programTitle;
     setWindowTitle(QStringLiteral("日志 - ") + title);
@@ -88,6 +91,7 @@ void frmLog::closeEvent(QCloseEvent* event) {
         reportError(error, {QStringLiteral("日志--保存列信息"), QString(), nullptr, ReportVariant::Full});
     }
     storeGeometry();
+    LogSearchIndex::shared().forget();
     if (m_owner)
         m_owner->setEnabled(true);
     event->accept();

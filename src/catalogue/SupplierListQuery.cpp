@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ListView.h"
+#include "RowsById.h"
 
 #include <algorithm>
 
@@ -115,8 +116,7 @@ void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns
                                {ids[0], ids[count - 1]}, each);
         return;
     }
-    SupplierSearchIndex::forEachRowOfIds(*dbConn, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids,
-                                         count, visit);
+    forEachRowOfIds(*dbConn, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids, count, visit);
 }
 
 RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {

@@ -1,15 +1,13 @@
 #include "SupplierSearchIndex.h"
 
-#include "AppError.h"
 #include "AppState.h"
 #include "Database.h"
+#include "RowsById.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <future>
 #include <thread>
 
 namespace {
@@ -102,7 +100,7 @@ SupplierSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& 
 // The whole register, read in ID ranges by several connections at once (the
 // decryption, not the disk, sets the pace).
 SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
-                                     const std::shared_ptr<std::atomic<bool>>& cancel) {
+                                     const std::atomic<bool>& cancel) {
     Database reader;
     open(reader);
     qint64 first = 0;
@@ -128,14 +126,14 @@ SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
     const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
     for (int part = 1; part < parts; ++part) {
         others.push_back(
-            std::async(std::launch::async, [&open, cancel, from = bound(part), to = bound(part + 1) - 1] {
+            std::async(std::launch::async, [&open, &cancel, from = bound(part), to = bound(part + 1) - 1] {
                 Database partReader;
                 open(partReader);
-                return loadRange(partReader, *cancel, from, to);
+                return loadRange(partReader, cancel, from, to);
             }));
     }
     std::vector<SupplierSearchIndex::Table> pieces;
-    pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1));
+    pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1));
     for (auto& other : others)
         pieces.push_back(other.get());
 
@@ -170,188 +168,11 @@ bool containsWord(const std::string& text, quint32 start, quint32 length, const 
     return memmem(text.data() + start, length, word.constData(), size_t(word.size())) != nullptr;
 }
 
-// IDs bound per statement when reading rows by ID.
-constexpr size_t kIdsPerRead = 500;
-
-} // namespace
-
-void SupplierSearchIndex::forEachRowOfIds(Database& db, const QString& select, const qint64* ids,
-                                          size_t count,
-                                          const std::function<void(const RowView& row)>& visit) {
-    QString fullSlice;
-    for (size_t start = 0; start < count; start += kIdsPerRead) {
-        const size_t slice = std::min(kIdsPerRead, count - start);
-        QString marks = QStringLiteral("?,").repeated(qsizetype(slice));
-        marks.chop(1);
-        QVariantList params;
-        params.reserve(qsizetype(slice));
-        for (size_t i = start; i < start + slice; ++i)
-            params << ids[i];
-        if (slice != kIdsPerRead || fullSlice.isEmpty()) {
-            const QString sql = select.arg(marks);
-            if (slice == kIdsPerRead)
-                fullSlice = sql;
-            db.forEachRowView(sql, params, [&visit](const RowView& row) {
-                visit(row);
-                return true;
-            });
-        } else {
-            db.forEachRowView(fullSlice, params, [&visit](const RowView& row) {
-                visit(row);
-                return true;
-            });
-        }
-    }
-}
-
-bool SupplierSearchIndex::Filter::operator==(const Filter& other) const {
-    return bigClass == other.bigClass && smallClass == other.smallClass && state == other.state &&
-           column == other.column && word == other.word;
-}
-
-bool SupplierSearchIndex::holdsColumn(const QString& column) {
-    return column == u"Name" || column == u"Code";
-}
-
-SupplierSearchIndex::SupplierSearchIndex(std::function<Database*()> connection)
-    : m_connection(std::move(connection)) {}
-
-SupplierSearchIndex::~SupplierSearchIndex() {
-    stopLoading();
-}
-
-SupplierSearchIndex& SupplierSearchIndex::shared() {
-    static SupplierSearchIndex index([] { return dbConn.get(); });
-    return index;
-}
-
-void SupplierSearchIndex::stopLoading() {
-    if (m_cancel)
-        *m_cancel = true;
-    if (m_loading.valid())
-        m_loading.wait();
-    m_loading = {};
-    m_cancel.reset();
-}
-
-void SupplierSearchIndex::forget() {
-    stopLoading();
-    m_table = {};
-    m_cachedIds.reset();
-    ++m_version;
-}
-
-void SupplierSearchIndex::startLoading(Database& db) {
-    forget();
-    m_failed = false;
-    m_openingId = db.openingId();
-    // Every change made from here on reaches the journal; the load itself sees
-    // the file as committed so far, and the journal's rows are read again after it.
-    db.trackRowChanges(QStringLiteral("Supplier"));
-    m_position = db.rowChangePosition();
-    m_dataVersion = db.dataVersion();
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel] {
-        // A load that fails (a locked or damaged file, no memory) leaves the list to the database.
-        try {
-            return loadTable(open, cancel);
-        } catch (const std::exception&) {
-            return Table();
-        }
-    });
-}
-
-void SupplierSearchIndex::prepare() {
-    try {
-        bringUpToDate();
-    } catch (const AppError&) {
-        forget();
-    }
-}
-
-bool SupplierSearchIndex::bringUpToDate() {
-    Database* db = m_connection();
-    if (!db || !db->isOpen()) {
-        forget();
-        m_openingId = 0;
-        return false;
-    }
-    // A transaction under way may still be rolled back, and a load started now
-    // would not see its rows: both wait until it ends.
-    if (db->inTransaction())
-        return false;
-    if (db->openingId() != m_openingId) {
-        startLoading(*db);
-        return false;
-    }
-    if (m_loading.valid()) {
-        if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return false;
-        m_table = m_loading.get();
-        m_cancel.reset();
-#ifdef __GLIBC__
-        // The loading threads' heaps are no longer needed.
-        malloc_trim(0);
-#endif
-        m_failed = !m_table.usable;
-        ++m_version;
-    }
-    const qint64 dataVersion = db->dataVersion();
-    if (m_failed) {
-        // A load that failed is tried again once the file changed.
-        if (dataVersion != m_dataVersion)
-            startLoading(*db);
-        return false;
-    }
-    if (dataVersion != m_dataVersion) {
-        startLoading(*db);
-        return false;
-    }
-    Database::RowChanges changes = db->rowChangesSince(m_position);
-    if (!changes.complete) {
-        startLoading(*db);
-        return false;
-    }
-    if (!changes.rows.empty()) {
-        applyChanges(*db, std::move(changes.rows));
-        if (!m_table.usable) {
-            startLoading(*db);
-            return false;
-        }
-    }
-    m_position = changes.position;
-    return true;
-}
-
-size_t SupplierSearchIndex::memoryBytes() const {
-    return m_table.rows.capacity() * sizeof(Row) + m_table.text.capacity() +
-           (m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0);
-}
-
-bool SupplierSearchIndex::isReady() {
-    try {
-        return bringUpToDate();
-    } catch (const AppError&) {
-        forget();
-        return false;
-    }
-}
-
-bool SupplierSearchIndex::waitUntilReady() {
-    if (isReady())
-        return true;
-    if (m_loading.valid())
-        m_loading.wait();
-    return isReady();
-}
-
-void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed) {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    ++m_version;
-
+// Reads the changed rows again into the table.
+void applyChanges(Database& db, SupplierSearchIndex::Table& table, const std::vector<qint64>& changed) {
+    using Row = SupplierSearchIndex::Row;
     // The changed rows as they are now; a row not read back was deleted.
-    Table fresh;
+    SupplierSearchIndex::Table fresh;
     bool fits = true;
     forEachRowOfIds(db, kColumns + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(),
                     changed.size(), [&](const RowView& view) {
@@ -360,17 +181,17 @@ void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed
                         fresh.rows.push_back(row);
                     });
     if (!fits) {
-        m_table.usable = false;
+        table.usable = false;
         return;
     }
     // Texts move from the fresh table's store to the index's own.
     for (Row& row : fresh.rows) {
-        const quint32 start = quint32(m_table.text.size());
-        m_table.text.append(fresh.text, row.text, size_t(row.nameLength) + row.codeLength);
+        const quint32 start = quint32(table.text.size());
+        table.text.append(fresh.text, row.text, size_t(row.nameLength) + row.codeLength);
         row.text = start;
     }
 
-    std::vector<Row>& rows = m_table.rows;
+    std::vector<Row>& rows = table.rows;
     if (changed.size() <= kMergeThreshold) {
         auto freshRow = fresh.rows.begin();
         for (const qint64 id : changed) {
@@ -379,7 +200,7 @@ void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed
                                           [](const Row& row, qint64 key) { return row.id < key; });
             const bool held = place != rows.end() && place->id == id;
             if (held)
-                m_table.unusedText += place->nameLength + place->codeLength;
+                table.unusedText += place->nameLength + place->codeLength;
             if (held && exists)
                 *place = *freshRow;
             else if (held)
@@ -400,7 +221,7 @@ void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed
             while (changedId != changed.end() && *changedId < row.id)
                 ++changedId;
             if (changedId != changed.end() && *changedId == row.id)
-                m_table.unusedText += row.nameLength + row.codeLength;
+                table.unusedText += row.nameLength + row.codeLength;
             else
                 merged.push_back(row);
         }
@@ -409,32 +230,66 @@ void SupplierSearchIndex::applyChanges(Database& db, std::vector<qint64> changed
     }
 
     // Texts of replaced rows are dropped once they take half the store.
-    if (m_table.unusedText > m_table.text.size() / 2) {
+    if (table.unusedText > table.text.size() / 2) {
         std::string compact;
-        compact.reserve(m_table.text.size() - m_table.unusedText);
+        compact.reserve(table.text.size() - table.unusedText);
         for (Row& row : rows) {
             const quint32 start = quint32(compact.size());
-            compact.append(m_table.text, row.text, size_t(row.nameLength) + row.codeLength);
+            compact.append(table.text, row.text, size_t(row.nameLength) + row.codeLength);
             row.text = start;
         }
-        m_table.text.swap(compact);
-        m_table.unusedText = 0;
+        table.text.swap(compact);
+        table.unusedText = 0;
     }
-    if (m_table.text.size() >= UINT_MAX)
-        m_table.usable = false;
+    if (table.text.size() >= UINT_MAX)
+        table.usable = false;
+}
+
+} // namespace
+
+bool SupplierSearchIndex::Filter::operator==(const Filter& other) const {
+    return bigClass == other.bigClass && smallClass == other.smallClass && state == other.state &&
+           column == other.column && word == other.word;
+}
+
+bool SupplierSearchIndex::holdsColumn(const QString& column) {
+    return column == u"Name" || column == u"Code";
+}
+
+SupplierSearchIndex::SupplierSearchIndex(std::function<Database*()> connection)
+    : m_held(QStringLiteral("Supplier"), std::move(connection), &loadTable, &applyChanges) {}
+
+SupplierSearchIndex::~SupplierSearchIndex() = default;
+
+SupplierSearchIndex& SupplierSearchIndex::shared() {
+    static SupplierSearchIndex index([] { return dbConn.get(); });
+    return index;
+}
+
+void SupplierSearchIndex::prepare() {
+    m_held.prepare();
+}
+
+size_t SupplierSearchIndex::memoryBytes() const {
+    const Table& table = m_held.table();
+    return table.rows.capacity() * sizeof(Row) + table.text.capacity() +
+           (m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0);
+}
+
+bool SupplierSearchIndex::isReady() {
+    return m_held.isReady();
+}
+
+bool SupplierSearchIndex::waitUntilReady() {
+    return m_held.waitUntilReady();
 }
 
 std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(const Filter& filter) {
-    try {
-        if (!bringUpToDate())
-            return {};
-    } catch (const AppError&) {
-        forget();
+    if (!m_held.isReady())
         return {};
-    }
     if (!filter.word.isEmpty() && !holdsColumn(filter.column))
         return {};
-    if (m_cachedIds && m_cachedVersion == m_version && m_cachedFilter == filter)
+    if (m_cachedIds && m_cachedVersion == m_held.version() && m_cachedFilter == filter)
         return m_cachedIds;
 
     QByteArray word = filter.word.toUtf8();
@@ -446,7 +301,8 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
     };
     auto ids = std::make_shared<std::vector<qint64>>();
     if (fits(filter.bigClass) && fits(filter.smallClass)) {
-        for (const Row& row : m_table.rows) {
+        const Table& table = m_held.table();
+        for (const Row& row : table.rows) {
             if (filter.bigClass && row.bigClass != *filter.bigClass)
                 continue;
             if (filter.smallClass && row.smallClass != *filter.smallClass)
@@ -455,14 +311,14 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
                 (filter.state == Filter::PausedOnly && !row.paused))
                 continue;
             if (!word.isEmpty() &&
-                !(byName ? containsWord(m_table.text, row.text, row.nameLength, word)
-                         : containsWord(m_table.text, row.text + row.nameLength, row.codeLength, word)))
+                !(byName ? containsWord(table.text, row.text, row.nameLength, word)
+                         : containsWord(table.text, row.text + row.nameLength, row.codeLength, word)))
                 continue;
             ids->push_back(row.id);
         }
     }
     m_cachedFilter = filter;
-    m_cachedVersion = m_version;
+    m_cachedVersion = m_held.version();
     m_cachedIds = std::move(ids);
     return m_cachedIds;
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "FollowedTable.h"
+
 #include <QString>
 #include <QtGlobal>
-#include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Database;
-class RowView;
 
 // The suppliers' IDs, classes, states, names and codes held in memory, so that
 // the supplier list finds the rows of a class, a state and a quick-search word
@@ -56,12 +55,6 @@ public:
     // Waits for the load, for tests and measurements; true when the index can answer.
     bool waitUntilReady();
 
-    // Runs `select`, whose "%1" stands for the list of IDs in "ID IN (%1)", for the
-    // given IDs (ascending) a slice at a time, each value bound; rows arrive in the
-    // order of the slices.
-    static void forEachRowOfIds(Database& db, const QString& select, const qint64* ids, size_t count,
-                                const std::function<void(const RowView& row)>& visit);
-
     struct Row {
         qint64 id = 0;
         qint32 bigClass = 0;
@@ -80,21 +73,7 @@ public:
     };
 
 private:
-    bool bringUpToDate();
-    void startLoading(Database& db);
-    void stopLoading();
-    void applyChanges(Database& db, std::vector<qint64> changed);
-    void forget();
-
-    std::function<Database*()> m_connection;
-    quint64 m_openingId = 0;
-    quint64 m_position = 0;
-    qint64 m_dataVersion = 0;
-    bool m_failed = false;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    std::future<Table> m_loading;
-    Table m_table;
-    quint64 m_version = 0;
+    FollowedTable<Table> m_held;
 
     Filter m_cachedFilter;
     quint64 m_cachedVersion = 0;

@@ -117,6 +117,10 @@ int RowView::columnCount() const {
     return sqlite3_column_count(m_statement);
 }
 
+QString RowView::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
 bool RowView::isNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
@@ -192,9 +196,7 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_fileIdentity = fileIdentity(path);
     m_key = key;
     m_openingId = ++openings;
-    m_trackedTable.clear();
-    m_changedRows.clear();
-    m_changeStart = 0;
+    m_journals.clear();
 }
 
 void Database::rekey(const QByteArray& newKey) {
@@ -371,28 +373,46 @@ void Database::rollback() {
 
 void Database::trackRowChanges(const QString& table) {
     requireOpen();
-    m_trackedTable = table.toUtf8();
+    if (!journalOf(table))
+        m_journals.push_back({table.toUtf8(), {}, 0});
     sqlite3_update_hook(m_db, &Database::rowChanged, this);
     sqlite3_set_authorizer(m_db, &Database::authorize, this);
 }
 
+Database::Journal* Database::journalOf(const char* table) {
+    for (Journal& journal : m_journals) {
+        if (sqlite3_stricmp(table, journal.table.constData()) == 0)
+            return &journal;
+    }
+    return nullptr;
+}
+
+const Database::Journal* Database::journalOf(const QString& table) const {
+    const QByteArray name = table.toUtf8();
+    for (const Journal& journal : m_journals) {
+        if (sqlite3_stricmp(name.constData(), journal.table.constData()) == 0)
+            return &journal;
+    }
+    return nullptr;
+}
+
 void Database::rowChanged(void* self, int, const char*, const char* table, qint64 row) {
-    auto* db = static_cast<Database*>(self);
-    if (sqlite3_stricmp(table, db->m_trackedTable.constData()) != 0)
+    Journal* journal = static_cast<Database*>(self)->journalOf(table);
+    if (!journal)
         return;
-    db->m_changedRows.push_back(row);
-    if (db->m_changedRows.size() > kJournalLimit) {
-        db->m_changedRows.pop_front();
-        ++db->m_changeStart;
+    journal->rows.push_back(row);
+    if (journal->rows.size() > kJournalLimit) {
+        journal->rows.pop_front();
+        ++journal->start;
     }
 }
 
 int Database::authorize(void* self, int action, const char* first, const char* second, const char*,
                         const char*) {
-    auto* db = static_cast<Database*>(self);
     // A table change names the database first and the table second.
     const char* table = action == SQLITE_ALTER_TABLE ? second : first;
-    if (!table || sqlite3_stricmp(table, db->m_trackedTable.constData()) != 0)
+    Journal* journal = table ? static_cast<Database*>(self)->journalOf(table) : nullptr;
+    if (!journal)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_DELETE:
@@ -402,23 +422,29 @@ int Database::authorize(void* self, int action, const char* first, const char* s
     case SQLITE_DROP_TABLE:
     case SQLITE_ALTER_TABLE:
         // The journal cannot describe these: every reader starts again.
-        db->m_changeStart += db->m_changedRows.size() + 1;
-        db->m_changedRows.clear();
+        journal->start = journal->end() + 1;
+        journal->rows.clear();
         return SQLITE_OK;
     default:
         return SQLITE_OK;
     }
 }
 
-Database::RowChanges Database::rowChangesSince(quint64 position) const {
+quint64 Database::rowChangePosition(const QString& table) const {
+    const Journal* journal = journalOf(table);
+    return journal ? journal->end() : 0;
+}
+
+Database::RowChanges Database::rowChangesSince(const QString& table, quint64 position) const {
     RowChanges changes;
-    changes.position = rowChangePosition();
-    if (position < m_changeStart || position > changes.position) {
+    const Journal* journal = journalOf(table);
+    if (!journal || position < journal->start || position > journal->end()) {
         changes.complete = false;
         return changes;
     }
-    changes.rows.assign(m_changedRows.begin() + std::ptrdiff_t(position - m_changeStart),
-                        m_changedRows.end());
+    changes.position = journal->end();
+    changes.rows.assign(journal->rows.begin() + std::ptrdiff_t(position - journal->start),
+                        journal->rows.end());
     return changes;
 }
 

@@ -20,6 +20,7 @@ public:
     explicit RowView(sqlite3_stmt* statement)
         : m_statement(statement) {}
     int columnCount() const;
+    QString columnName(int column) const;
     bool isNull(int column) const;
     qint64 integer(int column) const;
     // The value as the engine's text (numbers converted as SQL converts them), UTF-8.
@@ -77,18 +78,19 @@ public:
     void commit();
     void rollback();
 
-    // The journal of the rows of one table that this connection inserted, updated
+    // The journal of the rows of a table that this connection inserted, updated
     // or deleted, so that copies held in memory can follow every writer. A change
-    // that was rolled back is listed too: readers read the row again.
+    // that was rolled back is listed too: readers read the row again. Each table
+    // tracked has a journal of its own.
     void trackRowChanges(const QString& table);
     // The journal's position now; it only grows while the connection is open.
-    quint64 rowChangePosition() const { return m_changeStart + m_changedRows.size(); }
+    quint64 rowChangePosition(const QString& table) const;
     struct RowChanges {
         bool complete = true; // false when the journal no longer reaches back that far
         std::vector<qint64> rows;
         quint64 position = 0;
     };
-    RowChanges rowChangesSince(quint64 position) const;
+    RowChanges rowChangesSince(const QString& table, quint64 position) const;
     // Moves when another connection (another program) committed a change to the file.
     qint64 dataVersion() const;
 
@@ -112,9 +114,15 @@ private:
     static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);
-    QByteArray m_trackedTable;
-    std::deque<qint64> m_changedRows;
-    quint64 m_changeStart = 0;
+    struct Journal {
+        QByteArray table;
+        std::deque<qint64> rows;
+        quint64 start = 0; // the position of rows.front()
+        quint64 end() const { return start + rows.size(); }
+    };
+    Journal* journalOf(const char* table);
+    const Journal* journalOf(const QString& table) const;
+    std::vector<Journal> m_journals;
 };
 
 // Runs a block in one transaction: it commits only when commit() is called, and

@@ -1,0 +1,355 @@
+#include "LogSearchIndex.h"
+
+#include "AppState.h"
+#include "Database.h"
+#include "RowsById.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+// The columns as the viewer's queries compare them: the texts as LIKE reads them,
+// and the test of the filter "除登录/退出/注销" made by the database itself.
+const QString kColumns = QStringLiteral(
+    "SELECT ID, CAST(userName AS TEXT), CAST(Event AS TEXT), Event NOT IN (?, ?, ?, ?) FROM Log");
+
+// Rows per read while loading: each read is a short transaction of its own, so a
+// load never keeps the program's own writing waiting long.
+constexpr int kLoadChunk = 10000;
+
+// User names beyond this many do not fit a row's number.
+constexpr size_t kMostUsers = (1u << 31) - 1;
+
+QVariantList loginEventValues() {
+    QVariantList values;
+    for (const QString& text : LogSearchIndex::loginEvents())
+        values << text;
+    return values;
+}
+
+void lowerAscii(char* begin, char* end) {
+    for (char* c = begin; c != end; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = char(*c - 'A' + 'a');
+    }
+}
+
+std::string lowerAscii(const QString& text) {
+    std::string lowered = text.toStdString();
+    lowerAscii(lowered.data(), lowered.data() + lowered.size());
+    return lowered;
+}
+
+std::string_view eventAt(const LogSearchIndex::Table& table, quint32 event) {
+    const size_t start = table.eventStart[event];
+    const size_t end =
+        event + 1 < table.eventStart.size() ? table.eventStart[event + 1] : table.eventText.size();
+    return std::string_view(table.eventText).substr(start, end - start - 1);
+}
+
+// Adds an event text to the store as text number `eventStart.size()`.
+quint32 appendEvent(LogSearchIndex::Table& table, std::string_view text) {
+    table.eventStart.push_back(quint32(table.eventText.size()));
+    table.eventText.append(text);
+    table.eventText.push_back('\0');
+    return quint32(table.eventStart.size() - 1);
+}
+
+// Reads entries, as the columns of kColumns give them, into a table. Equal event
+// texts read by one reader share one text when it is asked to (a whole load).
+class EntryReader {
+public:
+    EntryReader(LogSearchIndex::Table& table, bool shareTexts)
+        : m_table(table) {
+        if (shareTexts)
+            m_shared.emplace(1024, Hash{&table}, Equal{&table});
+    }
+
+    // False when the entry does not fit the table.
+    bool read(const RowView& view, LogSearchIndex::Row& row) {
+        row.id = view.integer(0);
+        quint32 user = 0;
+        if (!userNumber(view.utf8View(1), user))
+            return false;
+        row.user = user;
+        row.event = addEvent(view.utf8View(2));
+        row.listedWithoutLogins = view.integer(3) == 1;
+        return m_table.eventText.size() < UINT_MAX;
+    }
+
+private:
+    // The event text as LIKE reads it (up to a first NUL, ASCII letters in lower
+    // case), added to the store.
+    quint32 addEvent(const std::pair<const char*, int>& text) {
+        const auto* nul = static_cast<const char*>(memchr(text.first, '\0', size_t(text.second)));
+        const size_t length = nul ? size_t(nul - text.first) : size_t(text.second);
+        const size_t start = m_table.eventText.size();
+        const quint32 added = appendEvent(m_table, std::string_view(text.first, length));
+        lowerAscii(m_table.eventText.data() + start, m_table.eventText.data() + start + length);
+        if (!m_shared)
+            return added;
+        const auto [place, inserted] = m_shared->insert(added);
+        if (!inserted) {
+            m_table.eventText.resize(start);
+            m_table.eventStart.pop_back();
+        }
+        return *place;
+    }
+
+    // The number of a user name, added when new; false when there are too many.
+    bool userNumber(const std::pair<const char*, int>& name, quint32& number) {
+        m_name.assign(name.first, size_t(name.second));
+        lowerAscii(m_name.data(), m_name.data() + m_name.size());
+        const auto known = m_table.userNumbers.find(m_name);
+        if (known != m_table.userNumbers.end()) {
+            number = known->second;
+            return true;
+        }
+        if (m_table.userNames.size() >= kMostUsers)
+            return false;
+        number = quint32(m_table.userNames.size());
+        m_table.userNames.push_back(m_name);
+        m_table.userNumbers.emplace(m_name, number);
+        return true;
+    }
+
+    struct Hash {
+        const LogSearchIndex::Table* table;
+        size_t operator()(quint32 event) const {
+            return std::hash<std::string_view>()(eventAt(*table, event));
+        }
+    };
+    struct Equal {
+        const LogSearchIndex::Table* table;
+        bool operator()(quint32 a, quint32 b) const { return eventAt(*table, a) == eventAt(*table, b); }
+    };
+    LogSearchIndex::Table& m_table;
+    std::optional<std::unordered_set<quint32, Hash, Equal>> m_shared;
+    std::string m_name;
+};
+
+LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
+    Database reader;
+    open(reader);
+    // Each page is read once: a large cache would only hold memory.
+    reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
+    LogSearchIndex::Table table;
+    reader.forEachRowView(QStringLiteral("SELECT count(*) FROM Log"), {}, [&](const RowView& row) {
+        table.rows.reserve(size_t(std::min<qint64>(row.integer(0), 8000000)));
+        return false;
+    });
+    EntryReader entries(table, true);
+    qint64 after = LLONG_MIN;
+    QVariantList params = loginEventValues();
+    params << after << kLoadChunk;
+    for (;;) {
+        int read = 0;
+        bool fits = true;
+        params[params.size() - 2] = after;
+        reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? ORDER BY ID LIMIT ?"), params,
+                              [&](const RowView& view) {
+                                  LogSearchIndex::Row row;
+                                  fits = entries.read(view, row);
+                                  table.rows.push_back(row);
+                                  after = row.id;
+                                  ++read;
+                                  return fits;
+                              });
+        if (!fits || cancel)
+            return {};
+        if (read < kLoadChunk)
+            break;
+    }
+    table.rows.shrink_to_fit();
+    table.usable = true;
+    return table;
+}
+
+// Drops the event texts no entry refers to any more.
+void dropUnusedEvents(LogSearchIndex::Table& table) {
+    LogSearchIndex::Table kept;
+    std::vector<quint32> renumbered(table.eventStart.size(), UINT_MAX);
+    for (LogSearchIndex::Row& row : table.rows) {
+        quint32& number = renumbered[row.event];
+        if (number == UINT_MAX)
+            number = appendEvent(kept, eventAt(table, row.event));
+        row.event = number;
+    }
+    table.eventText.swap(kept.eventText);
+    table.eventStart.swap(kept.eventStart);
+}
+
+// Reads the changed entries again into the table.
+void applyChanges(Database& db, LogSearchIndex::Table& table, const std::vector<qint64>& changed) {
+    using Row = LogSearchIndex::Row;
+    // The changed entries as they are now; an entry not read back was deleted.
+    std::vector<Row> fresh;
+    bool fits = true;
+    EntryReader entries(table, false);
+    forEachRowOfIds(
+        db, kColumns + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(), changed.size(),
+        [&](const RowView& view) {
+            Row row;
+            fits = entries.read(view, row) && fits;
+            fresh.push_back(row);
+        },
+        loginEventValues());
+    if (!fits) {
+        table.usable = false;
+        return;
+    }
+    std::vector<Row>& rows = table.rows;
+    if (changed.size() <= 512) {
+        auto freshRow = fresh.begin();
+        for (const qint64 id : changed) {
+            const bool exists = freshRow != fresh.end() && freshRow->id == id;
+            auto place = std::lower_bound(rows.begin(), rows.end(), id,
+                                          [](const Row& row, qint64 key) { return row.id < key; });
+            const bool held = place != rows.end() && place->id == id;
+            if (held && exists)
+                *place = *freshRow;
+            else if (held)
+                rows.erase(place);
+            else if (exists)
+                rows.insert(place, *freshRow);
+            if (exists)
+                ++freshRow;
+        }
+    } else {
+        std::vector<Row> merged;
+        merged.reserve(rows.size() + fresh.size());
+        auto changedId = changed.begin();
+        auto freshRow = fresh.begin();
+        for (const Row& row : rows) {
+            while (freshRow != fresh.end() && freshRow->id < row.id)
+                merged.push_back(*freshRow++);
+            while (changedId != changed.end() && *changedId < row.id)
+                ++changedId;
+            if (changedId == changed.end() || *changedId != row.id)
+                merged.push_back(row);
+        }
+        merged.insert(merged.end(), freshRow, fresh.end());
+        rows.swap(merged);
+    }
+    // Texts of changed and removed entries are dropped once they outnumber the entries.
+    if (table.eventStart.size() > 2 * rows.size() + 1024)
+        dropUnusedEvents(table);
+}
+
+// Which event texts contain the word: one search through the whole store.
+std::vector<char> eventsContaining(const LogSearchIndex::Table& table, const std::string& word) {
+    std::vector<char> found(table.eventStart.size(), 0);
+    const char* const store = table.eventText.data();
+    const char* const end = store + table.eventText.size();
+    // One searcher for the whole store: a common word is found in most texts, and
+    // starting a search per hit would cost more than the search itself.
+    const std::boyer_moore_horspool_searcher searcher(word.begin(), word.end());
+    const std::vector<quint32>& starts = table.eventStart;
+    size_t text = 0;
+    const char* from = store;
+    while (from < end) {
+        const char* hit = std::search(from, end, searcher);
+        if (hit == end)
+            break;
+        // The text holding the hit (the word holds no NUL, so it lies within one),
+        // found by stepping on from the last one.
+        const quint32 at = quint32(hit - store);
+        while (text + 1 < starts.size() && starts[text + 1] <= at)
+            ++text;
+        found[text] = 1;
+        from = text + 1 < starts.size() ? store + starts[text + 1] : end;
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList LogSearchIndex::loginEvents() {
+    return {QStringLiteral("登录系统"), QStringLiteral("退出系统"), QStringLiteral("1"),
+            QStringLiteral("注销")};
+}
+
+bool LogSearchIndex::canAnswer(const Filter& filter) {
+    if (filter.word.isEmpty())
+        return true;
+    return (filter.column == u"userName" || filter.column == u"Event") && !filter.word.contains(QChar(0));
+}
+
+LogSearchIndex::LogSearchIndex(std::function<Database*()> connection)
+    : m_held(QStringLiteral("Log"), std::move(connection), &loadTable, &applyChanges) {}
+
+LogSearchIndex& LogSearchIndex::shared() {
+    static LogSearchIndex index([] { return dbConn.get(); });
+    return index;
+}
+
+void LogSearchIndex::prepare() {
+    m_held.prepare();
+}
+
+void LogSearchIndex::forget() {
+    m_held.forget();
+    m_cachedIds.reset();
+}
+
+bool LogSearchIndex::isReady() {
+    return m_held.isReady();
+}
+
+bool LogSearchIndex::waitUntilReady() {
+    return m_held.waitUntilReady();
+}
+
+size_t LogSearchIndex::memoryBytes() const {
+    const Table& table = m_held.table();
+    size_t users = 0;
+    for (const std::string& name : table.userNames)
+        users += 2 * (sizeof(std::string) + name.capacity()) + 32;
+    return table.rows.capacity() * sizeof(Row) + table.eventText.capacity() +
+           table.eventStart.capacity() * sizeof(quint32) + users +
+           (m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0);
+}
+
+std::shared_ptr<const std::vector<qint64>> LogSearchIndex::matchingIds(const Filter& filter) {
+    if (!canAnswer(filter) || !m_held.isReady())
+        return {};
+    if (m_cachedIds && m_cachedVersion == m_held.version() && m_cachedFilter == filter)
+        return m_cachedIds;
+
+    const Table& table = m_held.table();
+    const std::string word = lowerAscii(filter.word);
+    // The user names that pass, by number.
+    std::vector<char> userPasses(table.userNames.size(), 1);
+    for (const QString& wanted : filter.userNames) {
+        const std::string lowered = lowerAscii(wanted);
+        for (size_t user = 0; user < table.userNames.size(); ++user)
+            userPasses[user] = userPasses[user] && table.userNames[user] == lowered;
+    }
+    if (!word.empty() && filter.column == u"userName") {
+        for (size_t user = 0; user < table.userNames.size(); ++user) {
+            const std::string& name = table.userNames[user];
+            userPasses[user] =
+                userPasses[user] && std::string_view(name.c_str()).find(word) != std::string_view::npos;
+        }
+    }
+    const bool byEvent = !word.empty() && filter.column == u"Event";
+    const std::vector<char> eventPasses = byEvent ? eventsContaining(table, word) : std::vector<char>();
+
+    auto ids = std::make_shared<std::vector<qint64>>();
+    for (const Row& row : table.rows) {
+        if ((filter.withoutLogins && !row.listedWithoutLogins) || !userPasses[row.user] ||
+            (byEvent && !eventPasses[row.event]))
+            continue;
+        ids->push_back(row.id);
+    }
+    m_cachedFilter = filter;
+    m_cachedVersion = m_held.version();
+    m_cachedIds = std::move(ids);
+    return m_cachedIds;
+}

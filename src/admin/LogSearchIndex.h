@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FollowedTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Database;
+
+// The operation log held in memory in the form the log viewer's filters and
+// quick search ask about: each entry's number, user name and event text, so that
+// a keyword search over a long log reads no more of the encrypted file than the
+// page it shows. It is read while the viewer is open, follows every change the
+// program's own connection makes to Log and is read again after another program's
+// change; until it can answer, the viewer asks the database.
+class LogSearchIndex {
+public:
+    // The entries the viewer's query asks for; every condition that is set holds.
+    struct Filter {
+        // Leaves out the entries whose whole event text is one of loginEvents().
+        bool withoutLogins = false;
+        // userName equals each of these, as the column compares (ASCII letters without case).
+        QStringList userNames;
+        // "userName" or "Event" must contain the word (LIKE '%word%' with the
+        // wildcards escaped: ASCII letters without case, every other character
+        // exactly); an empty word sets no condition.
+        QString column;
+        QString word;
+        bool operator==(const Filter& other) const = default;
+    };
+    // The event texts of logins, exits and log-offs (old login entries hold "1").
+    static QStringList loginEvents();
+    // Whether matchingIds can answer the filter (a word holding a NUL character, a
+    // column not held: the database answers).
+    static bool canAnswer(const Filter& filter);
+
+    // `connection` names the connection to follow, read anew on every call.
+    explicit LogSearchIndex(std::function<Database*()> connection);
+    LogSearchIndex(const LogSearchIndex&) = delete;
+    LogSearchIndex& operator=(const LogSearchIndex&) = delete;
+
+    // The index of the program's connection dbConn.
+    static LogSearchIndex& shared();
+
+    // Starts reading the log when it is not held yet.
+    void prepare();
+    // Lets go of the log held (the viewer closed).
+    void forget();
+    // Whether the index can answer now; starts reading when needed.
+    bool isReady();
+    // Waits for the read, for tests and measurements; true when the index can answer.
+    bool waitUntilReady();
+    // The numbers of the matching entries in ascending order, or nothing while the
+    // index cannot answer.
+    std::shared_ptr<const std::vector<qint64>> matchingIds(const Filter& filter);
+    // The memory the held log takes, in bytes.
+    size_t memoryBytes() const;
+
+    struct Row {
+        qint64 id = 0;
+        quint32 event = 0;     // the event text's number
+        quint32 user : 31 = 0; // the user name's number
+        quint32 listedWithoutLogins : 1 = 0;
+    };
+    struct Table {
+        std::vector<Row> rows; // ascending ID
+        // Event texts, ASCII letters in lower case and cut at a first NUL (where LIKE
+        // stops reading), each followed by a NUL; equal texts read together share one.
+        std::string eventText;
+        std::vector<quint32> eventStart;
+        // User names, ASCII letters in lower case, by number.
+        std::vector<std::string> userNames;
+        std::unordered_map<std::string, quint32> userNumbers;
+        bool usable = false;
+    };
+
+private:
+    FollowedTable<Table> m_held;
+
+    Filter m_cachedFilter;
+    quint64 m_cachedVersion = 0;
+    std::shared_ptr<const std::vector<qint64>> m_cachedIds;
+};

@@ -1,0 +1,288 @@
+#include "AppState.h"
+#include "DataFileKey.h"
+#include "Database.h"
+#include "LogListQuery.h"
+#include "LogSearchIndex.h"
+#include "SupplierSearchIndex.h"
+#include "TestDataFile.h"
+
+#include <QtTest>
+
+// The operation log held in memory must answer the log viewer's filters and
+// quick search exactly as their queries do, and keep doing so while entries are
+// written, changed and removed, by this program or by another one.
+class tst_LogSearchIndex : public QObject {
+    Q_OBJECT
+
+    struct Case {
+        int listMode;
+        QString user;  // the user of "自己的"
+        QString owner; // the own-entries rule below level 3; empty for none
+        QString field;
+        QString word;
+    };
+
+    // The three filters the index answers, with and without the rule below level
+    // 3, both search columns and words in both letter cases, Chinese, the LIKE
+    // wildcards and escape, apostrophes and letters outside ASCII.
+    static QList<Case> cases() {
+        const QStringList words = {QString(),
+                                   QStringLiteral("登录"),
+                                   QStringLiteral("登录系统"),
+                                   QStringLiteral("login"),
+                                   QStringLiteral("LOGIN"),
+                                   QStringLiteral("LoGiN ok"),
+                                   QStringLiteral("%"),
+                                   QStringLiteral("50%"),
+                                   QStringLiteral("_"),
+                                   QStringLiteral("a_b"),
+                                   QStringLiteral("\\"),
+                                   QStringLiteral("a\\b"),
+                                   QStringLiteral("'"),
+                                   QStringLiteral("it's"),
+                                   QStringLiteral("ä"),
+                                   QStringLiteral("Ä"),
+                                   QStringLiteral("ａ"),
+                                   QStringLiteral("Ａ"),
+                                   QStringLiteral("tail"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("a"),
+                                   QStringLiteral("不存在")};
+        QList<Case> all;
+        for (const int mode :
+             {int(LogListQuery::AllEntries), int(LogListQuery::WithoutLogins), int(LogListQuery::Own)}) {
+            for (const QString& owner : {QString(), QStringLiteral("a"), QStringLiteral("ÄNNE")}) {
+                for (const QString& field : {QStringLiteral("userName"), QStringLiteral("Event")}) {
+                    for (const QString& word : words)
+                        all << Case{mode, QStringLiteral("ADMIN"), owner, field, word};
+                }
+            }
+        }
+        return all;
+    }
+
+    static LogQuery queryOf(const Case& c) {
+        LogQuery query = LogListQuery::listQuery(c.listMode, c.field, c.word, c.user, QDate(2024, 6, 10));
+        query.ownerName = c.owner;
+        return query;
+    }
+
+    static QString describe(const Case& c) {
+        return QStringLiteral("mode %1 owner '%2' %3 '%4'").arg(c.listMode).arg(c.owner, c.field, c.word);
+    }
+
+    static std::vector<qint64> fromDatabase(const LogQuery& query) {
+        std::vector<qint64> ids;
+        dbConn->forEachRowView(QStringLiteral("SELECT ID FROM Log WHERE ") + query.condition() +
+                                   QStringLiteral(" ORDER BY ID"),
+                               query.values(), [&ids](const RowView& row) {
+                                   ids.push_back(row.integer(0));
+                                   return true;
+                               });
+        return ids;
+    }
+
+    // Every case answered from memory equals the query's answer.
+    static void verifyAgreement(LogSearchIndex& index) {
+        QVERIFY(index.waitUntilReady());
+        for (const Case& c : cases()) {
+            const LogQuery query = queryOf(c);
+            const auto filter = LogListQuery::indexFilter(query);
+            QVERIFY2(filter, qPrintable(describe(c)));
+            const auto held = index.matchingIds(*filter);
+            QVERIFY2(held, qPrintable(describe(c)));
+            QVERIFY2(*held == fromDatabase(query), qPrintable(describe(c)));
+        }
+    }
+
+    static void add(const QString& user, const QString& event) {
+        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                                       "VALUES ('2024-06-10 09:00:00', ?, 1, ?)"),
+                        {user, event});
+    }
+
+    static void addMixedEntries() {
+        const QStringList users = {
+            QStringLiteral("admin"), QStringLiteral("Admin"), QStringLiteral("a"),
+            QStringLiteral("ba"),    QStringLiteral("张伟"),  QStringLiteral("O'Brien"),
+            QStringLiteral("x_y"),   QStringLiteral("50%"),   QStringLiteral("back\\slash"),
+            QStringLiteral("ÄNNE"),  QStringLiteral("änne")};
+        const QStringList events = {QStringLiteral("登录系统"),
+                                    QStringLiteral("退出系统"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("注销"),
+                                    QStringLiteral("登录系统成功"),
+                                    QStringLiteral("LOGIN ok"),
+                                    QStringLiteral("login OK"),
+                                    QStringLiteral("保存项目『ZB01』的抽签结果"),
+                                    QStringLiteral("完成 50% 的备份"),
+                                    QStringLiteral("a_b"),
+                                    QStringLiteral("axb"),
+                                    QStringLiteral("a\\b"),
+                                    QStringLiteral("it's done"),
+                                    QStringLiteral("Ärger"),
+                                    QStringLiteral("ärger"),
+                                    QStringLiteral("ＡＢＣ"),
+                                    QStringLiteral("ａｂｃ"),
+                                    QString()};
+        for (int i = 0; i < events.size(); ++i) {
+            add(users.at(i % users.size()), events.at(i));
+            add(users.at((i + 3) % users.size()), events.at(i));
+        }
+        // LIKE reads a text up to a first NUL character.
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                           "VALUES ('2024-06-10 10:00:00', 'a', 3, 'head' || char(0) || 'tail')"));
+        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                                       "VALUES ('2024-06-10 10:00:00', 'a' || char(0) || 'tail', 3, 'x')"));
+    }
+
+private slots:
+    void answersAsTheQueryDoes() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        addMixedEntries();
+        LogSearchIndex index([] { return dbConn.get(); });
+        verifyAgreement(index);
+    }
+
+    void queriesItCannotAnswerAreLeftToTheDatabase() {
+        const QDate today(2024, 6, 10);
+        // The day's filters, an advanced search and a word holding a NUL character.
+        QVERIFY(!LogListQuery::indexFilter(LogListQuery::listQuery(LogListQuery::Today, {}, {}, {}, today)));
+        QVERIFY(
+            !LogListQuery::indexFilter(LogListQuery::listQuery(LogListQuery::OwnToday, {}, {}, {}, today)));
+        QVERIFY(!LogListQuery::indexFilter(LogQuery()));
+        QVERIFY(!LogListQuery::indexFilter(LogListQuery::listQuery(
+            LogListQuery::AllEntries, QStringLiteral("Event"), QStringLiteral("a") + QChar(0), {}, today)));
+    }
+
+    void followsTheProgramsOwnChanges() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        addMixedEntries();
+        LogSearchIndex index([] { return dbConn.get(); });
+        QVERIFY(index.waitUntilReady());
+
+        // Written, changed (event, user), removed.
+        add(QStringLiteral("a"), QStringLiteral("新的 LOGIN 记录"));
+        add(QStringLiteral("新用户"), QStringLiteral("登录系统"));
+        dbConn->execute(QStringLiteral("UPDATE Log SET Event = 'it''s 50%' WHERE Event = 'axb'"));
+        dbConn->execute(QStringLiteral("UPDATE Log SET userName = 'ba' WHERE Event = '注销'"));
+        dbConn->execute(QStringLiteral("UPDATE Log SET Event = '登录系统' WHERE Event = 'LOGIN ok'"));
+        dbConn->execute(QStringLiteral("DELETE FROM Log WHERE Event LIKE '%ärger%'"));
+        verifyAgreement(index);
+
+        // A change rolled back is undone in memory too.
+        {
+            Transaction transaction(*dbConn);
+            add(QStringLiteral("admin"), QStringLiteral("回滚的 login"));
+            dbConn->execute(QStringLiteral("DELETE FROM Log WHERE userName = 'a'"));
+            // Inside the transaction the index stands aside.
+            QVERIFY(!index.matchingIds(LogSearchIndex::Filter()));
+        }
+        verifyAgreement(index);
+
+        // Removing every entry, then writing many at once.
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        verifyAgreement(index);
+        {
+            Transaction transaction(*dbConn);
+            for (int i = 0; i < 40; ++i)
+                addMixedEntries();
+            transaction.commit();
+        }
+        verifyAgreement(index);
+        // Changing every entry again and again leaves old texts behind, to be dropped.
+        dbConn->execute(QStringLiteral("UPDATE Log SET Event = Event || ID"));
+        QVERIFY(index.isReady());
+        dbConn->execute(QStringLiteral("UPDATE Log SET Event = 'LOGIN ' || ID WHERE ID % 3 = 0"));
+        QVERIFY(index.isReady());
+        dbConn->execute(QStringLiteral("UPDATE Log SET Event = upper(Event) WHERE ID % 3 <> 0"));
+        verifyAgreement(index);
+    }
+
+    void reloadsAfterAnotherProgramsChange() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        addMixedEntries();
+        LogSearchIndex index([] { return dbConn.get(); });
+        QVERIFY(index.waitUntilReady());
+
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        other.execute(
+            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                           "VALUES ('2024-06-10 11:00:00', 'Admin', 2, '用户 x 输入密码错误 LOGIN')"));
+        other.execute(QStringLiteral("UPDATE Log SET Event = '50%_\\' WHERE Event = '退出系统'"));
+        other.execute(QStringLiteral("DELETE FROM Log WHERE userName = 'ba'"));
+        other.close();
+
+        // The change is seen at once: the index stands aside until it has read the log again.
+        QVERIFY(!index.matchingIds(LogSearchIndex::Filter()));
+        verifyAgreement(index);
+    }
+
+    // The viewer's count and pages, answered from memory, are the query's.
+    void pagesFromMemoryAreTheQuerysPages() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        for (int i = 0; i < 3; ++i)
+            addMixedEntries();
+        QVERIFY(LogSearchIndex::shared().waitUntilReady());
+        for (const Case& c :
+             {Case{0, {}, {}, QStringLiteral("Event"), QStringLiteral("login")},
+              Case{0, {}, {}, QString(), QString()},
+              Case{1, {}, QStringLiteral("a"), QStringLiteral("userName"), QStringLiteral("a")}}) {
+            const LogQuery query = queryOf(c);
+            const qint64 total = LogListQuery::countRows(query);
+            QCOMPARE(total, qint64(fromDatabase(query).size()));
+            for (const qint64 offset : {qint64(0), qint64(2), total - 1}) {
+                QList<qint64> shown;
+                const RecordSet rows = LogListQuery::readPage(query, total, offset, 4);
+                for (qint64 row = 0; row < rows.rowCount(); ++row)
+                    shown << rows.integer(row, QStringLiteral("ID"));
+                QList<qint64> expected;
+                const RecordSet queried =
+                    dbConn->query(QStringLiteral("SELECT ID FROM Log WHERE ") + query.condition() +
+                                      QStringLiteral(" ORDER BY ID DESC LIMIT 4 OFFSET ?"),
+                                  query.values() << offset);
+                for (qint64 row = 0; row < queried.rowCount(); ++row)
+                    expected << queried.integer(row, QStringLiteral("ID"));
+                QVERIFY2(shown == expected, qPrintable(describe(c)));
+            }
+        }
+        LogSearchIndex::shared().forget();
+    }
+
+    // One connection journals the register and the log apart: each index follows its own table.
+    void theRegisterAndTheLogAreFollowedSideBySide() {
+        TestDataFile data;
+        SupplierSearchIndex suppliers([] { return dbConn.get(); });
+        LogSearchIndex log([] { return dbConn.get(); });
+        QVERIFY(suppliers.waitUntilReady());
+        QVERIFY(log.waitUntilReady());
+        {
+            Transaction transaction(*dbConn);
+            dbConn->execute(
+                QStringLiteral("INSERT INTO Supplier (Name, bigClass, Code) VALUES ('新公司', 1, 'N1')"));
+            add(QStringLiteral("admin"), QStringLiteral("新公司已保存"));
+            transaction.commit();
+        }
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = (SELECT min(ID) FROM Supplier)"));
+        add(QStringLiteral("admin"), QStringLiteral("删除供应商"));
+
+        const auto countOf = [](const QString& table) {
+            return size_t(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM ") + table)
+                              .integer(0, QStringLiteral("n")));
+        };
+        const auto heldSuppliers = suppliers.matchingIds(SupplierSearchIndex::Filter());
+        const auto heldEntries = log.matchingIds(LogSearchIndex::Filter());
+        QVERIFY(heldSuppliers && heldEntries);
+        QCOMPARE(heldSuppliers->size(), countOf(QStringLiteral("Supplier")));
+        QCOMPARE(heldEntries->size(), countOf(QStringLiteral("Log")));
+    }
+};
+
+QTEST_MAIN(tst_LogSearchIndex)
+#include "tst_logsearchindex.moc"
