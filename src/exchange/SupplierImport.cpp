@@ -458,13 +458,15 @@ public:
     }
 
     bool sawRows() const { return m_reader.has_value(); }
+    // Why the file was refused as too large; empty when it was not.
+    const QString& sizeRefusal() const { return m_sizeRefusal; }
     qint64 inserted() const { return m_inserted; }
     std::exception_ptr dataFileError() const { return m_dataFileError; }
 
 private:
     void refuseSize() {
-        m_problems.add(QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，请分成几个文件分批导入。")
-                           .arg(maxSuppliers));
+        m_sizeRefusal = QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，请分成几个文件分批导入。")
+                            .arg(maxSuppliers);
     }
 
     const Lookups& m_lookups;
@@ -476,6 +478,7 @@ private:
     qint64 m_suppliers = 0;
     qint64 m_inserted = 0;
     std::exception_ptr m_dataFileError;
+    QString m_sizeRefusal;
 };
 
 } // namespace
@@ -499,6 +502,10 @@ Outcome importSuppliers(const QString& path, const Progress& progress) {
     }
     if (importer.dataFileError())
         std::rethrow_exception(importer.dataFileError());
+    if (!importer.sizeRefusal().isEmpty()) {
+        outcome.problems = QStringList{importer.sizeRefusal()} + problems.lines();
+        return outcome;
+    }
     if (!problems.isEmpty()) {
         outcome.problems = problems.lines();
         return outcome;

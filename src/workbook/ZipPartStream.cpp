@@ -42,17 +42,16 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
     }
     const char* end = data + got;
     for (const char* from = data; from < end;) {
-        const void* markup = std::memchr(from, '<', size_t(end - from));
-        if (!markup) {
-            m_sinceMarkup += end - from;
-            break;
+        const char* markup = static_cast<const char*>(std::memchr(from, '<', size_t(end - from)));
+        m_sinceMarkup += (markup ? markup : end) - from;
+        if (m_sinceMarkup > m_maxTokenBytes) {
+            m_failure = Failure::TokenTooLarge;
+            return -1;
         }
+        if (!markup)
+            break;
         m_sinceMarkup = 0;
-        from = static_cast<const char*>(markup) + 1;
-    }
-    if (m_sinceMarkup > m_maxTokenBytes) {
-        m_failure = Failure::TokenTooLarge;
-        return -1;
+        from = markup + 1;
     }
     return got;
 }
