@@ -16,9 +16,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <optional>
-#include <cmath>
 
 namespace SupplierImport {
 
@@ -127,8 +127,9 @@ bool isForbidden(char16_t c, bool lineBreaksAllowed) {
     return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Half of a surrogate pair, which no stored text can carry, counts among them.
 bool holdsForbidden(QStringView text, bool lineBreaksAllowed) {
-    return std::any_of(text.begin(), text.end(),
+    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(),
                        [&](QChar c) { return isForbidden(c.unicode(), lineBreaksAllowed); });
 }
 

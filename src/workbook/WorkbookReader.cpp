@@ -338,16 +338,36 @@ FirstSheet findFirstSheet(Package& package) {
     return sheet;
 }
 
+// The last row that the worksheet's dimension names, read from the part's head
+// before anything else, so that a sheet too large is refused before its texts
+// are read; 0 when it names none.
+int declaredLastRow(Package& package, const QString& part) {
+    const std::unique_ptr<ZipPartStream> stream = package.open(part, true, WorkbookReader::maxSheetBytes);
+    QXmlStreamReader reader(stream.get());
+    while (nextStart(reader, part)) {
+        const QStringView name = XmlText::localName(reader.qualifiedName());
+        if (name == u"sheetData")
+            break;
+        if (name == u"dimension") {
+            const QStringView reference = reader.attributes().value(QStringLiteral("ref"));
+            const qsizetype colon = reference.indexOf(u':');
+            int row = 0;
+            int column = 0;
+            return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row : 0;
+        }
+    }
+    return 0; // a broken head shows again when the rows are read
+}
+
 // Streams the rows of a worksheet part to a sink.
 class SheetParser {
 public:
     SheetParser(ZipPartStream& stream, const QString& part, const SharedStringTable& strings, SheetRowSink& sink,
-                bool date1904, const std::function<void(qint64)>& done)
+                const std::function<void(qint64)>& done)
         : m_stream(stream)
         , m_part(part)
         , m_strings(strings)
         , m_sink(sink)
-        , m_date1904(date1904)
         , m_done(done) {}
 
     void parse() {
@@ -355,12 +375,8 @@ public:
         bool started = false;
         while (nextStart(reader, m_part)) {
             const QStringView name = XmlText::localName(reader.qualifiedName());
-            if (name == u"dimension" && !started) {
-                m_declaredLastRow = declaredLastRow(reader.attributes().value(QStringLiteral("ref")));
-            } else if (name == u"sheetData" && !started) {
+            if (name == u"sheetData") {
                 started = true;
-                if (!m_sink.sheetStarts(m_date1904, m_declaredLastRow))
-                    return;
             } else if (name == u"row" && started) {
                 if (!readRow(reader))
                     return;
@@ -369,17 +385,9 @@ public:
         if (reader.hasError())
             failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
         Package::finish(m_stream, m_part, WorkbookReader::maxSheetBytes);
-        if (!started)
-            m_sink.sheetStarts(m_date1904, m_declaredLastRow);
     }
 
 private:
-    static int declaredLastRow(QStringView reference) {
-        const qsizetype colon = reference.indexOf(u':');
-        int row = 0;
-        int column = 0;
-        return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row : 0;
-    }
 
     // False when the sink asked to stop.
     bool readRow(QXmlStreamReader& reader) {
@@ -504,9 +512,7 @@ private:
     const QString& m_part;
     const SharedStringTable& m_strings;
     SheetRowSink& m_sink;
-    bool m_date1904;
     const std::function<void(qint64)>& m_done;
-    int m_declaredLastRow = 0;
     int m_row = 0;
     qint64 m_cells = 0;
     qint64 m_rowsRead = 0;
@@ -595,13 +601,13 @@ void readRows(const QString& path, SheetRowSink& sink, const Progress& progress)
         if (progress && percent != shown)
             progress(shown = percent);
     };
+    if (!sink.sheetStarts(first.date1904, declaredLastRow(package, first.part)))
+        return;
     const SharedStringTable strings =
         first.sharedStrings.isEmpty() ? SharedStringTable()
                                       : readSharedStrings(package, first.sharedStrings, report);
     const std::unique_ptr<ZipPartStream> sheet = package.open(first.part, true, maxSheetBytes);
-    SheetParser(*sheet, first.part, strings, sink, first.date1904,
-                [&](qint64 done) { report(stringsSize + done); })
-        .parse();
+    SheetParser(*sheet, first.part, strings, sink, [&](qint64 done) { report(stringsSize + done); }).parse();
     if (progress)
         progress(100);
 }
