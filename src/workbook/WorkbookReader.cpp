@@ -25,7 +25,7 @@ const QString kSource = QStringLiteral("WorkbookReader");
 }
 
 [[noreturn]] void failDamaged(const QString& part, const QString& why) {
-    fail(QStringLiteral("工作簿已损坏：%1 %2，无法读取。").arg(part, why), 3);
+    fail(QStringLiteral("工作簿已损坏（%1 %2），无法读取。").arg(part, why), 3);
 }
 
 [[noreturn]] void failUnreadable(const QString& part, const QXmlStreamReader& reader) {
@@ -49,6 +49,8 @@ public:
         : m_zip(path) {
         if (!m_zip.open(QuaZip::mdUnzip))
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
+        if (m_zip.getEntriesCount() > maxEntries)
+            fail(QStringLiteral("该工作簿含有太多文件（超过 %1 个），无法读取。").arg(maxEntries));
         // Part names ignore letter case: two entries of one name leave open which one counts.
         QSet<QString> names;
         for (const QString& name : m_zip.getFileNameList()) {
@@ -108,7 +110,7 @@ public:
         if (!stream.finish())
             failStream(stream, name, limit);
     }
-    static void failStream(const ZipPartStream& stream, const QString& name, qint64 limit) {
+    [[noreturn]] static void failStream(const ZipPartStream& stream, const QString& name, qint64 limit) {
         switch (stream.failure()) {
         case ZipPartStream::Failure::TooLarge:
             failTooLarge(name, limit);
@@ -124,6 +126,9 @@ public:
     }
 
 private:
+    // Far more than any workbook holds; it bounds the list of names read first.
+    static constexpr int maxEntries = 10000;
+
     [[noreturn]] static void failTooLarge(const QString& name, qint64 limit) {
         fail(QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。").arg(name).arg(limit / (1024 * 1024)));
     }

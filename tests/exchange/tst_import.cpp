@@ -178,11 +178,11 @@ private slots:
                                                          << "太多不同的文字（超过 2000000 个）";
         // Damaged or ambiguous packages.
         QTest::newRow("worksheet target above the package")
-            << "climb" << "工作簿已损坏：xl/_rels/workbook.xml.rels 中的关系指向工作簿之外";
+            << "climb" << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系指向工作簿之外）";
         QTest::newRow("workbook target above the package")
-            << "rootclimb" << "工作簿已损坏：_rels/.rels 中的关系指向工作簿之外";
+            << "rootclimb" << "工作簿已损坏（_rels/.rels 中的关系指向工作簿之外）";
         QTest::newRow("two relationships of one ID")
-            << "sameid" << "工作簿已损坏：xl/_rels/workbook.xml.rels 中的关系编号“rId1”重复";
+            << "sameid" << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系编号“rId1”重复）";
         QTest::newRow("two entries of one name") << "samename"
                                                  << "在压缩包中出现了两次";
         QTest::newRow("two entries differing in case") << "samenamecase"
