@@ -20,8 +20,16 @@ namespace {
 const QString kSource = QStringLiteral("WorkbookReader");
 
 // Throws AppError; every message names the part in question, never the file's data.
+// Part names come from the file too: control characters and direction overrides in
+// them are shown as "\uFFFD", so that no name can hide or turn the text around it.
 [[noreturn]] void fail(const QString& description, qint64 number = 2) {
-    throw AppError(description, kSource, number);
+    QString shown = description;
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            c = QChar::ReplacementCharacter;
+    }
+    throw AppError(shown, kSource, number);
 }
 
 [[noreturn]] void failDamaged(const QString& part, const QString& why) {

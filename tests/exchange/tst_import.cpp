@@ -187,6 +187,8 @@ private slots:
                                                  << "在压缩包中出现了两次";
         QTest::newRow("two entries differing in case") << "samenamecase"
                                                        << "在压缩包中出现了两次";
+        QTest::newRow("a part name that turns the text around")
+            << "hiddenname" << QStringLiteral("缺少其中的 xl/worksheets/\uFFFDgpj.xml。");
         QTest::newRow("a row going back") << "rowback"
                                           << "xl/worksheets/sheet1.xml 中的第 2 行出现在第 3 行之后";
     }
@@ -266,6 +268,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(zip);
             file.close();
+        } else if (kind == u"hiddenname") {
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                 QByteArray(kWorkbookRels).replace("worksheets/sheet1.xml",
+                                                                   "worksheets/\xE2\x80\xAEgpj.xml")}});
         } else if (kind == u"rowback") {
             withSheet(sheetXml("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"/>"));
         }
