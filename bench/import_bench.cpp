@@ -40,8 +40,10 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("成立日期"), QStringLiteral("2001-05-20"));
     values.insert(QStringLiteral("企业性质"), QStringLiteral("民营企业"));
     values.insert(QStringLiteral("币种"), QStringLiteral("人民币"));
-    values.insert(QStringLiteral("营业执照号"), QStringLiteral("91110108%1").arg(row, 10, 10, QLatin1Char('0')));
-    values.insert(QStringLiteral("税务登记证"), QStringLiteral("110108%1").arg(row, 12, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("营业执照号"),
+                  QStringLiteral("91110108%1").arg(row, 10, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("税务登记证"),
+                  QStringLiteral("110108%1").arg(row, 12, 10, QLatin1Char('0')));
     values.insert(QStringLiteral("开户银行"), QStringLiteral("中国工商银行北京海淀支行"));
     values.insert(QStringLiteral("银行账号"), QStringLiteral("0200%1").arg(row, 15, 10, QLatin1Char('0')));
     values.insert(QStringLiteral("法定代表人"), QStringLiteral("张伟"));
@@ -49,7 +51,8 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("董事长"), QStringLiteral("李强"));
     values.insert(QStringLiteral("邮政编码"), QStringLiteral("100080"));
     values.insert(QStringLiteral("联系地址"), QStringLiteral("北京市海淀区中关村大街%1号").arg(row));
-    values.insert(QStringLiteral("公司电话"), QStringLiteral("010-6234%1").arg(row % 10000, 4, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("公司电话"),
+                  QStringLiteral("010-6234%1").arg(row % 10000, 4, 10, QLatin1Char('0')));
     values.insert(QStringLiteral("公司传真"), QStringLiteral("010-62340000"));
     values.insert(QStringLiteral("网址"), QStringLiteral("http://www.example%1.cn").arg(row));
     values.insert(QStringLiteral("联系人"), QStringLiteral("王芳"));
@@ -97,7 +100,8 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
             if (column.kind == ImportColumns::Kind::Money && !few)
                 sheet += "<c><v>" + QByteArray::number(500 + row) + "</v></c>";
             else if (values.contains(column.title))
-                sheet += "<c t=\"s\"><v>" + QByteArray::number(stringIndex(values.value(column.title))) + "</v></c>";
+                sheet += "<c t=\"s\"><v>" + QByteArray::number(stringIndex(values.value(column.title))) +
+                         "</v></c>";
             else
                 sheet += "<c/>";
         }
@@ -115,10 +119,11 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
                     "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                     "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
-    package.setPart(QStringLiteral("xl/sharedStrings.xml"),
-                    "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"" +
-                        (dimension ? " uniqueCount=\"" + QByteArray::number(shared.size()) + "\"" : QByteArray()) +
-                        ">" + strings + "</sst>");
+    package.setPart(
+        QStringLiteral("xl/sharedStrings.xml"),
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"" +
+            (dimension ? " uniqueCount=\"" + QByteArray::number(shared.size()) + "\"" : QByteArray()) + ">" +
+            strings + "</sst>");
     package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(package.toZip(QDateTime::currentDateTime())) < 0)
@@ -155,7 +160,8 @@ int main(int argc, char** argv) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == u"--write") {
         writeWorkbook(arguments.value(1), arguments.value(2).toLongLong(), arguments.value(3),
-                      arguments.contains(QStringLiteral("--few")), !arguments.contains(QStringLiteral("--no-dimension")));
+                      arguments.contains(QStringLiteral("--few")),
+                      !arguments.contains(QStringLiteral("--no-dimension")));
         return 0;
     }
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
@@ -191,7 +197,8 @@ int main(int argc, char** argv) {
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
-    std::printf("import: %lld rows%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of processor time); memory %.0f MB "
+    std::printf("import: %lld rows%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
+                "processor time); memory %.0f MB "
                 "before, peak %.0f MB; %d progress updates, last %d%%\n",
                 static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
                 QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),

@@ -129,8 +129,9 @@ bool isForbidden(char16_t c, bool lineBreaksAllowed) {
 
 // Half of a surrogate pair, which no stored text can carry, counts among them.
 bool holdsForbidden(QStringView text, bool lineBreaksAllowed) {
-    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(),
-                       [&](QChar c) { return isForbidden(c.unicode(), lineBreaksAllowed); });
+    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(), [&](QChar c) {
+        return isForbidden(c.unicode(), lineBreaksAllowed);
+    });
 }
 
 // Which template column each worksheet column is; null for a column without a title.
@@ -466,8 +467,9 @@ public:
 
 private:
     void refuseSize() {
-        m_sizeRefusal = QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，请分成几个文件分批导入。")
-                            .arg(maxSuppliers);
+        m_sizeRefusal =
+            QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，请分成几个文件分批导入。")
+                .arg(maxSuppliers);
     }
 
     const Lookups& m_lookups;

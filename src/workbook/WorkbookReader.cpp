@@ -26,7 +26,8 @@ const QString kSource = QStringLiteral("WorkbookReader");
     QString shown = description;
     for (QChar& c : shown) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069))
             c = QChar::ReplacementCharacter;
     }
     throw AppError(shown, kSource, number);
@@ -72,7 +73,9 @@ public:
     }
     ~Package() { m_zip.close(); }
 
-    bool has(const QString& name) { return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
+    bool has(const QString& name) {
+        return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
+    }
 
     // Empty when the part is missing and not required.
     QByteArray part(const QString& name, bool required) {
@@ -138,15 +141,17 @@ private:
     static constexpr int maxEntries = 10000;
 
     [[noreturn]] static void failTooLarge(const QString& name, qint64 limit) {
-        fail(QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。").arg(name).arg(limit / (1024 * 1024)));
+        fail(QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。")
+                 .arg(name)
+                 .arg(limit / (1024 * 1024)));
     }
 
     QuaZip m_zip;
 };
 
 // An XML reader's error, or the stream's failure that caused it.
-[[noreturn]] void failReading(const QXmlStreamReader& reader, const ZipPartStream* stream, const QString& part,
-                              qint64 limit) {
+[[noreturn]] void failReading(const QXmlStreamReader& reader, const ZipPartStream* stream,
+                              const QString& part, qint64 limit) {
     if (stream && stream->failure() != ZipPartStream::Failure::None)
         Package::failStream(*stream, part, limit);
     failUnreadable(part, reader);
@@ -212,8 +217,9 @@ std::vector<Relationship> readRelationships(const QByteArray& xml, const QString
         ids.insert(id);
         if (attributes.value(QStringLiteral("TargetMode")) == u"External")
             continue;
-        found.push_back({id, attributes.value(QStringLiteral("Type")).toString(),
-                         resolveTarget(part, sourceFolder, attributes.value(QStringLiteral("Target")).toString())});
+        found.push_back(
+            {id, attributes.value(QStringLiteral("Type")).toString(),
+             resolveTarget(part, sourceFolder, attributes.value(QStringLiteral("Target")).toString())});
     }
     if (reader.hasError())
         failUnreadable(part, reader);
@@ -282,7 +288,8 @@ SharedStringTable readSharedStrings(Package& package, const QString& part,
         const QStringView name = XmlText::localName(reader.qualifiedName());
         if (name == u"sst") {
             // A workbook that says how many texts it holds is refused before they are read.
-            if (statedCount(reader.attributes(), QStringLiteral("uniqueCount")) > WorkbookReader::maxSharedStrings)
+            if (statedCount(reader.attributes(), QStringLiteral("uniqueCount")) >
+                WorkbookReader::maxSharedStrings)
                 failTooManyStrings(part);
             continue;
         }
@@ -366,7 +373,8 @@ int declaredLastRow(Package& package, const QString& part) {
             const qsizetype colon = reference.indexOf(u':');
             int row = 0;
             int column = 0;
-            return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row : 0;
+            return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row
+                                                                                                         : 0;
         }
     }
     return 0; // a broken head shows again when the rows are read
@@ -375,8 +383,8 @@ int declaredLastRow(Package& package, const QString& part) {
 // Streams the rows of a worksheet part to a sink.
 class SheetParser {
 public:
-    SheetParser(ZipPartStream& stream, const QString& part, const SharedStringTable& strings, SheetRowSink& sink,
-                const std::function<void(qint64)>& done)
+    SheetParser(ZipPartStream& stream, const QString& part, const SharedStringTable& strings,
+                SheetRowSink& sink, const std::function<void(qint64)>& done)
         : m_stream(stream)
         , m_part(part)
         , m_strings(strings)
@@ -401,7 +409,6 @@ public:
     }
 
 private:
-
     // False when the sink asked to stop.
     bool readRow(QXmlStreamReader& reader) {
         int number = m_row + 1;
@@ -436,9 +443,11 @@ private:
     // Cells may come in any order; a later cell of the same column replaces an earlier one.
     static void sortColumns(SheetRow& row) {
         auto& cells = row.cells;
-        if (std::is_sorted(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first <= b.first; }))
+        if (std::is_sorted(cells.begin(), cells.end(),
+                           [](const auto& a, const auto& b) { return a.first <= b.first; }))
             return;
-        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::pair<int, SheetCell>> unique;
         unique.reserve(cells.size());
         for (auto& entry : cells) {
@@ -516,7 +525,8 @@ private:
             cell.kind = SheetCell::Kind::Number;
         }
         if (++m_cells > WorkbookReader::maxCells)
-            fail(QStringLiteral("工作表中的数据太多（超过 %1 个单元格），无法读取。").arg(WorkbookReader::maxCells));
+            fail(QStringLiteral("工作表中的数据太多（超过 %1 个单元格），无法读取。")
+                     .arg(WorkbookReader::maxCells));
         row.cells.emplace_back(column, std::move(cell));
         return column;
     }
@@ -616,9 +626,9 @@ void readRows(const QString& path, SheetRowSink& sink, const Progress& progress)
     };
     if (!sink.sheetStarts(first.date1904, declaredLastRow(package, first.part)))
         return;
-    const SharedStringTable strings =
-        first.sharedStrings.isEmpty() ? SharedStringTable()
-                                      : readSharedStrings(package, first.sharedStrings, report);
+    const SharedStringTable strings = first.sharedStrings.isEmpty()
+                                          ? SharedStringTable()
+                                          : readSharedStrings(package, first.sharedStrings, report);
     const std::unique_ptr<ZipPartStream> sheet = package.open(first.part, true, maxSheetBytes);
     SheetParser(*sheet, first.part, strings, sink, [&](qint64 done) { report(stringsSize + done); }).parse();
     if (progress)

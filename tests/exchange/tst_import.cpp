@@ -178,11 +178,14 @@ private slots:
                                                          << "太多不同的文字（超过 2000000 个）";
         // Damaged or ambiguous packages.
         QTest::newRow("worksheet target above the package")
-            << "climb" << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系指向工作簿之外）";
+            << "climb"
+            << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系指向工作簿之外）";
         QTest::newRow("workbook target above the package")
-            << "rootclimb" << "工作簿已损坏（_rels/.rels 中的关系指向工作簿之外）";
+            << "rootclimb"
+            << "工作簿已损坏（_rels/.rels 中的关系指向工作簿之外）";
         QTest::newRow("two relationships of one ID")
-            << "sameid" << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系编号“rId1”重复）";
+            << "sameid"
+            << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系编号“rId1”重复）";
         QTest::newRow("two entries of one name") << "samename"
                                                  << "在压缩包中出现了两次";
         QTest::newRow("two entries differing in case") << "samenamecase"
@@ -246,17 +249,19 @@ private slots:
                 relationships.replace("Target=\"worksheets/", "Target=\"../../../../worksheets/");
             if (kind == u"sameid")
                 relationships.replace("Id=\"rId2\"", "Id=\"rId1\"");
-            writePackage(path, {{QStringLiteral("_rels/.rels"),
-                                 kind == u"rootclimb" ? QByteArray(kRootRels).replace("Target=\"", "Target=\"../../")
-                                                      : kRootRels},
-                                {QStringLiteral("xl/workbook.xml"), kWorkbookXml},
-                                {QStringLiteral("xl/_rels/workbook.xml.rels"), relationships},
-                                {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>x</t></si></sst>"},
-                                {QStringLiteral("worksheets/sheet1.xml"), sheetXml("")},
-                                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
+            writePackage(
+                path, {{QStringLiteral("_rels/.rels"),
+                        kind == u"rootclimb" ? QByteArray(kRootRels).replace("Target=\"", "Target=\"../../")
+                                             : kRootRels},
+                       {QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                       {QStringLiteral("xl/_rels/workbook.xml.rels"), relationships},
+                       {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>x</t></si></sst>"},
+                       {QStringLiteral("worksheets/sheet1.xml"), sheetXml("")},
+                       {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"samename" || kind == u"samenamecase") {
             // Which of the two a reader takes is anybody's guess.
-            const QByteArray second = kind == u"samename" ? "xl/worksheets/sheet1.xml" : "XL/worksheets/sheet1.xml";
+            const QByteArray second =
+                kind == u"samename" ? "xl/worksheets/sheet1.xml" : "XL/worksheets/sheet1.xml";
             ZipPackage package;
             package.setPart(QStringLiteral("xl/workbook.xml"), kWorkbookXml);
             package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels);
@@ -271,8 +276,8 @@ private slots:
         } else if (kind == u"hiddenname") {
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                                 QByteArray(kWorkbookRels).replace("worksheets/sheet1.xml",
-                                                                   "worksheets/\xE2\x80\xAEgpj.xml")}});
+                                 QByteArray(kWorkbookRels)
+                                     .replace("worksheets/sheet1.xml", "worksheets/\xE2\x80\xAEgpj.xml")}});
         } else if (kind == u"rowback") {
             withSheet(sheetXml("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"/>"));
         }
@@ -357,29 +362,29 @@ private slots:
         const qint64 before = supplierCount();
         // Columns: name, big class, capital, founding date, profile.
         const auto text = [](const char* column, int row, const QByteArray& value) {
-            return "<c r=\"" + QByteArray(column) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>" + value +
-                   "</t></is></c>";
+            return "<c r=\"" + QByteArray(column) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>" +
+                   value + "</t></is></c>";
         };
         const auto supplier = [&](int row, const QByteArray& name, const QByteArray& more = {}) {
             return "<row r=\"" + QByteArray::number(row) + "\">" + text("A", row, name) +
                    text("B", row, "办公用品") + more + "</row>";
         };
         QByteArray rows = "<row r=\"1\">" + text("A", 1, "供应商名称") + text("B", 1, "大类") +
-                          text("C", 1, "注册资金") + text("D", 1, "成立日期") + text("E", 1, "企业简介") + "</row>";
+                          text("C", 1, "注册资金") + text("D", 1, "成立日期") + text("E", 1, "企业简介") +
+                          "</row>";
         rows += supplier(2, "甲", "<c r=\"C2\"><v>NaN</v></c><c r=\"D2\"><v>INF</v></c>");
         rows += supplier(3, "乙", "<c r=\"C3\"><v>-inf</v></c><c r=\"D3\"><v>nan</v></c>");
         rows += supplier(4, "A_x0000_B");
         rows += supplier(5, "_x001B_[31m丙");
-        rows += supplier(6, "丁\xE2\x80\xAEgpj.exe");                 // U+202E
-        rows += supplier(7, "戊\xE2\x81\xA6x\xE2\x81\xA9");          // U+2066, U+2069
-        rows += supplier(8, "己_x0009_己");                            // a tab in a one-line text
+        rows += supplier(6, "丁\xE2\x80\xAEgpj.exe");                         // U+202E
+        rows += supplier(7, "戊\xE2\x81\xA6x\xE2\x81\xA9");                   // U+2066, U+2069
+        rows += supplier(8, "己_x0009_己");                                   // a tab in a one-line text
         rows += supplier(9, "庚", text("E", 9, "第一行\n第二行_x0009_缩进")); // a profile may have lines
         rows += supplier(10, "辛", text("E", 10, "简介_x0007_"));
-        const QString path =
-            writePackage(m_files.filePath(QStringLiteral("hostile.xlsx")),
-                         {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
-                          {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
-                          {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+        const QString path = writePackage(m_files.filePath(QStringLiteral("hostile.xlsx")),
+                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
@@ -406,11 +411,12 @@ private slots:
                                                     "请分成几个文件分批导入。")
                                          .arg(SupplierImport::maxSuppliers);
         // A sheet that states its size is refused before its rows are read.
-        const QByteArray stated = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                  "<dimension ref=\"A1:B" +
-                                  QByteArray::number(SupplierImport::maxSuppliers + 2) + "\"/><sheetData>" + header +
-                                  "<row r=\"2\"><c t=\"inlineStr\"><is><t>甲</t></is></c></row>"
-                                  "</sheetData></worksheet>";
+        const QByteArray stated =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<dimension ref=\"A1:B" +
+            QByteArray::number(SupplierImport::maxSuppliers + 2) + "\"/><sheetData>" + header +
+            "<row r=\"2\"><c t=\"inlineStr\"><is><t>甲</t></is></c></row>"
+            "</sheetData></worksheet>";
         QString path = writePackage(m_files.filePath(QStringLiteral("stated.xlsx")),
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},

@@ -37,9 +37,11 @@ const QByteArray kStrings = "<sst xmlns=\"http://schemas.openxmlformats.org/spre
                             "<t xml:space=\"preserve\"> 文本_x000D_</t></r><rPh><t>ふ</t></rPh></si>"
                             "<si><t/></si></sst>";
 const QByteArray kSheet =
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:F4\"/>"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension "
+    "ref=\"A1:F4\"/>"
     "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-    "<c r=\"C1\" t=\"inlineStr\"><is><t>行内</t></is></c><c r=\"D1\" s=\"3\"/><c r=\"E1\" t=\"b\"><v>1</v></c>"
+    "<c r=\"C1\" t=\"inlineStr\"><is><t>行内</t></is></c><c r=\"D1\" s=\"3\"/><c r=\"E1\" "
+    "t=\"b\"><v>1</v></c>"
     "<c r=\"F1\" t=\"e\"><v>#N/A</v></c></row><row><c><v>7</v></c><c t=\"str\"><f>A2</f><v>公式</v></c>"
     "<c t=\"d\"><v>2001-05-20</v></c><c><v>1e308</v></c><c><v>NaN</v></c></row>"
     "<row r=\"4\"><c r=\"C4\"><v>-0.5</v></c><c r=\"A4\" t=\"s\"><v>2</v></c><c r=\"C4\"><v>3</v></c></row>"
@@ -54,15 +56,53 @@ Parts smallWorkbook() {
 }
 
 // Pieces that the reader treats specially, spliced into the parts.
-const QList<QByteArray> kTokens = {
-    "../", "../../../../", "/", "<row r=\"0\">", "<row r=\"1048577\">", "<row r=\"2\">", "<c r=\"XFE1\">",
-    "<c r=\"A1\" t=\"s\"><v>99</v></c>", "<v>-1</v>", "<v>NaN</v>", "<v>inf</v>", "<v>1e999</v>",
-    "_x0000_", "_x001B_", "_xD800_", "_x005F_x0041_", "\xE2\x80\xAE", "<!DOCTYPE x>", "<!-- <c> -->",
-    "<![CDATA[<v>]]>", "&#0;", "&lt;", "<Relationship Id=\"rId1\" Target=\"../../x\"/>",
-    "Target=\"/\"", "Target=\"\"", "Id=\"rId1\"", "TargetMode=\"External\"", "uniqueCount=\"99999999\"",
-    "<dimension ref=\"A1:A1048576\"/>", "<dimension ref=\"\"/>", "<si></si>", "<is><t>x</t></is>",
-    "t=\"inlineStr\"", "t=\"s\"", "t=\"b\"", "t=\"e\"", "t=\"str\"", "<rPh>", "</rPh>", "</row>", "</c>",
-    "</sheetData>", "<sheetData>", "xmlns:x=\"urn:x\"", "x:", "\xFF\xFE", "\0"};
+const QList<QByteArray> kTokens = {"../",
+                                   "../../../../",
+                                   "/",
+                                   "<row r=\"0\">",
+                                   "<row r=\"1048577\">",
+                                   "<row r=\"2\">",
+                                   "<c r=\"XFE1\">",
+                                   "<c r=\"A1\" t=\"s\"><v>99</v></c>",
+                                   "<v>-1</v>",
+                                   "<v>NaN</v>",
+                                   "<v>inf</v>",
+                                   "<v>1e999</v>",
+                                   "_x0000_",
+                                   "_x001B_",
+                                   "_xD800_",
+                                   "_x005F_x0041_",
+                                   "\xE2\x80\xAE",
+                                   "<!DOCTYPE x>",
+                                   "<!-- <c> -->",
+                                   "<![CDATA[<v>]]>",
+                                   "&#0;",
+                                   "&lt;",
+                                   "<Relationship Id=\"rId1\" Target=\"../../x\"/>",
+                                   "Target=\"/\"",
+                                   "Target=\"\"",
+                                   "Id=\"rId1\"",
+                                   "TargetMode=\"External\"",
+                                   "uniqueCount=\"99999999\"",
+                                   "<dimension ref=\"A1:A1048576\"/>",
+                                   "<dimension ref=\"\"/>",
+                                   "<si></si>",
+                                   "<is><t>x</t></is>",
+                                   "t=\"inlineStr\"",
+                                   "t=\"s\"",
+                                   "t=\"b\"",
+                                   "t=\"e\"",
+                                   "t=\"str\"",
+                                   "<rPh>",
+                                   "</rPh>",
+                                   "</row>",
+                                   "</c>",
+                                   "</sheetData>",
+                                   "<sheetData>",
+                                   "xmlns:x=\"urn:x\"",
+                                   "x:",
+                                   "\xFF\xFE",
+                                   "\0"};
 
 class Mutator {
 public:
