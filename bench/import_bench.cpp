@@ -1,104 +1,209 @@
-// Measures the supplier import: a filled template of 10,000 suppliers with
-// every column written, imported into a register that already holds 30,000,
-// from reading the workbook to the commit, with how often progress was shown.
+// Measures the supplier import: a filled template with every column written,
+// imported into a register that already holds 30,000 suppliers, from reading
+// the workbook to the commit or the refusal, with the peak memory of the
+// import and how often progress was shown. The workbook is written by a child
+// process, so that its making does not count towards the import's memory.
 //
-// import_bench [rows] [register]   (default 10000 30000)
+// import_bench [rows] [register] [--few] [--no-dimension]   (default 10000 30000)
+//   --few            only the name and big class columns
+//   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
 
 #include "AppState.h"
 #include "BenchRegister.h"
 #include "Database.h"
+#include "ImportColumns.h"
 #include "SupplierImport.h"
-#include "Workbook.h"
-#include "WorkbookReader.h"
+#include "ZipPackage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
-QString writeFilledTemplate(const QString& path, qint64 rows) {
-    Workbook workbook = Workbook::open(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/InData.xlsx"));
-    Worksheet& sheet = workbook.worksheet(workbook.sheetNames().first());
-    const QString bigClass =
-        dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
-    QHash<QString, int> columns;
-    for (int c = 1; !sheet.text(1, c).isEmpty(); ++c)
-        columns.insert(sheet.text(1, c), c);
-    const auto put = [&](int row, const char16_t* title, const QString& value) {
-        sheet.setText(row, columns.value(QString::fromUtf16(title)), value);
+// The values of one supplier, by column title.
+QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool few) {
+    QHash<QString, QString> values;
+    values.insert(QStringLiteral("供应商名称"), QStringLiteral("导入测试供应商有限公司%1").arg(row));
+    values.insert(QStringLiteral("大类"), bigClass);
+    if (few)
+        return values;
+    values.insert(QStringLiteral("编号"), QStringLiteral("IMP-%1").arg(row));
+    values.insert(QStringLiteral("星级"), QStringLiteral("3"));
+    values.insert(QStringLiteral("所在省份"), QStringLiteral("北京市"));
+    values.insert(QStringLiteral("所在城市"), QStringLiteral("海淀区"));
+    values.insert(QStringLiteral("成立日期"), QStringLiteral("2001-05-20"));
+    values.insert(QStringLiteral("企业性质"), QStringLiteral("民营企业"));
+    values.insert(QStringLiteral("币种"), QStringLiteral("人民币"));
+    values.insert(QStringLiteral("营业执照号"),
+                  QStringLiteral("91110108%1").arg(row, 10, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("税务登记证"),
+                  QStringLiteral("110108%1").arg(row, 12, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("开户银行"), QStringLiteral("中国工商银行北京海淀支行"));
+    values.insert(QStringLiteral("银行账号"), QStringLiteral("0200%1").arg(row, 15, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("法定代表人"), QStringLiteral("张伟"));
+    values.insert(QStringLiteral("法人职务"), QStringLiteral("总经理"));
+    values.insert(QStringLiteral("董事长"), QStringLiteral("李强"));
+    values.insert(QStringLiteral("邮政编码"), QStringLiteral("100080"));
+    values.insert(QStringLiteral("联系地址"), QStringLiteral("北京市海淀区中关村大街%1号").arg(row));
+    values.insert(QStringLiteral("公司电话"),
+                  QStringLiteral("010-6234%1").arg(row % 10000, 4, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("公司传真"), QStringLiteral("010-62340000"));
+    values.insert(QStringLiteral("网址"), QStringLiteral("http://www.example%1.cn").arg(row));
+    values.insert(QStringLiteral("联系人"), QStringLiteral("王芳"));
+    values.insert(QStringLiteral("联系人职务"), QStringLiteral("销售经理"));
+    values.insert(QStringLiteral("联系人电话"), QStringLiteral("010-62345678"));
+    values.insert(QStringLiteral("联系人手机"), QStringLiteral("138%1").arg(row, 8, 10, QLatin1Char('0')));
+    values.insert(QStringLiteral("联系人传真"), QStringLiteral("010-62345679"));
+    values.insert(QStringLiteral("联系人邮箱"), QStringLiteral("sales%1@example.cn").arg(row));
+    for (int i = 1; i <= 6; ++i)
+        values.insert(QStringLiteral("自定义字段%1").arg(i), QStringLiteral("字段%1").arg(i));
+    values.insert(QStringLiteral("属性1"), QStringLiteral("中型企业"));
+    values.insert(QStringLiteral("企业简介"), QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
+    values.insert(QStringLiteral("经营范围"), QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
+    values.insert(QStringLiteral("备注"), QStringLiteral("批量导入"));
+    return values;
+}
+
+QByteArray escaped(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// Writes the workbook as a spreadsheet program does: texts shared, the capital a number.
+void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bool few, bool dimension) {
+    const std::vector<ImportColumns::Column>& columns = ImportColumns::all();
+    QHash<QString, qint64> shared;
+    QByteArray strings;
+    const auto stringIndex = [&](const QString& text) {
+        const auto found = shared.constFind(text);
+        if (found != shared.constEnd())
+            return found.value();
+        strings += "<si><t>" + escaped(text) + "</t></si>";
+        return shared.insert(text, shared.size()).value();
     };
-    for (int row = 2; row < rows + 2; ++row) {
-        put(row, u"供应商名称", QStringLiteral("导入测试供应商有限公司%1").arg(row));
-        put(row, u"大类", bigClass);
-        put(row, u"编号", QStringLiteral("IMP-%1").arg(row));
-        put(row, u"星级", QStringLiteral("3"));
-        put(row, u"所在省份", QStringLiteral("北京市"));
-        put(row, u"所在城市", QStringLiteral("海淀区"));
-        put(row, u"成立日期", QStringLiteral("2001-05-20"));
-        put(row, u"企业性质", QStringLiteral("民营企业"));
-        sheet.setNumber(row, columns.value(QStringLiteral("注册资金")), 500 + row);
-        put(row, u"币种", QStringLiteral("人民币"));
-        put(row, u"营业执照号", QStringLiteral("91110108%1").arg(row, 10, 10, QLatin1Char('0')));
-        put(row, u"税务登记证", QStringLiteral("110108%1").arg(row, 12, 10, QLatin1Char('0')));
-        put(row, u"开户银行", QStringLiteral("中国工商银行北京海淀支行"));
-        put(row, u"银行账号", QStringLiteral("0200%1").arg(row, 15, 10, QLatin1Char('0')));
-        put(row, u"法定代表人", QStringLiteral("张伟"));
-        put(row, u"法人职务", QStringLiteral("总经理"));
-        put(row, u"董事长", QStringLiteral("李强"));
-        put(row, u"邮政编码", QStringLiteral("100080"));
-        put(row, u"联系地址", QStringLiteral("北京市海淀区中关村大街%1号").arg(row));
-        put(row, u"公司电话", QStringLiteral("010-6234%1").arg(row % 10000, 4, 10, QLatin1Char('0')));
-        put(row, u"公司传真", QStringLiteral("010-62340000"));
-        put(row, u"网址", QStringLiteral("http://www.example%1.cn").arg(row));
-        put(row, u"联系人", QStringLiteral("王芳"));
-        put(row, u"联系人职务", QStringLiteral("销售经理"));
-        put(row, u"联系人电话", QStringLiteral("010-62345678"));
-        put(row, u"联系人手机", QStringLiteral("138%1").arg(row, 8, 10, QLatin1Char('0')));
-        put(row, u"联系人传真", QStringLiteral("010-62345679"));
-        put(row, u"联系人邮箱", QStringLiteral("sales%1@example.cn").arg(row));
-        for (int i = 1; i <= 6; ++i)
-            sheet.setText(row, columns.value(QStringLiteral("自定义字段%1").arg(i)),
-                          QStringLiteral("字段%1").arg(i));
-        put(row, u"属性1", QStringLiteral("中型企业"));
-        put(row, u"企业简介", QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
-        put(row, u"经营范围", QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
-        put(row, u"备注", QStringLiteral("批量导入"));
+    QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    if (dimension)
+        sheet += "<dimension ref=\"A1:AR" + QByteArray::number(rows + 1) + "\"/>";
+    sheet += "<sheetData><row r=\"1\">";
+    for (const ImportColumns::Column& column : columns)
+        sheet += "<c t=\"s\"><v>" + QByteArray::number(stringIndex(column.title)) + "</v></c>";
+    sheet += "</row>";
+    for (qint64 row = 2; row < rows + 2; ++row) {
+        const QHash<QString, QString> values = supplierValues(row, bigClass, few);
+        sheet += "<row r=\"" + QByteArray::number(row) + "\">";
+        for (const ImportColumns::Column& column : columns) {
+            if (column.kind == ImportColumns::Kind::Money && !few)
+                sheet += "<c><v>" + QByteArray::number(500 + row) + "</v></c>";
+            else if (values.contains(column.title))
+                sheet += "<c t=\"s\"><v>" + QByteArray::number(stringIndex(values.value(column.title))) +
+                         "</v></c>";
+            else
+                sheet += "<c/>";
+        }
+        sheet += "</row>";
     }
-    workbook.saveAs(path);
-    return path;
+    sheet += "</sheetData></worksheet>";
+    ZipPackage package;
+    package.setPart(QStringLiteral("xl/workbook.xml"),
+                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                    "<sheets><sheet name=\"供应商\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    package.setPart(
+        QStringLiteral("xl/sharedStrings.xml"),
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"" +
+            (dimension ? " uniqueCount=\"" + QByteArray::number(shared.size()) + "\"" : QByteArray()) + ">" +
+            strings + "</sst>");
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package.toZip(QDateTime::currentDateTime())) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The process's resident memory, now and at its peak since the last reset, in MB.
+std::pair<double, double> residentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2 && fields[0] == "VmRSS:")
+                now = fields[1].toDouble() / 1024;
+            if (fields.size() >= 2 && fields[0] == "VmHWM:")
+                peak = fields[1].toDouble() / 1024;
+        }
+    }
+    return {now, peak};
+}
+
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000;
-    const qint64 registered = argc > 2 ? QByteArray(argv[2]).toLongLong() : 30000;
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == u"--write") {
+        writeWorkbook(arguments.value(1), arguments.value(2).toLongLong(), arguments.value(3),
+                      arguments.contains(QStringLiteral("--few")),
+                      !arguments.contains(QStringLiteral("--no-dimension")));
+        return 0;
+    }
+    const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
+    const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
+    const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong() : 10000;
+    const qint64 registered = arguments.size() > 1 ? arguments[1].toLongLong() : 30000;
 
     BenchDataFile data;
     fillSuppliers(registered);
+    const QString bigClass =
+        dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
     QTemporaryDir temp;
-    const QString path = writeFilledTemplate(temp.filePath(QStringLiteral("filled.xlsx")), rows);
+    const QString path = temp.filePath(QStringLiteral("filled.xlsx"));
+    QStringList writeArguments = {QStringLiteral("--write"), path, QString::number(rows), bigClass};
+    if (few)
+        writeArguments << QStringLiteral("--few");
+    if (!dimension)
+        writeArguments << QStringLiteral("--no-dimension");
+    if (QProcess::execute(app.applicationFilePath(), writeArguments) != 0)
+        qFatal("the workbook was not written");
 
-    const double readMs = milliseconds([&] { WorkbookReader::readFirstSheet(path); });
+    const double before = residentMemory().first;
+    resetPeakMemory();
     int updates = 0;
     int lastPercent = -1;
     SupplierImport::Outcome outcome;
+    const std::clock_t cpuStart = std::clock();
     const double importMs = milliseconds([&] {
         outcome = SupplierImport::importSuppliers(path, [&](int percent) {
             ++updates;
             lastPercent = percent;
         });
     });
-    if (!outcome.imported) {
-        std::fprintf(stderr, "import refused: %s\n", qPrintable(outcome.problems.value(0)));
-        return 1;
-    }
-    std::printf("import: %lld rows (%.1f MB workbook) into %lld suppliers: %.0f ms in all, of which reading "
-                "%.0f ms; %d progress updates, last %d%%\n",
-                static_cast<long long>(outcome.count), QFileInfo(path).size() / 1048576.0,
-                static_cast<long long>(registered), importMs, readMs, updates, lastPercent);
+    const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+    const double peak = residentMemory().second;
+    std::printf("import: %lld rows%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
+                "processor time); memory %.0f MB "
+                "before, peak %.0f MB; %d progress updates, last %d%%\n",
+                static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
+                QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),
+                outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
+                                 : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
+                importMs, cpuMs, before, peak, updates, lastPercent);
     return 0;
 }

@@ -45,9 +45,9 @@ const std::vector<Column>& all() {
         for (int i = 1; i <= 6; ++i)
             list.push_back({QStringLiteral("属性%1").arg(i), QStringLiteral("Pro%1").arg(i), K::Property,
                             L::None, 0, i});
-        list.push_back({QStringLiteral("企业简介"), QStringLiteral("Introduce"), K::Text});
-        list.push_back({QStringLiteral("经营范围"), QStringLiteral("Bound"), K::Text});
-        list.push_back({QStringLiteral("备注"), QStringLiteral("Memo"), K::Text});
+        list.push_back({QStringLiteral("企业简介"), QStringLiteral("Introduce"), K::LongText});
+        list.push_back({QStringLiteral("经营范围"), QStringLiteral("Bound"), K::LongText});
+        list.push_back({QStringLiteral("备注"), QStringLiteral("Memo"), K::LongText});
         return list;
     }();
     return columns;

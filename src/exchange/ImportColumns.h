@@ -9,7 +9,8 @@
 namespace ImportColumns {
 
 enum class Kind {
-    Text,       // stored as written (trimmed)
+    Text,       // one line, stored as written (trimmed)
+    LongText,   // may hold several lines
     Name,       // the supplier's name: required, unique, upper case
     BigClass,   // a big class by name: required
     SmallClass, // a small class of the row's big class by name

@@ -14,8 +14,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <optional>
 
 namespace SupplierImport {
 
@@ -114,16 +117,36 @@ private:
     qint64 m_count = 0;
 };
 
+// Characters no supplier field may hold: control characters, which the
+// editor's boxes never let through, and the direction overrides and isolates,
+// which make a text show other than it reads. Line breaks and tabs are allowed
+// only in the long texts.
+bool isForbidden(char16_t c, bool lineBreaksAllowed) {
+    if (c < 0x20)
+        return !(lineBreaksAllowed && (c == u'\n' || c == u'\r' || c == u'\t'));
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Half of a surrogate pair, which no stored text can carry, counts among them.
+bool holdsForbidden(QStringView text, bool lineBreaksAllowed) {
+    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(), [&](QChar c) {
+        return isForbidden(c.unicode(), lineBreaksAllowed);
+    });
+}
+
 // Which template column each worksheet column is; null for a column without a title.
-std::vector<const Column*> readHeader(const SheetTable& table, const Lookups& lookups,
-                                      ProblemList& problems) {
-    const int last = table.lastColumn(1);
+std::vector<const Column*> readHeader(const SheetRow& titles, const Lookups& lookups, ProblemList& problems) {
+    const int last = titles.lastColumn();
     std::vector<const Column*> header(size_t(last) + 1, nullptr);
     QSet<const Column*> seen;
     for (int c = 1; c <= last; ++c) {
-        const QString title = table.text(1, c).trimmed();
+        const QString title = titles.text(c).trimmed();
         if (title.isEmpty())
             continue;
+        if (holdsForbidden(title, false)) {
+            problems.add(1, QStringLiteral("第%1列的标题含有不允许的控制字符。").arg(c));
+            continue;
+        }
         const Column* match = nullptr;
         for (const Column& column : ImportColumns::all()) {
             // The office's own labels of the custom texts and property lists are accepted too.
@@ -160,7 +183,7 @@ std::optional<QDate> dateOf(const SheetCell& cell, bool date1904) {
     if (cell.kind == SheetCell::Kind::Number) {
         // The spreadsheet's day number; the 1900 count has a 29 February 1900 that never was.
         const double days = std::floor(cell.number);
-        if (days < 1 || days > 2958465)
+        if (!std::isfinite(days) || days < 1 || days > 2958465)
             return std::nullopt;
         const qint64 whole = qint64(days);
         if (date1904)
@@ -181,10 +204,8 @@ std::optional<QDate> dateOf(const SheetCell& cell, bool date1904) {
 // Checks one row and turns it into the editor's column values; false when it has a problem.
 class RowReader {
 public:
-    RowReader(const SheetTable& table, const std::vector<const Column*>& header, const Lookups& lookups,
-              ProblemList& problems)
-        : m_table(table)
-        , m_header(header)
+    RowReader(const std::vector<const Column*>& header, const Lookups& lookups, ProblemList& problems)
+        : m_header(header)
         , m_lookups(lookups)
         , m_problems(problems) {
         const QStringList& columns = SupplierRecord::editorColumns();
@@ -196,17 +217,17 @@ public:
         }
     }
 
-    bool isEmptyRow(int row) const {
+    bool isEmptyRow(const SheetRow& row) const {
         for (size_t c = 1; c < m_header.size(); ++c) {
-            if (m_header[c] && !m_table.text(row, int(c)).trimmed().isEmpty())
+            if (m_header[c] && !row.text(int(c)).trimmed().isEmpty())
                 return false;
         }
         return true;
     }
 
     // The values in the order of SupplierRecord::editorColumns().
-    std::optional<QVariantList> read(int row, QHash<QString, int>& namesInFile) {
-        m_row = row;
+    std::optional<QVariantList> read(const SheetRow& row, bool date1904, QHash<QString, int>& namesInFile) {
+        m_row = row.number;
         m_ok = true;
         QVariantList values;
         for (const QString& column : SupplierRecord::editorColumns()) {
@@ -231,17 +252,23 @@ public:
         QString provinceName;
         for (const Column& column : ImportColumns::all()) {
             const int c = columnOf(column);
-            const SheetCell& cell = c > 0 ? m_table.cell(row, c) : empty();
+            const SheetCell& cell = c > 0 ? row.cell(c) : empty();
+            const QString text = c > 0 ? row.text(c).trimmed() : QString();
+            // Checked first, so that no message repeats such a text.
+            if (holdsForbidden(text, column.kind == Kind::LongText)) {
+                problem(QStringLiteral("%1含有不允许的控制字符。").arg(column.title));
+                continue;
+            }
             if (cell.kind == SheetCell::Kind::Error) {
                 problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, cell.text));
                 continue;
             }
-            const QString text = c > 0 ? m_table.text(row, c).trimmed() : QString();
             if (!withinLimit(column, text))
                 continue;
             QVariant& value = values[m_positions.value(column.field)];
             switch (column.kind) {
             case Kind::Text:
+            case Kind::LongText:
                 value = text;
                 break;
             case Kind::Name: {
@@ -253,7 +280,7 @@ public:
                                 .arg(name)
                                 .arg(namesInFile.value(name)));
                 } else {
-                    namesInFile.insert(name, row);
+                    namesInFile.insert(name, m_row);
                     if (m_lookups.registerNames.contains(name))
                         problem(QStringLiteral("供应商“%1”已经存在于供应商库中。").arg(name));
                 }
@@ -295,7 +322,9 @@ public:
                 }
                 break;
             case Kind::Money:
-                if (cell.kind == SheetCell::Kind::Number)
+                if (cell.kind == SheetCell::Kind::Number && !std::isfinite(cell.number))
+                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(text));
+                else if (cell.kind == SheetCell::Kind::Number)
                     value = cell.number;
                 else if (!SupplierRecord::isCapitalText(text))
                     problem(QStringLiteral("注册资金“%1”必须为数字。").arg(text));
@@ -321,7 +350,7 @@ public:
                 break;
             case Kind::Date:
                 if (!text.isEmpty()) {
-                    const std::optional<QDate> date = dateOf(cell, m_table.date1904);
+                    const std::optional<QDate> date = dateOf(cell, date1904);
                     if (!date)
                         problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。").arg(text));
                     value = SupplierRecord::foundDateValue(date);
@@ -375,7 +404,6 @@ private:
         m_ok = false;
     }
 
-    const SheetTable& m_table;
     const std::vector<const Column*>& m_header;
     const Lookups& m_lookups;
     ProblemList& m_problems;
@@ -385,83 +413,121 @@ private:
     bool m_ok = true;
 };
 
+// Takes the rows as the reader streams them: the title row, then each supplier,
+// checked and, while no row has had a problem, inserted.
+class RowImporter : public SheetRowSink {
+public:
+    RowImporter(const Lookups& lookups, ProblemList& problems)
+        : m_lookups(lookups)
+        , m_problems(problems) {}
+
+    bool sheetStarts(bool date1904, int declaredLastRow) override {
+        m_date1904 = date1904;
+        // A sheet that states its size is refused before a row is read.
+        if (declaredLastRow - 1 > maxSuppliers) {
+            refuseSize();
+            return false;
+        }
+        return true;
+    }
+
+    bool row(const SheetRow& row) override {
+        if (!m_reader) {
+            m_header = readHeader(row.number == 1 ? row : SheetRow(), m_lookups, m_problems);
+            if (!m_problems.isEmpty())
+                return false;
+            m_reader.emplace(m_header, m_lookups, m_problems);
+            if (row.number == 1)
+                return true;
+        }
+        if (m_reader->isEmptyRow(row))
+            return true;
+        if (++m_suppliers > maxSuppliers) {
+            refuseSize();
+            return false;
+        }
+        std::optional<QVariantList> values = m_reader->read(row, m_date1904, m_namesInFile);
+        if (values && m_problems.isEmpty()) {
+            try {
+                SupplierRecord::insert(*values);
+            } catch (const AppError&) {
+                m_dataFileError = std::current_exception();
+                return false;
+            }
+            ++m_inserted;
+        }
+        return true;
+    }
+
+    bool sawRows() const { return m_reader.has_value(); }
+    // Why the file was refused as too large; empty when it was not.
+    const QString& sizeRefusal() const { return m_sizeRefusal; }
+    qint64 inserted() const { return m_inserted; }
+    std::exception_ptr dataFileError() const { return m_dataFileError; }
+
+private:
+    void refuseSize() {
+        m_sizeRefusal =
+            QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，请分成几个文件分批导入。")
+                .arg(maxSuppliers);
+    }
+
+    const Lookups& m_lookups;
+    ProblemList& m_problems;
+    std::vector<const Column*> m_header;
+    std::optional<RowReader> m_reader;
+    QHash<QString, int> m_namesInFile;
+    bool m_date1904 = false;
+    qint64 m_suppliers = 0;
+    qint64 m_inserted = 0;
+    std::exception_ptr m_dataFileError;
+    QString m_sizeRefusal;
+};
+
 } // namespace
 
 Outcome importSuppliers(const QString& path, const Progress& progress) {
     if (!ImportRights::mayImport())
         return {false, 0, {ImportRights::refusalText()}};
-    SheetTable table;
-    try {
-        table = WorkbookReader::readFirstSheet(path, [&](int percent) {
-            if (progress)
-                progress(percent / 2);
-        });
-    } catch (const AppError& error) {
-        Outcome outcome;
-        outcome.problems << error.description();
-        return outcome;
-    }
-    return importTable(table, QFileInfo(path).fileName(), [&](int percent) {
-        if (progress)
-            progress(50 + percent / 2);
-    });
-}
-
-Outcome importTable(const SheetTable& table, const QString& fileName, const Progress& progress) {
-    if (!ImportRights::mayImport())
-        return {false, 0, {ImportRights::refusalText()}};
-    const auto report = [&](qint64 done, qint64 total, int from, int span) {
-        if (progress && total > 0)
-            progress(from + int(done * span / total));
-    };
     Outcome outcome;
     ProblemList problems;
+    // Rolled back unless committed below: a row with a problem, a damaged file
+    // or a failing data file leaves the register as it was.
     Transaction transaction(*dbConn);
     Lookups lookups;
     lookups.load();
-    if (table.lastRow() < 1) {
+    RowImporter importer(lookups, problems);
+    try {
+        WorkbookReader::readRows(path, importer, progress);
+    } catch (const AppError& error) {
+        outcome.problems << error.description();
+        return outcome;
+    }
+    if (importer.dataFileError())
+        std::rethrow_exception(importer.dataFileError());
+    if (!importer.sizeRefusal().isEmpty()) {
+        outcome.problems = QStringList{importer.sizeRefusal()} + problems.lines();
+        return outcome;
+    }
+    if (!problems.isEmpty()) {
+        outcome.problems = problems.lines();
+        return outcome;
+    }
+    if (!importer.sawRows()) {
         outcome.problems << QStringLiteral("文件中没有任何内容，请使用本系统的标准模版。");
         return outcome;
     }
-    const std::vector<const Column*> header = readHeader(table, lookups, problems);
-    if (!problems.isEmpty()) {
-        outcome.problems = problems.lines();
-        return outcome;
-    }
-
-    RowReader reader(table, header, lookups, problems);
-    QHash<QString, int> namesInFile;
-    std::vector<QVariantList> rows;
-    const std::vector<int> numbers = table.rowNumbers();
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        const int row = numbers[i];
-        if (row == 1 || reader.isEmptyRow(row))
-            continue;
-        if (std::optional<QVariantList> values = reader.read(row, namesInFile))
-            rows.push_back(std::move(*values));
-        if (i % 256 == 0)
-            report(qint64(i), qint64(numbers.size()), 0, 40);
-    }
-    if (!problems.isEmpty()) {
-        outcome.problems = problems.lines();
-        return outcome; // nothing was written; the transaction ends unused
-    }
-    if (rows.empty()) {
+    if (importer.inserted() == 0) {
         outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
         return outcome;
     }
-
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SupplierRecord::insert(rows[i]);
-        if (i % 256 == 0)
-            report(qint64(i), qint64(rows.size()), 40, 60);
-    }
-    writeLog(QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”").arg(rows.size()).arg(fileName),
+    writeLog(QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”")
+                 .arg(importer.inserted())
+                 .arg(QFileInfo(path).fileName()),
              LogMessage);
     transaction.commit();
-    report(1, 1, 40, 60);
     outcome.imported = true;
-    outcome.count = qint64(rows.size());
+    outcome.count = importer.inserted();
     return outcome;
 }
 

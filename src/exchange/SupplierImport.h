@@ -4,12 +4,11 @@
 #include <QStringList>
 #include <functional>
 
-class SheetTable;
-
-// Appends the suppliers of a filled import template to the register. Every
-// row is checked first with the supplier editor's rules; when any row has a
-// problem nothing is imported, otherwise all rows are appended in one
-// transaction. Existing suppliers are never changed.
+// Appends the suppliers of a filled import template to the register. The
+// rows stream from the workbook through the supplier editor's checks into one
+// transaction, which commits only when no row had a problem; existing
+// suppliers are never changed. Only what the check of duplicates needs is
+// held, so memory stays bounded whatever the file's size.
 namespace SupplierImport {
 
 struct Outcome {
@@ -22,13 +21,13 @@ struct Outcome {
 // Called now and then with the share of the work done, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
-// Reads the first worksheet of the workbook at `path`. A file that cannot be
+// Imports the first worksheet of the workbook at `path`. A file that cannot be
 // read gives one problem saying why. A failure of the data file is thrown as
 // AppError after the transaction was rolled back.
 Outcome importSuppliers(const QString& path, const Progress& progress = {});
-// The same for a worksheet already read.
-Outcome importTable(const SheetTable& table, const QString& fileName, const Progress& progress = {});
 
+// The most suppliers one import takes; a larger file is refused as soon as it shows.
+constexpr qint64 maxSuppliers = 100'000;
 // The most problems listed; the rest are counted in one closing line.
 constexpr int maxListedProblems = 1000;
 

@@ -2,15 +2,17 @@
 
 #include "AppError.h"
 #include "CellRange.h"
+#include "SharedStringTable.h"
 #include "XmlText.h"
+#include "ZipPartStream.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
 namespace {
@@ -18,8 +20,21 @@ namespace {
 const QString kSource = QStringLiteral("WorkbookReader");
 
 // Throws AppError; every message names the part in question, never the file's data.
+// Part names come from the file too: control characters and direction overrides in
+// them are shown as "\uFFFD", so that no name can hide or turn the text around it.
 [[noreturn]] void fail(const QString& description, qint64 number = 2) {
-    throw AppError(description, kSource, number);
+    QString shown = description;
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069))
+            c = QChar::ReplacementCharacter;
+    }
+    throw AppError(shown, kSource, number);
+}
+
+[[noreturn]] void failDamaged(const QString& part, const QString& why) {
+    fail(QStringLiteral("工作簿已损坏（%1 %2），无法读取。").arg(part, why), 3);
 }
 
 [[noreturn]] void failUnreadable(const QString& part, const QXmlStreamReader& reader) {
@@ -36,54 +51,111 @@ QString plainNumber(double value) {
     return text;
 }
 
-// The zip archive of the workbook, read one part at a time within the size limit.
+// The zip archive of the workbook, read one part at a time within the size limits.
 class Package {
 public:
     explicit Package(const QString& path)
         : m_zip(path) {
         if (!m_zip.open(QuaZip::mdUnzip))
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
+        if (m_zip.getEntriesCount() > maxEntries)
+            fail(QStringLiteral("该工作簿含有太多文件（超过 %1 个），无法读取。").arg(maxEntries));
+        // Part names ignore letter case: two entries of one name leave open which one counts.
+        QSet<QString> names;
+        for (const QString& name : m_zip.getFileNameList()) {
+            const QString key = name.toLower();
+            if (names.contains(key))
+                failDamaged(name, QStringLiteral("在压缩包中出现了两次"));
+            names.insert(key);
+        }
+        if (m_zip.getZipError() != UNZ_OK)
+            fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
     }
     ~Package() { m_zip.close(); }
 
+    bool has(const QString& name) {
+        return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
+    }
+
     // Empty when the part is missing and not required.
     QByteArray part(const QString& name, bool required) {
-        if (name.isEmpty() || !m_zip.setCurrentFile(name, QuaZip::csInsensitive)) {
-            if (required)
-                fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(name));
+        std::unique_ptr<ZipPartStream> stream = open(name, required, WorkbookReader::maxPartBytes);
+        if (!stream)
             return {};
-        }
-        const QString tooBig = QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。")
-                                   .arg(name)
-                                   .arg(WorkbookReader::maxPartBytes / (1024 * 1024));
-        QuaZipFileInfo64 info;
-        if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(WorkbookReader::maxPartBytes))
-            fail(tooBig);
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("工作簿中的 %1 已损坏，无法读取。").arg(name), 3);
-        // The declared size may lie: count what really comes out.
         QByteArray data;
         char buffer[65536];
         for (;;) {
-            const qint64 got = file.read(buffer, sizeof buffer);
-            if (got < 0)
-                fail(QStringLiteral("工作簿中的 %1 已损坏，无法读取。").arg(name), 3);
-            if (got == 0)
+            const qint64 got = stream->read(buffer, sizeof buffer);
+            if (got <= 0)
                 break;
-            if (data.size() + got > WorkbookReader::maxPartBytes)
-                fail(tooBig);
             data.append(buffer, got);
         }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            fail(QStringLiteral("工作簿中的 %1 已损坏，无法读取。").arg(name), 3);
+        finish(*stream, name, WorkbookReader::maxPartBytes);
         return data;
     }
 
+    // The part unpacked as it is read; null when it is missing and not required.
+    std::unique_ptr<ZipPartStream> open(const QString& name, bool required, qint64 limit) {
+        if (!has(name)) {
+            if (required)
+                fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(name));
+            return nullptr;
+        }
+        QuaZipFileInfo64 info;
+        if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limit))
+            failTooLarge(name, limit);
+        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, WorkbookReader::maxTokenBytes);
+        if (!stream->open(QIODevice::ReadOnly))
+            failDamaged(name, QStringLiteral("无法解压"));
+        return stream;
+    }
+
+    // The declared size of the current part, for progress; at least 1.
+    qint64 declaredSize() {
+        QuaZipFileInfo64 info;
+        return m_zip.getCurrentFileInfo(&info) ? qMax<qint64>(1, qint64(info.uncompressedSize)) : 1;
+    }
+
+    // After an XML reader stopped: the stream's own failure explains a reader's error best.
+    static void finish(ZipPartStream& stream, const QString& name, qint64 limit) {
+        if (!stream.finish())
+            failStream(stream, name, limit);
+    }
+    [[noreturn]] static void failStream(const ZipPartStream& stream, const QString& name, qint64 limit) {
+        switch (stream.failure()) {
+        case ZipPartStream::Failure::TooLarge:
+            failTooLarge(name, limit);
+        case ZipPartStream::Failure::TokenTooLarge:
+            fail(QStringLiteral("工作簿中的 %1 含有过长的内容（超过 %2 MB），无法读取。")
+                     .arg(name)
+                     .arg(WorkbookReader::maxTokenBytes / (1024 * 1024)));
+        case ZipPartStream::Failure::Damaged:
+        case ZipPartStream::Failure::None:
+            break;
+        }
+        failDamaged(name, QStringLiteral("无法解压"));
+    }
+
 private:
+    // Far more than any workbook holds; it bounds the list of names read first.
+    static constexpr int maxEntries = 10000;
+
+    [[noreturn]] static void failTooLarge(const QString& name, qint64 limit) {
+        fail(QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。")
+                 .arg(name)
+                 .arg(limit / (1024 * 1024)));
+    }
+
     QuaZip m_zip;
 };
+
+// An XML reader's error, or the stream's failure that caused it.
+[[noreturn]] void failReading(const QXmlStreamReader& reader, const ZipPartStream* stream,
+                              const QString& part, qint64 limit) {
+    if (stream && stream->failure() != ZipPartStream::Failure::None)
+        Package::failStream(*stream, part, limit);
+    failUnreadable(part, reader);
+}
 
 // Moves the reader to the next start element; false at the end of the document.
 bool nextStart(QXmlStreamReader& reader, const QString& part) {
@@ -94,20 +166,21 @@ bool nextStart(QXmlStreamReader& reader, const QString& part) {
         if (reader.isStartElement())
             return true;
     }
-    if (reader.hasError())
-        failUnreadable(part, reader);
     return false;
 }
 
-// "xl/" + "worksheets/sheet1.xml", or an absolute "/xl/…"; ".." steps up.
-QString resolveTarget(const QString& folder, const QString& target) {
+// "xl/" + "worksheets/sheet1.xml", or an absolute "/xl/…"; ".." steps up, never above the package.
+QString resolveTarget(const QString& source, const QString& folder, const QString& target) {
     QStringList parts;
     const QString joined = target.startsWith(u'/') ? target.mid(1) : folder + target;
     for (const QString& piece : joined.split(u'/', Qt::SkipEmptyParts)) {
-        if (piece == QStringLiteral(".."))
+        if (piece == QStringLiteral("..")) {
+            if (parts.isEmpty())
+                failDamaged(source, QStringLiteral("中的关系指向工作簿之外"));
             parts.removeLast();
-        else if (piece != QStringLiteral("."))
+        } else if (piece != QStringLiteral(".")) {
             parts << piece;
+        }
     }
     return parts.join(u'/');
 }
@@ -131,17 +204,25 @@ struct Relationship {
 std::vector<Relationship> readRelationships(const QByteArray& xml, const QString& part,
                                             const QString& sourceFolder) {
     std::vector<Relationship> found;
+    QSet<QString> ids;
     QXmlStreamReader reader(xml);
     while (nextStart(reader, part)) {
         if (XmlText::localName(reader.qualifiedName()) != u"Relationship")
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
+        const QString id = attributes.value(QStringLiteral("Id")).toString();
+        // Two relationships of one ID leave open which one a reference means.
+        if (ids.contains(id))
+            failDamaged(part, QStringLiteral("中的关系编号“%1”重复").arg(id.left(40)));
+        ids.insert(id);
         if (attributes.value(QStringLiteral("TargetMode")) == u"External")
             continue;
-        found.push_back({attributes.value(QStringLiteral("Id")).toString(),
-                         attributes.value(QStringLiteral("Type")).toString(),
-                         resolveTarget(sourceFolder, attributes.value(QStringLiteral("Target")).toString())});
+        found.push_back(
+            {id, attributes.value(QStringLiteral("Type")).toString(),
+             resolveTarget(part, sourceFolder, attributes.value(QStringLiteral("Target")).toString())});
     }
+    if (reader.hasError())
+        failUnreadable(part, reader);
     return found;
 }
 
@@ -154,7 +235,8 @@ QString targetOfType(const std::vector<Relationship>& relationships, QStringView
 }
 
 // The text of an <si> or <is> element: its <t> and the <t> of its runs, without phonetic guides.
-QString readRichText(QXmlStreamReader& reader, const QString& part) {
+// Returns with the reader on the element's end, or on an error the caller reports.
+QString readRichText(QXmlStreamReader& reader) {
     QString text;
     int depth = 1;
     int phonetic = 0;
@@ -177,21 +259,51 @@ QString readRichText(QXmlStreamReader& reader, const QString& part) {
                 --phonetic;
         }
     }
-    if (reader.hasError())
-        failUnreadable(part, reader);
     return XmlText::decodeSpreadsheetText(text);
 }
 
-std::vector<QString> readSharedStrings(const QByteArray& xml, const QString& part) {
-    std::vector<QString> strings;
-    QXmlStreamReader reader(xml);
+// A count that the part states of itself, such as the shared texts' uniqueCount; -1 without one.
+qint64 statedCount(const QXmlStreamAttributes& attributes, const QString& name) {
+    bool ok = false;
+    const qint64 count = attributes.value(name).toLongLong(&ok);
+    return ok ? count : -1;
+}
+
+[[noreturn]] void failTooManyStrings(const QString& part) {
+    fail(QStringLiteral("工作簿中的 %1 含有太多不同的文字（超过 %2 个），无法读取。")
+             .arg(part)
+             .arg(WorkbookReader::maxSharedStrings));
+}
+
+// Reads the shared texts; `done` is told how many bytes of the part came out so far.
+SharedStringTable readSharedStrings(Package& package, const QString& part,
+                                    const std::function<void(qint64)>& done) {
+    SharedStringTable strings;
+    const qint64 limit = WorkbookReader::maxPartBytes;
+    const std::unique_ptr<ZipPartStream> stream = package.open(part, false, limit);
+    if (!stream)
+        return strings;
+    QXmlStreamReader reader(stream.get());
     while (nextStart(reader, part)) {
-        if (XmlText::localName(reader.qualifiedName()) != u"si")
+        const QStringView name = XmlText::localName(reader.qualifiedName());
+        if (name == u"sst") {
+            // A workbook that says how many texts it holds is refused before they are read.
+            if (statedCount(reader.attributes(), QStringLiteral("uniqueCount")) >
+                WorkbookReader::maxSharedStrings)
+                failTooManyStrings(part);
             continue;
-        if (qint64(strings.size()) >= WorkbookReader::maxCells)
-            fail(QStringLiteral("工作簿中的 %1 含有太多文字，无法读取。").arg(part));
-        strings.push_back(readRichText(reader, part));
+        }
+        if (name != u"si")
+            continue;
+        if (strings.size() >= WorkbookReader::maxSharedStrings)
+            failTooManyStrings(part);
+        strings.append(readRichText(reader));
+        if (strings.size() % 4096 == 0 && done)
+            done(stream->bytesUnpacked());
     }
+    if (reader.hasError())
+        failReading(reader, stream.get(), part, limit);
+    Package::finish(*stream, part, limit);
     return strings;
 }
 
@@ -203,11 +315,11 @@ struct FirstSheet {
 
 FirstSheet findFirstSheet(Package& package) {
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    const QByteArray rootRelationships = package.part(QStringLiteral("_rels/.rels"), false);
+    const QString rootPart = QStringLiteral("_rels/.rels");
+    const QByteArray rootRelationships = package.part(rootPart, false);
     if (!rootRelationships.isEmpty()) {
         const QString found =
-            targetOfType(readRelationships(rootRelationships, QStringLiteral("_rels/.rels"), QString()),
-                         u"/officeDocument");
+            targetOfType(readRelationships(rootRelationships, rootPart, QString()), u"/officeDocument");
         if (!found.isEmpty())
             workbookPart = found;
     }
@@ -229,6 +341,8 @@ FirstSheet findFirstSheet(Package& package) {
                 fail(QStringLiteral("工作簿中的 %1 无法读取（工作表没有编号）。").arg(workbookPart));
         }
     }
+    if (reader.hasError())
+        failUnreadable(workbookPart, reader);
     if (sheetId.isEmpty())
         fail(QStringLiteral("该工作簿中没有工作表。"));
     const QString relationshipsPart = relationshipsOf(workbookPart);
@@ -244,26 +358,59 @@ FirstSheet findFirstSheet(Package& package) {
     return sheet;
 }
 
+// The last row that the worksheet's dimension names, read from the part's head
+// before anything else, so that a sheet too large is refused before its texts
+// are read; 0 when it names none.
+int declaredLastRow(Package& package, const QString& part) {
+    const std::unique_ptr<ZipPartStream> stream = package.open(part, true, WorkbookReader::maxSheetBytes);
+    QXmlStreamReader reader(stream.get());
+    while (nextStart(reader, part)) {
+        const QStringView name = XmlText::localName(reader.qualifiedName());
+        if (name == u"sheetData")
+            break;
+        if (name == u"dimension") {
+            const QStringView reference = reader.attributes().value(QStringLiteral("ref"));
+            const qsizetype colon = reference.indexOf(u':');
+            int row = 0;
+            int column = 0;
+            return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row
+                                                                                                         : 0;
+        }
+    }
+    return 0; // a broken head shows again when the rows are read
+}
+
+// Streams the rows of a worksheet part to a sink.
 class SheetParser {
 public:
-    SheetParser(const QByteArray& xml, const QString& part, const std::vector<QString>& strings,
-                SheetTable& table, const WorkbookReader::Progress& progress)
-        : m_xml(xml)
+    SheetParser(ZipPartStream& stream, const QString& part, const SharedStringTable& strings,
+                SheetRowSink& sink, const std::function<void(qint64)>& done)
+        : m_stream(stream)
         , m_part(part)
         , m_strings(strings)
-        , m_table(table)
-        , m_progress(progress) {}
+        , m_sink(sink)
+        , m_done(done) {}
 
     void parse() {
-        QXmlStreamReader reader(m_xml);
+        QXmlStreamReader reader(&m_stream);
+        bool started = false;
         while (nextStart(reader, m_part)) {
-            if (XmlText::localName(reader.qualifiedName()) == u"row")
-                readRow(reader);
+            const QStringView name = XmlText::localName(reader.qualifiedName());
+            if (name == u"sheetData") {
+                started = true;
+            } else if (name == u"row" && started) {
+                if (!readRow(reader))
+                    return;
+            }
         }
+        if (reader.hasError())
+            failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
+        Package::finish(m_stream, m_part, WorkbookReader::maxSheetBytes);
     }
 
 private:
-    void readRow(QXmlStreamReader& reader) {
+    // False when the sink asked to stop.
+    bool readRow(QXmlStreamReader& reader) {
         int number = m_row + 1;
         const QStringView given = reader.attributes().value(QStringLiteral("r"));
         if (!given.isEmpty()) {
@@ -273,28 +420,55 @@ private:
                 number = 0;
         }
         if (number < 1 || number > CellRange::maxRow)
-            fail(QStringLiteral("工作簿中的 %1 有无效的行号 %2。").arg(m_part, given.toString()));
+            fail(QStringLiteral("工作簿中的 %1 有无效的行号 %2。").arg(m_part, given.left(20).toString()));
+        // Rows stream through once: one that comes back or goes back cannot be merged any more.
+        if (number <= m_row)
+            failDamaged(m_part, QStringLiteral("中的第 %1 行出现在第 %2 行之后").arg(number).arg(m_row));
         m_row = number;
+        SheetRow row;
+        row.number = number;
         int column = 0;
         while (XmlText::nextChild(reader, u"c"))
-            column = readCell(reader, column);
+            column = readCell(reader, column, row);
         if (reader.hasError())
-            failUnreadable(m_part, reader);
-        m_table.finishRow(m_row);
-        if (m_progress && ++m_rowsRead % 500 == 0)
-            m_progress(int(reader.characterOffset() * 100 / qMax<qint64>(1, m_xml.size())));
+            failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
+        if (m_done && ++m_rowsRead % 256 == 0)
+            m_done(m_stream.bytesUnpacked());
+        if (row.cells.empty())
+            return true;
+        sortColumns(row);
+        return m_sink.row(row);
     }
 
-    // Reads one <c> element; returns its column.
-    int readCell(QXmlStreamReader& reader, int previousColumn) {
+    // Cells may come in any order; a later cell of the same column replaces an earlier one.
+    static void sortColumns(SheetRow& row) {
+        auto& cells = row.cells;
+        if (std::is_sorted(cells.begin(), cells.end(),
+                           [](const auto& a, const auto& b) { return a.first <= b.first; }))
+            return;
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<int, SheetCell>> unique;
+        unique.reserve(cells.size());
+        for (auto& entry : cells) {
+            if (!unique.empty() && unique.back().first == entry.first)
+                unique.back() = std::move(entry);
+            else
+                unique.push_back(std::move(entry));
+        }
+        cells = std::move(unique);
+    }
+
+    // Reads one <c> element into `row`; returns its column.
+    int readCell(QXmlStreamReader& reader, int previousColumn, SheetRow& row) {
         int column = previousColumn + 1;
         const QXmlStreamAttributes attributes = reader.attributes();
         const QStringView reference = attributes.value(QStringLiteral("r"));
         if (!reference.isEmpty()) {
-            int row = 0;
-            if (!CellRange::parseCell(reference, &row, &column) || row != m_row)
+            int cellRow = 0;
+            if (!CellRange::parseCell(reference, &cellRow, &column) || cellRow != m_row)
                 fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置 %2。")
-                         .arg(m_part, reference.toString()));
+                         .arg(m_part, reference.left(20).toString()));
         }
         if (column > CellRange::maxColumn)
             fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置。").arg(m_part));
@@ -309,14 +483,14 @@ private:
                 value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
                 hasValue = true;
             } else if (name == u"is") {
-                inlineText = readRichText(reader, m_part);
+                inlineText = readRichText(reader);
                 hasInline = true;
             } else {
                 reader.skipCurrentElement();
             }
         }
         if (reader.hasError())
-            failUnreadable(m_part, reader);
+            failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
 
         SheetCell cell;
         if (type == u"inlineStr") {
@@ -329,10 +503,10 @@ private:
         } else if (type == u"s") {
             bool ok = false;
             const qint64 index = value.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= qint64(m_strings.size()))
+            if (!ok || index < 0 || index >= m_strings.size())
                 fail(QStringLiteral("工作簿中的 %1 引用了不存在的共享文字 %2。").arg(m_part, value.left(20)));
             cell.kind = SheetCell::Kind::Text;
-            cell.text = m_strings[size_t(index)];
+            cell.text = m_strings.at(index);
         } else if (type == u"str" || type == u"d") {
             cell.kind = SheetCell::Kind::Text;
             cell.text = XmlText::decodeSpreadsheetText(value);
@@ -353,15 +527,15 @@ private:
         if (++m_cells > WorkbookReader::maxCells)
             fail(QStringLiteral("工作表中的数据太多（超过 %1 个单元格），无法读取。")
                      .arg(WorkbookReader::maxCells));
-        m_table.setCell(m_row, column, std::move(cell));
+        row.cells.emplace_back(column, std::move(cell));
         return column;
     }
 
-    const QByteArray& m_xml;
+    ZipPartStream& m_stream;
     const QString& m_part;
-    const std::vector<QString>& m_strings;
-    SheetTable& m_table;
-    const WorkbookReader::Progress& m_progress;
+    const SharedStringTable& m_strings;
+    SheetRowSink& m_sink;
+    const std::function<void(qint64)>& m_done;
     int m_row = 0;
     qint64 m_cells = 0;
     qint64 m_rowsRead = 0;
@@ -380,7 +554,23 @@ void refuseOtherFormats(const QString& path) {
         fail(QStringLiteral("该文件不是Excel工作簿（.xlsx），无法读取。"), 3);
 }
 
+const SheetCell& emptyCell() {
+    static const SheetCell empty;
+    return empty;
+}
+
 } // namespace
+
+const SheetCell& SheetRow::cell(int column) const {
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const auto& entry, int value) { return entry.first < value; });
+    return at != cells.end() && at->first == column ? at->second : emptyCell();
+}
+
+QString SheetRow::text(int column) const {
+    const SheetCell& value = cell(column);
+    return value.kind == SheetCell::Kind::Number ? plainNumber(value.number) : value.text;
+}
 
 std::vector<int> SheetTable::rowNumbers() const {
     std::vector<int> numbers;
@@ -390,71 +580,76 @@ std::vector<int> SheetTable::rowNumbers() const {
     return numbers;
 }
 
-int SheetTable::lastColumn(int row) const {
+const SheetRow* SheetTable::find(int row) const {
     const auto found = m_rows.find(row);
-    return found == m_rows.end() || found->second.empty() ? 0 : found->second.back().first;
+    return found == m_rows.end() ? nullptr : &found->second;
+}
+
+int SheetTable::lastColumn(int row) const {
+    const SheetRow* found = find(row);
+    return found ? found->lastColumn() : 0;
 }
 
 const SheetCell& SheetTable::cell(int row, int column) const {
-    static const SheetCell empty;
-    const auto found = m_rows.find(row);
-    if (found == m_rows.end())
-        return empty;
-    const auto& cells = found->second;
-    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                                     [](const auto& entry, int value) { return entry.first < value; });
-    return at != cells.end() && at->first == column ? at->second : empty;
+    const SheetRow* found = find(row);
+    return found ? found->cell(column) : emptyCell();
 }
 
 QString SheetTable::text(int row, int column) const {
-    const SheetCell& value = cell(row, column);
-    return value.kind == SheetCell::Kind::Number ? plainNumber(value.number) : value.text;
+    const SheetRow* found = find(row);
+    return found ? found->text(column) : QString();
 }
 
-void SheetTable::setCell(int row, int column, SheetCell cell) {
-    m_rows[row].emplace_back(column, std::move(cell));
-}
-
-void SheetTable::finishRow(int row) {
-    const auto found = m_rows.find(row);
-    if (found == m_rows.end())
-        return;
-    auto& cells = found->second;
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    // A later cell of the same column replaces an earlier one.
-    std::vector<std::pair<int, SheetCell>> unique;
-    unique.reserve(cells.size());
-    for (auto& entry : cells) {
-        if (!unique.empty() && unique.back().first == entry.first)
-            unique.back() = std::move(entry);
-        else
-            unique.push_back(std::move(entry));
-    }
-    cells = std::move(unique);
+void SheetTable::addRow(SheetRow row) {
+    const int number = row.number;
+    m_rows[number] = std::move(row);
 }
 
 namespace WorkbookReader {
 
-SheetTable readFirstSheet(const QString& path, const Progress& progress) {
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress) {
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("找不到文件：%1").arg(path), 1);
     refuseOtherFormats(path);
     Package package(path);
     const FirstSheet first = findFirstSheet(package);
-    std::vector<QString> strings;
-    if (!first.sharedStrings.isEmpty()) {
-        const QByteArray xml = package.part(first.sharedStrings, false);
-        if (!xml.isEmpty())
-            strings = readSharedStrings(xml, first.sharedStrings);
-    }
-    const QByteArray sheetXml = package.part(first.part, true);
-    SheetTable table;
-    table.date1904 = first.date1904;
-    SheetParser(sheetXml, first.part, strings, table, progress).parse();
+    // Progress goes by the bytes unpacked of the shared texts and the worksheet together.
+    const qint64 stringsSize = package.has(first.sharedStrings) ? package.declaredSize() : 0;
+    if (!package.has(first.part))
+        fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(first.part));
+    const qint64 total = stringsSize + package.declaredSize();
+    int shown = -1;
+    const auto report = [&](qint64 done) {
+        const int percent = int(qMin<qint64>(100, done * 100 / qMax<qint64>(1, total)));
+        if (progress && percent != shown)
+            progress(shown = percent);
+    };
+    if (!sink.sheetStarts(first.date1904, declaredLastRow(package, first.part)))
+        return;
+    const SharedStringTable strings = first.sharedStrings.isEmpty()
+                                          ? SharedStringTable()
+                                          : readSharedStrings(package, first.sharedStrings, report);
+    const std::unique_ptr<ZipPartStream> sheet = package.open(first.part, true, maxSheetBytes);
+    SheetParser(*sheet, first.part, strings, sink, [&](qint64 done) { report(stringsSize + done); }).parse();
     if (progress)
         progress(100);
-    return table;
+}
+
+SheetTable readFirstSheet(const QString& path, const Progress& progress) {
+    class Collector : public SheetRowSink {
+    public:
+        SheetTable table;
+        bool sheetStarts(bool date1904, int) override {
+            table.date1904 = date1904;
+            return true;
+        }
+        bool row(const SheetRow& row) override {
+            table.addRow(row);
+            return true;
+        }
+    } collector;
+    readRows(path, collector, progress);
+    return std::move(collector.table);
 }
 
 } // namespace WorkbookReader

@@ -14,46 +14,83 @@ struct SheetCell {
     double number = 0;
 };
 
-// The values of one worksheet, rows and columns counted from 1. Empty cells are
-// not held, so a sheet with few values stays small whatever its extent.
+// One row of a worksheet that holds at least one value, its cells in ascending
+// column order; empty cells are not held.
+struct SheetRow {
+    int number = 0;
+    std::vector<std::pair<int, SheetCell>> cells;
+
+    // An empty cell for a column without a value.
+    const SheetCell& cell(int column) const;
+    // The value as text: numbers in plain decimal notation (12, 0.5, 13800138000).
+    QString text(int column) const;
+    // The highest column that holds a value; 0 for none.
+    int lastColumn() const { return cells.empty() ? 0 : cells.back().first; }
+};
+
+// Receives a worksheet row by row, as the reader comes to them.
+class SheetRowSink {
+public:
+    virtual ~SheetRowSink() = default;
+    // Before the first row. `declaredLastRow` is the last row that the sheet's
+    // own dimension names, 0 when it names none: a hint, which the rows that
+    // follow may contradict. False stops the reading.
+    virtual bool sheetStarts(bool date1904, int declaredLastRow) {
+        Q_UNUSED(date1904);
+        Q_UNUSED(declaredLastRow);
+        return true;
+    }
+    // Each row that holds a value, in ascending order; false stops the reading.
+    virtual bool row(const SheetRow& row) = 0;
+};
+
+// The values of a whole worksheet, rows and columns counted from 1, for small sheets.
 class SheetTable {
 public:
     // The numbers of the rows that hold at least one value, in ascending order.
     std::vector<int> rowNumbers() const;
     int lastRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
-    // The highest column that holds a value in `row`; 0 for none.
     int lastColumn(int row) const;
-    // An empty cell for a position without a value.
     const SheetCell& cell(int row, int column) const;
-    // The value as text: numbers in plain decimal notation (12, 0.5, 13800138000).
     QString text(int row, int column) const;
     // True when the workbook counts its dates from 1904 instead of 1900.
     bool date1904 = false;
 
-    // For the reader: cells of a row arrive in any order.
-    void setCell(int row, int column, SheetCell cell);
-    void finishRow(int row);
+    void addRow(SheetRow row);
 
 private:
-    std::map<int, std::vector<std::pair<int, SheetCell>>> m_rows; // columns sorted within a row
+    const SheetRow* find(int row) const;
+    std::map<int, SheetRow> m_rows;
 };
 
 // Reads the values of the first worksheet of an Office Open XML workbook
-// (.xlsx, .xltx), for imports. Files come from outside: the size of every part
-// read is limited, an XML part with a document type is refused and any part
-// that is missing or broken fails with AppError whose description tells the
-// user what is wrong. An old binary workbook (.xls) is recognised and
-// refused with the advice to save it as .xlsx.
+// (.xlsx, .xltx), for imports. Files come from outside: the worksheet streams
+// through without being held, the size of every part read and the number of
+// values are limited, an XML part with a document type is refused, and a part
+// that is missing, broken or ambiguous (two entries of one name, two
+// relationships of one ID, a target outside the package) fails with AppError
+// whose description tells the user what is wrong. An old binary workbook (.xls)
+// is recognised and refused with the advice to save it as .xlsx.
 namespace WorkbookReader {
 
-// Called now and then with the share of the worksheet read, 0 to 100.
+// Called now and then with the share of the workbook read, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
+// Hands the rows of the first worksheet to `sink`. A failure found after some
+// rows were handed over is thrown all the same: the sink must not keep what it
+// was given until this returns.
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress = {});
 SheetTable readFirstSheet(const QString& path, const Progress& progress = {});
 
-// The largest part that is unpacked; a larger one fails the read.
+// The largest part unpacked but the worksheet; a larger one fails the read.
 constexpr qint64 maxPartBytes = 128 * 1024 * 1024;
+// The largest worksheet part; it streams through, so this bounds time, not memory.
+constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
+// The longest stretch of a part without markup (no cell holds more than 32,767 characters).
+constexpr qint64 maxTokenBytes = 4 * 1024 * 1024;
 // The most values a worksheet may hold.
-constexpr qint64 maxCells = 4'000'000;
+constexpr qint64 maxCells = 5'000'000;
+// The most shared texts a workbook may hold.
+constexpr qint64 maxSharedStrings = 2'000'000;
 
 } // namespace WorkbookReader

@@ -67,6 +67,11 @@ const QByteArray kWorkbookXml =
     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray kRootRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
 const QByteArray kWorkbookRels =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" "
@@ -166,7 +171,29 @@ private slots:
         QTest::newRow("bad cell reference") << "badref"
                                             << "无效的单元格位置 1A";
         QTest::newRow("unpacks too large") << "bomb"
-                                           << "太大（超过 128 MB）";
+                                           << "xl/sharedStrings.xml 太大（超过 128 MB）";
+        QTest::newRow("one value too long") << "longvalue"
+                                            << "xl/worksheets/sheet1.xml 含有过长的内容（超过 4 MB）";
+        QTest::newRow("too many texts by its own count") << "stringcount"
+                                                         << "太多不同的文字（超过 2000000 个）";
+        // Damaged or ambiguous packages.
+        QTest::newRow("worksheet target above the package")
+            << "climb"
+            << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系指向工作簿之外）";
+        QTest::newRow("workbook target above the package")
+            << "rootclimb"
+            << "工作簿已损坏（_rels/.rels 中的关系指向工作簿之外）";
+        QTest::newRow("two relationships of one ID")
+            << "sameid"
+            << "工作簿已损坏（xl/_rels/workbook.xml.rels 中的关系编号“rId1”重复）";
+        QTest::newRow("two entries of one name") << "samename"
+                                                 << "在压缩包中出现了两次";
+        QTest::newRow("two entries differing in case") << "samenamecase"
+                                                       << "在压缩包中出现了两次";
+        QTest::newRow("a part name that turns the text around")
+            << "hiddenname" << QStringLiteral("缺少其中的 xl/worksheets/\uFFFDgpj.xml。");
+        QTest::newRow("a row going back") << "rowback"
+                                          << "xl/worksheets/sheet1.xml 中的第 2 行出现在第 3 行之后";
     }
     void readerRefusesBadFiles() {
         QFETCH(QString, kind);
@@ -202,7 +229,57 @@ private slots:
             withSheet(sheetXml("<row r=\"1\"><c r=\"1A\"><v>5</v></c></row>"));
         } else if (kind == u"bomb") {
             // Packs into a small file, unpacks past the limit.
-            withSheet(sheetXml(QByteArray(WorkbookReader::maxPartBytes + 1, ' ')));
+            QByteArray strings = "<sst>";
+            strings += QByteArray("<si/>").repeated(WorkbookReader::maxPartBytes / 5 + 1);
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                {QStringLiteral("xl/sharedStrings.xml"), strings + "</sst>"},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
+        } else if (kind == u"longvalue") {
+            withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" +
+                               QByteArray(WorkbookReader::maxTokenBytes + 1, 'x') + "</v></c></row>"));
+        } else if (kind == u"stringcount") {
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"2000001\"/>"},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
+        } else if (kind == u"climb" || kind == u"sameid" || kind == u"rootclimb") {
+            QByteArray relationships = kWorkbookRels;
+            if (kind == u"climb")
+                relationships.replace("Target=\"worksheets/", "Target=\"../../../../worksheets/");
+            if (kind == u"sameid")
+                relationships.replace("Id=\"rId2\"", "Id=\"rId1\"");
+            writePackage(
+                path, {{QStringLiteral("_rels/.rels"),
+                        kind == u"rootclimb" ? QByteArray(kRootRels).replace("Target=\"", "Target=\"../../")
+                                             : kRootRels},
+                       {QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                       {QStringLiteral("xl/_rels/workbook.xml.rels"), relationships},
+                       {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>x</t></si></sst>"},
+                       {QStringLiteral("worksheets/sheet1.xml"), sheetXml("")},
+                       {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
+        } else if (kind == u"samename" || kind == u"samenamecase") {
+            // Which of the two a reader takes is anybody's guess.
+            const QByteArray second =
+                kind == u"samename" ? "xl/worksheets/sheet1.xml" : "XL/worksheets/sheet1.xml";
+            ZipPackage package;
+            package.setPart(QStringLiteral("xl/workbook.xml"), kWorkbookXml);
+            package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels);
+            package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"/>"));
+            package.setPart(QStringLiteral("xl/worksheets/sheet9.xml"), sheetXml("<row r=\"2\"/>"));
+            QByteArray zip = package.toZip(QDateTime::currentDateTime());
+            QCOMPARE(zip.count("xl/worksheets/sheet9.xml"), 2); // its local header and its directory entry
+            zip.replace("xl/worksheets/sheet9.xml", second);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(zip);
+            file.close();
+        } else if (kind == u"hiddenname") {
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                 QByteArray(kWorkbookRels)
+                                     .replace("worksheets/sheet1.xml", "worksheets/\xE2\x80\xAEgpj.xml")}});
+        } else if (kind == u"rowback") {
+            withSheet(sheetXml("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"/>"));
         }
         try {
             WorkbookReader::readFirstSheet(path);
@@ -277,6 +354,86 @@ private slots:
         got.sort();
         want.sort();
         QCOMPARE(got, want);
+        QCOMPARE(supplierCount(), before);
+    }
+
+    void hostileValuesAreRowProblems() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        // Columns: name, big class, capital, founding date, profile.
+        const auto text = [](const char* column, int row, const QByteArray& value) {
+            return "<c r=\"" + QByteArray(column) + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>" +
+                   value + "</t></is></c>";
+        };
+        const auto supplier = [&](int row, const QByteArray& name, const QByteArray& more = {}) {
+            return "<row r=\"" + QByteArray::number(row) + "\">" + text("A", row, name) +
+                   text("B", row, "办公用品") + more + "</row>";
+        };
+        QByteArray rows = "<row r=\"1\">" + text("A", 1, "供应商名称") + text("B", 1, "大类") +
+                          text("C", 1, "注册资金") + text("D", 1, "成立日期") + text("E", 1, "企业简介") +
+                          "</row>";
+        rows += supplier(2, "甲", "<c r=\"C2\"><v>NaN</v></c><c r=\"D2\"><v>INF</v></c>");
+        rows += supplier(3, "乙", "<c r=\"C3\"><v>-inf</v></c><c r=\"D3\"><v>nan</v></c>");
+        rows += supplier(4, "A_x0000_B");
+        rows += supplier(5, "_x001B_[31m丙");
+        rows += supplier(6, "丁\xE2\x80\xAEgpj.exe");                         // U+202E
+        rows += supplier(7, "戊\xE2\x81\xA6x\xE2\x81\xA9");                   // U+2066, U+2069
+        rows += supplier(8, "己_x0009_己");                                   // a tab in a one-line text
+        rows += supplier(9, "庚", text("E", 9, "第一行\n第二行_x0009_缩进")); // a profile may have lines
+        rows += supplier(10, "辛", text("E", 10, "简介_x0007_"));
+        const QString path = writePackage(m_files.filePath(QStringLiteral("hostile.xlsx")),
+                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        QVERIFY(!outcome.imported);
+        QCOMPARE(outcome.problems,
+                 (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
+                              QStringLiteral("第2行：注册资金“nan”必须为数字。"),
+                              QStringLiteral("第3行：成立日期“nan”不是有效的日期（例如 2001-05-20）。"),
+                              QStringLiteral("第3行：注册资金“-inf”必须为数字。"),
+                              QStringLiteral("第4行：供应商名称含有不允许的控制字符。"),
+                              QStringLiteral("第5行：供应商名称含有不允许的控制字符。"),
+                              QStringLiteral("第6行：供应商名称含有不允许的控制字符。"),
+                              QStringLiteral("第7行：供应商名称含有不允许的控制字符。"),
+                              QStringLiteral("第8行：供应商名称含有不允许的控制字符。"),
+                              QStringLiteral("第10行：企业简介含有不允许的控制字符。")}));
+        QCOMPARE(supplierCount(), before);
+        QVERIFY(!dbConn->inTransaction());
+    }
+
+    void fileOverTheLimitIsRefusedEarly() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const QByteArray header = "<row r=\"1\"><c t=\"inlineStr\"><is><t>供应商名称</t></is></c>"
+                                  "<c t=\"inlineStr\"><is><t>大类</t></is></c></row>";
+        const QString limitMessage = QStringLiteral("一次最多导入%1个供应商，该文件中的供应商超过了这个数目，"
+                                                    "请分成几个文件分批导入。")
+                                         .arg(SupplierImport::maxSuppliers);
+        // A sheet that states its size is refused before its rows are read.
+        const QByteArray stated =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<dimension ref=\"A1:B" +
+            QByteArray::number(SupplierImport::maxSuppliers + 2) + "\"/><sheetData>" + header +
+            "<row r=\"2\"><c t=\"inlineStr\"><is><t>甲</t></is></c></row>"
+            "</sheetData></worksheet>";
+        QString path = writePackage(m_files.filePath(QStringLiteral("stated.xlsx")),
+                                    {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                     {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                     {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
+        QCOMPARE(SupplierImport::importSuppliers(path).problems, QStringList{limitMessage});
+
+        // One that does not is refused at the first supplier over the limit; the limit is named first.
+        QByteArray rows = header;
+        for (qint64 i = 0; i <= SupplierImport::maxSuppliers; ++i)
+            rows += "<row><c t=\"inlineStr\"><is><t>" + QByteArray::number(i) + "</t></is></c></row>";
+        path = writePackage(m_files.filePath(QStringLiteral("counted.xlsx")),
+                            {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                             {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                             {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+        const QStringList problems = SupplierImport::importSuppliers(path).problems;
+        QCOMPARE(problems.first(), limitMessage);
+        QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
     }
 
