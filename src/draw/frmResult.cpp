@@ -296,7 +296,7 @@ void frmResult::Toolbar1_ButtonClick(const QString& key) {
         reject();
     } else if (key == u"Condition") {
         MessageBox::show(txt, QMessageBox::Ok, MessageBox::Icon::None,
-                         QStringLiteral("抽签条件") + QString(50, u' '));
+                         QStringLiteral("抽签条件"));
     }
 }
 
