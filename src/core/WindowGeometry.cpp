@@ -95,3 +95,10 @@ void keepAboveOwner(QWidget* window, const QWidget* owner) {
     if (QWindow* ownerWindow = owner->windowHandle())
         window->windowHandle()->setTransientParent(ownerWindow);
 }
+
+void giveFocusBack(QWidget* window) {
+    if (!window || !window->isVisible() || !window->isEnabled())
+        return;
+    window->raise();
+    window->activateWindow();
+}

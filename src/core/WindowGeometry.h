@@ -41,3 +41,7 @@ void bringToFront(QWidget* window);
 // Lets `window` stand above `owner` as the window manager's transient of it,
 // without being its child (a disabled parent would disable the window too).
 void keepAboveOwner(QWidget* window, const QWidget* owner);
+
+// Hands the keyboard back to `window` (the window below one that closes), when it
+// is there to take it; left to itself the window manager may pick another one.
+void giveFocusBack(QWidget* window);

@@ -202,6 +202,7 @@ void frmConfirmSupplier::closeEvent(QCloseEvent* event) {
     if (m_owner)
         m_owner->setEnabled(true);
     event->accept();
+    giveFocusBack(m_owner);
 }
 
 QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,

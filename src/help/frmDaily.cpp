@@ -226,6 +226,5 @@ void frmDaily::done(int result) {
     saveUserState();
     QDialog::done(result);
     // The keys of the window below work at once, without a click on it first.
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
-        owner->activateWindow();
+    giveFocusBack(parentWidget());
 }

@@ -30,6 +30,11 @@ frmHelp::frmHelp(QWidget* parent)
     resize(560, 420);
 }
 
+void frmHelp::done(int result) {
+    QDialog::done(result);
+    giveFocusBack(parentWidget());
+}
+
 void frmHelp::showTopic(int topic) {
     m_topic = topic;
     const QString folder = appPath + QStringLiteral("Support/Help/");

@@ -12,6 +12,7 @@ public:
 
     void showTopic(int topic);
     int currentTopic() const { return m_topic; }
+    void done(int result) override;
 
     // Opens (or reuses) the one help window at that topic, in front of `from`.
     static void open(int topic, QWidget* from);

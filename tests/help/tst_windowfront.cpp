@@ -10,8 +10,12 @@
 #include "ImportWindows.h"
 #include "LotToolWindows.h"
 #include "MainWindowFixture.h"
+#include "RecordsWindows.h"
 #include "SettingsWindows.h"
+#include "frmConfirmSupplier.h"
 #include "frmDaily.h"
+#include "frmHistory.h"
+#include "frmInfo.h"
 #include "frmHelp.h"
 #include "frmInData.h"
 
@@ -109,6 +113,7 @@ private slots:
         if (QGuiApplication::platformName() != u"xcb" ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs an X server with a window manager and xdotool (tools/windowcheck.sh)");
+        registerRecordsWindows();
         registerDrawWindows();
         registerHistoryWindows();
         registerSettingsWindows();
@@ -170,6 +175,40 @@ private slots:
             QTRY_COMPARE(activeWindowName(), frmHelp::instance()->windowTitle());
             frmHelp::instance()->close();
         });
+    }
+
+    void historyConfirmationAndEditor() {
+        // The history window over the disabled main window, the confirmation over the
+        // history window, the supplier shown from it: each in front, each with its help.
+        dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                                       "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
+                                       "'2024-01-01 08:00:00')"));
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                                       "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+        main()->command(QStringLiteral("m_History"))->trigger();
+        QPointer<frmHistory> history = frmHistory::instance();
+        QVERIFY(history);
+        helpComesToTheFront(history);
+
+        history->m_Confirm_Supplier_Click();
+        QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
+        QVERIFY(confirmation);
+        QTRY_VERIFY(standsAbove(confirmation, history));
+        helpComesToTheFront(confirmation);
+
+        confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
+        QPointer<frmInfo> editor = frmInfo::instance();
+        QVERIFY(editor);
+        QTRY_COMPARE(activeWindowName(), editor->windowTitle());
+        QTRY_VERIFY(standsAbove(editor, confirmation));
+        // Esc typed into it closes it and the keys go back to the confirmation.
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY(!editor);
+        QTRY_COMPARE(activeWindowName(), confirmation->windowTitle());
+        confirmation->close();
+        QTRY_COMPARE(activeWindowName(), history->windowTitle());
+        history->close();
+        QTRY_COMPARE(activeWindowName(), main()->windowTitle());
     }
 };
 
