@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +68,16 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     return up >= 0 && low >= 0 && up > low;
 }
 
+// With WINDOWCHECK_SHOTS set to a folder, the whole screen as the window manager
+// shows it is kept there for a person to look at.
+void keepScreenShot(const QString& name) {
+    const QString folder = qEnvironmentVariable("WINDOWCHECK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        folder + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'_' + name + QStringLiteral(".png"));
+}
+
 } // namespace
 
 class tst_WindowFront : public QObject {
@@ -85,6 +96,7 @@ class tst_WindowFront : public QObject {
         QPointer<frmHelp> help = frmHelp::instance();
         QTRY_COMPARE(activeWindowName(), help->windowTitle());
         QTRY_VERIFY(standsAbove(help, over));
+        keepScreenShot(over->objectName() + QStringLiteral("_help"));
         QCOMPARE(help->parentWidget(), over);
         typeKey(QStringLiteral("Escape"));
         QTRY_VERIFY(!help || !help->isVisible());
@@ -146,6 +158,7 @@ private slots:
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QTRY_COMPARE(activeWindowName(), QStringLiteral("日有所进"));
+        keepScreenShot(QStringLiteral("tip"));
         // Its keys work at once, and closing it gives the keys back to the main window.
         typeKey(QStringLiteral("Escape"));
         QTRY_COMPARE(activeWindowName(), main()->windowTitle());
@@ -201,6 +214,7 @@ private slots:
         QVERIFY(editor);
         QTRY_COMPARE(activeWindowName(), editor->windowTitle());
         QTRY_VERIFY(standsAbove(editor, confirmation));
+        keepScreenShot(QStringLiteral("editor"));
         // Esc typed into it closes it and the keys go back to the confirmation.
         typeKey(QStringLiteral("Escape"));
         QTRY_VERIFY(!editor);
