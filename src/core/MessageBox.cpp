@@ -57,8 +57,8 @@ std::unique_ptr<QMessageBox> makeBox(const Request& request, QWidget* parent) {
     const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int wanted = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 4 * titleBar;
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     return box;
 }
 

@@ -62,8 +62,7 @@ QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
     const QScreen* screen = owner->screen();
     // A maximized owner covers its screen's free area, though the window manager
     // may not have told its new size yet.
-    const QRect ownerArea =
-        owner->isMaximized() && screen ? screen->availableGeometry() : owner->geometry();
+    const QRect ownerArea = owner->isMaximized() && screen ? screen->availableGeometry() : owner->geometry();
     QPoint place = ownerArea.center() - window->rect().center();
     if (!screen)
         return place;

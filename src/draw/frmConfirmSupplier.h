@@ -44,7 +44,6 @@ public:
     // An archived project's ticks are shown as stored: nothing changes them, as
     // nothing could save them.
     void lockTicks();
-    bool ticksLocked() const { return m_ticksLocked; }
     // Widens the draw's columns to their texts once the list is filled.
     void fitDrawColumns();
     void Save();

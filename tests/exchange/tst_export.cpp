@@ -192,9 +192,11 @@ private slots:
                                        "P_Field12 = '资金来源'"));
         ListExport::run(QStringLiteral("Project"), projectExportSource(ProjectQuery{}), alwaysGoOn);
         Workbook projects = saved(QStringLiteral("Project"));
+        checkCells(projects.worksheet(QStringLiteral("Project")),
+                   {"I1=采购单位", "J1=自定义字段2", "T1=资金来源"});
         // Oldest draw first; a single blank is kept, an empty text leaves the cell empty.
         checkCells(projects.worksheet(QStringLiteral("Project")),
-                   {"I1=采购单位", "J1=自定义字段2", "T1=资金来源", "A1=序号", "A2#1", "B2=B-2", "D2=否", "E2=会议室", "G2=zhang", "U2= ", "A3#2", "B3=0012",
+                   {"A1=序号", "A2#1", "B2=B-2", "D2=否", "E2=会议室", "G2=zhang", "U2= ", "A3#2", "B3=0012",
                     "C3=维修", "D3=是", "E3= ", "F3=", "H3=2024-04-28 10:00:00", "I3==1+1", "J3=", "U3=备注",
                     "A4="});
 

@@ -14,10 +14,10 @@
 #include "SettingsWindows.h"
 #include "frmConfirmSupplier.h"
 #include "frmDaily.h"
-#include "frmHistory.h"
-#include "frmInfo.h"
 #include "frmHelp.h"
+#include "frmHistory.h"
 #include "frmInData.h"
+#include "frmInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,8 +74,9 @@ void keepScreenShot(const QString& name) {
     const QString folder = qEnvironmentVariable("WINDOWCHECK_SHOTS");
     if (folder.isEmpty())
         return;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(
-        folder + u'/' + QString::fromLatin1(QTest::currentTestFunction()) + u'_' + name + QStringLiteral(".png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' +
+                                                         QString::fromLatin1(QTest::currentTestFunction()) +
+                                                         u'_' + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -167,17 +168,11 @@ private slots:
 
     void helpFromTheMainWindow() { helpComesToTheFront(main()); }
 
-    void helpFromTheDrawWindow() {
-        whileModal(QStringLiteral("m_Rnd1"), &helpComesToTheFront);
-    }
+    void helpFromTheDrawWindow() { whileModal(QStringLiteral("m_Rnd1"), &helpComesToTheFront); }
 
-    void helpFromTheSettingsWindow() {
-        whileModal(QStringLiteral("m_Set"), &helpComesToTheFront);
-    }
+    void helpFromTheSettingsWindow() { whileModal(QStringLiteral("m_Set"), &helpComesToTheFront); }
 
-    void helpFromTheLotTool() {
-        whileModal(QStringLiteral("m_CQ"), &helpComesToTheFront);
-    }
+    void helpFromTheLotTool() { whileModal(QStringLiteral("m_CQ"), &helpComesToTheFront); }
 
     void helpFromTheImportWizard() {
         whileModal(QStringLiteral("m_InData"), [](QWidget* wizard) {
@@ -193,9 +188,10 @@ private slots:
     void historyConfirmationAndEditor() {
         // The history window over the disabled main window, the confirmation over the
         // history window, the supplier shown from it: each in front, each with its help.
-        dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
-                                       "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
-                                       "'2024-01-01 08:00:00')"));
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                           "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
+                           "'2024-01-01 08:00:00')"));
         dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
                                        "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
         main()->command(QStringLiteral("m_History"))->trigger();
