@@ -10,6 +10,8 @@ packages=(
     xvfb xauth fonts-wqy-microhei tango-icon-theme
     # Qt's CMake files look for it at every configure and report it missing otherwise.
     libxkbcommon-dev
+    # The window check runs the windows under a real window manager.
+    openbox xdotool x11-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Screenshots of the accounts window (list and editor) and the password change.
 // Needs dbConn open, logged in as admin.
 #include "AppState.h"
+#include "ListView.h"
 #include "PasswordHash.h"
 #include "frmModiPwd.h"
 #include "frmUsers.h"
@@ -41,6 +42,10 @@ void shootUserWindows(const QString& outputFolder) {
             window.txtUserName->setText(QStringLiteral("陈静"));
             window.txtPassword->setText(QStringLiteral("abc123"));
             grab(window, outputFolder, QStringLiteral("frmUsers_add"));
+            window.cmdCancel_Click();
+            window.lstView->setCurrentItem(window.lstView->topLevelItem(1));
+            window.Edit();
+            grab(window, outputFolder, QStringLiteral("frmUsers_edit"));
         }
     }
     currLoginCount = 58;

@@ -141,6 +141,10 @@ void frmUsers::buildEditor() {
     addField(QStringLiteral("原密码(&L):"), txtOld);
     addField(QStringLiteral("新密码(&N):"), txtPassword);
     addField(QStringLiteral("重复密码(&R):"), txtRe);
+    lblKeepPassword = new QLabel(QStringLiteral("两个密码框都留空，保留原来的密码"));
+    lblKeepPassword->setObjectName(QStringLiteral("lblKeepPassword"));
+    lblKeepPassword->setStyleSheet(QStringLiteral("color: #555555;"));
+    fields->addRow(QString(), lblKeepPassword);
     addField(QStringLiteral("用户权限(&C):"), comClass);
 
     cmdOK = new QPushButton(QStringLiteral(" 确定(&O)"));

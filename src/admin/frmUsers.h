@@ -6,6 +6,7 @@
 class ListView;
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -48,6 +49,8 @@ public:
     QLineEdit* txtOld;
     QLineEdit* txtPassword;
     QLineEdit* txtRe;
+    // While modifying: empty password boxes keep the stored password.
+    QLabel* lblKeepPassword;
     QComboBox* comClass;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;

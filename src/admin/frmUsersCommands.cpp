@@ -12,6 +12,7 @@
 #include "UserAccounts.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <optional>
@@ -36,6 +37,8 @@ void frmUsers::showEditor(const QString& captionSuffix) {
     setWindowTitle(kCaption + captionSuffix);
     txtPassword->clear();
     txtRe->clear();
+    // A new account with both boxes empty has an empty password; a modified one keeps its own.
+    lblKeepPassword->setVisible(editMode == 2);
 }
 
 void frmUsers::Add() {

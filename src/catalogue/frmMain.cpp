@@ -460,7 +460,7 @@ void frmMain::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮 助(&H)"));
     addCommand(help, "m_Help", QStringLiteral("帮助主题(&F)     F1"), "HELP");
-    connectCommand("m_Help", [this] { Help::showTopic(Help::topicOf(this)); });
+    connectCommand("m_Help", [this] { Help::showTopic(Help::topicOf(this), this); });
     windowItem(help, "m_Daily", QStringLiteral("日有所进(&D)"), QString(), "frmDaily");
     help->addSeparator();
     QMenu* words = help->addMenu(MenuIcons::icon("WORD"), QStringLiteral("Word文档(&W)"));

@@ -62,6 +62,9 @@ public:
     // Supplier list.
     void showList(qint64& thePage);
     void showListAt(qint64 page) { showList(page); }
+    // Reads the shown page again after another window changed its suppliers (an
+    // archive's counters, say), keeping the current row and the window's enabled state.
+    void refreshShownRows();
     void changeModeToSenior();
     void resetSearch();
     void m_Page_Click(int index);

@@ -294,6 +294,18 @@ QList<qint64> frmMain::selectedIds() const {
     return ids;
 }
 
+void frmMain::refreshShownRows() {
+    // The list is refreshed under a pseudo-modal window, which keeps this one disabled.
+    const bool wasEnabled = isEnabled();
+    const qint64 previous = currItem;
+    showListAt(currPage);
+    if (previous >= 1 && previous <= rowCount()) {
+        selectRow(previous);
+        enableBySelection();
+    }
+    setEnabled(wasEnabled);
+}
+
 void frmMain::m_SelCol_Click() {
     try {
         saveListColumns(QStringLiteral("Supplier"), lstView);

@@ -10,8 +10,8 @@ namespace {
 
 const char* const kTopicProperty = "helpTopic";
 
-std::function<void(int)>& viewer() {
-    static std::function<void(int)> installed;
+std::function<void(int, QWidget*)>& viewer() {
+    static std::function<void(int, QWidget*)> installed;
     return installed;
 }
 
@@ -23,7 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
             if (QWidget* window = QApplication::activeWindow()) {
-                showTopic(topicOf(window));
+                showTopic(topicOf(window), window);
                 return true;
             }
         }
@@ -41,9 +41,9 @@ int topicOf(const QWidget* window) {
     return window ? window->property(kTopicProperty).toInt() : 0;
 }
 
-void showTopic(int topic) {
+void showTopic(int topic, QWidget* from) {
     if (viewer())
-        viewer()(topic);
+        viewer()(topic, from);
 }
 
 void installF1Handler() {
@@ -54,7 +54,7 @@ void installF1Handler() {
     }
 }
 
-void setViewer(std::function<void(int)> newViewer) {
+void setViewer(std::function<void(int, QWidget*)> newViewer) {
     viewer() = std::move(newViewer);
 }
 

@@ -105,7 +105,7 @@ InputDialog::InputDialog(InputDialogs::Kind kind, const QList<QIcon>& icons, QWi
     Command1 = new QPushButton(QStringLiteral(" 帮助(&H)"), this);
     connect(cmdOK, &QPushButton::clicked, this, &InputDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command1, &QPushButton::clicked, this, [this] { Help::showTopic(Help::topicOf(this)); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Help::showTopic(Help::topicOf(this), this); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdOK);

@@ -3,6 +3,10 @@
 #include "AppState.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace MessageBox {
 
@@ -45,6 +49,16 @@ std::unique_ptr<QMessageBox> makeBox(const Request& request, QWidget* parent) {
     box->setText(request.text);
     if (request.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.defaultButton);
+    // A box narrower than its title has the title cut short by the window manager:
+    // room for the title (in the title bar's larger, bold type) and its buttons.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 4 * titleBar;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     return box;
 }
 

@@ -29,7 +29,8 @@ void warning(const QString& text, const QString& title = QString());
 void error(const QString& text, const QString& title = QString());
 void information(const QString& text, const QString& title = QString());
 
-// The real box for a request, as it is shown: the text always as plain text.
+// The real box for a request, as it is shown: the text always as plain text, the
+// box wide enough that the window manager shows its whole title.
 std::unique_ptr<QMessageBox> makeBox(const Request& request, QWidget* parent = nullptr);
 
 // Replaces the real boxes; an empty handler restores them.

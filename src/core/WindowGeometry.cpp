@@ -27,13 +27,18 @@ void applyStoredGeometry(QWidget* window, const StoredGeometry& stored) {
         window->setWindowState(Qt::WindowMaximized);
         return;
     }
-    window->resize(std::max(twipsToPixels(stored.width), 320), std::max(twipsToPixels(stored.height), 240));
+    const QSize size(std::max(twipsToPixels(stored.width), 320), std::max(twipsToPixels(stored.height), 240));
     if (stored.left >= 1 && stored.top >= 1) {
-        window->move(twipsToPixels(stored.left), twipsToPixels(stored.top));
+        // The stored place is the client area's, as stored below: setGeometry()
+        // puts the client area there, whatever frame the window manager adds.
+        window->setGeometry(QRect(QPoint(twipsToPixels(stored.left), twipsToPixels(stored.top)), size));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->resize(size);
         const QRect area = screen->geometry();
         window->move(area.x() + (area.width() - window->width()) / 2,
                      area.y() + (area.height() - window->height()) / 2);
+    } else {
+        window->resize(size);
     }
 }
 
@@ -42,16 +47,23 @@ void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored) {
         stored.state = 1;
         return;
     }
-    stored.width = pixelsToTwips(window->width());
-    stored.height = pixelsToTwips(window->height());
-    stored.left = pixelsToTwips(window->x());
-    stored.top = pixelsToTwips(window->y());
+    // The client area, not the frame: the frame's place is known only once the
+    // window manager has framed the window, and mixing the two moves the window
+    // by the frame's width and title bar at every reopening.
+    const QRect client = window->geometry();
+    stored.width = pixelsToTwips(client.width());
+    stored.height = pixelsToTwips(client.height());
+    stored.left = pixelsToTwips(client.x());
+    stored.top = pixelsToTwips(client.y());
     stored.state = 0;
 }
 
 QPoint onScreenOver(const QWidget* window, const QWidget* owner) {
-    QPoint place = owner->geometry().center() - window->rect().center();
     const QScreen* screen = owner->screen();
+    // A maximized owner covers its screen's free area, though the window manager
+    // may not have told its new size yet.
+    const QRect ownerArea = owner->isMaximized() && screen ? screen->availableGeometry() : owner->geometry();
+    QPoint place = ownerArea.center() - window->rect().center();
     if (!screen)
         return place;
     const QRect area = screen->availableGeometry();
@@ -81,4 +93,11 @@ void keepAboveOwner(QWidget* window, const QWidget* owner) {
     window->winId();
     if (QWindow* ownerWindow = owner->windowHandle())
         window->windowHandle()->setTransientParent(ownerWindow);
+}
+
+void giveFocusBack(QWidget* window) {
+    if (!window || !window->isVisible() || !window->isEnabled())
+        return;
+    window->raise();
+    window->activateWindow();
 }

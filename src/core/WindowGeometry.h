@@ -18,12 +18,12 @@ struct StoredGeometry {
 int twipsToPixels(qint32 twips);
 qint32 pixelsToTwips(int pixels);
 
-// Gives the window its stored state, or its stored size and place; a left or
-// top below 1 centres it on the screen.
+// Gives the window its stored state, or its stored size and the place of its
+// client area; a left or top below 1 centres it on the screen.
 void applyStoredGeometry(QWidget* window, const StoredGeometry& stored);
 
-// Keeps the window's size and place in the normal state; a maximized or
-// minimized window stores state 1 and leaves the measures as they were.
+// Keeps the size and place of the window's client area in the normal state; a
+// maximized or minimized window stores state 1 and leaves the measures as they were.
 void storeWindowGeometry(const QWidget* window, const StoredGeometry& stored);
 
 // Where to move `window` to stand centred over `owner` yet wholly on the
@@ -41,3 +41,7 @@ void bringToFront(QWidget* window);
 // Lets `window` stand above `owner` as the window manager's transient of it,
 // without being its child (a disabled parent would disable the window too).
 void keepAboveOwner(QWidget* window, const QWidget* owner);
+
+// Hands the keyboard back to `window` (the window below one that closes), when it
+// is there to take it; left to itself the window manager may pick another one.
+void giveFocusBack(QWidget* window);

@@ -127,7 +127,7 @@ void frmLogin::buildLayout() {
 
     connect(cmd_OK, &QPushButton::clicked, this, &frmLogin::cmd_OK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::close);
-    connect(FButton1, &QPushButton::clicked, this, [] { Help::showTopic(kHelpTopic); });
+    connect(FButton1, &QPushButton::clicked, this, [this] { Help::showTopic(kHelpTopic, this); });
     connect(cmdJieMian, &QPushButton::clicked, this,
             [this] { m_JieMian->popup(cmdJieMian->mapToGlobal(QPoint(0, cmdJieMian->height()))); });
 

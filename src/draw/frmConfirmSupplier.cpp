@@ -202,12 +202,16 @@ void frmConfirmSupplier::closeEvent(QCloseEvent* event) {
     if (m_owner)
         m_owner->setEnabled(true);
     event->accept();
+    giveFocusBack(m_owner);
 }
 
 QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,
                                                     bool confirmed) {
     auto* item = new QTreeWidgetItem(lstView);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    if (m_ticksLocked)
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    else
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setText(0, name);
     item->setCheckState(0, confirmed ? Qt::Checked : Qt::Unchecked);
     // The picture tells who had confirmed when the list was read; it does not follow the ticks.
@@ -234,18 +238,27 @@ void frmConfirmSupplier::onRowClicked(QTreeWidgetItem* item) {
 }
 
 void frmConfirmSupplier::toggleCurrentTick() {
+    if (m_ticksLocked)
+        return;
     QTreeWidgetItem* item = currItem > 0 ? lstView->topLevelItem(int(currItem - 1)) : nullptr;
     if (item)
         item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void frmConfirmSupplier::chkAll_Click(bool checked) {
+    if (m_ticksLocked)
+        return;
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)
         lstView->topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     lstView->setFocus();
 }
 
 void frmConfirmSupplier::showListMenu(const QPoint& position) {
+    // The menu is shared by every confirmation window: tick and untick follow this one.
+    frmShortCut& menus = frmShortCut::instance();
+    for (const char* name : {"m_confirmSupplier(0)", "m_confirmSupplier(1)"})
+        if (QAction* item = menus.item(QString::fromLatin1(name)))
+            item->setEnabled(!m_ticksLocked);
     frmShortCut::instance().popup(QStringLiteral("confirmSupplier"),
                                   lstView->viewport()->mapToGlobal(position));
 }

@@ -41,6 +41,11 @@ public:
     void selectRow(qint64 row);
 
     void selectSupplier(int index);
+    // An archived project's ticks are shown as stored: nothing changes them, as
+    // nothing could save them.
+    void lockTicks();
+    // Widens the draw's columns to their texts once the list is filled.
+    void fitDrawColumns();
     void Save();
     void Toolbar1_ButtonClick(const QString& key);
     void viewCondition();
@@ -98,4 +103,5 @@ private:
     QPointer<QWidget> m_owner;
     frmConfirmSupplierCondition* m_viewer = nullptr;
     QWidget* m_logo = nullptr;
+    bool m_ticksLocked = false;
 };

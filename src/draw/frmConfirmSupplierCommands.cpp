@@ -13,12 +13,40 @@
 #include "frmShortCut.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QProgressBar>
 
 void frmConfirmSupplier::selectSupplier(int index) {
+    if (m_ticksLocked)
+        return;
     const Qt::CheckState state = index == 0 ? Qt::Checked : Qt::Unchecked;
     for (QTreeWidgetItem* item : lstView->selectedItems())
         item->setCheckState(0, state);
+}
+
+void frmConfirmSupplier::lockTicks() {
+    m_ticksLocked = true;
+    for (const char* key : {"Save", "Select", "Select_Not"})
+        if (QAction* action = button(QString::fromLatin1(key)))
+            action->setEnabled(false);
+    chkAll->setEnabled(false);
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lstView->topLevelItem(i);
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    }
+}
+
+void frmConfirmSupplier::fitDrawColumns() {
+    // The draw's time and condition number show whole, however the style draws them.
+    for (const char* key : {"reRndTime", "rndCondition"}) {
+        const int column = lstView->columnOfKey(QString::fromLatin1(key));
+        if (column < 0)
+            continue;
+        const int designed = lstView->columnWidth(column);
+        lstView->resizeColumnToContents(column);
+        if (lstView->columnWidth(column) < designed)
+            lstView->setColumnWidth(column, designed);
+    }
 }
 
 void frmConfirmSupplier::enableRowCommands() {
@@ -105,10 +133,12 @@ void frmConfirmSupplier::Save() {
     setBusy(false);
     switch (outcome) {
     case ConfirmationStore::Outcome::Saved:
+        if (frmMain* main = frmMain::instance())
+            main->refreshShownRows();
         close();
         return;
     case ConfirmationStore::Outcome::Archived:
-        saveButton->setEnabled(false);
+        lockTicks();
         MessageBox::show(QStringLiteral("项目已经归档，不能再保存供应商的确认信息！"), QMessageBox::Ok,
                          MessageBox::Icon::Information);
         break;

@@ -81,5 +81,5 @@ void frmRand2::compileConditions() {
 void frmRand2::cmdView_Click() {
     compileConditions();
     MessageBox::show(m_compiled.conditionText, QMessageBox::Ok, MessageBox::Icon::None,
-                     QStringLiteral("抽签条件") + QString(50, u' '));
+                     QStringLiteral("抽签条件"));
 }

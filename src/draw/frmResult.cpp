@@ -295,8 +295,7 @@ void frmResult::Toolbar1_ButtonClick(const QString& key) {
     } else if (key == u"Exit") {
         reject();
     } else if (key == u"Condition") {
-        MessageBox::show(txt, QMessageBox::Ok, MessageBox::Icon::None,
-                         QStringLiteral("抽签条件") + QString(50, u' '));
+        MessageBox::show(txt, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("抽签条件"));
     }
 }
 

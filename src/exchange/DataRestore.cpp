@@ -140,7 +140,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
     }
     const QString start = suggestedCopy.isEmpty() ? QDir::homePath() : suggestedCopy;
     const QString chosen = FileDialogs::openFileName(parent, QStringLiteral("恢复数据"), start,
-                                                     QStringLiteral("Tenvora数据格式(*.KVB)"));
+                                                     QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
     if (chosen.isEmpty() || !stageCopy(chosen))
         return false;
     const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());

@@ -1,7 +1,27 @@
 #include "ProjectRowWriter.h"
 
+#include "AppState.h"
+#include "Database.h"
 #include "RecordSet.h"
 #include "Worksheet.h"
+
+namespace {
+
+constexpr int kFirstFieldColumn = 9;
+
+} // namespace
+
+void ProjectRowWriter::writeHeader(Worksheet& sheet) {
+    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    if (settings.isEmpty())
+        return;
+    for (int field = 1; field <= 12; ++field) {
+        // A field without a name keeps the template's title.
+        const QString label = settings.text(0, QStringLiteral("P_Field%1").arg(field)).trimmed();
+        if (!label.isEmpty())
+            sheet.setText(1, kFirstFieldColumn - 1 + field, label);
+    }
+}
 
 void ProjectRowWriter::writeRow(Worksheet& sheet, int row, qint64 number, const RecordSet& records,
                                 qint64 index) {
@@ -19,6 +39,7 @@ void ProjectRowWriter::writeRow(Worksheet& sheet, int row, qint64 number, const 
     sheet.setText(row, 7, text("userName"));
     sheet.setText(row, 8, text("rndTime"));
     for (int field = 1; field <= 12; ++field)
-        sheet.setText(row, 8 + field, records.text(index, QStringLiteral("P_Field%1").arg(field)));
+        sheet.setText(row, kFirstFieldColumn - 1 + field,
+                      records.text(index, QStringLiteral("P_Field%1").arg(field)));
     sheet.setText(row, 21, text("Memo"));
 }

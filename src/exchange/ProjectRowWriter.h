@@ -6,5 +6,7 @@
 class ProjectRowWriter : public ExportRowWriter {
 public:
     int firstRow() const override { return 2; }
+    // The custom field columns take the office's own names for the fields.
+    void writeHeader(Worksheet& sheet) override;
     void writeRow(Worksheet& sheet, int row, qint64 number, const RecordSet& records, qint64 index) override;
 };

@@ -276,6 +276,9 @@ void frmBackupData::cmdBack_Click() {
                                            isFolder(folder) ? folder : QString(), kBackupFilter);
         if (target.isEmpty())
             return;
+        // Without the suffix the restore would not offer the copy among the backups.
+        if (QFileInfo(target.trimmed()).suffix().isEmpty())
+            target = target.trimmed() + QStringLiteral(".KVB");
         if (BackupEngine::isForbiddenTarget(target)) {
             MessageBox::warning(
                 QStringLiteral("“") + target +

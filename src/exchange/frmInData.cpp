@@ -411,7 +411,7 @@ void frmInData::cmdInPath_Click() {
 }
 
 void frmInData::cmdHelp_Click() {
-    Help::showTopic(Help::topicOf(this));
+    Help::showTopic(Help::topicOf(this), this);
 }
 
 bool frmInData::mayClose() {

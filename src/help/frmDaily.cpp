@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmDaily::frmDaily(QWidget* parent)
@@ -144,10 +145,21 @@ frmDaily* frmDaily::showOwned(QWidget* owner) {
     auto* window = new frmDaily(owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->loadWindow();
-    window->show();
-    window->cmdNext->setFocus();
     open = window;
+    if (owner && !owner->isVisible()) {
+        // At login the main window shows itself after its load: the tip follows, above it.
+        QTimer::singleShot(0, window, &frmDaily::showOverOwner);
+    } else {
+        window->showOverOwner();
+    }
     return window;
+}
+
+void frmDaily::showOverOwner() {
+    if (const QWidget* owner = parentWidget())
+        move(onScreenOver(this, owner));
+    bringToFront(this);
+    cmdNext->setFocus();
 }
 
 void frmDaily::loadWindow() {
@@ -213,4 +225,6 @@ void frmDaily::saveUserState() {
 void frmDaily::done(int result) {
     saveUserState();
     QDialog::done(result);
+    // The keys of the window below work at once, without a click on it first.
+    giveFocusBack(parentWidget());
 }

@@ -14,7 +14,8 @@ public:
     explicit frmDaily(QWidget* parent = nullptr);
     ~frmDaily() override;
 
-    // Shows the window modeless, owned by `owner`, deleted when it closes.
+    // Shows the window modeless, centred above `owner` (once `owner` shows), deleted
+    // when it closes; closing it gives `owner` the focus back.
     static frmDaily* showOwned(QWidget* owner);
 
     // Reads the user's place and shows the tip after it.
@@ -33,6 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showOverOwner();
     void buildWidgets();
     bool handleKey(QKeyEvent* event);
     // Stores the tip on show and the tick box in the user's row, once.

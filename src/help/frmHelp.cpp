@@ -30,6 +30,11 @@ frmHelp::frmHelp(QWidget* parent)
     resize(560, 420);
 }
 
+void frmHelp::done(int result) {
+    QDialog::done(result);
+    giveFocusBack(parentWidget());
+}
+
 void frmHelp::showTopic(int topic) {
     m_topic = topic;
     const QString folder = appPath + QStringLiteral("Support/Help/");
@@ -44,11 +49,32 @@ void frmHelp::showTopic(int topic) {
     }
 }
 
-void frmHelp::open(int topic) {
+namespace {
+
+QPointer<frmHelp>& openWindow() {
     static QPointer<frmHelp> window;
+    return window;
+}
+
+} // namespace
+
+frmHelp* frmHelp::instance() {
+    return openWindow();
+}
+
+void frmHelp::open(int topic, QWidget* from) {
+    QPointer<frmHelp>& window = openWindow();
+    QWidget* owner = from ? from->window() : nullptr;
+    // F1 in the help window itself keeps the window it belongs to.
+    if (window && owner == window)
+        owner = window->parentWidget();
     if (!window) {
-        window = new frmHelp;
+        window = new frmHelp(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
+    } else if (window->parentWidget() != owner) {
+        // The window that asks owns the help window: it stands above that window,
+        // and a modal window does not shut it out.
+        window->setParent(owner, window->windowFlags());
     }
     window->showTopic(topic);
     bringToFront(window);

@@ -12,9 +12,12 @@ public:
 
     void showTopic(int topic);
     int currentTopic() const { return m_topic; }
+    void done(int result) override;
 
-    // Opens (or reuses) the one help window at that topic.
-    static void open(int topic);
+    // Opens (or reuses) the one help window at that topic, in front of `from`.
+    static void open(int topic, QWidget* from);
+    // The help window while one is open.
+    static frmHelp* instance();
 
 private:
     QTextBrowser* m_browser;

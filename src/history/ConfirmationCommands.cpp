@@ -15,6 +15,7 @@
 #include "frmConfirmSupplier.h"
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"
+#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -78,6 +79,12 @@ void openConfirmation(frmHistory* history) {
     window->show();
 }
 
+// The main window's list shows the suppliers' counters and projects: it follows a change here.
+void refreshMainList() {
+    if (frmMain* main = frmMain::instance())
+        main->refreshShownRows();
+}
+
 void archiveProject(frmHistory* history) {
     if (!hasCurrentRow(history))
         return;
@@ -119,6 +126,7 @@ void archiveProject(frmHistory* history) {
             writeLog(QStringLiteral("项目归档 ") + result.title + QStringLiteral(" - [") + number +
                          QStringLiteral("]”"),
                      LogMessage);
+            refreshMainList();
             break;
         case ProjectArchive::Outcome::AlreadyArchived:
         case ProjectArchive::Outcome::Archived:
@@ -205,6 +213,7 @@ void removeProject(frmHistory* history) {
         writeLog(QStringLiteral("删除项目 ") + result.title + QStringLiteral(" - (") + number +
                      QStringLiteral(")"),
                  LogMessage);
+        refreshMainList();
     } catch (const AppError& error) {
         reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});
     }

@@ -55,8 +55,9 @@ void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar
     ListView* list = window->lstView;
     const Lookups lookups = SupplierListQuery::referenceNames(list);
     const QString prjNo = project.prjNo.trimmed();
+    // An archived project's ticks are only shown: they cannot be saved.
     if (project.archived)
-        window->button(QStringLiteral("Save"))->setEnabled(false);
+        window->lockTicks();
     window->prjoConfirmNo = prjNo;
 
     const RecordSet drawn = dbConn->query(
@@ -97,6 +98,7 @@ void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar
     }
     if (progressBar)
         progressBar->hide();
+    window->fitDrawColumns();
 
     const qint64 rows = list->topLevelItemCount();
     window->lblCaption->setText(project.name + QStringLiteral(" (") + prjNo + QStringLiteral(")"));

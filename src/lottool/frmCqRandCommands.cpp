@@ -143,5 +143,15 @@ void frmCqRand::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Enter presses the focused button, as Space does (Stop hands the focus to
+    // Save); a held key does not run on through the draw.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (!event->isAutoRepeat() && focused && focused->isVisible() && focused->isEnabled())
+            focused->click();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }

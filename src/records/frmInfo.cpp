@@ -152,6 +152,7 @@ void frmInfo::addNew(frmMain* owner) {
     editor->Add_Modify_Flag = 1;
     if (owner)
         owner->setEnabled(false);
+    editor->m_openedFrom = owner;
     editor->setWindowModality(Qt::NonModal);
     editor->adjustSize();
     if (owner) {

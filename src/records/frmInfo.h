@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -200,5 +201,7 @@ private:
     bool m_locked = false;
     bool m_filling = false;
     bool m_refreshAfterClose = false;
+    // The window the editor was opened from, which takes the keys back when it closes.
+    QPointer<QWidget> m_openedFrom;
     qint64 m_refreshRow = 0;
 };

@@ -14,6 +14,7 @@
 #include "WindowGeometry.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,7 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
             main->setEnabled(false);
         showProjects();
         if (!isVisible()) {
+            m_openedFrom = QApplication::activeWindow();
             setWindowModality(Qt::ApplicationModal);
             adjustSize();
             if (frmMain* main = frmMain::instance())

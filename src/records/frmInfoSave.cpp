@@ -14,6 +14,7 @@
 #include "OperationLog.h"
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
+#include "WindowGeometry.h"
 #include "frmMain.h"
 
 #include <QCloseEvent>
@@ -258,6 +259,7 @@ void frmInfo::closeEvent(QCloseEvent* event) {
         main->setEnabled(true);
     if (m_refreshAfterClose)
         refreshMainList();
+    giveFocusBack(m_openedFrom);
 }
 
 void frmInfo::refreshMainList() {

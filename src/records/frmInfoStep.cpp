@@ -179,10 +179,15 @@ bool frmInfo::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (handleWindowKey(key) || handleResetKey(watched, key))
             return true;
-        // A locked list keeps its entry: only moving on with Tab gets through.
+        // A locked list keeps its entry: only moving on with Tab and closing with Esc get through.
         if (m_locked &&
-            (qobject_cast<QComboBox*>(watched) || qobject_cast<QComboBox*>(widget->parentWidget())))
+            (qobject_cast<QComboBox*>(watched) || qobject_cast<QComboBox*>(widget->parentWidget()))) {
+            if (key->key() == Qt::Key_Escape) {
+                reject();
+                return true;
+            }
             return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+        }
         break;
     }
     case QEvent::MouseButtonPress:

@@ -216,6 +216,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[增加用户]"));
         QCOMPARE(window.comClass->currentText(), QStringLiteral("2-高级操作员"));
         QVERIFY(!window.txtOld->isEnabled());
+        QVERIFY(!window.lblKeepPassword->isVisibleTo(&window)); // a new account has no password to keep
 
         fillEditor(window, QStringLiteral("  BOSS "), 1, QString(), QString());
         window.cmdOK_Click();
@@ -277,6 +278,9 @@ private slots:
         window.Edit();
         QVERIFY(!window.txtUserName->isEnabled());
         QCOMPARE(window.txtUserName->text(), QStringLiteral("senior"));
+        // The editor says so beside the password boxes.
+        QVERIFY(window.lblKeepPassword->isVisibleTo(&window));
+        QCOMPARE(window.lblKeepPassword->text(), QStringLiteral("两个密码框都留空，保留原来的密码"));
         fillEditor(window, QString(), 1, QString(), QString());
         window.cmdOK_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改用户信息成功！")});

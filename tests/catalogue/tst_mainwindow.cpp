@@ -304,7 +304,7 @@ private slots:
     void helpTopics() {
         MainWindowFixture f;
         QList<int> shown;
-        Help::setViewer([&shown](int topic) { shown << topic; });
+        Help::setViewer([&shown](int topic, QWidget*) { shown << topic; });
         f.window->command("m_Help")->trigger();
         int pagePromptTopic = 0;
         InputDialogs::setHandler([&pagePromptTopic](InputDialogs::Request& request) {

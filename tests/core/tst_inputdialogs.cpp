@@ -1,9 +1,11 @@
 #include "InputDialog.h"
+#include "MessageBox.h"
 #include "MessageBoxRecorder.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +21,20 @@ class tst_InputDialogs : public QObject {
     }
 
 private slots:
+    // A real message box is wide enough for its whole title, however short its text.
+    void messageBoxShowsItsWholeTitle() {
+        const QString title = QStringLiteral("抽签条件：一个比正文长得多的标题");
+        const std::unique_ptr<QMessageBox> box = MessageBox::makeBox(
+            {QStringLiteral("短"), QMessageBox::Ok, MessageBox::Icon::None, title, QMessageBox::Ok});
+        box->show();
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(box->text(), QStringLiteral("短"));
+        QFont bold = box->font();
+        bold.setBold(true);
+        QVERIFY(box->width() > QFontMetrics(bold).horizontalAdvance(title));
+        box->close();
+    }
+
     void sortOrder_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");

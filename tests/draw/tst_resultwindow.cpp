@@ -277,7 +277,7 @@ void ResultWindowTest::viewAndConditionButtons() {
     window->Toolbar1_ButtonClick(QStringLiteral("Condition"));
     const MessageBox::Request condition = m_fixture->boxes.shown().last();
     QCOMPARE(condition.text, window->txt);
-    QCOMPARE(condition.title, QStringLiteral("抽签条件") + QString(50, u' '));
+    QCOMPARE(condition.title, QStringLiteral("抽签条件"));
     QCOMPARE(condition.icon, MessageBox::Icon::None);
     QCOMPARE(condition.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 

@@ -323,9 +323,15 @@ private slots:
         makeReadableByAll(copy);
 
         MessageBoxRecorder boxes;
-        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QString filter;
+        FileDialogs::setHandler([copy, &filter](const FileDialogs::Request& request) {
+            filter = request.filter;
+            return copy;
+        });
         boxes.queueAnswer(QMessageBox::Yes);
         QVERIFY(restoreDataFile(nullptr, QString()));
+        // Backups first, and any file for a copy named otherwise.
+        QCOMPARE(filter, QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
         QCOMPARE(suppliers(), 1);
         QCOMPARE(logEntries(1, QStringLiteral("恢复数据，来自“") + copy), 1);
         QVERIFY(!QFile::exists(newMarkerPath()));

@@ -217,6 +217,17 @@ private slots:
         QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
         QVERIFY(answers.isEmpty());
         QCOMPARE(logEvents().size(), 1);
+
+        // A name typed without a suffix becomes a backup the restore lists.
+        boxes.clear();
+        const QString bare = m_folder.filePath(QStringLiteral("无后缀"));
+        QFile::remove(bare + QStringLiteral(".KVB"));
+        answers = {bare};
+        window.cmdBack->click();
+        QVERIFY(QFile::exists(bare + QStringLiteral(".KVB")));
+        QVERIFY(!QFile::exists(bare));
+        QCOMPARE(logEvents().last(),
+                 QStringLiteral("用户手动备份2.00版本数据 至“") + bare + QStringLiteral(".KVB”"));
     }
 
     // The error is reported once the connection is open again, and the window closes.

@@ -187,8 +187,13 @@ private slots:
             "INSERT INTO Log (ID, theTime, userName, theType, Event) VALUES"
             " (3, '2024-01-02 03:04:05', 'admin', 1, '1'), (4, '2024-01-02 03:04:06', 'zhang', 2, '警告'),"
             " (8, '2024-01-02 03:04:07', 'admin', 3, '=错误'), (9, '', '', 7, '');"));
+        // The custom fields are titled as the office named them; one without a name keeps the template's.
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field1 = '采购单位', P_Field2 = ' ', "
+                                       "P_Field12 = '资金来源'"));
         ListExport::run(QStringLiteral("Project"), projectExportSource(ProjectQuery{}), alwaysGoOn);
         Workbook projects = saved(QStringLiteral("Project"));
+        checkCells(projects.worksheet(QStringLiteral("Project")),
+                   {"I1=采购单位", "J1=自定义字段2", "T1=资金来源"});
         // Oldest draw first; a single blank is kept, an empty text leaves the cell empty.
         checkCells(projects.worksheet(QStringLiteral("Project")),
                    {"A1=序号", "A2#1", "B2=B-2", "D2=否", "E2=会议室", "G2=zhang", "U2= ", "A3#2", "B3=0012",

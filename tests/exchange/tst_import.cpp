@@ -546,9 +546,15 @@ private slots:
         QVERIFY(wizard.cmdNext->isEnabled());
         QCOMPARE(wizard.lblInfo->text().split(QStringLiteral("\r\n")).size(), 7);
         QList<int> topics;
-        Help::setViewer([&](int topic) { topics << topic; });
+        QList<QWidget*> owners;
+        Help::setViewer([&](int topic, QWidget* from) {
+            topics << topic;
+            owners << from;
+        });
         wizard.cmdHelp->click();
         QCOMPARE(topics, QList<int>{frmInData::helpTopic});
+        // The page opens in front of the wizard, which is modal.
+        QCOMPARE(owners, QList<QWidget*>{&wizard});
     }
 
     void nextWithoutAFileStaysAtStepTwo() {

@@ -4,12 +4,18 @@
 #include "RecordingDesktop.h"
 #include "frmAbout.h"
 #include "frmDaily.h"
+#include "frmHelp.h"
+
+#include "Help.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -32,6 +38,7 @@ private slots:
     void tipWindowOpensAtLoginWhenTheUserAskedForIt_data();
     void tipWindowOpensAtLoginWhenTheUserAskedForIt();
     void aboutBoxOpensTheTermsThroughTheMainWindow();
+    void helpPageStandsInFrontOfTheWindowThatAsks();
 };
 
 void TestHelpWindows::mainWindowHasTheHelpWindows() {
@@ -56,12 +63,21 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
                     {showDaily ? 1 : 0});
     fixture.window = new frmMain;
     fixture.window->loadWindow(nullptr);
+    // The tip waits for the main window, which shows after its load, and then stands above it.
+    QVERIFY(!openTipWindow());
+    fixture.window->showMaximized();
+    QCoreApplication::processEvents();
     frmDaily* tips = openTipWindow();
     QCOMPARE(tips != nullptr, showDaily);
     if (!tips)
         return;
     QCOMPARE(tips->parentWidget(), fixture.window);
     QVERIFY(!tips->isModal());
+    QCOMPARE(QApplication::activeWindow(), tips);
+    // Centred on the screen the maximized main window covers (give or take the frame).
+    const QPoint centre = fixture.window->screen()->availableGeometry().center();
+    QVERIFY(qAbs(tips->frameGeometry().center().x() - centre.x()) <= 3);
+    QVERIFY(qAbs(tips->frameGeometry().center().y() - centre.y()) <= 3);
     QCOMPARE(tips->currentTip(), 2);
     // Asking again from the menu brings the same window forward.
     QAction* menuItem = fixture.window->command(QStringLiteral("m_Daily"));
@@ -69,6 +85,49 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
     menuItem->trigger();
     QCOMPARE(openTipWindow(), tips);
     tips->close();
+    // Closing it gives the keys back to the main window.
+    QTRY_COMPARE(QApplication::activeWindow(), fixture.window);
+}
+
+void TestHelpWindows::helpPageStandsInFrontOfTheWindowThatAsks() {
+    MainWindowFixture fixture(SuperAdministrator, false);
+    dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
+    fixture.window = new frmMain;
+    fixture.window->loadWindow(nullptr);
+    fixture.window->show();
+    Help::setViewer(&frmHelp::open);
+    Help::installF1Handler();
+
+    // F1 in a modal window: the page belongs to it, so the modal window does not shut it out.
+    QDialog modal(fixture.window);
+    Help::setTopic(&modal, 9);
+    modal.setModal(true);
+    modal.show();
+    modal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&modal));
+    QTest::keyClick(&modal, Qt::Key_F1);
+    QPointer<frmHelp> help = frmHelp::instance();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->currentTopic(), 9);
+    QCOMPARE(help->parentWidget(), &modal);
+    QVERIFY(help->isWindow());
+    QCOMPARE(help->windowHandle()->transientParent(), modal.windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), help.data());
+
+    // F1 in the help window keeps it where it is.
+    QTest::keyClick(help, Qt::Key_F1);
+    QCOMPARE(frmHelp::instance(), help.data());
+    QCOMPARE(help->parentWidget(), &modal);
+
+    // Asked again from the main window, the same page window moves over to it.
+    modal.close();
+    fixture.window->command(QStringLiteral("m_Help"))->trigger();
+    QCOMPARE(frmHelp::instance(), help.data());
+    QCOMPARE(help->parentWidget(), fixture.window);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->currentTopic(), Help::topicOf(fixture.window));
+    help->close();
+    Help::setViewer({});
 }
 
 void TestHelpWindows::aboutBoxOpensTheTermsThroughTheMainWindow() {

@@ -55,6 +55,16 @@ class tst_Archive : public QObject {
             events << rows.text(row, "Event");
         return events;
     }
+    // The cell of column `key` in the main window's row of supplier `name`.
+    static QString mainListCell(const HistoryFixture& f, const QString& name, const QString& key) {
+        ListView* list = f.main.window->lstView;
+        const int column = list->columnOfKey(key);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(0) == name)
+                return list->topLevelItem(row)->text(column).trimmed();
+        }
+        return QStringLiteral("(not listed)");
+    }
     static frmHistory* openAt(HistoryFixture& f, const QString& prjNo) {
         frmHistory* window = f.open();
         const int row = int(HistoryFixture::listed(window).indexOf(prjNo));
@@ -83,6 +93,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         dbConn->execute("UPDATE Supplier SET selNum = 7, absentNum = 2 WHERE ID = 1");
+        f.main.window->showListAt(1);
+        QCOMPARE(mainListCell(f, "华信纸业", "selNum"), QStringLiteral("7"));
         frmHistory* window = openAt(f, "A1");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::Yes);
@@ -99,6 +111,10 @@ private slots:
         QCOMPARE(counters(), (QStringList{"8/2", "1/0", "1/1", "1/1", "1/1"}));
         QCOMPARE(logged().last(), QStringLiteral("项目归档 办公楼维修 - [A1]”"));
         QCOMPARE(window->lstView->topLevelItem(0)->text(2), QStringLiteral("是"));
+        // The main window's list shows the new counts at once, and waits still for the history window.
+        QCOMPARE(mainListCell(f, "华信纸业", "selNum"), QStringLiteral("8"));
+        QCOMPARE(mainListCell(f, "晨光文具", "selNum"), QStringLiteral("1"));
+        QVERIFY(!f.main.window->isEnabled());
     }
 
     void archivingIsRefusedForAnArchivedProject() {

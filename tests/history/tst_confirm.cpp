@@ -101,6 +101,8 @@ private slots:
         const int condition = list->columnCountOfHeaders() - 1;
         QCOMPARE(list->topLevelItem(0)->text(reRnd), QString());
         QCOMPARE(list->topLevelItem(3)->text(reRnd), QStringLiteral("2024-02-01 10:00:00"));
+        // The time of a supplementary draw shows whole.
+        QVERIFY(list->columnWidth(reRnd) > list->fontMetrics().horizontalAdvance("2024-02-01 10:00:00"));
         QCOMPARE(list->topLevelItem(2)->text(condition), QString::number(m_firstDraw));
         QCOMPARE(list->topLevelItem(3)->text(condition), QString::number(m_secondDraw));
         // The user's supplier columns come first, the draw's two stay last.
@@ -167,6 +169,19 @@ private slots:
         // The history list shows it archived and waits for this window still.
         QVERIFY(!frmHistory::instance()->isEnabled());
         QCOMPARE(frmHistory::instance()->lstView->topLevelItem(0)->text(2), QStringLiteral("是"));
+
+        // The ticks stay as shown: no way of the user's changes them, so nothing looks saved that was not.
+        const QList<bool> shownTicks = ticks(window);
+        QVERIFY(!(window->lstView->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!window->chkAll->isEnabled());
+        QVERIFY(!window->button("Select")->isEnabled());
+        QVERIFY(!window->button("Select_Not")->isEnabled());
+        window->selectRow(1);
+        QTest::keyClick(window->lstView, Qt::Key_Return);
+        window->lstView->selectAll();
+        window->Toolbar1_ButtonClick("Select");
+        window->Toolbar1_ButtonClick("Select_Not");
+        QCOMPARE(ticks(window), shownTicks);
     }
 
     void aFailedSaveStoresNothing() {

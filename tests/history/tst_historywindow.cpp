@@ -67,10 +67,10 @@ private slots:
         userSettings.HistoryLeft = 1500;
         userSettings.HistoryTop = 750;
         frmHistory* window = f.open();
+        // The stored place is the client area's, whatever frame the window manager adds.
         QCOMPARE(window->size(), QSize(800, 500));
-        QCOMPARE(window->pos(), QPoint(100, 50));
-        window->resize(900, 560);
-        window->move(120, 60);
+        QCOMPARE(window->geometry().topLeft(), QPoint(100, 50));
+        window->setGeometry(120, 60, 900, 560);
         window->close();
         QTRY_VERIFY(!frmHistory::instance());
         QCOMPARE(userSettings.HistoryWidth, 13500);

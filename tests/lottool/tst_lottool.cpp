@@ -106,6 +106,7 @@ private slots:
     void pickIsUniformAmongUndrawnValues();
     void memoryModeDrawsEachValueOnceUntilSwitchedOff();
     void withoutMemoryModeReopeningStartsAfresh();
+    void enterPressesTheFocusedButton();
     void historyRemovalBySuperAdministrator();
     void levelRules_data();
     void levelRules();
@@ -458,6 +459,30 @@ void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
     frmCqRand window(QStringLiteral("值班"), {QStringLiteral("甲")});
     window.loadWindow();
     QVERIFY(window.cmdStart->isEnabled());
+}
+
+void LotToolTest::enterPressesTheFocusedButton() {
+    addDraws(QStringLiteral("('值班', 1, 1)"));
+    frmCqRand window(QStringLiteral("值班"), {QStringLiteral("甲"), QStringLiteral("乙")});
+    window.loadWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.cmdStart->setFocus();
+    // Start, Stop and Save, each by Enter on the button that has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(window.rolling());
+    QCOMPARE(QApplication::focusWidget(), window.cmdStop);
+    QTest::keyClick(window.cmdStop, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!window.rolling());
+    QCOMPARE(QApplication::focusWidget(), window.cmdSave);
+    QTest::keyClick(window.cmdSave, Qt::Key_Return);
+    QCOMPARE(column(QStringLiteral("SELECT count(*) FROM cqHistory")), QStringList{QStringLiteral("1")});
+    QTRY_COMPARE(QApplication::focusWidget(), window.cmdStart);
+    // A check box with the focus takes no Enter for a button.
+    window.chkShow->setFocus();
+    QTest::keyClick(window.chkShow, Qt::Key_Return);
+    QVERIFY(!window.rolling());
+    window.close();
 }
 
 void LotToolTest::historyRemovalBySuperAdministrator() {

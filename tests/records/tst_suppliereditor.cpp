@@ -525,6 +525,35 @@ private slots:
         QCOMPARE(RecordsFixture::supplier(4).text(0, "Memo"), QString());
     }
 
+    // Esc closes the editor in view mode too, from a locked list, a locked box or a button.
+    void escClosesAViewedSupplier_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("locked list") << "comBigClass" << 2;
+        QTest::newRow("locked editable list") << "comCopProperty" << 1;
+        QTest::newRow("locked text box") << "txtName" << 1;
+        QTest::newRow("locked text area") << "txtMemo" << 3;
+        QTest::newRow("button") << "cmdOk" << 1;
+    }
+    void escClosesAViewedSupplier() {
+        QFETCH(QString, control);
+        QFETCH(int, tab);
+        RecordsFixture f;
+        frmInfo* e = f.openView(4);
+        const QHash<QString, QWidget*> controls{{"comBigClass", e->comBigClass},
+                                                {"comCopProperty", e->comCopProperty},
+                                                {"txtName", e->txtName},
+                                                {"txtMemo", e->txtMemo},
+                                                {"cmdOk", e->cmdOk}};
+        e->selectTab(tab);
+        QWidget* focused = controls.value(control);
+        focused->setFocus();
+        QTest::keyClick(focused->focusProxy() ? focused->focusProxy() : focused, Qt::Key_Escape);
+        QTRY_VERIFY(!frmInfo::instance());
+        QVERIFY(f.boxes.shown().isEmpty());
+        QVERIFY(f.window->isEnabled());
+    }
+
     void webAddressOpensOnlyWhileViewing_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("command");

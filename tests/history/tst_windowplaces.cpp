@@ -1,0 +1,171 @@
+#include "HistoryFixture.h"
+#include "frmCQ.h"
+#include "frmConfirmSupplier.h"
+#include "frmInfo.h"
+#include "frmLog.h"
+#include "frmOutData.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <functional>
+
+// Windows reopen exactly where they were closed: five rounds of opening and
+// closing each window leave it in one place. Offscreen the frame is empty; the
+// same test run under a window manager (tools/windowcheck.sh) checks the frame.
+class tst_WindowPlaces : public QObject {
+    Q_OBJECT
+
+    static constexpr int kRounds = 5;
+
+    struct Place {
+        QPoint frame;
+        QPoint client;
+        QSize size;
+        bool operator==(const Place&) const = default;
+    };
+
+    static Place placeOf(const QWidget* window) {
+        return {window->frameGeometry().topLeft(), window->geometry().topLeft(), window->size()};
+    }
+
+    // Opens the window `kRounds` times. In the first round the user moves it to
+    // `moveTo` (when given); every later opening must find it where it was closed.
+    static void checkRounds(const std::function<QWidget*()>& open, const std::function<void(QWidget*)>& close,
+                            std::optional<QPoint> moveTo = std::nullopt) {
+        std::optional<Place> first;
+        for (int round = 1; round <= kRounds; ++round) {
+            QPointer<QWidget> window = open();
+            QVERIFY2(window, qPrintable(QStringLiteral("round %1: nothing opened").arg(round)));
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            if (!first) {
+                if (moveTo) {
+                    window->move(*moveTo);
+                    QTRY_COMPARE(window->pos(), *moveTo);
+                }
+                first = placeOf(window);
+            } else {
+                QTRY_COMPARE(placeOf(window).client, first->client);
+                QCOMPARE(placeOf(window).frame, first->frame);
+                QCOMPARE(placeOf(window).size, first->size);
+            }
+            close(window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    static void closeWindow(QWidget* window) { window->close(); }
+
+    // The owner stands where the window manager put it before anything opens over it.
+    static void showOwner(QWidget* owner) {
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner));
+    }
+
+    static void addDrawnProject(HistoryFixture& f) {
+        f.addProject("A1", "办公楼维修");
+        dbConn->execute("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES ('A1', 1, 0, 0)");
+    }
+
+private slots:
+    void initTestCase() {
+        MainWindowFixture::registerAllWindows();
+        registerHistoryWindows();
+    }
+    void init() { userSettings = UserSettings(); }
+
+    void historyWindow() {
+        HistoryFixture f;
+        showOwner(f.main.window);
+        checkRounds([&] { return static_cast<QWidget*>(f.open()); }, &closeWindow, QPoint(137, 91));
+    }
+
+    void historyWindowFromCentre() {
+        // A stored place below 1 centres the window; closing stores the centre, the next opening keeps it.
+        HistoryFixture f;
+        showOwner(f.main.window);
+        userSettings.HistoryLeft = 0;
+        userSettings.HistoryTop = 0;
+        checkRounds([&] { return static_cast<QWidget*>(f.open()); }, &closeWindow);
+    }
+
+    void confirmationWindow() {
+        HistoryFixture f;
+        addDrawnProject(f);
+        showOwner(f.main.window);
+        frmHistory* history = f.open();
+        checkRounds(
+            [&] {
+                history->m_Confirm_Supplier_Click();
+                return static_cast<QWidget*>(frmConfirmSupplier::instance());
+            },
+            &closeWindow, QPoint(151, 77));
+        history->close();
+    }
+
+    void logWindow() {
+        HistoryFixture f;
+        showOwner(f.main.window);
+        checkRounds(
+            [&] {
+                frmLog::openOver(f.main.window);
+                return static_cast<QWidget*>(frmLog::instance());
+            },
+            &closeWindow, QPoint(123, 85));
+    }
+
+    void mainWindow() {
+        MainWindowFixture f(SuperAdministrator, false);
+        checkRounds(
+            [] {
+                auto* window = new frmMain;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->loadWindow(nullptr);
+                window->showMaximized();
+                return static_cast<QWidget*>(window);
+            },
+            &closeWindow);
+    }
+
+    void supplierEditor() {
+        HistoryFixture f;
+        showOwner(f.main.window);
+        checkRounds(
+            [] {
+                frmInfo::viewSupplier(2, QStringLiteral("frmMain"));
+                return static_cast<QWidget*>(frmInfo::instance());
+            },
+            &closeWindow);
+    }
+
+    void exportWindow() {
+        HistoryFixture f;
+        showOwner(f.main.window);
+        checkRounds(
+            [&] {
+                auto* dialog = new frmOutData(f.main.window);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->Action = QStringLiteral("Supplier");
+                dialog->show();
+                return static_cast<QWidget*>(dialog);
+            },
+            &closeWindow);
+    }
+
+    void lotTool() {
+        HistoryFixture f;
+        showOwner(f.main.window);
+        checkRounds(
+            [&] {
+                auto* window = new frmCQ(f.main.window);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->showList();
+                window->show();
+                return static_cast<QWidget*>(window);
+            },
+            &closeWindow);
+    }
+};
+
+QTEST_MAIN(tst_WindowPlaces)
+#include "tst_windowplaces.moc"
