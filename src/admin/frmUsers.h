@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 
+class HighlightedRow;
 class ListView;
 class QAction;
 class QComboBox;
@@ -64,7 +65,7 @@ private:
     void popupMenu(const QPoint& globalPosition);
     void showEditor(const QString& captionSuffix);
     void selectRow(int row);
-    void onCurrentRowChanged(QTreeWidgetItem* item);
+    void onCurrentRowChanged();
     bool handleListKey(int key);
     void paintBox(QLineEdit* box, bool enabled);
 
@@ -79,4 +80,5 @@ private:
 
     QStackedWidget* m_faces;
     QHash<QString, QAction*> m_buttons;
+    HighlightedRow* m_highlight = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class HighlightedRow;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -83,7 +84,7 @@ private:
     void applyStoredGeometry();
     void storeGeometry();
     bool handleKey(QObject* watched, const QKeyEvent* key);
-    void onRowClicked(QTreeWidgetItem* item);
+    void onHighlightChanged();
     void toggleCurrentTick();
     void chkAll_Click(bool checked);
     void showListMenu(const QPoint& position);
@@ -97,5 +98,6 @@ private:
 
     QPointer<QWidget> m_owner;
     frmConfirmSupplierCondition* m_viewer = nullptr;
+    HighlightedRow* m_highlight = nullptr;
     QWidget* m_logo = nullptr;
 };

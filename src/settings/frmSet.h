@@ -106,6 +106,7 @@ private:
     void showBasic(const QString& key);
     bool askBasicValue(const QString& prompt, const QString& title, QString& value);
     QString basicCaption() const;
+    void updateBasicCommands();
 
     // Property lists.
     void showPro(int list);
@@ -114,9 +115,11 @@ private:
     void addPro();
     void renamePro();
     void removePro();
+    void updateProCommands();
 
     // Region tree.
     void makeCurrent(QTreeWidgetItem* node);
+    void followHighlightedNode();
     void updateRegionCommands();
     void addRegion(bool city);
     bool regionsAllowed() const;
