@@ -98,6 +98,8 @@ private:
     void loadWindow();
     void applyLevel(int requestedTab);
     void cmdOK_Click();
+    // Edit and Remove on the toolbar and items 1 and 2 of the popup menu need a highlighted row.
+    static void enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow);
     bool checkPublicSettings();
     bool saveProjectFields();
 

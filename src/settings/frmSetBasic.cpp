@@ -111,13 +111,7 @@ void frmSet::showBasic(const QString& key) {
 
 // Changing and removing need the highlighted value.
 void frmSet::updateBasicCommands() {
-    const bool hasRow = HighlightedRow::item(lstBasic) != nullptr;
-    for (const char* key : {"Edit", "Remove"})
-        if (QAction* action = ToolbarBasic->findChild<QAction*>(QString::fromLatin1(key)))
-            action->setEnabled(hasRow);
-    for (const char* name : {"m_setBasic(1)", "m_setBasic(2)"})
-        if (QAction* item = frmShortCut::instance().item(QString::fromLatin1(name)))
-            item->setEnabled(hasRow);
+    enableRowCommands(ToolbarBasic, QStringLiteral("m_setBasic"), HighlightedRow::item(lstBasic) != nullptr);
 }
 
 bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString& value) {

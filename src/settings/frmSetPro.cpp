@@ -132,12 +132,7 @@ void frmSet::showPro(int list) {
 void frmSet::updateProCommands() {
     const bool hasRow = m_currProList >= 1 && m_currProList <= 7 &&
                         HighlightedRow::item(lstPro[size_t(m_currProList - 1)]) != nullptr;
-    for (const char* key : {"Edit", "Remove"})
-        if (QAction* action = Toolbar1->findChild<QAction*>(QString::fromLatin1(key)))
-            action->setEnabled(hasRow);
-    for (const char* name : {"m_setPro(1)", "m_setPro(2)"})
-        if (QAction* item = frmShortCut::instance().item(QString::fromLatin1(name)))
-            item->setEnabled(hasRow);
+    enableRowCommands(Toolbar1, QStringLiteral("m_setPro"), hasRow);
 }
 
 void frmSet::tabPro_Click() {

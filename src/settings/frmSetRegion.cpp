@@ -136,16 +136,9 @@ void frmSet::updateRegionCommands() {
     // A city needs a province to belong to.
     const bool hasProvince = m_currProvince != 0;
     addCityAction->setEnabled(hasProvince);
-    const bool hasNode = m_currNode != nullptr;
-    for (const char* key : {"Edit", "Remove"})
-        if (QAction* action = toolbar2->findChild<QAction*>(QString::fromLatin1(key)))
-            action->setEnabled(hasNode);
-    frmShortCut& shortCut = frmShortCut::instance();
-    if (QAction* item = shortCut.item(QStringLiteral("m_addCity")))
+    if (QAction* item = frmShortCut::instance().item(QStringLiteral("m_addCity")))
         item->setEnabled(hasProvince);
-    for (const char* name : {"m_Class(1)", "m_Class(2)"})
-        if (QAction* item = shortCut.item(QString::fromLatin1(name)))
-            item->setEnabled(hasNode);
+    enableRowCommands(toolbar2, QStringLiteral("m_Class"), m_currNode != nullptr);
 }
 
 QTreeWidgetItem* frmSet::provinceNode(qint64 id) const {

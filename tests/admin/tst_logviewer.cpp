@@ -316,13 +316,8 @@ private slots:
             LogFixture::add("admin", 2, QStringLiteral("事件%1").arg(i), "2024-06-10 08:00:00");
         frmLog* window = fixture.open(); // page 1: entries 20 down to 6
         ListView* list = window->lstView;
-        if (step == u"click") {
-            ListSteps::clickRow(list, 3);
-        } else if (step == u"key") {
-            ListSteps::clickRow(list, 3);
-            ListSteps::pressKey(list, Qt::Key_Down);
-        } else if (step == u"ctrl-click") {
-            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
             ListSteps::clickRow(list, 3);
             frmShortCut::instance().item("m_Log(4)")->trigger(); // 刷新, as F5

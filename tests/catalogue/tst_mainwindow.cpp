@@ -130,13 +130,8 @@ private slots:
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         f.window->show();
         ListView* list = f.window->lstView;
-        if (step == u"click") {
-            ListSteps::clickRow(list, 3);
-        } else if (step == u"key") {
-            ListSteps::clickRow(list, 3);
-            ListSteps::pressKey(list, Qt::Key_Down);
-        } else if (step == u"ctrl-click") {
-            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
             ListSteps::clickRow(list, 3);
             f.window->command("m_Supplier(6)")->trigger();

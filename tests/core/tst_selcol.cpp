@@ -75,13 +75,8 @@ private slots:
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
-        if (step == u"click") {
-            ListSteps::clickRow(chooser.lstView, 3);
-        } else if (step == u"key") {
-            ListSteps::clickRow(chooser.lstView, 3);
-            ListSteps::pressKey(chooser.lstView, Qt::Key_Down);
-        } else if (step == u"ctrl-click") {
-            ListSteps::clickRow(chooser.lstView, 1, Qt::ControlModifier);
+        if (ListSteps::performCommonStep(chooser.lstView, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"down") {
             ListSteps::clickRow(chooser.lstView, 2);
             chooser.cmdDown->click();

@@ -212,13 +212,8 @@ private slots:
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         frmConfirmSupplier* window = openConfirmation(f);
         ListView* list = window->lstView;
-        if (step == u"click") {
-            ListSteps::clickRow(list, 3);
-        } else if (step == u"key") {
-            ListSteps::clickRow(list, 3);
-            ListSteps::pressKey(list, Qt::Key_Down);
-        } else if (step == u"ctrl-click") {
-            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"select all") {
             ListSteps::pressKey(list, Qt::Key_A, Qt::ControlModifier);
         }

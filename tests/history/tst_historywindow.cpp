@@ -208,13 +208,8 @@ private slots:
         f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
         frmHistory* window = f.open();
         ListView* list = window->lstView;
-        if (step == u"click") {
-            ListSteps::clickRow(list, 3);
-        } else if (step == u"key") {
-            ListSteps::clickRow(list, 3);
-            ListSteps::pressKey(list, Qt::Key_Down);
-        } else if (step == u"ctrl-click") {
-            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
             ListSteps::clickRow(list, 3);
             window->showListAt(window->currPage);

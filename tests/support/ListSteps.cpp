@@ -25,6 +25,25 @@ void pressKey(QAbstractItemView* view, Qt::Key key, Qt::KeyboardModifiers modifi
     QTest::keyClick(view, key, modifiers);
 }
 
+bool performCommonStep(QAbstractItemView* view, const QString& step) {
+    if (step == u"open")
+        return true;
+    if (step == u"click") {
+        clickRow(view, 3);
+        return true;
+    }
+    if (step == u"key") {
+        clickRow(view, 3);
+        pressKey(view, Qt::Key_Down);
+        return true;
+    }
+    if (step == u"ctrl-click") {
+        clickRow(view, 1, Qt::ControlModifier);
+        return true;
+    }
+    return false;
+}
+
 void acceptNextColumnChooser() {
     QTimer::singleShot(0, [] {
         if (auto* chooser = qobject_cast<frmSelCol*>(QApplication::activeModalWidget()))
