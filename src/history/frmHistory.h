@@ -116,7 +116,6 @@ private:
     void writeStatus(qint64 total, bool empty);
     void updatePagingCommands();
     void keepCurrentRow(qint64 wanted);
-    void selectRow(qint64 row);
     void comSelect_Click(int index);
     void comPerPage_Click(int index);
     void chooseSearchField(const QString& column, const QString& caption);

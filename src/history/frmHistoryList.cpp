@@ -132,13 +132,9 @@ void frmHistory::keepCurrentRow(qint64 wanted) {
     const qint64 rows = lstView->topLevelItemCount();
     oldItem = std::min(wanted, rows);
     if (oldItem >= 1)
-        selectRow(oldItem);
+        highlightRow(oldItem);
     else if (rows == 1)
-        selectRow(1);
-}
-
-void frmHistory::selectRow(qint64 row) {
-    m_highlight->setPosition(row);
+        highlightRow(1);
 }
 
 void frmHistory::changeModeToSenior() {
@@ -224,9 +220,8 @@ void frmHistory::m_SelCol_Click() {
         const qint64 remembered = currItem;
         loadListColumns(QStringLiteral("Project"), lstView);
         showListAt(currPage);
-        if (remembered >= 1 && remembered <= lstView->topLevelItemCount()) {
-            selectRow(remembered);
-        }
+        if (remembered >= 1 && remembered <= lstView->topLevelItemCount())
+            highlightRow(remembered);
         lstView->setFocus();
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("历史抽签--选择列信息"), QString(), this, ReportVariant::Full});
