@@ -58,13 +58,12 @@ void shootConfirmWindows(const QString& outputFolder) {
         return;
     for (int row = 0; row < history->lstView->topLevelItemCount(); ++row) {
         if (history->lstView->topLevelItem(row)->text(0) == u"ZC2024-101")
-            history->currItem = row + 1;
+            history->highlightRow(row + 1);
     }
     history->m_Confirm_Supplier_Click();
     if (frmConfirmSupplier* window = frmConfirmSupplier::instance()) {
         QApplication::processEvents();
         window->grab().save(outputFolder + QStringLiteral("/frmConfirmSupplier.png"));
-        window->currItem = 4;
         window->selectRow(4);
         window->viewCondition();
         if (frmConfirmSupplierCondition* viewer = window->conditionViewer()) {

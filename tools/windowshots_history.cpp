@@ -36,7 +36,7 @@ void shootHistoryWindows(const QString& outputFolder) {
     QApplication::processEvents();
     window->grab().save(outputFolder + QStringLiteral("/frmHistory.png"));
 
-    window->currItem = 2;
+    window->highlightRow(2);
     window->m_Memo_Click();
     if (frmHistoryMemo* memo = frmHistoryMemo::instance()) {
         memo->txtMemo->setPlainText(

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "ListView.h"
 #include "LogListQuery.h"
 #include "MakerLogo.h"
@@ -111,15 +112,10 @@ void frmLog::buildWidgets() {
     lstView->header()->setSectionsClickable(false);
     lstView->installEventFilter(this);
     connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
-    // Moving with the keys picks a row as a click does.
-    connect(lstView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !m_selectingRow)
-            onRowClicked(item);
-    });
-    connect(lstView, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!m_selectingRow)
-            commandEnabling();
-    });
+    // The commands act on the highlighted row and follow it, whether a click,
+    // a key or the window itself moved it.
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, &frmLog::onHighlightChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
     connect(lstView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });

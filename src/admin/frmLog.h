@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class HighlightedRow;
 class ListView;
 class QAction;
 class QComboBox;
@@ -118,6 +119,7 @@ private:
 
     // Commands.
     void onRowClicked(QTreeWidgetItem* item);
+    void onHighlightChanged();
     void popupMenu(const QPoint& globalPosition);
     void popupMenuAtCurrentRow();
     void setCommandEnabled(const QString& key, const QString& popupItem, bool wanted);
@@ -137,4 +139,5 @@ private:
     bool m_suppressReload = false;
     bool m_typingPending = false;
     bool m_selectingRow = false; // the program, not the user, moves the current row
+    HighlightedRow* m_highlight = nullptr;
 };

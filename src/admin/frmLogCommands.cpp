@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "FeedbackPage.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "InputDialogs.h"
 #include "ListPaging.h"
@@ -50,7 +51,7 @@ void frmLog::setCommandEnabled(const QString& key, const QString& popupItem, boo
 
 void frmLog::commandEnabling() {
     const int selected = countSelectedItems(lstView);
-    setCommandEnabled(QStringLiteral("Detail"), QStringLiteral("m_Log(0)"), selected == 1);
+    setCommandEnabled(QStringLiteral("Detail"), QStringLiteral("m_Log(0)"), selected == 1 && currItem >= 1);
     for (const auto& [key, item] : {std::pair{"Remove", "m_Log(1)"}, std::pair{"feedBack", "m_Log(2)"},
                                     std::pair{"outData", "m_Log(6)"}})
         setCommandEnabled(QString::fromLatin1(key), QString::fromLatin1(item), selected > 0);
@@ -61,15 +62,23 @@ void frmLog::commandEnabling() {
     searchTypeItem(QStringLiteral("Event"))->setEnabled(administrator);
 }
 
-void frmLog::onRowClicked(QTreeWidgetItem* item) {
-    if (!item)
-        return;
-    currItem = lstView->indexOfTopLevelItem(item) + 1;
-    if (showDetail) {
+void frmLog::onHighlightChanged() {
+    const qint64 row = m_highlight->position();
+    const bool moved = row != currItem;
+    currItem = row;
+    // An open detail window follows the row the user moves to.
+    if (moved && row >= 1 && showDetail && !m_selectingRow) {
         lstView_DblClick();
         activateWindow();
     }
     commandEnabling();
+}
+
+void frmLog::onRowClicked(QTreeWidgetItem* item) {
+    if (item && showDetail && HighlightedRow::item(lstView) == item) {
+        lstView_DblClick();
+        activateWindow();
+    }
 }
 
 QList<qint64> frmLog::selectedIds(bool warningsAndErrorsOnly) const {
@@ -136,12 +145,10 @@ void frmLog::Remove() {
     }
     setEnabled(true);
     showListAt(m_returnPage);
-    const qint64 rows = lstView->topLevelItemCount();
-    if (rows < oldItem)
-        oldItem = rows;
-    currItem = oldItem;
-    if (currItem != 0)
-        selectRow(currItem);
+    // The row at the former current row's index becomes current, or the last row.
+    oldItem = std::min(oldItem, qint64(lstView->topLevelItemCount()));
+    if (oldItem >= 1)
+        selectRow(oldItem);
     commandEnabling();
 }
 
@@ -220,10 +227,8 @@ bool frmLog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case Qt::Key_A:
             if (key->modifiers() == Qt::ControlModifier) {
-                // Selects the page without changing what the commands allow.
-                m_selectingRow = true;
+                // Selects the page; the highlighted row stays current.
                 lstView->selectAll();
-                m_selectingRow = false;
                 return true;
             }
             break;

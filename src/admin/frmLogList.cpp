@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ErrorReport.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListView.h"
@@ -55,7 +56,6 @@ void frmLog::showList(qint64& thePage) {
         }
         writeTexts(total);
         updatePagingCommands();
-        currItem = 0;
         if (lstView->topLevelItemCount() > 0)
             selectRow(1);
         commandEnabling();
@@ -114,10 +114,8 @@ void frmLog::updatePagingCommands() {
 
 void frmLog::selectRow(qint64 row) {
     m_selectingRow = true;
-    const bool selected = lstView->selectOnlyRow(row);
+    m_highlight->setPosition(row);
     m_selectingRow = false;
-    if (selected)
-        currItem = row;
 }
 
 void frmLog::changeModeToSenior() {
@@ -194,7 +192,8 @@ void frmLog::SelCol() {
             showListAt(currPage);
             if (remembered >= 1 && remembered <= lstView->topLevelItemCount()) {
                 selectRow(remembered);
-                onRowClicked(lstView->topLevelItem(int(remembered - 1)));
+                if (showDetail)
+                    lstView_DblClick();
             }
         }
         lstView->setFocus();

@@ -6,6 +6,7 @@
 #include "ErrorReport.h"
 #include "Help.h"
 #include "ListView.h"
+#include "HighlightedRow.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PasswordRule.h"
@@ -106,8 +107,9 @@ void frmUsers::buildList() {
     lstView->addColumn({QStringLiteral("lastLogin"), QStringLiteral("最后登录时间"), pixels(2100), 0, 3});
     lstView->setFixedSize(pixels(1400 + 1500 + 1000 + 2100) + 24, 240);
     lstView->installEventFilter(this);
-    connect(lstView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { onCurrentRowChanged(item); });
+    // Edit and Remove act on the highlighted account, and only while one is highlighted.
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, &frmUsers::onCurrentRowChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { Edit(); });
     connect(lstView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { popupMenu(lstView->viewport()->mapToGlobal(position)); });
@@ -222,21 +224,14 @@ void frmUsers::showUsers() {
 
 void frmUsers::selectRow(int row) {
     const int count = lstView->topLevelItemCount();
-    if (count == 0) {
-        currRow = 0;
-        return;
-    }
-    row = std::clamp(row, 1, count);
-    QTreeWidgetItem* item = lstView->topLevelItem(row - 1);
-    lstView->setCurrentItem(item);
-    item->setSelected(true);
-    lstView->scrollToItem(item);
-    currRow = row;
+    m_highlight->setPosition(count == 0 ? 0 : std::clamp(row, 1, count));
 }
 
-void frmUsers::onCurrentRowChanged(QTreeWidgetItem* item) {
-    if (item)
-        currRow = lstView->indexOfTopLevelItem(item) + 1;
+void frmUsers::onCurrentRowChanged() {
+    currRow = int(m_highlight->position());
+    const bool hasRow = currRow >= 1;
+    m_buttons.value(QStringLiteral("Edit"))->setEnabled(hasRow);
+    m_buttons.value(QStringLiteral("Remove"))->setEnabled(hasRow);
 }
 
 QTreeWidgetItem* frmUsers::currentRowItem() const {
@@ -258,8 +253,8 @@ void frmUsers::popupMenu(const QPoint& globalPosition) {
     // The window's own rules decide each command; the menu offers what they allow.
     const bool manager = currUserLevel >= SuperAdministrator;
     shortCut.item(QStringLiteral("m_User(0)"))->setEnabled(manager);
-    shortCut.item(QStringLiteral("m_User(1)"))->setEnabled(manager);
-    shortCut.item(QStringLiteral("m_User(2)"))->setEnabled(manager);
+    shortCut.item(QStringLiteral("m_User(1)"))->setEnabled(manager && currRow >= 1);
+    shortCut.item(QStringLiteral("m_User(2)"))->setEnabled(manager && currRow >= 1);
     shortCut.popup(QStringLiteral("m_Users"), globalPosition, shortCut.item(QStringLiteral("m_User(1)")));
 }
 

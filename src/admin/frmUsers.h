@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 
+class HighlightedRow;
 class ListView;
 class QAction;
 class QComboBox;
@@ -67,7 +68,7 @@ private:
     void popupMenu(const QPoint& globalPosition);
     void showEditor(const QString& captionSuffix);
     void selectRow(int row);
-    void onCurrentRowChanged(QTreeWidgetItem* item);
+    void onCurrentRowChanged();
     bool handleListKey(int key);
     void paintBox(QLineEdit* box, bool enabled);
 
@@ -82,4 +83,5 @@ private:
 
     QStackedWidget* m_faces;
     QHash<QString, QAction*> m_buttons;
+    HighlightedRow* m_highlight = nullptr;
 };

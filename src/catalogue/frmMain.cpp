@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
@@ -125,6 +126,7 @@ void frmMain::buildWidgets() {
     TreeView->viewport()->installEventFilter(this);
     connect(TreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { TreeView_NodeClick(node); });
+    connect(new HighlightedRow(TreeView), &HighlightedRow::changed, this, &frmMain::onTreeHighlightChanged);
     connect(TreeView, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showClassMenu(TreeView->viewport()->mapToGlobal(at)); });
 
@@ -209,10 +211,9 @@ void frmMain::buildWidgets() {
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { showSupplierMenu(view->viewport()->mapToGlobal(at)); });
     }
-    connect(lstView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &frmMain::onListCurrentChanged);
-    connect(lstView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { enableBySelection(); });
+    // The supplier commands act on the highlighted row, in every view of the list, and follow it.
+    m_listHighlight = new HighlightedRow(lstView);
+    connect(m_listHighlight, &HighlightedRow::changed, this, &frmMain::onListCurrentChanged);
     m_listStack = new QStackedWidget;
     m_listStack->addWidget(lstView);
     m_listStack->addWidget(lstIcons);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+class HighlightedRow;
 class ListView;
 class PicturePanel;
 class QAction;
@@ -204,6 +205,8 @@ private:
     bool askClassName(const QString& prompt, const QString& title, QString& name, int& sort);
     bool isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const;
     void showClassMenu(const QPoint& globalPosition);
+    void onTreeHighlightChanged();
+    QTreeWidgetItem* highlightedClassNode() const;
 
     // Supplier commands.
 public:
@@ -246,6 +249,7 @@ private:
     QTreeWidgetItem* m_bigNode = nullptr;
     QTreeWidgetItem* m_smallNode = nullptr;
     QTreeWidgetItem* m_currNode = nullptr;
+    HighlightedRow* m_listHighlight = nullptr;
     int m_viewIndex = 0;
     int m_styleIndex = 0;
     double m_splitterLeft = 2350;

@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "ErrorReport.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
@@ -87,7 +88,6 @@ void frmMain::showList(qint64& thePage) {
         restoreFocus();
 
         if (rowCount() > 0) {
-            currItem = 1;
             selectRow(1);
             m_statusPanels[1]->setText(QStringLiteral("共 ") + QString::number(total) +
                                        QStringLiteral(" 个"));
@@ -275,14 +275,14 @@ qint64 frmMain::rowId(int row) const {
 }
 
 void frmMain::selectRow(qint64 row) {
-    if (lstView->selectOnlyRow(row))
-        currItem = row;
+    if (row >= 1 && row <= rowCount())
+        m_listHighlight->setPosition(row);
 }
 
 void frmMain::onListCurrentChanged() {
-    const QModelIndex current = lstView->selectionModel()->currentIndex();
-    if (current.isValid())
-        currItem = current.row() + 1;
+    const qint64 row = m_listHighlight->position();
+    currItem = row >= 1 || rowCount() > 0 ? row : -1;
+    enableBySelection();
 }
 
 QList<qint64> frmMain::selectedIds() const {
@@ -314,10 +314,8 @@ void frmMain::m_SelCol_Click() {
         const qint64 previous = currItem;
         loadListColumns(QStringLiteral("Supplier"), lstView);
         showListAt(currPage);
-        if (previous >= 1 && previous <= rowCount()) {
+        if (previous >= 1 && previous <= rowCount())
             selectRow(previous);
-            enableBySelection();
-        }
         lstView->setFocus();
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-选择列详细信息"), QString(), this, ReportVariant::Full});

@@ -89,7 +89,7 @@ void frmMain::enableSupplierMenu() {
 }
 
 void frmMain::enableBySelection() {
-    const bool one = countSelectedItems(lstView) == 1;
+    const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
     enableCommand(QStringLiteral("m_Supplier(0)"), one);
     enableCommand(QStringLiteral("m_Supplier(3)"), one && rowCount() > 0);
     enableCommand(QStringLiteral("m_Supplier(12)"), one && rowCount() > 0);
@@ -186,10 +186,8 @@ void frmMain::deleteSuppliers() {
                                            "建议建立一个“回收站”类别，将不再用到的供应商转到该类中。"));
     const qint64 before = currItem;
     showListAt(currPage);
-    if (before >= 2 && rowCount() >= before) {
+    if (before >= 2 && rowCount() >= before)
         selectRow(before - 1);
-        enableBySelection();
-    }
 }
 
 void frmMain::m_ClipBoard_Click(int index) {

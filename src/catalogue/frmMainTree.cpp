@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ChineseText.h"
 #include "ErrorReport.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "InputDialogs.h"
 #include "MenuIcons.h"
@@ -77,9 +78,9 @@ QList<frmMain::ClassNode> frmMain::classNodes(QChar kind, int parentIndex) const
 
 void frmMain::showTree() {
     try {
+        m_bigNode = m_smallNode = m_currNode = nullptr;
         TreeView->clear();
         m_nodeOrder.clear();
-        m_bigNode = m_smallNode = m_currNode = nullptr;
         QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
         const RecordSet bigClasses =
             dbConn->query(QStringLiteral("SELECT * FROM BigClass ORDER BY Sort ASC, ID ASC"));
@@ -156,7 +157,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         enableCommand(QStringLiteral("m_Class(1)"), isClass);
         enableCommand(QStringLiteral("m_Class(2)"), isClass);
         m_currNode = node;
-        TreeView->setCurrentItem(node);
+        HighlightedRow::highlight(TreeView, node);
         if (changed || !treeClickedOnce)
             showListAt(1);
         treeClickedOnce = true;
@@ -165,6 +166,26 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         reportError(error,
                     {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
     }
+}
+
+// A node the keys move to is picked as a click picks it; with no node
+// highlighted the class commands have nothing to act on.
+void frmMain::onTreeHighlightChanged() {
+    QTreeWidgetItem* node = HighlightedRow::item(TreeView);
+    if (node && node != m_currNode) {
+        TreeView_NodeClick(node);
+        return;
+    }
+    if (!node) {
+        enableCommand(QStringLiteral("m_Class(1)"), false);
+        enableCommand(QStringLiteral("m_Class(2)"), false);
+    }
+}
+
+// The class the rename and delete act on: the node that is current and highlighted.
+QTreeWidgetItem* frmMain::highlightedClassNode() const {
+    QTreeWidgetItem* node = HighlightedRow::item(TreeView);
+    return node && node == m_currNode && kindOf(node) != u'A' ? node : nullptr;
 }
 
 void frmMain::showClassMenu(const QPoint& globalPosition) {
@@ -273,7 +294,7 @@ void frmMain::m_addSmallClass_Click() {
 
 void frmMain::renameClass() {
     for (;;) {
-        if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A')
+        if (!requireLevel(SeniorOperator) || !highlightedClassNode())
             return;
         QString name = m_currNode->text(0);
         int sort = m_currNode->data(0, Qt::UserRole).toInt();
@@ -300,7 +321,7 @@ void frmMain::renameClass() {
 }
 
 void frmMain::deleteClass() {
-    if (!requireLevel(SeniorOperator) || !m_currNode || kindOf(m_currNode) == u'A' || m_nodeOrder.isEmpty())
+    if (!requireLevel(SeniorOperator) || !highlightedClassNode() || m_nodeOrder.isEmpty())
         return;
     QTreeWidgetItem* node = m_currNode;
     const QString text = node->text(0);

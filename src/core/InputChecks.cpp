@@ -27,5 +27,10 @@ int countSelectedItems(const QAbstractItemView* list) {
     const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
     if (!selection)
         return 0;
-    return int(std::min<qsizetype>(2, selection->selectedRows().size()));
+    // A row counts by its first column: an icon view sharing the list's selection selects no other.
+    qsizetype rows = 0;
+    for (const QModelIndex& index : selection->selectedIndexes())
+        if (index.column() == 0 && ++rows == 2)
+            break;
+    return int(rows);
 }

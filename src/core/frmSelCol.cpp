@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "MessageBox.h"
 
 #include <QEvent>
@@ -96,11 +97,13 @@ frmSelCol::frmSelCol(QWidget* parent)
     layout->addWidget(line);
     layout->addLayout(bottom);
 
-    connect(lstView, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && row >= 0) {
-            m_currItem = row + 1;
-            applyButtonRules();
-        }
+    // The buttons and the width box work on the highlighted row and follow it.
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, [this] {
+        if (m_filling)
+            return;
+        m_currItem = int(m_highlight->position());
+        applyButtonRules();
     });
     connect(lstView, &QListWidget::itemChanged, this, &frmSelCol::onItemChanged);
     connect(lstView, &QListWidget::itemDoubleClicked, this, &frmSelCol::onDoubleClick);
@@ -157,10 +160,8 @@ int frmSelCol::markAt(int position) const {
 }
 
 void frmSelCol::setCurrentRow(int position) {
-    m_currItem = position;
-    lstView->setCurrentRow(position - 1);
-    if (QListWidgetItem* item = rowAt(position))
-        item->setSelected(true);
+    m_highlight->setPosition(position);
+    m_currItem = int(m_highlight->position());
     applyButtonRules();
 }
 

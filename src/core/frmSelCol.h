@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class HighlightedRow;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -63,7 +64,8 @@ private:
 
     std::optional<AppError> m_error;
     std::vector<int> m_marks; // default position of each list position
-    int m_currItem = 0;
+    int m_currItem = 0; // the highlighted row, from 1; 0: none
+    HighlightedRow* m_highlight = nullptr;
     bool m_result = false;
     bool m_filling = false;
 };

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ErrorReport.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "ListColumns.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
@@ -150,7 +151,9 @@ void frmConfirmSupplier::buildList() {
     lstView->setContextMenuPolicy(Qt::CustomContextMenu);
     lstView->setIconSize(QSize(16, 16));
     lstView->header()->setSectionsClickable(false);
-    connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
+    // View, Print and the condition act on the highlighted row and follow it.
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, &frmConfirmSupplier::onHighlightChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, &frmConfirmSupplier::toggleCurrentTick);
     connect(lstView, &QWidget::customContextMenuRequested, this, &frmConfirmSupplier::showListMenu);
 }
@@ -222,18 +225,12 @@ QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 
 }
 
 void frmConfirmSupplier::selectRow(qint64 row) {
-    QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
-    if (!item)
-        return;
-    lstView->clearSelection();
-    lstView->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    item->setSelected(true);
-    currItem = row;
+    if (row >= 1 && row <= lstView->topLevelItemCount())
+        m_highlight->setPosition(row);
 }
 
-void frmConfirmSupplier::onRowClicked(QTreeWidgetItem* item) {
-    if (item)
-        currItem = lstView->indexOfTopLevelItem(item) + 1;
+void frmConfirmSupplier::onHighlightChanged() {
+    currItem = m_highlight->position();
     enableRowCommands();
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class HighlightedRow;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -88,7 +89,7 @@ private:
     void applyStoredGeometry();
     void storeGeometry();
     bool handleKey(QObject* watched, const QKeyEvent* key);
-    void onRowClicked(QTreeWidgetItem* item);
+    void onHighlightChanged();
     void toggleCurrentTick();
     void chkAll_Click(bool checked);
     void showListMenu(const QPoint& position);
@@ -102,6 +103,7 @@ private:
 
     QPointer<QWidget> m_owner;
     frmConfirmSupplierCondition* m_viewer = nullptr;
+    HighlightedRow* m_highlight = nullptr;
     QWidget* m_logo = nullptr;
     bool m_ticksLocked = false;
 };

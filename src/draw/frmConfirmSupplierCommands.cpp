@@ -50,7 +50,7 @@ void frmConfirmSupplier::fitDrawColumns() {
 }
 
 void frmConfirmSupplier::enableRowCommands() {
-    const bool one = countSelectedItems(lstView) == 1;
+    const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
     for (const char* key : {"View", "Print", "rndCondition"})
         if (QAction* action = button(QString::fromLatin1(key)))
             action->setEnabled(one);

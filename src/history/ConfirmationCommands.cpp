@@ -16,12 +16,9 @@
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"
 #include "frmMain.h"
-#include "frmShortCut.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -147,35 +144,14 @@ void archiveProject(frmHistory* history) {
     reloadPage(history);
 }
 
-void setDisabled(frmHistory* history, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        const QString key = QString::fromLatin1(name);
-        QAction* action =
-            key.startsWith(u"m_History(") ? frmShortCut::instance().item(key) : history->command(key);
-        if (action)
-            action->setEnabled(false);
-    }
-}
-
-// Takes the removed project's row out of the list without reloading it: the row
-// above (or the new first row) shows selected, and no row is current.
+// Takes the removed project's row out of the list without reloading it; the
+// row above it (or the new first row) becomes the current, highlighted row,
+// and the commands follow it.
 void takeRemovedRow(frmHistory* history) {
     ListView* list = history->lstView;
-    {
-        const QSignalBlocker blocker(list);
-        delete list->takeTopLevelItem(int(history->currItem - 1));
-        if (history->currItem > 1)
-            --history->currItem;
-        list->clearSelection();
-        if (QTreeWidgetItem* item = list->topLevelItem(int(history->currItem - 1)))
-            item->setSelected(true);
-        history->currItem = 0;
-    }
-    setDisabled(history, {"tb:Confirm_Project", "tb:Modify", "tb:Rnd", "tb:Report", "m_Confirm_Project",
-                          "m_Modify", "m_Re_Supplier"});
-    if (list->topLevelItemCount() == 0)
-        setDisabled(history, {"tb:Confirm_Supplier", "tb:Memo", "m_History(2)", "m_History(4)",
-                              "m_History(6)", "m_Confirm_Supplier", "m_Report", "m_Memo", "m_Remove"});
+    const qint64 removed = history->currItem;
+    delete list->takeTopLevelItem(int(removed - 1));
+    history->highlightRow(std::max<qint64>(removed - 1, 1));
     list->viewport()->update();
 }
 

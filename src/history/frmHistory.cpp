@@ -4,6 +4,7 @@
 #include "Help.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
+#include "HighlightedRow.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "WindowGeometry.h"
@@ -114,12 +115,9 @@ void frmHistory::buildWidgets() {
     lstView->setIconSize(QSize(16, 16));
     lstView->header()->setSectionsClickable(false);
     lstView->installEventFilter(this);
-    connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
-    // Moving with the keys picks a row as a click does.
-    connect(lstView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !m_selectingRow)
-            onRowClicked(item);
-    });
+    // Every command acts on the highlighted row and is enabled by it, however it got there.
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, &frmHistory::onHighlightChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClickAction(); });
     connect(lstView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class HighlightedRow;
 class ListView;
 class QAction;
 class QComboBox;
@@ -15,7 +16,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QTreeWidgetItem;
 class RecordSet;
 class frmMain;
 
@@ -51,13 +51,15 @@ public:
     void changeModeToSenior();
     void m_Page_Click(int index);
 
-    // Commands on the current project; each checks for itself that a row is current.
+    // Commands on the current project, the highlighted row; each checks for itself that a row is current.
     void m_Memo_Click();
     void m_Confirm_Supplier_Click();
     void m_Report_Click();
     void runCommand(const QString& name);
     void OutData();
 
+    // Makes row `row` (from 1) the current, highlighted one; out of range: none.
+    void highlightRow(qint64 row);
     // The project number of row `currItem` as stored; empty when no row is current.
     QString currentProjectNumber() const;
     // The commands by menu item name ("m_Memo", "m_Page(3)") or toolbar key ("tb:Memo", "tbm:First").
@@ -67,6 +69,7 @@ public:
 
     // Public state other windows read and write.
     ProjectQuery SQL;
+    // The highlighted row, from 1; 0 or less: none (-1 after a query without rows).
     qint64 currItem = 0;
     qint64 oldItem = 0;
     qint64 currPage = 1;
@@ -112,8 +115,7 @@ private:
     void fillRows(const RecordSet& rows);
     void writeStatus(qint64 total, bool empty);
     void updatePagingCommands();
-    void keepCurrentRow();
-    void selectRow(qint64 row);
+    void keepCurrentRow(qint64 wanted);
     void comSelect_Click(int index);
     void comPerPage_Click(int index);
     void chooseSearchField(const QString& column, const QString& caption);
@@ -125,7 +127,8 @@ private:
     void applyShowSearch(bool shown);
 
     // Commands and their enabling.
-    void onRowClicked(QTreeWidgetItem* item);
+    void onHighlightChanged();
+    void enableCommands();
     void doubleClickAction();
     void popupMenu(const QPoint& globalPosition);
     void enableProjectMenu();
@@ -144,5 +147,5 @@ private:
     QString m_searchField;
     QString m_searchWord;
     bool m_isLoading = false;
-    bool m_selectingRow = false; // the program, not the user, moves the current row
+    HighlightedRow* m_highlight = nullptr;
 };

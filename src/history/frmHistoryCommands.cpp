@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "ListView.h"
 #include "UserSettings.h"
@@ -93,7 +94,7 @@ bool frmHistory::rowIsArchived(qint64 row) const {
 }
 
 void frmHistory::enableProjectMenu() {
-    const bool one = countSelectedItems(lstView) == 1;
+    const bool one = countSelectedItems(lstView) == 1 && m_highlight->exists();
     for (const char* name :
          {"tb:Confirm_Supplier", "tb:Modify", "tb:Rnd", "tb:Report", "tb:Memo", "tb:Confirm_Project",
           "m_History(2)", "m_History(4)", "m_History(6)", "m_Confirm_Supplier", "m_Re_Supplier", "m_Report",
@@ -102,7 +103,7 @@ void frmHistory::enableProjectMenu() {
 }
 
 void frmHistory::enableByArchiveState() {
-    const bool open = currItem != 0 && lstView->topLevelItemCount() > 0 && !rowIsArchived(currItem);
+    const bool open = currItem >= 1 && lstView->topLevelItemCount() > 0 && !rowIsArchived(currItem);
     for (const char* name : {"tb:Confirm_Project", "tb:Modify", "tb:Rnd", "tb:Report", "m_Confirm_Project",
                              "m_Modify", "m_Re_Supplier"})
         setCommandEnabled(QString::fromLatin1(name), open);
@@ -110,12 +111,18 @@ void frmHistory::enableByArchiveState() {
         setCommandEnabled(QStringLiteral("m_Remove"), false);
 }
 
-void frmHistory::onRowClicked(QTreeWidgetItem* item) {
-    if (!item)
-        return;
-    currItem = lstView->indexOfTopLevelItem(item) + 1;
+void frmHistory::enableCommands() {
     enableProjectMenu();
     enableByArchiveState();
+}
+
+void frmHistory::onHighlightChanged() {
+    currItem = m_highlight->position();
+    enableCommands();
+}
+
+void frmHistory::highlightRow(qint64 row) {
+    m_highlight->setPosition(row);
 }
 
 void frmHistory::doubleClickAction() {

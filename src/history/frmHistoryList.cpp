@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
@@ -41,6 +42,7 @@ void frmHistory::showList(qint64& thePage) {
         runningSql = query.selectText();
 
         setEnabled(false);
+        const qint64 wanted = currItem;
         lstView->clear();
         SQL = query;
         const qint64 total = HistoryListQuery::countRows(query);
@@ -56,10 +58,8 @@ void frmHistory::showList(qint64& thePage) {
         }
         writeStatus(total, lstView->topLevelItemCount() == 0);
         updatePagingCommands();
-        keepCurrentRow();
-        enableProjectMenu();
-        if (currUserLevel == JuniorOperator)
-            setCommandEnabled(QStringLiteral("m_Remove"), false);
+        keepCurrentRow(wanted);
+        enableCommands();
         setEnabled(true);
     } catch (const AppError& error) {
         ProgressBar->setVisible(false);
@@ -126,22 +126,15 @@ void frmHistory::updatePagingCommands() {
         command(QString::fromLatin1(name))->setEnabled(state.next);
 }
 
-void frmHistory::keepCurrentRow() {
+// The row at the index that was current before the fill becomes current again:
+// a row keeps its index from page to page, not its project.
+void frmHistory::keepCurrentRow(qint64 wanted) {
     const qint64 rows = lstView->topLevelItemCount();
-    oldItem = std::min(currItem, rows);
-    currItem = oldItem;
-    if (currItem >= 1)
-        selectRow(currItem);
+    oldItem = std::min(wanted, rows);
+    if (oldItem >= 1)
+        highlightRow(oldItem);
     else if (rows == 1)
-        selectRow(1);
-}
-
-void frmHistory::selectRow(qint64 row) {
-    m_selectingRow = true;
-    const bool selected = lstView->selectOnlyRow(row);
-    m_selectingRow = false;
-    if (selected)
-        currItem = row;
+        highlightRow(1);
 }
 
 void frmHistory::changeModeToSenior() {
@@ -227,10 +220,8 @@ void frmHistory::m_SelCol_Click() {
         const qint64 remembered = currItem;
         loadListColumns(QStringLiteral("Project"), lstView);
         showListAt(currPage);
-        if (remembered >= 1 && remembered <= lstView->topLevelItemCount()) {
-            selectRow(remembered);
-            onRowClicked(lstView->topLevelItem(int(remembered - 1)));
-        }
+        if (remembered >= 1 && remembered <= lstView->topLevelItemCount())
+            highlightRow(remembered);
         lstView->setFocus();
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("历史抽签--选择列信息"), QString(), this, ReportVariant::Full});

@@ -47,7 +47,7 @@ void frmHistory::loadWindow() {
 
         showListAt(1);
         if (lstView->topLevelItemCount() > 0)
-            selectRow(1);
+            highlightRow(1);
     } catch (const AppError& error) {
         m_isLoading = false;
         reportError(error, {QStringLiteral("历史抽签装载窗体"), QString(), nullptr, ReportVariant::Full});

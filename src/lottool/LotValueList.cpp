@@ -1,5 +1,7 @@
 #include "LotValueList.h"
 
+#include "HighlightedRow.h"
+
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -22,8 +24,12 @@ LotValueList::LotValueList(QWidget* parent)
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         addWidget(view);
     }
-    connect(m_icons, &QListWidget::itemSelectionChanged, this, &LotValueList::currentChanged);
-    connect(m_details, &QTreeWidget::itemSelectionChanged, this, &LotValueList::currentChanged);
+    // The commands follow the highlighted value of the view on screen.
+    for (QAbstractItemView* view : views())
+        connect(new HighlightedRow(view), &HighlightedRow::changed, this, [this, view] {
+            if (view == activeView())
+                emit currentChanged();
+        });
     connect(m_icons, &QListWidget::itemDoubleClicked, this, &LotValueList::activated);
     connect(m_details, &QTreeWidget::itemDoubleClicked, this, &LotValueList::activated);
     setView(3);
@@ -84,22 +90,13 @@ void LotValueList::setRows(const QList<LotValue>& rows, const QIcon& icon, const
 }
 
 void LotValueList::select(int row) {
-    if (row < 0 || row >= m_rows.size()) {
-        m_icons->clearSelection();
-        m_details->clearSelection();
-        return;
-    }
-    m_icons->setCurrentRow(row);
-    m_details->setCurrentItem(m_details->topLevelItem(row));
+    const bool inRange = row >= 0 && row < m_rows.size();
+    HighlightedRow::highlight(m_icons, inRange ? m_icons->item(row) : nullptr);
+    HighlightedRow::highlight(m_details, inRange ? m_details->topLevelItem(row) : nullptr);
 }
 
 int LotValueList::currentPosition() const {
-    if (m_view == 3) {
-        QTreeWidgetItem* item = m_details->currentItem();
-        return item && item->isSelected() ? m_details->indexOfTopLevelItem(item) : -1;
-    }
-    QListWidgetItem* item = m_icons->currentItem();
-    return item && item->isSelected() ? m_icons->row(item) : -1;
+    return int(HighlightedRow::of(activeView())->position()) - 1;
 }
 
 QString LotValueList::currentValue() const {

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ErrorReport.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "LotDrawStore.h"
 #include "LotIcons.h"
 #include "LotLevels.h"
@@ -87,11 +88,12 @@ void frmCQ::buildList() {
     lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstView->setContextMenuPolicy(Qt::CustomContextMenu);
     lstView->installEventFilter(this);
-    connect(lstView, &QListWidget::currentItemChanged, this, [](QListWidgetItem* item) {
-        if (item)
+    // The open draw is the highlighted one; the commands follow it.
+    connect(new HighlightedRow(lstView), &HighlightedRow::changed, this, [this] {
+        if (QListWidgetItem* item = currentRow())
             currName = item->text();
+        enableCommands();
     });
-    connect(lstView, &QListWidget::itemSelectionChanged, this, [this] { enableCommands(); });
     connect(lstView, &QListWidget::itemDoubleClicked, this, [this] { openCQ(); });
     connect(lstView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         frmShortCut::instance().popup(QStringLiteral("CQ"), lstView->viewport()->mapToGlobal(position));
@@ -142,18 +144,13 @@ void frmCQ::refill(const QString& name, int fallbackRow) {
     m_count->setText(QStringLiteral("共%1个自定义抽签").arg(draws.size()));
     if (!current && lstView->count() > 0)
         current = lstView->item(std::min(fallbackRow, lstView->count() - 1));
-    if (current) {
-        lstView->setCurrentItem(current);
-        currName = current->text();
-    } else {
-        currName.clear();
-    }
+    HighlightedRow::highlight(lstView, current);
+    currName = current ? current->text() : QString();
     enableCommands();
 }
 
 QListWidgetItem* frmCQ::currentRow() const {
-    QListWidgetItem* item = lstView->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    return HighlightedRow::item(lstView);
 }
 
 void frmCQ::enableCommands() {

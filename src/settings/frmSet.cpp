@@ -10,7 +10,9 @@
 #include "SettingsPages.h"
 #include "UserSettings.h"
 #include "frmMain.h"
+#include "frmShortCut.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +76,15 @@ void frmSet::report(const std::exception& error, const QString& location) {
     ErrorContext context;
     context.location = location;
     reportError(asAppError(error), context);
+}
+
+void frmSet::enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow) {
+    for (const char* key : {"Edit", "Remove"})
+        if (QAction* action = toolbar->findChild<QAction*>(QString::fromLatin1(key)))
+            action->setEnabled(hasRow);
+    for (int index : {1, 2})
+        if (QAction* item = frmShortCut::instance().item(popupMenu + QStringLiteral("(%1)").arg(index)))
+            item->setEnabled(hasRow);
 }
 
 void frmSet::buildWidgets() {

@@ -98,6 +98,8 @@ private:
     void loadWindow();
     void applyLevel(int requestedTab);
     void cmdOK_Click();
+    // Edit and Remove on the toolbar and items 1 and 2 of the popup menu need a highlighted row.
+    static void enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow);
     bool checkPublicSettings();
     bool saveProjectFields();
 
@@ -106,6 +108,7 @@ private:
     void showBasic(const QString& key);
     bool askBasicValue(const QString& prompt, const QString& title, QString& value);
     QString basicCaption() const;
+    void updateBasicCommands();
 
     // Property lists.
     void showPro(int list);
@@ -114,9 +117,11 @@ private:
     void addPro();
     void renamePro();
     void removePro();
+    void updateProCommands();
 
     // Region tree.
     void makeCurrent(QTreeWidgetItem* node);
+    void followHighlightedNode();
     void updateRegionCommands();
     void addRegion(bool city);
     bool regionsAllowed() const;

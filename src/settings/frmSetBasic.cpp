@@ -4,6 +4,7 @@
 #include "ChineseText.h"
 #include "ErrorReport.h"
 #include "InputDialogs.h"
+#include "HighlightedRow.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RememberedValueStore.h"
@@ -49,6 +50,7 @@ QWidget* frmSet::buildRememberedValuesPage() {
     lstBasic->setContextMenuPolicy(Qt::CustomContextMenu);
     lstBasic->installEventFilter(this);
     connect(lstBasic, &QTreeWidget::itemDoubleClicked, this, [this] { modiBasic(); });
+    connect(new HighlightedRow(lstBasic), &HighlightedRow::changed, this, &frmSet::updateBasicCommands);
     connect(lstBasic, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         frmShortCut::instance().popup(QStringLiteral("setBasic"),
                                       lstBasic->viewport()->mapToGlobal(position));
@@ -103,8 +105,13 @@ void frmSet::showBasic(const QString& key) {
         row->setIcon(0, icon);
         row->setData(0, Qt::UserRole, value.id);
     }
-    if (lstBasic->topLevelItemCount() > 0)
-        lstBasic->setCurrentItem(lstBasic->topLevelItem(0));
+    HighlightedRow::highlight(lstBasic, lstBasic->topLevelItem(0));
+    updateBasicCommands();
+}
+
+// Changing and removing need the highlighted value.
+void frmSet::updateBasicCommands() {
+    enableRowCommands(ToolbarBasic, QStringLiteral("m_setBasic"), HighlightedRow::item(lstBasic) != nullptr);
 }
 
 bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString& value) {
@@ -141,7 +148,7 @@ void frmSet::addBasic() {
 void frmSet::modiBasic() {
     if (!pageAllowed(SettingsPages::RememberedValues))
         return;
-    QTreeWidgetItem* row = lstBasic->currentItem();
+    QTreeWidgetItem* row = HighlightedRow::item(lstBasic);
     if (!row)
         return;
     QString value = row->text(0);
@@ -159,7 +166,7 @@ void frmSet::modiBasic() {
 void frmSet::removeBasic() {
     if (!pageAllowed(SettingsPages::RememberedValues))
         return;
-    QTreeWidgetItem* row = lstBasic->currentItem();
+    QTreeWidgetItem* row = HighlightedRow::item(lstBasic);
     if (!row)
         return;
     if (MessageBox::show(QStringLiteral("确实要删除吗？删除后不可恢复！"), QMessageBox::Yes | QMessageBox::No,

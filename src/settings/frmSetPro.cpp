@@ -4,6 +4,7 @@
 #include "ChineseText.h"
 #include "ErrorReport.h"
 #include "InputDialogs.h"
+#include "HighlightedRow.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PropertyValueStore.h"
@@ -74,8 +75,11 @@ QWidget* frmSet::buildPropertyPage() {
             m_currProList = n;
             Pro(1);
         });
-        connect(list, &QTreeWidget::currentItemChanged, this, [this, n, list](QTreeWidgetItem* item) {
-            m_currProItem[size_t(n)] = item ? list->indexOfTopLevelItem(item) + 1 : 0;
+        auto* highlight = new HighlightedRow(list);
+        connect(highlight, &HighlightedRow::changed, this, [this, n, highlight] {
+            m_currProItem[size_t(n)] = int(highlight->position());
+            if (n == m_currProList)
+                updateProCommands();
         });
         connect(list, &QWidget::customContextMenuRequested, this, [this, n, list](const QPoint& position) {
             m_currProList = n;
@@ -121,10 +125,14 @@ void frmSet::showPro(int list) {
         auto* row = new QTreeWidgetItem(view, {value.name, QString::number(value.id)});
         row->setIcon(0, icon);
     }
-    if (view->topLevelItemCount() > 0) {
-        view->setCurrentItem(view->topLevelItem(0));
-        m_currProItem[size_t(list)] = 1;
-    }
+    HighlightedRow::highlight(view, view->topLevelItem(0));
+}
+
+// Renaming and removing need the highlighted value of the list in view.
+void frmSet::updateProCommands() {
+    const bool hasRow = m_currProList >= 1 && m_currProList <= 7 &&
+                        HighlightedRow::item(lstPro[size_t(m_currProList - 1)]) != nullptr;
+    enableRowCommands(Toolbar1, QStringLiteral("m_setPro"), hasRow);
 }
 
 void frmSet::tabPro_Click() {
@@ -135,6 +143,7 @@ void frmSet::tabPro_Click() {
     if (list <= 6)
         txtPro_LostFocus(list);
     m_currProList = list;
+    updateProCommands();
 }
 
 void frmSet::txtPro_LostFocus(int list) {
@@ -187,7 +196,7 @@ void frmSet::addPro() {
 void frmSet::renamePro() {
     const int list = m_currProList;
     QTreeWidget* view = lstPro[size_t(list - 1)];
-    QTreeWidgetItem* row = view->currentItem();
+    QTreeWidgetItem* row = HighlightedRow::item(view);
     if (!row)
         return;
     QString value = row->text(0);
@@ -207,13 +216,13 @@ void frmSet::renamePro() {
     }
     showPro(list);
     if (QTreeWidgetItem* again = view->topLevelItem(position))
-        view->setCurrentItem(again);
+        HighlightedRow::highlight(view, again);
 }
 
 void frmSet::removePro() {
     const int list = m_currProList;
     QTreeWidget* view = lstPro[size_t(list - 1)];
-    QTreeWidgetItem* row = view->currentItem();
+    QTreeWidgetItem* row = HighlightedRow::item(view);
     if (!row)
         return;
     const qint64 id = row->text(1).toLongLong();
@@ -242,5 +251,5 @@ void frmSet::removePro() {
     const int position = view->indexOfTopLevelItem(row);
     showPro(list);
     if (position > 0 && view->topLevelItem(position - 1))
-        view->setCurrentItem(view->topLevelItem(position - 1));
+        HighlightedRow::highlight(view, view->topLevelItem(position - 1));
 }

@@ -3,6 +3,7 @@
 
 #include "ChineseText.h"
 #include "ErrorReport.h"
+#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "InputDialogs.h"
 #include "MenuIcons.h"
@@ -65,7 +66,9 @@ QWidget* frmSet::buildRegionPage() {
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->installEventFilter(this);
     TreeView->viewport()->installEventFilter(this);
-    connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { makeCurrent(node); });
+    // F2, Delete, the toolbar and the popup menu act on the highlighted node,
+    // whether a click or a key put it there.
+    connect(new HighlightedRow(TreeView), &HighlightedRow::changed, this, &frmSet::followHighlightedNode);
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         frmShortCut::instance().popup(QStringLiteral("m_Province"),
                                       TreeView->viewport()->mapToGlobal(position));
@@ -135,6 +138,7 @@ void frmSet::updateRegionCommands() {
     addCityAction->setEnabled(hasProvince);
     if (QAction* item = frmShortCut::instance().item(QStringLiteral("m_addCity")))
         item->setEnabled(hasProvince);
+    enableRowCommands(toolbar2, QStringLiteral("m_Class"), m_currNode != nullptr);
 }
 
 QTreeWidgetItem* frmSet::provinceNode(qint64 id) const {
@@ -146,6 +150,12 @@ QTreeWidgetItem* frmSet::provinceNode(qint64 id) const {
 }
 
 void frmSet::makeCurrent(QTreeWidgetItem* node) {
+    HighlightedRow::highlight(TreeView, node);
+    followHighlightedNode();
+}
+
+void frmSet::followHighlightedNode() {
+    QTreeWidgetItem* node = HighlightedRow::item(TreeView);
     m_currNode = node;
     if (!node) {
         m_currProvince = 0;
@@ -157,8 +167,6 @@ void frmSet::makeCurrent(QTreeWidgetItem* node) {
         m_currProvince = node->data(0, IdRole).toLongLong();
         m_currCity = 0;
     }
-    if (node)
-        TreeView->setCurrentItem(node);
     updateRegionCommands();
 }
 

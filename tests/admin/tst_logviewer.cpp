@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "LogListQuery.h"
 #include "LogSearchQuery.h"
+#include "ListSteps.h"
 #include "LogWindows.h"
 #include "MainWindowFixture.h"
 #include "OptionalDateEdit.h"
@@ -14,6 +15,7 @@
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
 #include "frmMain.h"
+#include "frmShortCut.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -290,6 +292,61 @@ private slots:
         QCOMPARE(LogFixture::remaining(), (QList<qint64>{3}));
     }
 
+    // After each step the detail view acts on the highlighted row, and only while one is highlighted.
+    void commandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1 after the step; 0: none
+        QTest::addColumn<int>("page");
+        QTest::newRow("open") << "open" << 1 << 1;
+        QTest::newRow("click") << "click" << 3 << 1;
+        QTest::newRow("keyboard move") << "key" << 4 << 1;
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0 << 1;
+        QTest::newRow("reload") << "reload" << 1 << 1;
+        QTest::newRow("removal") << "remove" << 3 << 1;
+        QTest::newRow("page change") << "page" << 1 << 2;
+        QTest::newRow("column change") << "columns" << 3 << 1;
+    }
+    void commandsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        QFETCH(int, page);
+        LogFixture fixture;
+        userSettings.perPageLog = 15;
+        for (int i = 1; i <= 20; ++i)
+            LogFixture::add("admin", 2, QStringLiteral("事件%1").arg(i), "2024-06-10 08:00:00");
+        frmLog* window = fixture.open(); // page 1: entries 20 down to 6
+        ListView* list = window->lstView;
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
+        } else if (step == u"reload") {
+            ListSteps::clickRow(list, 3);
+            frmShortCut::instance().item("m_Log(4)")->trigger(); // 刷新, as F5
+        } else if (step == u"remove") {
+            ListSteps::clickRow(list, 3);
+            fixture.main.boxes.queueAnswer(QMessageBox::Ok);
+            ListSteps::pressKey(list, Qt::Key_Delete);
+            QCOMPARE(LogFixture::remaining().size(), 19);
+        } else if (step == u"page") {
+            ListSteps::clickRow(list, 3);
+            window->command("Next")->trigger();
+        } else if (step == u"columns") {
+            ListSteps::clickRow(list, 3);
+            ListSteps::acceptNextColumnChooser();
+            window->command("selCol")->trigger();
+        }
+        QCOMPARE(window->currPage, qint64(page));
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(window->currItem, qint64(highlighted));
+        QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        QCOMPARE(window->command("Detail")->isEnabled(), highlighted > 0);
+        QCOMPARE(frmShortCut::instance().item("m_Log(0)")->isEnabled(), highlighted > 0);
+        QCOMPARE(window->command("Remove")->isEnabled(), highlighted > 0);
+        window->command("Detail")->trigger();
+        QCOMPARE(window->showDetail, highlighted > 0);
+        if (highlighted > 0)
+            QCOMPARE(window->detailWindow()->txt[0]->text(), list->topLevelItem(highlighted - 1)->text(0));
+    }
+
     void juniorCannotRemove() {
         LogFixture fixture(JuniorOperator);
         LogFixture::add("admin", 1, "事件", "2024-06-10 08:00:00");
@@ -336,8 +393,7 @@ private slots:
         QCOMPARE(window->lstView->selectedItems().size(), 1);
 
         // A click on a row with the window open shows that entry in it.
-        QTreeWidgetItem* first = window->lstView->topLevelItem(0);
-        emit window->lstView->itemClicked(first, 0);
+        ListSteps::clickRow(window->lstView, 1);
         QCOMPARE(detail->txt[0]->text(), QStringLiteral("3"));
 
         QTest::keyClick(detail, Qt::Key_Escape);

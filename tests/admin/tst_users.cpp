@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "ListSteps.h"
 #include "ListView.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
@@ -106,6 +107,51 @@ private slots:
         });
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    // Edit and Remove act on the highlighted account, and only while one is highlighted.
+    void commandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1; 0: none
+        QTest::newRow("open") << "open" << 1;
+        QTest::newRow("click") << "click" << 3;
+        QTest::newRow("keyboard move") << "key" << 2;
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0;
+        QTest::newRow("removal") << "remove" << 2;
+        QTest::newRow("removal of the third row") << "remove third" << 3;
+    }
+    void commandsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        TestDataFile data;
+        addAccounts(); // listed: boss, senior, junior, admin
+        currUserLevel = 3;
+        MessageBoxRecorder boxes;
+        frmUsers window;
+        QVERIFY(window.loadWindow());
+        window.show();
+        ListView* list = window.lstView;
+        if (step == u"click") {
+            ListSteps::clickRow(list, 3);
+        } else if (step == u"key") {
+            ListSteps::pressKey(list, Qt::Key_Down);
+        } else if (step == u"ctrl-click") {
+            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        } else if (step.startsWith(u"remove")) {
+            ListSteps::clickRow(list, step == u"remove" ? 2 : 3); // senior, or junior
+            boxes.queueAnswer(QMessageBox::Yes);
+            window.toolButton(QStringLiteral("Remove"))->trigger();
+            QCOMPARE(list->topLevelItemCount(), 3);
+        }
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(window.currRow, highlighted);
+        QCOMPARE(window.toolButton(QStringLiteral("Edit"))->isEnabled(), highlighted > 0);
+        QCOMPARE(window.toolButton(QStringLiteral("Remove"))->isEnabled(), highlighted > 0);
+        // F2 edits the highlighted account, or nothing at all.
+        ListSteps::pressKey(list, Qt::Key_F2);
+        QCOMPARE(window.editorShown(), highlighted > 0);
+        if (highlighted > 0)
+            QCOMPARE(window.txtUserName->text(), list->topLevelItem(highlighted - 1)->text(0));
+    }
 
     // Who may do what in the accounts window, whoever opened it.
     void levelRules_data() {

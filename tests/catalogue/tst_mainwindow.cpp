@@ -1,6 +1,8 @@
 #include "DataFileKey.h"
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "InputDialogs.h"
+#include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PicturePanel.h"
@@ -15,10 +17,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 class tst_MainWindow : public QObject {
@@ -95,6 +99,111 @@ private slots:
         f.window->m_Page_Click(6);
         QCOMPARE(f.window->currPage, 2);
         InputDialogs::setHandler({});
+    }
+
+    // After each step the supplier commands act on the highlighted row, and only while one is highlighted.
+    void supplierCommandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1 after the step; 0: none
+        QTest::addColumn<int>("page");
+        QTest::newRow("open") << "open" << 1 << 1;
+        QTest::newRow("click") << "click" << 3 << 1;
+        QTest::newRow("keyboard move") << "key" << 4 << 1;
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0 << 1;
+        QTest::newRow("reload") << "reload" << 1 << 1;
+        QTest::newRow("removal") << "remove" << 2 << 1;
+        QTest::newRow("page change") << "page" << 1 << 2;
+        QTest::newRow("column change") << "columns" << 3 << 1;
+        QTest::newRow("click in the icon view") << "icons" << 2 << 1;
+    }
+    void supplierCommandsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        QFETCH(int, page);
+        MainWindowFixture f;
+        for (int i = 0; i < 40; ++i)
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                            {QStringLiteral("供应商%1").arg(i)});
+        emit f.window->comPerPage->activated(f.window->comPerPage->findText(QStringLiteral("20")));
+        qint64 viewed = 0;
+        frmMain::registerSupplierAction("view", [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+        const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
+        f.window->show();
+        ListView* list = f.window->lstView;
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
+        } else if (step == u"reload") {
+            ListSteps::clickRow(list, 3);
+            f.window->command("m_Supplier(6)")->trigger();
+        } else if (step == u"remove") {
+            ListSteps::clickRow(list, 3);
+            f.boxes.queueAnswer(QMessageBox::Yes);
+            ListSteps::pressKey(list, Qt::Key_Delete);
+            QCOMPARE(dbConn->query("SELECT count(*) AS n FROM Supplier").integer(0, "n"), 44);
+        } else if (step == u"page") {
+            ListSteps::clickRow(list, 3);
+            f.window->command("tb:Next")->trigger();
+        } else if (step == u"columns") {
+            ListSteps::clickRow(list, 3);
+            ListSteps::acceptNextColumnChooser();
+            f.window->command("m_SelCol")->trigger();
+        } else if (step == u"icons") {
+            f.window->m_Show_Click(0);
+            ListSteps::clickRow(f.window->lstIcons, 2);
+        }
+        QCOMPARE(f.window->currPage, qint64(page));
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(f.window->currItem, qint64(highlighted));
+        QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        for (const char* name : {"m_Supplier(0)", "m_Supplier(3)", "m_Supplier(12)"})
+            QVERIFY2(f.window->command(QString::fromLatin1(name))->isEnabled() == (highlighted > 0), name);
+        const QTreeWidgetItem* item = HighlightedRow::item(list);
+        ListSteps::pressKey(step == u"icons" ? static_cast<QAbstractItemView*>(f.window->lstIcons) : list,
+                            Qt::Key_Return);
+        QCOMPARE(viewed, item ? item->data(0, Qt::UserRole).toLongLong() : 0);
+    }
+
+    // Keys, menu and popup act on the class node that is highlighted, however it got there.
+    void classCommandsFollowTheHighlightedNode_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("highlighted"); // node key; empty: none
+        QTest::newRow("open") << "open" << "A";
+        QTest::newRow("click") << "click" << "1B";
+        QTest::newRow("keyboard move") << "key" << "2B";
+        QTest::newRow("refresh") << "refresh" << "A";
+    }
+    void classCommandsFollowTheHighlightedNode() {
+        QFETCH(QString, step);
+        QFETCH(QString, highlighted);
+        MainWindowFixture f;
+        f.window->show();
+        QTreeWidget* tree = f.window->TreeView;
+        if (step == u"click") {
+            ListSteps::clickRow(tree, 1, Qt::NoModifier, 1);
+        } else if (step == u"key") {
+            ListSteps::clickRow(tree, 1, Qt::NoModifier, 1);
+            tree->collapseItem(f.window->nodeByKey("1B"));
+            ListSteps::pressKey(tree, Qt::Key_Down);
+        } else if (step == u"refresh") {
+            ListSteps::clickRow(tree, 1, Qt::NoModifier, 1);
+            f.window->m_Class_Click(4);
+        }
+        QCOMPARE(key(HighlightedRow::item(tree)), highlighted);
+        const bool isClass = highlighted.endsWith(u'B') || highlighted.endsWith(u'S');
+        // The list shows the highlighted class.
+        if (!highlighted.isEmpty())
+            QCOMPARE(f.window->currBig, isClass ? highlighted.chopped(1).toLongLong() : 0);
+        QCOMPARE(f.window->command("m_Class(1)")->isEnabled(), isClass);
+        QCOMPARE(f.window->command("m_Class(2)")->isEnabled(), isClass);
+        QStringList proposed;
+        InputDialogs::setHandler([&proposed](InputDialogs::Request& request) {
+            proposed << request.text;
+            return false;
+        });
+        ListSteps::pressKey(tree, Qt::Key_F2);
+        InputDialogs::setHandler({});
+        const QTreeWidgetItem* node = f.window->nodeByKey(highlighted);
+        QCOMPARE(proposed, isClass ? QStringList{node->text(0)} : QStringList());
     }
 
     void quickSearch_data() {

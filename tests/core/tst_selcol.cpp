@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "ListSteps.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 #include "frmSelCol.h"
@@ -52,6 +53,42 @@ private slots:
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
         QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+    }
+
+    // The buttons and the width box work on the highlighted row, however it got there.
+    void buttonsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1; 0: none
+        QTest::addColumn<QString>("width");
+        QTest::newRow("open") << "open" << 1 << "60";
+        QTest::newRow("click") << "click" << 3 << "400";
+        QTest::newRow("keyboard move") << "key" << 4 << "80";
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0 << "";
+        QTest::newRow("moved down") << "down" << 3 << "130";
+    }
+    void buttonsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        QFETCH(QString, width);
+        TestDataFile data;
+        makeLayout();
+        frmSelCol chooser;
+        chooser.fill(QStringLiteral("Log"));
+        chooser.show();
+        if (ListSteps::performCommonStep(chooser.lstView, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
+        } else if (step == u"down") {
+            ListSteps::clickRow(chooser.lstView, 2);
+            chooser.cmdDown->click();
+        }
+        QCOMPARE(ListSteps::highlightedRow(chooser.lstView), highlighted);
+        QCOMPARE(chooser.currItem(), highlighted);
+        QCOMPARE(chooser.lstView->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        QCOMPARE(chooser.txtWidth->text(), width);
+        QCOMPARE(chooser.txtWidth->isEnabled(), highlighted > 0);
+        if (highlighted == 0)
+            for (QPushButton* button : {chooser.cmdUP, chooser.cmdDown, chooser.cmdShow, chooser.cmdHide})
+                QVERIFY(!button->isEnabled());
     }
 
     void itemTextColumnStaysShownAndFirst() {

@@ -68,8 +68,7 @@ class tst_Archive : public QObject {
     static frmHistory* openAt(HistoryFixture& f, const QString& prjNo) {
         frmHistory* window = f.open();
         const int row = int(HistoryFixture::listed(window).indexOf(prjNo));
-        window->lstView->setCurrentItem(window->lstView->topLevelItem(row));
-        window->currItem = row + 1;
+        window->highlightRow(row + 1);
         return window;
     }
 
@@ -239,11 +238,11 @@ private slots:
         QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'B2'"), 6);
         QCOMPARE(counters(), (QStringList{"3/1", "3/1", "3/1", "3/1", "3/1"}));
         QCOMPARE(logged().last(), QStringLiteral("删除项目 办公楼维修 - (A1)"));
-        // The row above shows selected, and no row is current.
+        // The row above is the current, highlighted row, and the commands act on it.
         QCOMPARE(HistoryFixture::listed(window), QStringList{"B2"});
         QVERIFY(window->lstView->topLevelItem(0)->isSelected());
-        QCOMPARE(window->currItem, 0);
-        QVERIFY(!window->command("m_Confirm_Project")->isEnabled());
+        QCOMPARE(window->currItem, 1);
+        QVERIFY(window->command("m_Confirm_Project")->isEnabled());
     }
 
     void removalRightsByLevel_data() {

@@ -1,6 +1,9 @@
+#include "HighlightedRow.h"
 #include "HistoryFixture.h"
+#include "ListSteps.h"
 #include "frmConfirmSupplier.h"
 #include "frmConfirmSupplierCondition.h"
+#include "frmShortCut.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The confirmation of a project's drawn suppliers and the viewer of their draw's conditions.
@@ -201,14 +205,52 @@ private slots:
         QCOMPARE(ticks(window), (QList<bool>{false, false, true, true}));
     }
 
+    // View, Print and the condition act on the highlighted row, and only while it is the one selected row.
+    void rowCommandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1; 0: none
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("open") << "open" << 1 << true;
+        QTest::newRow("click") << "click" << 3 << true;
+        QTest::newRow("keyboard move") << "key" << 4 << true;
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0 << false;
+        QTest::newRow("Ctrl+A selects several") << "select all" << 1 << false;
+    }
+    void rowCommandsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        QFETCH(bool, enabled);
+        HistoryFixture f;
+        addDrawnProject(f);
+        qint64 viewed = 0;
+        frmMain::registerSupplierAction("view", [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+        const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
+        frmConfirmSupplier* window = openConfirmation(f);
+        ListView* list = window->lstView;
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
+        } else if (step == u"select all") {
+            ListSteps::pressKey(list, Qt::Key_A, Qt::ControlModifier);
+        }
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(window->currItem, qint64(highlighted));
+        for (const char* key : {"View", "Print", "rndCondition"})
+            QVERIFY2(window->button(QString::fromLatin1(key))->isEnabled() == enabled, key);
+        for (const char* item : {"m_confirmSupplier(3)", "m_confirmSupplier(4)", "m_confirmSupplier(5)"})
+            QVERIFY2(frmShortCut::instance().item(QString::fromLatin1(item))->isEnabled() == enabled, item);
+        window->Toolbar1_ButtonClick("View");
+        const QTreeWidgetItem* item = HighlightedRow::item(list);
+        QCOMPARE(viewed, item ? item->data(0, frmConfirmSupplier::SupplierIdRole).toLongLong() : 0);
+    }
+
     void selectionTicksAndChkAll() {
         HistoryFixture f;
         addDrawnProject(f);
         frmConfirmSupplier* window = openConfirmation(f);
         QTest::keyClick(window->lstView, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->lstView->selectedItems().size(), 4);
-        // Selecting every row by key leaves the row commands as they were.
-        QVERIFY(window->button("View")->isEnabled());
+        // Several rows selected: the row commands have no one row to act on.
+        QVERIFY(!window->button("View")->isEnabled());
         QCOMPARE(ticks(window), (QList<bool>{true, true, false, false}));
         window->Toolbar1_ButtonClick("Select");
         QCOMPARE(ticks(window), (QList<bool>{true, true, true, true}));

@@ -130,8 +130,7 @@ private slots:
         f.addProjects(33);
         userSettings.perPageHistory = 15;
         frmHistory* window = f.open();
-        window->lstView->topLevelItem(4)->setSelected(true);
-        window->currItem = 5;
+        window->highlightRow(5);
         window->m_Page_Click(1);
         QCOMPARE(window->currItem, 5);
         QVERIFY(window->lstView->topLevelItem(4)->isSelected());

@@ -1,5 +1,7 @@
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "HistoryFixture.h"
+#include "ListSteps.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
 
@@ -7,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -138,9 +141,9 @@ private slots:
         f.addProject("A1", "办公楼维修");
         f.addProject("B2", "电脑采购", true);
         frmHistory* window = f.open();
-        // Right after opening: row 1 selected, the per-project commands disabled.
+        // Right after opening: row 1 is highlighted and the per-project commands act on it.
         QVERIFY(window->lstView->topLevelItem(0)->isSelected());
-        QVERIFY(!enabled("m_Memo"));
+        QVERIFY(enabled("m_Memo"));
         // The project exporter registers with the history windows.
         QVERIFY(enabled("m_OutData") && enabled("tb:outData"));
         QVERIFY(enabled("m_SelCol") && enabled("m_Exit") && enabled("m_Page(6)"));
@@ -167,9 +170,79 @@ private slots:
         QCOMPARE(window->lstView->selectedItems().size(), 2);
         QVERIFY(!enabled("m_Memo") && !enabled("m_Report") && !enabled("m_Remove"));
         QVERIFY(!enabled("m_Modify")); // B2 is archived
+        // Taking the clicked row off leaves the focus on a row that is not selected:
+        // no row is highlighted, and the commands wait for a click.
         click(window, 2, Qt::ControlModifier);
         QCOMPARE(window->lstView->selectedItems().size(), 1);
+        QVERIFY(!enabled("m_Memo"));
+        click(window, 1);
         QVERIFY(enabled("m_Memo"));
+    }
+
+    // After each step the commands act on the highlighted row, and only while one is highlighted.
+    void commandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1 after the step; 0: none
+        QTest::addColumn<int>("page");
+        QTest::newRow("open") << "open" << 1 << 1;
+        QTest::newRow("click") << "click" << 3 << 1;
+        QTest::newRow("keyboard move") << "key" << 4 << 1;
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << 0 << 1;
+        QTest::newRow("reload") << "reload" << 3 << 1;
+        QTest::newRow("removal of the first row") << "remove first" << 1 << 1;
+        QTest::newRow("removal of the third row") << "remove third" << 2 << 1;
+        QTest::newRow("page change") << "page" << 3 << 2;
+        QTest::newRow("column change") << "columns" << 3 << 1;
+    }
+    void commandsFollowTheHighlightedRow() {
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        QFETCH(int, page);
+        registerHistoryWindows();
+        const auto restore = qScopeGuard([] { registerHistoryWindows(); });
+        QString modified;
+        frmHistory::registerCommand("m_Modify",
+                                    [&modified](frmHistory* window) { modified = window->currentProjectNumber(); });
+        HistoryFixture f;
+        userSettings.perPageHistory = 15;
+        f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
+        frmHistory* window = f.open();
+        ListView* list = window->lstView;
+        if (ListSteps::performCommonStep(list, step)) {
+            // opened, clicked, moved by key or Ctrl-clicked off
+        } else if (step == u"reload") {
+            ListSteps::clickRow(list, 3);
+            window->showListAt(window->currPage);
+        } else if (step.startsWith(u"remove")) {
+            ListSteps::clickRow(list, step == u"remove first" ? 1 : 3);
+            f.main.boxes.queueAnswer(QMessageBox::Yes);
+            window->command("m_Remove")->trigger();
+            QCOMPARE(list->topLevelItemCount(), 14);
+        } else if (step == u"page") {
+            ListSteps::clickRow(list, 3);
+            window->command("tb:Next")->trigger();
+        } else if (step == u"columns") {
+            ListSteps::clickRow(list, 3);
+            ListSteps::acceptNextColumnChooser();
+            window->command("tb:SelCol")->trigger();
+        }
+        QCOMPARE(window->currPage, qint64(page));
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(window->currItem, qint64(highlighted));
+        const QTreeWidgetItem* item = HighlightedRow::item(list);
+        QCOMPARE(item != nullptr, highlighted > 0);
+        QCOMPARE(window->currentProjectNumber(),
+                 item ? item->data(0, frmHistory::ProjectNumberRole).toString() : QString());
+        // No row looks selected that the commands do not act on.
+        QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        for (const char* name : {"m_Confirm_Supplier", "m_Re_Supplier", "m_Report", "m_Modify", "m_Memo",
+                                 "m_Confirm_Project", "m_Remove", "tb:Confirm_Supplier", "tb:Modify", "tb:Rnd",
+                                 "tb:Report", "tb:Memo", "tb:Confirm_Project", "m_History(2)", "m_History(4)",
+                                 "m_History(6)"})
+            QVERIFY2(enabled(name) == (highlighted > 0), name);
+        window->command("tb:Modify")->trigger();
+        QCOMPARE(modified, item ? item->text(0) : QString());
+        window->close();
     }
 
     void juniorOperatorCannotRemove() {

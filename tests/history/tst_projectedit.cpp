@@ -112,7 +112,7 @@ private slots:
         addProject("P2", "第二个", false, "会议室", "2024-05-01 09:30:00", "admin", "2024-01-01 09:00:00");
         addDrawn("P1", 2);
         frmHistory* window = f.open();
-        window->currItem = 2; // P1, the older project
+        window->highlightRow(2); // P1, the older project
         QCOMPARE(window->currentProjectNumber(), QStringLiteral("P1"));
 
         bool shown = false;
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(drawnSuppliers("P1-NEW"), QList<qint64>{2});
 
         // A project with a place and a time opens with both ticked.
-        window->currItem = 1;
+        window->highlightRow(1);
         whenResultShown([](frmResult* result) {
             QVERIFY(result->chkAddr->isChecked());
             QCOMPARE(result->comAddr->currentText(), QStringLiteral("会议室"));
@@ -175,7 +175,7 @@ private slots:
         f.addProject(QStringLiteral("P1"), QStringLiteral("项目"));
         qint64 page = 1;
         window->showList(page);
-        window->currItem = 1;
+        window->highlightRow(1);
         dbConn->execute(QStringLiteral("DELETE FROM Project"));
         drawMode = 0;
         for (const char* command : {"m_Modify", "m_Re_Supplier"})
@@ -200,7 +200,7 @@ private slots:
         HistoryFixture f;
         f.addProject(QStringLiteral("P1"), QStringLiteral("项目"), !archivedAfterListing);
         frmHistory* window = f.open();
-        window->currItem = 1;
+        window->highlightRow(1);
         if (archivedAfterListing)
             archive(QStringLiteral("P1"));
         window->runCommand(command);
@@ -251,7 +251,7 @@ private slots:
         f.main.boxes.clear();
         // The history list, read again, shows the project archived, and the command refuses it.
         frmHistory* window = f.open();
-        window->currItem = 1;
+        window->highlightRow(1);
         QVERIFY(window->lstView->topLevelItem(0)->data(0, frmHistory::ArchivedRole).toBool());
         window->runCommand(mode == 1 ? QStringLiteral("m_Re_Supplier") : QStringLiteral("m_Modify"));
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
@@ -264,7 +264,7 @@ private slots:
                    "2024-01-01 08:00:00", {"2=公开招标"});
         addDrawn("ZB-9", 1);
         frmHistory* window = f.open();
-        window->currItem = 1;
+        window->highlightRow(1);
 
         QStringList captions;
         QList<qint64> picked;

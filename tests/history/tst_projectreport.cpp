@@ -359,7 +359,7 @@ private slots:
         f.addProject(QStringLiteral("A1"), QStringLiteral("办公楼维修"));
         qint64 page = 1;
         window->showList(page);
-        window->currItem = 1;
+        window->highlightRow(1);
         QString opened;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {

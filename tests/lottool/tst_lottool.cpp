@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "DrawPicker.h"
 #include "InputDialogs.h"
+#include "ListSteps.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
 #include "LotValueList.h"
@@ -98,6 +99,8 @@ private slots:
     void nameRulesOfAdding();
     void editReSortsAndOpenActsOnTheHighlightedDraw();
     void removalMakesTheNextOrLastDrawCurrent();
+    void commandsFollowTheHighlightedRow_data();
+    void commandsFollowTheHighlightedRow();
     void sortNumbersSortAsNumbers();
     void renameCarriesValuesAndHistory();
     void changesOfSeveralTablesAreAllOrNothing_data();
@@ -238,6 +241,79 @@ void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
     QVERIFY(frmCQ::currName.isEmpty());
     for (const char* key : {"Edit", "Remove", "Open"})
         QVERIFY(!window.toolButton(QString::fromLatin1(key))->isEnabled());
+}
+
+// In the draws and the values alike, the commands act on the highlighted row and
+// are enabled only while one is highlighted. After a removal the row that moves
+// into the removed one's place becomes current, or the last row.
+void LotToolTest::commandsFollowTheHighlightedRow_data() {
+    QTest::addColumn<bool>("values");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("highlighted"); // row from 1; 0: none
+    for (const bool values : {false, true}) {
+        const QByteArray list = values ? "values, " : "draws, ";
+        QTest::newRow(list + "open") << values << "open" << 1;
+        QTest::newRow(list + "click") << values << "click" << 3;
+        QTest::newRow(list + "keyboard move") << values << "key" << 2;
+        QTest::newRow(list + "Ctrl-click takes the highlight off") << values << "ctrl-click" << 0;
+        QTest::newRow(list + "removal of the second row") << values << "remove second" << 2;
+        QTest::newRow(list + "removal of the last row") << values << "remove last" << 2;
+    }
+}
+
+void LotToolTest::commandsFollowTheHighlightedRow() {
+    QFETCH(bool, values);
+    QFETCH(QString, step);
+    QFETCH(int, highlighted);
+    addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 1), ('丙', 3, 1)"));
+    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1), "
+                                         "('甲', 'B', 2), ('甲', 'C', 3);"
+                                         "UPDATE Users SET cqShow = 3 WHERE Name = 'admin';"));
+    frmCQ draws;
+    frmCqValue valueWindow(QStringLiteral("甲"), 1);
+    QAbstractItemView* list = nullptr;
+    std::function<QAction*(const QString&)> button;
+    QStringList texts;
+    if (values) {
+        valueWindow.loadWindow();
+        valueWindow.show();
+        list = valueWindow.lstView->activeView();
+        button = [&valueWindow](const QString& key) { return valueWindow.toolButton(key); };
+    } else {
+        draws.showList();
+        draws.show();
+        list = draws.lstView;
+        button = [&draws](const QString& key) { return draws.toolButton(key); };
+    }
+    if (step == u"click") {
+        ListSteps::clickRow(list, 3);
+    } else if (step == u"key") {
+        ListSteps::pressKey(list, values ? Qt::Key_Down : Qt::Key_Right);
+    } else if (step == u"ctrl-click") {
+        ListSteps::clickRow(list, 1, Qt::ControlModifier);
+    } else if (step.startsWith(u"remove")) {
+        ListSteps::clickRow(list, step == u"remove last" ? 3 : 2);
+        m_boxes->queueAnswer(QMessageBox::Ok);
+        m_boxes->queueAnswer(QMessageBox::Ok);
+        button(QStringLiteral("Remove"))->trigger();
+        QCOMPARE(list->model()->rowCount(), 2);
+    }
+    QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), highlighted > 0 ? 1 : 0);
+    for (const char* key : {"Edit", "Remove"})
+        QVERIFY2(button(QString::fromLatin1(key))->isEnabled() == (highlighted > 0), key);
+    const QString shown = highlighted > 0 ? list->model()->index(highlighted - 1, 0).data().toString() : QString();
+    InputQueue input;
+    if (values)
+        valueWindow.editCqValue();
+    else
+        draws.editCQ();
+    QCOMPARE(input.proposals.size(), highlighted > 0 ? 1 : 0);
+    if (highlighted > 0)
+        QCOMPARE(input.proposals.first().text, shown);
+    else
+        QCOMPARE(m_boxes->texts().last(),
+                 values ? QStringLiteral("没有选中任何一个签。") : QStringLiteral("没有选中任何一个自定义抽签。"));
 }
 
 void LotToolTest::sortNumbersSortAsNumbers() {

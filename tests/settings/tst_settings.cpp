@@ -1,15 +1,20 @@
 #include "AppState.h"
+#include "HighlightedRow.h"
 #include "InputDialogs.h"
+#include "ListSteps.h"
 #include "MainWindowFixture.h"
 #include "SettingsPages.h"
 #include "SettingsWindows.h"
 #include "frmSet.h"
+#include "frmShortCut.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -188,7 +193,7 @@ private slots:
             window.TreeView->setCurrentItem(nullptr);
             QTreeWidgetItem* target = node(window.TreeView, item);
             QVERIFY(target);
-            emit window.TreeView->itemClicked(target, 0);
+            window.TreeView->setCurrentItem(target);
             window.removeClass();
         } else {
             const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
@@ -209,7 +214,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
         frmSet window(nullptr, SettingsPages::Regions);
-        emit window.TreeView->itemClicked(node(window.TreeView, QStringLiteral("山西")), 0);
+        window.TreeView->setCurrentItem(node(window.TreeView, QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
         window.removeClass();
         QCOMPARE(f.boxes.shown().size(), 1);
@@ -276,7 +281,7 @@ private slots:
             window.addProvince();
             table = QStringLiteral("Province");
         } else {
-            emit window.TreeView->itemClicked(node(window.TreeView, QStringLiteral("CHAOYANG")), 0);
+            window.TreeView->setCurrentItem(node(window.TreeView, QStringLiteral("CHAOYANG")));
             window.addCity();
             table = QStringLiteral("City");
         }
@@ -325,6 +330,129 @@ private slots:
         window.addCity();
         QVERIFY(answers.proposals.isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City")), 0);
+    }
+
+    // F2, Delete, the toolbar and the popup act on the highlighted node, however it got there.
+    void regionCommandsFollowTheHighlightedNode_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("highlighted"); // empty: none
+        QTest::newRow("open") << "open" << "河南";
+        QTest::newRow("click") << "click" << "河北";
+        QTest::newRow("End key") << "end" << "山西";
+        QTest::newRow("arrow into a city") << "down" << "郑州";
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << "";
+        QTest::newRow("refresh") << "refresh" << "河南";
+        QTest::newRow("removal") << "remove" << "河南";
+    }
+    void regionCommandsFollowTheHighlightedNode() {
+        QFETCH(QString, step);
+        QFETCH(QString, highlighted);
+        MainWindowFixture f(SuperAdministrator, false);
+        addRegions();
+        frmSet window(nullptr, SettingsPages::Regions);
+        window.show();
+        QTreeWidget* tree = window.TreeView;
+        if (step == u"click") {
+            ListSteps::clickRow(tree, 2);
+        } else if (step == u"end") {
+            ListSteps::clickRow(tree, 2);
+            ListSteps::pressKey(tree, Qt::Key_End);
+        } else if (step == u"down") {
+            ListSteps::pressKey(tree, Qt::Key_Down);
+        } else if (step == u"ctrl-click") {
+            ListSteps::clickRow(tree, 1, Qt::ControlModifier);
+        } else if (step == u"refresh") {
+            ListSteps::clickRow(tree, 2);
+            window.toolbar2->findChild<QAction*>(QStringLiteral("Refresh"))->trigger();
+        } else if (step == u"remove") {
+            ListSteps::pressKey(tree, Qt::Key_End); // 山西, used by no supplier
+            f.boxes.queueAnswer(QMessageBox::Yes);
+            ListSteps::pressKey(tree, Qt::Key_Delete);
+            QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("该操作不可恢复，确实要删除『山西』吗？")});
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province")), 2);
+            f.boxes.clear();
+        }
+        const QTreeWidgetItem* node = HighlightedRow::item(tree);
+        QCOMPARE(node ? node->text(0) : QString(), highlighted);
+        const bool has = !highlighted.isEmpty();
+        QCOMPARE(window.currCity() != 0, highlighted == u"郑州");
+        QCOMPARE(window.currProvince() != 0, has);
+        for (const char* key : {"Edit", "Remove"})
+            QCOMPARE(window.toolbar2->findChild<QAction*>(QString::fromLatin1(key))->isEnabled(), has);
+        for (const char* item : {"m_Class(1)", "m_Class(2)"})
+            QCOMPARE(frmShortCut::instance().item(QString::fromLatin1(item))->isEnabled(), has);
+        // F2 proposes the highlighted node's name; Delete asks about it.
+        {
+            Answers answers({});
+            ListSteps::pressKey(tree, Qt::Key_F2);
+            QCOMPARE(answers.proposals, has ? QStringList{highlighted} : QStringList());
+        }
+        f.boxes.queueAnswer(QMessageBox::No);
+        ListSteps::pressKey(tree, Qt::Key_Delete);
+        const QStringList asked = f.boxes.texts();
+        if (!has)
+            QVERIFY(asked.isEmpty());
+        else
+            QVERIFY2(asked.size() == 1 && (asked.first().contains(QStringLiteral("『") + highlighted + QStringLiteral("』")) ||
+                                           asked.first().startsWith(QStringLiteral("有供应商关联到了该"))),
+                     qPrintable(asked.join(u'|')));
+    }
+
+    // The value lists: renaming and removing act on the highlighted value.
+    void valueListCommandsFollowTheHighlightedRow_data() {
+        QTest::addColumn<int>("page"); // 2 remembered values, 3 property list 1
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("highlighted"); // row from 1; 0: none
+        for (int page : {2, 3}) {
+            const QByteArray name = page == 2 ? "remembered values, " : "property list, ";
+            QTest::newRow(name + "open") << page << "open" << 1;
+            QTest::newRow(name + "click") << page << "click" << 2;
+            QTest::newRow(name + "keyboard move") << page << "key" << 3;
+            QTest::newRow(name + "Ctrl-click takes the highlight off") << page << "ctrl-click" << 0;
+            // The newest value after a removal; the row above the removed property value.
+            QTest::newRow(name + "removal") << page << "remove" << (page == 2 ? 1 : 2);
+        }
+    }
+    void valueListCommandsFollowTheHighlightedRow() {
+        QFETCH(int, page);
+        QFETCH(QString, step);
+        QFETCH(int, highlighted);
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->executeScript(QStringLiteral(
+            "DELETE FROM Basic; DELETE FROM Pro1;"
+            "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '一楼', '2020-01-04 08:00:00'), "
+            "('Address', '二楼', '2020-01-03 08:00:00'), ('Address', '三楼', '2020-01-02 08:00:00'), "
+            "('Address', '四楼', '2020-01-01 08:00:00');"
+            "INSERT INTO Pro1 (ID, Name) VALUES (11, 'A'), (12, 'B'), (13, 'C'), (14, 'D');"));
+        frmSet window(nullptr, page == 2 ? SettingsPages::RememberedValues : SettingsPages::PropertyLists);
+        window.show();
+        QTreeWidget* list = page == 2 ? window.lstBasic : window.lstPro[0];
+        QToolBar* toolbar = page == 2 ? window.ToolbarBasic : window.Toolbar1;
+        const QString popup = page == 2 ? QStringLiteral("m_setBasic(%1)") : QStringLiteral("m_setPro(%1)");
+        if (step == u"click") {
+            ListSteps::clickRow(list, 2);
+        } else if (step == u"key") {
+            ListSteps::clickRow(list, 2);
+            ListSteps::pressKey(list, Qt::Key_Down);
+        } else if (step == u"ctrl-click") {
+            ListSteps::clickRow(list, 1, Qt::ControlModifier);
+        } else if (step == u"remove") {
+            ListSteps::clickRow(list, 3);
+            f.boxes.queueAnswer(QMessageBox::Yes);
+            toolbar->findChild<QAction*>(QStringLiteral("Remove"))->trigger();
+            QCOMPARE(list->topLevelItemCount(), 3);
+        }
+        QCOMPARE(ListSteps::highlightedRow(list), highlighted);
+        QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        for (const char* key : {"Edit", "Remove"})
+            QCOMPARE(toolbar->findChild<QAction*>(QString::fromLatin1(key))->isEnabled(), highlighted > 0);
+        for (int item : {1, 2})
+            QCOMPARE(frmShortCut::instance().item(popup.arg(item))->isEnabled(), highlighted > 0);
+        Answers answers({});
+        toolbar->findChild<QAction*>(QStringLiteral("Edit"))->trigger();
+        const QStringList expected =
+            highlighted > 0 ? QStringList{list->topLevelItem(highlighted - 1)->text(0)} : QStringList();
+        QCOMPARE(answers.proposals, expected);
     }
 
     void rememberedValuesAddAndRemove() {
