@@ -243,13 +243,22 @@ void Database::requireOpen() const {
         throw AppError(QStringLiteral("数据库连接没有打开。"), kSource, -SQLITE_MISUSE);
 }
 
+void Database::throwReplaced(int code) const {
+    throw AppError(QStringLiteral("数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。"
+                                  "请关闭本程序后重新启动。"),
+                   kSource, -code);
+}
+
+void Database::requireSameFile() const {
+    if (fileReplaced())
+        throwReplaced(SQLITE_READONLY);
+}
+
 void Database::throwError(int code, const QString& context) const {
     // Another copy of the program put a new data file in place: this connection still
     // holds the old one, which the engine will no longer write.
     if ((code & 0xff) == SQLITE_READONLY && fileReplaced())
-        throw AppError(QStringLiteral("数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。"
-                                      "请关闭本程序后重新启动。"),
-                       kSource, -code);
+        throwReplaced(code);
     QString description = describe(code, m_db ? sqlite3_errmsg(m_db) : "");
     if (!context.isEmpty())
         description += QStringLiteral("（%1）").arg(context);
@@ -320,6 +329,10 @@ qint64 Database::execute(const QString& sql, const QVariantList& params) {
     if (statement.code() != SQLITE_OK)
         throwError(statement.code());
     bindAll(statement.get(), params);
+    // A change outside a transaction is a transaction of its own: it must not start
+    // on a file that another copy of the program has replaced.
+    if (m_transactionDepth == 0 && !sqlite3_stmt_readonly(statement.get()))
+        requireSameFile();
     int code;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }
@@ -344,8 +357,20 @@ void Database::executeScript(const QString& sql) {
 }
 
 void Database::beginTransaction() {
-    execute(m_transactionDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                    : QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+    if (m_transactionDepth > 0) {
+        execute(QStringLiteral("SAVEPOINT level%1").arg(m_transactionDepth));
+        ++m_transactionDepth;
+        return;
+    }
+    requireSameFile();
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    // A restore renames its file over this one while it holds the lock taken here, so
+    // the file is checked again once the lock is held: a write on the old file would
+    // leave its journal where the new file would take it for its own.
+    if (fileReplaced()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throwReplaced(SQLITE_READONLY);
+    }
     ++m_transactionDepth;
 }
 

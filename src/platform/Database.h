@@ -53,6 +53,8 @@ public:
     // Encrypts the whole file anew with `newKey`; outside any transaction.
     void rekey(const QByteArray& newKey);
     const QString& path() const { return m_path; }
+    // True when another file now stands at the path this connection opened.
+    bool fileReplaced() const;
     // Different for every opening of a connection in this process.
     quint64 openingId() const { return m_openingId; }
 
@@ -73,6 +75,8 @@ public:
     void executeScript(const QString& sql);
 
     // Nestable: the outermost level is a transaction, inner levels are savepoints.
+    // A write transaction, and a change outside one, is refused when the file was
+    // replaced by another copy of the program since this connection opened it.
     bool inTransaction() const { return m_transactionDepth > 0; }
     void beginTransaction();
     void commit();
@@ -102,7 +106,9 @@ private:
 
     // Device and inode of the file opened, to tell when another file was put in its place.
     static std::pair<quint64, quint64> fileIdentity(const QString& path);
-    bool fileReplaced() const;
+    // Refuses a write on a file that another copy of the program replaced.
+    void requireSameFile() const;
+    [[noreturn]] void throwReplaced(int code) const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
