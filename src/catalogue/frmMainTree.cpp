@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ChineseText.h"
+#include "ClassStore.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
 #include "InputChecks.h"
@@ -258,8 +259,7 @@ void frmMain::m_addBigClass_Click() {
                 break;
             MessageBox::warning(QStringLiteral("该大类已经存在，请用其他名称！"), QStringLiteral("警告"));
         }
-        dbConn->execute(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES (?, ?)"), {name, sort});
-        const qint64 id = dbConn->lastInsertId();
+        const qint64 id = ClassStore::addBigClass(*dbConn, name, sort);
         addNode(nodeByKey(QStringLiteral("A")), QString::number(id) + u'B', name, sort);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体--增加大类"), QString(), nullptr, ReportVariant::Full});
@@ -282,10 +282,14 @@ void frmMain::m_addSmallClass_Click() {
             MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"),
                                 QStringLiteral("警告"));
         }
-        dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES (?, ?, ?)"),
-                        {name, currBig, sort});
-        const qint64 id = dbConn->lastInsertId();
-        addNode(m_bigNode, QString::number(id) + u'S', name, sort);
+        const std::optional<qint64> id = ClassStore::addSmallClass(*dbConn, name, currBig, sort);
+        if (!id) {
+            MessageBox::warning(QStringLiteral("所选的大类已被删除（可能由另一个正在运行的程序删除），"
+                                               "没有增加小类。请刷新后重新选择类别。"),
+                                QStringLiteral("警告"));
+            return;
+        }
+        addNode(m_bigNode, QString::number(*id) + u'S', name, sort);
         m_bigNode->setExpanded(true);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体--增加小类"), QString(), nullptr, ReportVariant::Full});
@@ -336,15 +340,17 @@ void frmMain::deleteClass() {
     if (kind != u'B' && kind != u'S')
         return;
     const qint64 id = idOf(node);
-    const QString column = kind == u'B' ? QStringLiteral("bigClass") : QStringLiteral("smallClass");
+    const ClassStore::Kind classKind = kind == u'B' ? ClassStore::Kind::Big : ClassStore::Kind::Small;
     const int oldIndex = indexOfNode(node);
+    const QString drawnText = QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！");
+    const auto endBusy = [this] {
+        ProgressBar->setVisible(false);
+        m_stepLabel->setVisible(false);
+        setEnabled(true);
+    };
     try {
-        const RecordSet drawn =
-            dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + column +
-                              QStringLiteral(" = ? AND ID IN (SELECT Supplier FROM P_S) LIMIT 1"),
-                          {id});
-        if (!drawn.isEmpty()) {
-            MessageBox::warning(QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
+        if (ClassStore::hasDrawnSuppliers(*dbConn, classKind, id)) {
+            MessageBox::warning(drawnText);
             return;
         }
         if (MessageBox::show(QStringLiteral("该类可以被完全删除，确实要删除『") + text +
@@ -362,40 +368,29 @@ void frmMain::deleteClass() {
             m_stepLabel->setVisible(true);
         };
         showStep(QString());
-        const RecordSet suppliers = dbConn->query(
-            QStringLiteral("SELECT ID FROM Supplier WHERE ") + column + QStringLiteral(" = ?"), {id});
-        ProgressBar->setRange(0, int(suppliers.rowCount() + 1));
+        ProgressBar->setRange(0, 1);
+        ProgressBar->setValue(0);
         ProgressBar->setVisible(true);
-        {
-            // The suppliers, the class and its small classes go together or not at all.
-            Transaction transaction(*dbConn);
-            for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
-                dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"),
-                                {suppliers.value(row, QStringLiteral("ID"))});
-                showStep(QStringLiteral("%1 / %2").arg(row + 1).arg(suppliers.rowCount()));
-                ProgressBar->setValue(int(std::min<qint64>(row + 1, INT_MAX)));
+        // The suppliers, the class and its small classes go together or not at all.
+        const ClassStore::DeleteOutcome outcome = ClassStore::deleteClass(
+            *dbConn, classKind, id, currBig, [&](qint64 done, qint64 total) {
+                ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
+                showStep(QStringLiteral("%1 / %2").arg(done).arg(total));
+                ProgressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            if (kind == u'S') {
-                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE ID = ? AND BigClass = ?"),
-                                {id, currBig});
-            } else {
-                dbConn->execute(QStringLiteral("DELETE FROM BigClass WHERE ID = ?"), {id});
-                dbConn->execute(QStringLiteral("DELETE FROM SmallClass WHERE BigClass = ?"), {id});
-            }
-            transaction.commit();
+            });
+        if (outcome == ClassStore::DeleteOutcome::Drawn) {
+            endBusy();
+            MessageBox::warning(drawnText);
+            return;
         }
-        ProgressBar->setVisible(false);
-        m_stepLabel->setVisible(false);
-        setEnabled(true);
+        endBusy();
         showTree();
         currBig = currSmall = 0;
         m_bigNode = m_smallNode = nullptr;
         TreeView_NodeClick(nodeAt(std::max(1, oldIndex - 1)));
     } catch (const AppError& error) {
-        ProgressBar->setVisible(false);
-        m_stepLabel->setVisible(false);
-        setEnabled(true);
+        endBusy();
         reportError(error, {QStringLiteral("主窗体--删除类别"), QString(), this, ReportVariant::Full});
     }
 }

@@ -1,3 +1,5 @@
+#include "DataFileKey.h"
+#include "Database.h"
 #include "InputDialogs.h"
 #include "MainWindowFixture.h"
 #include "TreeKeys.h"
@@ -90,6 +92,53 @@ private slots:
         f.window->m_Class_Click(2);
         QCOMPARE(f.boxes.texts().last(), QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
         QCOMPARE(bigClassNames().size(), 2);
+    }
+
+    // Another copy of the program saves a draw of one of the class's suppliers while
+    // the second question is open: the delete refuses and keeps every row.
+    void deleteRefusedWhenDrawnMeanwhile() {
+        MainWindowFixture f;
+        Database other;
+        other.open(dbConn->path(), DataFileKey::builtIn());
+        const qint64 drawn =
+            dbConn->query(QStringLiteral("SELECT min(ID) AS id FROM Supplier WHERE bigClass = 2")).integer(0, "id");
+        f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.boxes.whileShown([&](const MessageBox::Request& request) {
+            if (request.text.startsWith(QStringLiteral("该类可以被完全删除")))
+                other.execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P2', ?)"), {drawn});
+        });
+        f.window->m_Class_Click(2);
+        QCOMPARE(f.boxes.texts().last(), QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
+        QCOMPARE(bigClassNames().size(), 2);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 5);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE BigClass = 2"))
+                     .integer(0, "n"),
+                 1);
+        QVERIFY(f.window->isEnabled());
+    }
+
+    // The big class goes in another copy of the program while the name is typed:
+    // no small class is stored pointing at nothing.
+    void smallClassNotAddedToARemovedBigClass() {
+        MainWindowFixture f;
+        Database other;
+        other.open(dbConn->path(), DataFileKey::builtIn());
+        f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
+        InputDialogs::setHandler([&](InputDialogs::Request& request) {
+            other.execute(QStringLiteral("DELETE FROM BigClass WHERE ID = 2"));
+            request.text = QStringLiteral("显示器");
+            return true;
+        });
+        f.window->m_addSmallClass_Click();
+        InputDialogs::setHandler({});
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE Name = '显示器'"))
+                     .integer(0, "n"),
+                 0);
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QVERIFY(f.boxes.texts().first().startsWith(QStringLiteral("所选的大类已被删除")));
+        QCOMPARE(f.window->nodeByKey("2B")->childCount(), 1);
     }
 
     void deleteBigClassWithItsSuppliers() {

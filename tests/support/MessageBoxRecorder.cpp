@@ -5,6 +5,8 @@
 MessageBoxRecorder::MessageBoxRecorder() {
     MessageBox::setHandler([this](const MessageBox::Request& request) {
         m_shown.append(request);
+        if (m_whileShown)
+            m_whileShown(request);
         if (!m_answers.isEmpty())
             return m_answers.dequeue();
         if (request.defaultButton != QMessageBox::NoButton)
