@@ -3,16 +3,21 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "Database.h"
 #include "DateTimeText.h"
 
-void writeLog(const QString& text, int type) {
+void writeLogEntry(Database& db, const QString& text, int type, const QString& userName,
+                   const QDateTime& moment) {
     const QString event = text.trimmed();
     if (event.isEmpty())
         return;
+    db.execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
+               {dateTimeText(moment), userName, type, event});
+}
+
+void writeLog(const QString& text, int type) {
     try {
-        dbConn->execute(
-            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
-            {dateTimeText(currentDateTime()), currUserName, type, event});
+        writeLogEntry(*dbConn, text, type, currUserName, currentDateTime());
     } catch (const AppError&) {
         // The log is best effort: a closed or read-only data file must not stop the caller.
     }

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DateTimeText.h"
+#include "OperationLog.h"
 
 #include <QVariantList>
 
@@ -25,21 +26,45 @@ bool renumbers(const ProjectStore::Draft& draft) {
 } // namespace
 
 ProjectStore::Outcome ProjectStore::save(Database& db, const Draft& draft, const QDateTime& now,
-                                         const QString& userName) {
-    // The write lock is taken at the start, so the number checked here is still
-    // free when the row goes in, whatever another copy of the program does.
+                                         const QString& userName, QList<SupplierIssue>* issues) {
+    // The write lock is taken at the start, so the number and the suppliers checked
+    // here are still as found when the rows go in, whatever another copy of the program does.
     Transaction transaction(db);
     if (numberTaken(db, draft))
         return Outcome::DuplicateNumber;
+    const bool drawsSuppliers = draft.mode == 0 || draft.mode == 1;
+    if (drawsSuppliers) {
+        const QList<SupplierIssue> found = supplierIssues(db, draft);
+        if (!found.isEmpty()) {
+            if (issues)
+                *issues = found;
+            return Outcome::SuppliersChanged;
+        }
+    }
     if (draft.mode == 0) {
         insertProject(db, draft, now, userName);
     } else if (const Outcome updated = updateProject(db, draft); updated != Outcome::Saved) {
         return updated;
     }
-    if (draft.mode == 0 || draft.mode == 1)
+    if (drawsSuppliers)
         insertDrawnSuppliers(db, draft, now);
+    writeLogEntry(db, logText(draft), LogMessage, userName, now);
     transaction.commit();
     return Outcome::Saved;
+}
+
+QString ProjectStore::logText(const Draft& draft) {
+    switch (draft.mode) {
+    case 1:
+        return QStringLiteral("补抽供应商 ") + draft.title + QStringLiteral("(") + draft.number +
+               QStringLiteral(")");
+    case 2:
+        return QStringLiteral("修改项目信息 ") + draft.title + QStringLiteral(" - (") + draft.number +
+               QStringLiteral(")");
+    default:
+        return QStringLiteral("随机抽签") + draft.title + QStringLiteral("(") + draft.number +
+               QStringLiteral(")");
+    }
 }
 
 void ProjectStore::storeShowDetail(Database& db, bool open) {
@@ -94,6 +119,24 @@ ProjectStore::Outcome ProjectStore::updateProject(Database& db, const Draft& dra
     if (renumber)
         db.execute(QStringLiteral("UPDATE P_S SET Project = ? WHERE Project = ?"), {draft.number, stored});
     return Outcome::Saved;
+}
+
+QList<ProjectStore::SupplierIssue> ProjectStore::supplierIssues(Database& db, const Draft& draft) {
+    QList<SupplierIssue> issues;
+    for (const qint64 supplier : draft.suppliers) {
+        const RecordSet found =
+            db.query(QStringLiteral("SELECT Enabled FROM Supplier WHERE ID = ? LIMIT 1"), {supplier});
+        if (found.isEmpty())
+            issues.append({supplier, SupplierProblem::Removed});
+        else if (found.integer(0, QStringLiteral("Enabled")) == 0)
+            issues.append({supplier, SupplierProblem::Paused});
+        else if (draft.mode == 1 &&
+                 !db.query(QStringLiteral("SELECT ID FROM P_S WHERE Project = ? AND Supplier = ? LIMIT 1"),
+                           {draft.oldNumber.trimmed(), supplier})
+                      .isEmpty())
+            issues.append({supplier, SupplierProblem::AlreadyInProject});
+    }
+    return issues;
 }
 
 void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now) {

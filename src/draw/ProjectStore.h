@@ -28,13 +28,29 @@ public:
     };
 
     // An archived project takes no further change: neither an edit nor more suppliers.
-    enum class Outcome { Saved, DuplicateNumber, ProjectGone, ProjectArchived };
+    // A draw whose suppliers changed since they were drawn must be drawn again.
+    enum class Outcome { Saved, DuplicateNumber, ProjectGone, ProjectArchived, SuppliersChanged };
+
+    // Why a drawn supplier can no longer be stored with the project.
+    enum class SupplierProblem { Removed, Paused, AlreadyInProject };
+    struct SupplierIssue {
+        qint64 id = 0;
+        SupplierProblem problem = SupplierProblem::Removed;
+    };
 
     static constexpr int kFieldLength = 50;
 
-    // Nothing is stored unless the outcome is Saved. Throws AppError when the
-    // data file fails; the transaction is rolled back first.
-    static Outcome save(Database& db, const Draft& draft, const QDateTime& now, const QString& userName);
+    // Nothing is stored unless the outcome is Saved; the operation log entry is
+    // stored with the project, in the same transaction. Every drawn supplier is
+    // checked in that transaction: it still exists, is not paused and (in a
+    // supplementary draw) is not in the project yet; otherwise the outcome is
+    // SuppliersChanged and `issues` lists them. Throws AppError when the data
+    // file fails; the transaction is rolled back first.
+    static Outcome save(Database& db, const Draft& draft, const QDateTime& now, const QString& userName,
+                        QList<SupplierIssue>* issues = nullptr);
+
+    // The operation log's text for the saved draft.
+    static QString logText(const Draft& draft);
 
     // Whether the next result window opens with the project details shown.
     static void storeShowDetail(Database& db, bool open);
@@ -44,5 +60,6 @@ private:
     static void insertProject(Database& db, const Draft& draft, const QDateTime& now,
                               const QString& userName);
     static Outcome updateProject(Database& db, const Draft& draft);
+    static QList<SupplierIssue> supplierIssues(Database& db, const Draft& draft);
     static void insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListView.h"
+#include "ProjectStore.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -107,7 +108,7 @@ private:
     bool checkInput(QString& title, QString& number);
     QString applyPlaceRule();
     void rememberValues(const QString& place);
-    QString logText(const QString& title, const QString& number) const;
+    QString changedSuppliersText(const QList<ProjectStore::SupplierIssue>& issues) const;
     void requestClose();
     void renewSelectedPlace();
 
@@ -122,5 +123,6 @@ private:
     std::array<bool, 13> m_fieldIsList{};
     bool m_closing = false;
     bool m_finished = false;
-    bool m_stored = false; // saved in this window, so its result is Accepted
+    bool m_stored = false;   // saved in this window, so its result is Accepted
+    bool m_drawVoid = false; // its suppliers changed since the draw: it closes unsaved
 };

@@ -9,7 +9,6 @@
 #include "InputChecks.h"
 #include "ListView.h"
 #include "MessageBox.h"
-#include "OperationLog.h"
 #include "ProjectStore.h"
 #include "RecentValues.h"
 #include "frmMain.h"
@@ -34,7 +33,8 @@ void refuse(QLineEdit* box, const QString& text, const QString& title, bool empt
 } // namespace
 
 void frmResult::Save() {
-    if (saveDraw() && !m_closing)
+    // A draw that can no longer be stored closes too: the user draws again.
+    if ((saveDraw() || m_drawVoid) && !m_closing)
         requestClose();
 }
 
@@ -102,8 +102,9 @@ bool frmResult::saveDraw() {
         draft.suppliers << lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
 
     ProjectStore::Outcome outcome;
+    QList<ProjectStore::SupplierIssue> issues;
     try {
-        outcome = ProjectStore::save(*dbConn, draft, currentDateTime(), currUserName);
+        outcome = ProjectStore::save(*dbConn, draft, currentDateTime(), currUserName, &issues);
     } catch (const AppError& error) {
         reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
         return false;
@@ -116,6 +117,12 @@ bool frmResult::saveDraw() {
     if (outcome == ProjectStore::Outcome::ProjectArchived) {
         MessageBox::show(QStringLiteral("项目已经归档，不允许再修改项目的任何信息！"), QMessageBox::Ok,
                          MessageBox::Icon::Information);
+        return false;
+    }
+    if (outcome == ProjectStore::Outcome::SuppliersChanged) {
+        m_drawVoid = true;
+        MessageBox::show(changedSuppliersText(issues), QMessageBox::Ok, MessageBox::Icon::Warning,
+                         QStringLiteral("警告"));
         return false;
     }
     if (outcome == ProjectStore::Outcome::ProjectGone) {
@@ -136,8 +143,33 @@ bool frmResult::saveDraw() {
         reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
     }
     rememberValues(draft.place);
-    writeLog(logText(title, number), LogMessage);
     return true;
+}
+
+QString frmResult::changedSuppliersText(const QList<ProjectStore::SupplierIssue>& issues) const {
+    QString lines;
+    for (const ProjectStore::SupplierIssue& issue : issues) {
+        QString name = QStringLiteral("编号 %1").arg(issue.id);
+        for (int row = 0; row < lstView->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = lstView->topLevelItem(row);
+            if (item->data(0, Qt::UserRole).toLongLong() == issue.id)
+                name = item->text(0);
+        }
+        switch (issue.problem) {
+        case ProjectStore::SupplierProblem::Removed:
+            name += QStringLiteral("（已被删除）");
+            break;
+        case ProjectStore::SupplierProblem::Paused:
+            name += QStringLiteral("（已暂停）");
+            break;
+        case ProjectStore::SupplierProblem::AlreadyInProject:
+            name += QStringLiteral("（已在本项目中）");
+            break;
+        }
+        lines += QStringLiteral("\n    ") + name;
+    }
+    return QStringLiteral("抽中的供应商在抽签后发生了变化（可能由另一个正在运行的程序改动）：") + lines +
+           QStringLiteral("\n\n抽签结果没有保存，请重新抽签。");
 }
 
 void frmResult::rememberValues(const QString& place) {
@@ -145,18 +177,6 @@ void frmResult::rememberValues(const QString& place) {
     for (int i = 1; i <= 12; ++i) {
         if (m_fieldIsList[size_t(i)])
             saveRecentValue(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]->currentText(), 200);
-    }
-}
-
-QString frmResult::logText(const QString& title, const QString& number) const {
-    switch (drawMode) {
-    case 1:
-        return QStringLiteral("补抽供应商 ") + title + QStringLiteral("(") + number + QStringLiteral(")");
-    case 2:
-        return QStringLiteral("修改项目信息 ") + title + QStringLiteral(" - (") + number +
-               QStringLiteral(")");
-    default:
-        return QStringLiteral("随机抽签") + title + QStringLiteral("(") + number + QStringLiteral(")");
     }
 }
 
@@ -175,13 +195,13 @@ void frmResult::requestClose() {
     if (m_closing || m_finished)
         return;
     m_closing = true;
-    if (!alreadySave) {
+    if (!alreadySave && !m_drawVoid) {
         const QMessageBox::StandardButton answer =
             MessageBox::show(QStringLiteral("没有保存，要保存抽签结果吗？"),
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                              MessageBox::Icon::Question, QStringLiteral("保存"), QMessageBox::Yes);
         // A refused or failed save keeps the window, and the drawn suppliers, open.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveDraw())) {
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveDraw() && !m_drawVoid)) {
             m_closing = false;
             return;
         }

@@ -9,7 +9,6 @@
 #include "ErrorReport.h"
 #include "ListView.h"
 #include "MessageBox.h"
-#include "OperationLog.h"
 #include "ProjectArchive.h"
 #include "ProjectRecord.h"
 #include "frmConfirmSupplier.h"
@@ -120,9 +119,6 @@ void archiveProject(frmHistory* history) {
         const ProjectArchive::Result result = ProjectArchive::archive(number, timeRule, currentDateTime());
         switch (result.outcome) {
         case ProjectArchive::Outcome::Done:
-            writeLog(QStringLiteral("项目归档 ") + result.title + QStringLiteral(" - [") + number +
-                         QStringLiteral("]”"),
-                     LogMessage);
             refreshMainList();
             break;
         case ProjectArchive::Outcome::AlreadyArchived:
@@ -186,9 +182,6 @@ void removeProject(frmHistory* history) {
             return;
         }
         takeRemovedRow(history);
-        writeLog(QStringLiteral("删除项目 ") + result.title + QStringLiteral(" - (") + number +
-                     QStringLiteral(")"),
-                 LogMessage);
         refreshMainList();
     } catch (const AppError& error) {
         reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});

@@ -1,8 +1,10 @@
 #include "ProjectArchive.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "Database.h"
 #include "DateTimeText.h"
+#include "OperationLog.h"
 
 namespace ProjectArchive {
 
@@ -26,6 +28,14 @@ StoredProject readProject(const QString& prjNo) {
     project.title = rows.text(0, QStringLiteral("Name"));
     project.pbTime = rows.text(0, QStringLiteral("pbTime"));
     return project;
+}
+
+QString archiveLogText(const QString& title, const QString& prjNo) {
+    return QStringLiteral("项目归档 ") + title + QStringLiteral(" - [") + prjNo + QStringLiteral("]”");
+}
+
+QString removalLogText(const QString& title, const QString& prjNo) {
+    return QStringLiteral("删除项目 ") + title + QStringLiteral(" - (") + prjNo + QStringLiteral(")");
 }
 
 } // namespace
@@ -71,6 +81,7 @@ Result archive(const QString& prjNo, bool applyTimeRule, const QDateTime& now) {
                        "AND P_S.Supplier = Supplier.ID AND P_S.Confirm = 0) "
                        "WHERE ID IN (SELECT Supplier FROM P_S WHERE Project = ?1)"),
         {number});
+    writeLogEntry(*dbConn, archiveLogText(project.title, number), LogMessage, currUserName, now);
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;
@@ -94,6 +105,7 @@ Result remove(const QString& prjNo, bool mayRemoveArchived) {
         {number});
     dbConn->execute(QStringLiteral("DELETE FROM P_S WHERE Project = ?"), {number});
     dbConn->execute(QStringLiteral("DELETE FROM Project WHERE prjNo = ?"), {number});
+    writeLogEntry(*dbConn, removalLogText(project.title, number), LogMessage, currUserName, currentDateTime());
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;

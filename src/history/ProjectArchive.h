@@ -30,11 +30,12 @@ struct Result {
 // Marks the project archived and raises the counters of its drawn suppliers
 // that still exist: one more draw per drawn-supplier row, and one more
 // absence where that row is not confirmed. With `applyTimeRule` the stored
-// evaluation time must have come by `now`.
+// evaluation time must have come by `now`. The log entry is stored with the change.
 Result archive(const QString& prjNo, bool applyTimeRule, const QDateTime& now);
 
 // Deletes the condition rows of the project's draws, its drawn-supplier rows
 // and the project. Without `mayRemoveArchived` an archived project is kept.
+// The log entry is stored with the change.
 Result remove(const QString& prjNo, bool mayRemoveArchived);
 
 } // namespace ProjectArchive

@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "ProjectStore.h"
@@ -80,6 +82,10 @@ private slots:
     void supplementaryDrawAddsRowsWithOneTime();
     void projectGoneWritesNothing_data();
     void projectGoneWritesNothing();
+    void suppliersChangedByAnotherCopyStoreNothing_data();
+    void suppliersChangedByAnotherCopyStoreNothing();
+    void logEntryIsPartOfTheSave();
+    void windowNamesTheSuppliersThatWent();
 
     // Save in the window.
     void refusedInputStoresNothing_data();
@@ -101,6 +107,8 @@ private:
 
 void SaveDrawTest::init() {
     m_fixture = std::make_unique<MainWindowFixture>(SuperAdministrator, false);
+    // Every supplier of the fixture may be drawn here; the tests that need a paused one pause it.
+    dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
     m_clock = std::make_unique<FixedClock>(kNow);
     Clock::setInstance(m_clock.get());
     drawMode = 0;
@@ -281,6 +289,89 @@ void SaveDrawTest::projectGoneWritesNothing() {
     QCOMPARE(count(QStringLiteral("Project")), 2);
     QCOMPARE(count(QStringLiteral("rndCondition")), 2);
     QCOMPARE(count(QStringLiteral("P_S")), 3);
+}
+
+// Another copy of the program changed a drawn supplier between the draw and its
+// save: the save stores nothing and names the supplier.
+void SaveDrawTest::suppliersChangedByAnotherCopyStoreNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("otherCopy");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("deleted") << 0 << "DELETE FROM Supplier WHERE ID = 3"
+                             << int(ProjectStore::SupplierProblem::Removed);
+    QTest::newRow("paused") << 0 << "UPDATE Supplier SET Enabled = 0 WHERE ID = 3"
+                            << int(ProjectStore::SupplierProblem::Paused);
+    QTest::newRow("supplementary, deleted") << 1 << "DELETE FROM Supplier WHERE ID = 3"
+                                            << int(ProjectStore::SupplierProblem::Removed);
+    // Two supplementary draws of one project at the same moment: the other one saved first.
+    QTest::newRow("supplementary, drawn by the other")
+        << 1 << "INSERT INTO P_S (Project, Supplier, rndCondition) VALUES ('P-1', 3, 72)"
+        << int(ProjectStore::SupplierProblem::AlreadyInProject);
+}
+
+void SaveDrawTest::suppliersChangedByAnotherCopyStoreNothing() {
+    QFETCH(int, mode);
+    QFETCH(QString, otherCopy);
+    QFETCH(int, problem);
+    addStoredProject();
+    Database other;
+    other.open(dbConn->path(), DataFileKey::builtIn());
+    other.execute(otherCopy);
+    const qint64 logs = count(QStringLiteral("Log"));
+    const qint64 drawn = count(QStringLiteral("P_S"));
+
+    ProjectStore::Draft draft = newDraw(mode == 0 ? QStringLiteral("ZB-09") : QStringLiteral("P-1"), {5, 3});
+    draft.mode = mode;
+    draft.oldNumber = mode == 0 ? QString() : QStringLiteral("P-1");
+    QList<ProjectStore::SupplierIssue> issues;
+    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString(), &issues), ProjectStore::Outcome::SuppliersChanged);
+    QCOMPARE(issues.size(), 1);
+    QCOMPARE(issues.first().id, 3);
+    QCOMPARE(int(issues.first().problem), problem);
+    QCOMPARE(count(QStringLiteral("Project")), 2);
+    QCOMPARE(count(QStringLiteral("rndCondition")), 2);
+    QCOMPARE(count(QStringLiteral("P_S")), drawn);
+    QCOMPARE(count(QStringLiteral("Log")), logs);
+    QCOMPARE(drawnSuppliers(QStringLiteral("P-1")).count(3), otherCopy.startsWith(u"INSERT") ? 1 : 0);
+}
+
+void SaveDrawTest::logEntryIsPartOfTheSave() {
+    QCOMPARE(ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-10"), {1, 2}), kNow, QStringLiteral("zhang")),
+             ProjectStore::Outcome::Saved);
+    const RecordSet log = dbConn->query(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(log.rowCount(), 1);
+    QCOMPARE(log.text(0, "Event"), QStringLiteral("随机抽签办公桌椅采购(ZB-10)"));
+    QCOMPARE(log.text(0, "userName"), QStringLiteral("zhang"));
+    QCOMPARE(log.text(0, "theTime"), QStringLiteral("2024-03-05 09:30:15"));
+
+    // A project is never stored without its entry.
+    dbConn->executeScript(QStringLiteral(
+        "CREATE TRIGGER failing_log BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-11"), {1}), kNow, QString()));
+    QCOMPARE(count(QStringLiteral("Project")), 1);
+    QCOMPARE(count(QStringLiteral("P_S")), 2);
+}
+
+void SaveDrawTest::windowNamesTheSuppliersThatWent() {
+    auto window = openResult(0, {1, 3, 4});
+    Database other;
+    other.open(dbConn->path(), DataFileKey::builtIn());
+    other.execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
+    other.execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 4"));
+    fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-12"));
+    window->Save();
+
+    // One box, no question about the unsaved result: the draw has to be made again.
+    QCOMPARE(m_fixture->boxes.shown().size(), 1);
+    QCOMPARE(m_fixture->boxes.texts().first(),
+             QStringLiteral("抽中的供应商在抽签后发生了变化（可能由另一个正在运行的程序改动）：\n"
+                            "    得力文具（已被删除）\n    联想电脑（已暂停）\n\n抽签结果没有保存，请重新抽签。"));
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QVERIFY(!window->alreadySave);
+    QCOMPARE(count(QStringLiteral("Project")), 0);
+    QCOMPARE(count(QStringLiteral("P_S")), 0);
 }
 
 void SaveDrawTest::refusedInputStoresNothing_data() {

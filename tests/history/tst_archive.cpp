@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "Clock.h"
 #include "HistoryFixture.h"
 #include "ProjectArchive.h"
@@ -268,6 +269,26 @@ private slots:
         QCOMPARE(f.main.boxes.shown().size(), removed ? 1 : 0);
         QCOMPARE(count("SELECT count(*) AS n FROM Project"), removed ? 0 : 1);
         QCOMPARE(count("SELECT count(*) AS n FROM P_S"), removed ? 0 : 6);
+    }
+
+    // The log entry is part of the change: the change is stored with it or not at
+    // all, so a program ended right after the change cannot lose the entry.
+    void logEntryIsStoredWithTheChange() {
+        HistoryFixture f;
+        addDrawnProject(f, "A1");
+        addDrawnProject(f, "B2");
+        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(ProjectArchive::remove("B2", true).outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(logged(), (QStringList{"项目归档 办公楼维修 - [A1]”", "删除项目 办公楼维修 - (B2)"}));
+
+        addDrawnProject(f, "C3");
+        dbConn->execute("CREATE TRIGGER failing_log BEFORE INSERT ON Log "
+                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::archive("C3", false, currentDateTime()));
+        QVERIFY(!archived("C3"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove("C3", true));
+        QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'C3'"), 6);
+        QVERIFY(!dbConn->inTransaction());
     }
 
     void aFailedRemovalKeepsEveryRow() {
