@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace BackupEngine {
 
@@ -24,6 +25,7 @@ namespace {
 const int kRecordAttempts = 2;
 
 std::optional<Step> failingStep;
+std::function<void(Step)> stepHook;
 
 AppError backupError(const QString& description) {
     return AppError(description, programTitle, -1);
@@ -52,9 +54,7 @@ QString freePartialName(const QString& target) {
 // authenticates its first page), holds every table and the one settings row.
 // SQLite's page-by-page check would take many times the copy itself on a large
 // register; the copy is already checked for its full size as it is written.
-void verifyCopy(const QString& copyPath) {
-    if (failsForTesting(Step::Verify))
-        throw backupError(QStringLiteral("校验失败（测试）"));
+void checkCopyContents(const QString& copyPath) {
     Database copy;
     DataFileKey::openForReading(copy, copyPath, appPath + QStringLiteral("Support/"));
     checkDataFileContents(copy, false);
@@ -63,25 +63,9 @@ void verifyCopy(const QString& copyPath) {
         throw backupError(QStringLiteral("系统设置（publicSet）不是一行"));
 }
 
-// Copies beside the target, checks the copy, then renames it over the target, so
-// that an earlier backup of the same name is replaced only by a good copy.
-void placeCheckedCopy(const QString& source, const QString& target) {
-    const QString partial = freePartialName(target);
-    QString reason = QStringLiteral("复制失败");
-    if (failsForTesting(Step::Copy) || !DurableFile::copyNew(source, partial, &reason))
-        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
-    try {
-        verifyCopy(partial);
-    } catch (const AppError& error) {
-        QFile::remove(partial);
-        throw backupError(
-            QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2").arg(target, error.description()));
-    }
-    reason = QStringLiteral("改名失败");
-    if (failsForTesting(Step::Rename) || !DurableFile::rename(partial, target, true, &reason)) {
-        QFile::remove(partial);
-        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
-    }
+void reachStep(Step step) {
+    if (stepHook)
+        stepHook(step);
 }
 
 // A read transaction on the program's connection for the length of the copy:
@@ -120,9 +104,7 @@ void recordBackup(const QString& event) {
     for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
         try {
             Transaction transaction(*dbConn);
-            dbConn->execute(
-                QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
-                {dateTimeText(currentDateTime()), currUserName, int(LogMessage), event});
+            writeLogEntry(*dbConn, event, LogMessage, currUserName, currentDateTime());
             dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
                             {dateText(currentDateTime().date())});
             transaction.commit();
@@ -188,16 +170,55 @@ void failStepForTesting(std::optional<Step> step) {
     failingStep = step;
 }
 
+void setStepHookForTesting(std::function<void(Step)> hook) {
+    stepHook = std::move(hook);
+}
+
+void placeCheckedCopy(const QString& source, const QString& target, bool replace) {
+    const QString partial = freePartialName(target);
+    DurableFile::FileClaim claim;
+    QString reason = QStringLiteral("复制失败");
+    reachStep(Step::Copy);
+    if (failsForTesting(Step::Copy) || !DurableFile::copyNew(source, partial, &reason, nullptr, &claim))
+        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    try {
+        reachStep(Step::Verify);
+        if (failsForTesting(Step::Verify))
+            throw backupError(QStringLiteral("校验失败（测试）"));
+        checkCopyContents(partial);
+    } catch (const AppError& error) {
+        QFile::remove(partial);
+        throw backupError(
+            QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2").arg(target, error.description()));
+    }
+    reason = QStringLiteral("改名失败");
+    reachStep(Step::Rename);
+    if (failsForTesting(Step::Rename) || !DurableFile::rename(partial, target, replace, &reason)) {
+        QFile::remove(partial);
+        throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    }
+}
+
+void removeStalePartials(const QString& folder, const QString& targetName) {
+    // The temporary names of placeCheckedCopy: the copy's name, ".partial" and an optional number.
+    QString pattern = QStringLiteral("\\.KVB\\.partial\\d*$");
+    if (!targetName.isEmpty())
+        pattern = QStringLiteral("(%1|^%2\\.partial\\d*$)").arg(pattern, QRegularExpression::escape(targetName));
+    DurableFile::removeUnclaimed(folder, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+}
+
 void copyDataFile(const QString& target, bool automatic) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
     if (dbConn->inTransaction())
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
+    // A copy cut off earlier (the program was ended half-way) left its temporary file.
+    removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     {
         // The connection stays open and holds the file still while it is copied.
         ReadHold hold(*dbConn);
-        placeCheckedCopy(dataFilePath(), target);
+        placeCheckedCopy(dataFilePath(), target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(backupText(target, automatic));

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Copies of the data file: the automatic backup that runs once per login, and
@@ -34,8 +35,19 @@ void autoBackup();
 // stays open throughout.
 void copyDataFile(const QString& target, bool automatic);
 
-// The steps of a copy, each of which a test can make fail.
+// Copies `source` beside `target` under a temporary name that the program claims
+// while it works, checks that the copy is a whole data file, and only then gives
+// it `target`'s name (replacing a file of that name when `replace`). Throws
+// AppError on failure, leaving nothing under `target`'s name.
+void placeCheckedCopy(const QString& source, const QString& target, bool replace);
+
+// Removes the temporary files that copies cut off earlier left in `folder`: any
+// "*.KVB.partial…", and those of `targetName` when given.
+void removeStalePartials(const QString& folder, const QString& targetName = QString());
+
+// The steps of a copy, each of which a test can make fail or watch.
 enum class Step { Copy, Verify, Rename };
 void failStepForTesting(std::optional<Step> step);
+void setStepHookForTesting(std::function<void(Step)> hook);
 
 } // namespace BackupEngine

@@ -1,6 +1,7 @@
 #include "BackupReadMe.h"
 
 #include "AppState.h"
+#include "AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,8 @@ bool append(const QString& copy, bool automatic, const QDateTime& moment) {
     }
     const QByteArray record = (u'"' + banner(copy, automatic, moment) + u'"' + kCrLf).toUtf8();
     const bool written = file.write(record) == record.size();
-    return file.flush() && written;
+    // On disk before the backup counts as made, like the copy it describes.
+    return file.flush() && DurableFile::syncFile(file.handle()) && written;
 }
 
 } // namespace BackupReadMe

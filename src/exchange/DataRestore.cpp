@@ -18,6 +18,9 @@
 
 namespace {
 
+const QString kInUse = QStringLiteral(
+    "数据文件正在被其他程序使用，或上次的修改没有完成，数据没有恢复。请关闭其他使用该数据文件的程序后再试。");
+
 QString supportFolder() {
     return appPath + QStringLiteral("Support/");
 }
@@ -36,11 +39,11 @@ void checkCopy(const QString& path) {
     checkDataFileContents(copy, true);
 }
 
-// The restored file opens for writing as the program will open it.
-bool opensAsDataFile(const QString& path) {
+// The restored file, read only, so that nothing can be rolled into it before it is proved.
+bool readsAsDataFile(const QString& path) {
     try {
         Database restored;
-        DataFileKey::open(restored, path, supportFolder());
+        DataFileKey::openForReading(restored, path, supportFolder());
         checkDataFileContents(restored, false);
         return true;
     } catch (const AppError&) {
@@ -48,14 +51,41 @@ bool opensAsDataFile(const QString& path) {
     }
 }
 
-// A journal beside the data file belongs to it (another copy of the program at
-// work, or a change cut off); it must never be rolled into a restored file.
-bool journalPresent() {
-    for (const char* suffix : {"-journal", "-wal"})
-        if (QFile::exists(dataFilePath() + QLatin1String(suffix)))
-            return true;
-    return false;
+bool isBusy(const AppError& error) {
+    const qint64 code = -error.number() & 0xff;
+    return code == 5 || code == 6; // busy or locked
 }
+
+// The data file held exclusively on the program's own connection: no other copy
+// of the program reads or writes it, or leaves a journal beside it, until the
+// hold ends. Taking it rolls back a change that was cut off earlier, so that the
+// file is whole when it is copied.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(Database& db)
+        : m_db(db) {
+        m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            m_db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet"));
+        } catch (const AppError&) {
+            end();
+            throw;
+        }
+    }
+    ~ExclusiveHold() { end(); }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+private:
+    void end() {
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const AppError&) {
+            // Nothing was written in it: a hold that cannot end here ends with the connection.
+        }
+    }
+    Database& m_db;
+};
 
 // The check of a large copy reads all of it (seconds at a million suppliers):
 // the pointer shows that the program is at work meanwhile.
@@ -83,9 +113,13 @@ bool stageCopy(const QString& chosen) {
     QString problem;
     {
         BusyPointer busy;
-        if (!DurableFile::copyNew(chosen, stagedPath(), &reason)) {
-            problem = QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
-                      QStringLiteral("），数据没有恢复。");
+        DurableFile::CopySide failed = DurableFile::CopySide::None;
+        if (!DurableFile::copyNew(chosen, stagedPath(), &reason, &failed)) {
+            problem = failed == DurableFile::CopySide::Source
+                          ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
+                                QStringLiteral("），数据没有恢复。")
+                          : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
+                                QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
         } else {
             try {
                 checkCopy(stagedPath());
@@ -110,25 +144,44 @@ bool confirmed(const QString& chosen, const QString& keep) {
                             QStringLiteral("恢复数据"), QMessageBox::No) == QMessageBox::Yes;
 }
 
-// With the connection closed: keeps the present data, then renames the staged
-// copy over the data file. An empty result means the copy is in place; otherwise
-// the data file holds the present data again and the text says why.
-QString replaceDataFile(const QString& keep) {
-    if (journalPresent())
-        return QStringLiteral(
-            "数据文件正在被其他程序使用，或上次的修改没有完成，数据没有恢复。请关闭其他使用该"
-            "数据文件的程序后再试。");
+// The steps after the data file is held: keeps the present data, renames the
+// staged copy over the data file and proves the result. An empty result means the
+// copy is in place; otherwise the data file holds the present data again and the
+// text says which step failed.
+QString replaceHeldDataFile(const QString& keep) {
+    try {
+        BackupEngine::placeCheckedCopy(dataFilePath(), keep, false);
+    } catch (const AppError& error) {
+        return QStringLiteral("无法保存现在的数据到“") + keep + QStringLiteral("”，数据没有恢复：") +
+               error.description();
+    }
     QString reason;
-    if (QFile::exists(keep) || !DurableFile::copyNew(dataFilePath(), keep, &reason))
-        return QStringLiteral("无法保存现在的数据到“") + keep + QStringLiteral("”，数据没有恢复。");
     if (!DurableFile::rename(stagedPath(), dataFilePath(), true, &reason))
         return QStringLiteral("无法替换数据文件（") + reason + QStringLiteral("），现在的数据没有改变。");
-    if (opensAsDataFile(dataFilePath()))
+    if (readsAsDataFile(dataFilePath()))
         return QString();
     if (!DurableFile::copyOver(keep, dataFilePath(), &reason))
         return QStringLiteral("恢复后的数据文件无法打开，也无法放回原来的数据（") + reason +
                QStringLiteral("）。原来的数据保存在“") + keep + QStringLiteral("”。");
     return QStringLiteral("恢复后的数据文件无法打开，已放回原来的数据。");
+}
+
+// Holds the data file from the copy of the present data to the last rename, so that
+// no other copy of the program can change it meanwhile or leave a journal that the
+// restored file would take for its own.
+QString replaceDataFile(const QString& keep) {
+    try {
+        BusyPointer busy;
+        ExclusiveHold hold(*dbConn);
+        // Another copy of the program restored meanwhile: its file is not this one's to replace.
+        if (dbConn->fileReplaced())
+            return kInUse;
+        return replaceHeldDataFile(keep);
+    } catch (const AppError& error) {
+        if (isBusy(error))
+            return kInUse;
+        return QStringLiteral("无法锁定数据文件（") + error.description() + QStringLiteral("），数据没有恢复。");
+    }
 }
 
 } // namespace
@@ -154,9 +207,11 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
         return false;
     }
 
-    dbConn->close();
+    // A restore cut off earlier left its unfinished copy of the present data.
+    BackupEngine::removeStalePartials(QDir::homePath());
     const QString failure = replaceDataFile(keep);
     QFile::remove(stagedPath());
+    dbConn->close();
     if (openDataFile(2) != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,26 +70,78 @@ bool syncFolder(const QString& folder) {
     return synced;
 }
 
-bool copyNew(const QString& source, const QString& target, QString* reason) {
+FileClaim::~FileClaim() {
+    release();
+}
+
+void FileClaim::hold(int descriptor) {
+    release();
+    m_descriptor = descriptor;
+}
+
+void FileClaim::release() {
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+bool syncFile(int descriptor) {
+    return syncDescriptor(descriptor);
+}
+
+void removeUnclaimed(const QString& folder, const QRegularExpression& pattern) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Removed only while this program holds the claim itself, and only the very file it opened.
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino && S_ISREG(named.st_mode))
+            ::unlink(path.constData());
+        ::close(descriptor);
+    }
+}
+
+bool copyNew(const QString& source, const QString& target, QString* reason, CopySide* failedSide,
+             FileClaim* claim) {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) {
         setReason(reason, input.errorString());
+        if (failedSide)
+            *failedSide = CopySide::Source;
         return false;
     }
-    return copyNew(input, target, reason);
+    return copyNew(input, target, reason, failedSide, claim);
 }
 
-bool copyNew(QFile& input, const QString& target, QString* reason) {
+bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* failedSide, FileClaim* claim) {
+    const auto failOn = [failedSide](CopySide side) {
+        if (failedSide)
+            *failedSide = side;
+    };
+    failOn(CopySide::None);
     if (!input.seek(0)) {
         setReason(reason, input.errorString());
+        failOn(CopySide::Source);
         return false;
     }
     const int descriptor = ::open(QFile::encodeName(target).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         setReason(reason, systemReason());
+        failOn(CopySide::Target);
         return false;
     }
+    // The lock goes with the open file, which the claim keeps open after this copy closes its own.
+    if (claim && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        claim->hold(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     // The umask only takes bits away; this makes sure the mode is exactly owner-only.
     bool ok = ::fchmod(descriptor, 0600) == 0;
     qint64 written = 0;
@@ -108,22 +162,31 @@ bool copyNew(QFile& input, const QString& target, QString* reason) {
             written += count;
         }
     }
-    if (!ok)
+    if (!ok) {
         setReason(reason, systemReason());
+        failOn(CopySide::Target);
+    }
     if (ok && (input.error() != QFileDevice::NoError || written != input.size())) {
         ok = false;
-        setReason(reason, QStringLiteral("复制不完整"));
+        setReason(reason, input.error() != QFileDevice::NoError ? input.errorString()
+                                                                 : QStringLiteral("复制不完整"));
+        failOn(CopySide::Source);
     }
     if (ok && !syncDescriptor(descriptor)) {
         ok = false;
         setReason(reason, systemReason());
+        failOn(CopySide::Target);
     }
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         setReason(reason, systemReason());
+        failOn(CopySide::Target);
     }
-    if (!ok)
+    if (!ok) {
         QFile::remove(target);
+        if (claim)
+            claim->release();
+    }
     return ok;
 }
 

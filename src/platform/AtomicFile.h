@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFile;
+class QRegularExpression;
 
 enum FileAccess { UsualAccess, OwnerOnly };
 
@@ -20,14 +21,40 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
 // sets `reason` on failure, leaving nothing half-written under `target`.
 namespace DurableFile {
 
+// Marks a file written under a temporary name as in use for as long as it lives
+// (an advisory lock, which the system also drops when the program is killed), so
+// that the clean-up of another copy of the program leaves it alone.
+class FileClaim {
+public:
+    FileClaim() = default;
+    ~FileClaim();
+    FileClaim(const FileClaim&) = delete;
+    FileClaim& operator=(const FileClaim&) = delete;
+    // Takes over a descriptor that holds the lock.
+    void hold(int descriptor);
+    void release();
+
+private:
+    int m_descriptor = -1;
+};
+
+// Which side of a copy failed: reading the source or writing the target.
+enum class CopySide { None, Source, Target };
+
 // Copies `source` to a new owner-only file `target` (which must not exist) and
-// flushes it; the copy is checked for its full size.
-bool copyNew(const QString& source, const QString& target, QString* reason = nullptr);
+// flushes it; the copy is checked for its full size. With `claim`, `target` is
+// claimed from its creation until the claim is released.
+bool copyNew(const QString& source, const QString& target, QString* reason = nullptr,
+             CopySide* failedSide = nullptr, FileClaim* claim = nullptr);
 // The same from a file the caller opened and keeps open. Closing any descriptor
 // of a file drops every lock this process holds on it, the database's own
 // among them, so a copy made under a database lock reads through a descriptor
 // that stays open until the lock is let go.
-bool copyNew(QFile& source, const QString& target, QString* reason = nullptr);
+bool copyNew(QFile& source, const QString& target, QString* reason = nullptr, CopySide* failedSide = nullptr,
+             FileClaim* claim = nullptr);
+// Removes the files in `folder` whose names match `pattern` and that no running
+// program claims: temporary files left by a copy that was cut off.
+void removeUnclaimed(const QString& folder, const QRegularExpression& pattern);
 // Copies `source` beside `target`, flushes it and renames it over `target` in one
 // step, then flushes the folder: `target` is either the old or the whole new file.
 bool copyOver(const QString& source, const QString& target, QString* reason = nullptr);
@@ -36,5 +63,7 @@ bool copyOver(const QString& source, const QString& target, QString* reason = nu
 bool rename(const QString& from, const QString& to, bool replace, QString* reason = nullptr);
 // Flushes a folder's entries, so that a rename inside it survives a power loss.
 bool syncFolder(const QString& folder);
+// Flushes an open file's contents to disk.
+bool syncFile(int descriptor);
 
 } // namespace DurableFile

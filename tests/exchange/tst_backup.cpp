@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "AtomicFile.h"
 #include "BackupEngine.h"
 #include "BackupReadMe.h"
 #include "Clock.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class tst_Backup : public QObject {
@@ -66,6 +70,15 @@ class tst_Backup : public QObject {
     static void makeReadableByAll(const QString& path) {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                 QFile::ReadOther));
+    }
+
+    // Kept copies of the present data left in the home folder, finished or not.
+    QStringList keptCopies() const {
+        return QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*")}, QDir::Files | QDir::Hidden);
+    }
+    void removeKeptCopies() const {
+        for (const QString& kept : keptCopies())
+            QFile::remove(m_home.filePath(kept));
     }
 
 private slots:
@@ -425,6 +438,156 @@ private slots:
              QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files))
             QFile::remove(m_home.filePath(kept));
         QFile::remove(copy);
+    }
+
+    // Another copy of the program reads the data file: the restore cannot hold it
+    // alone, so it refuses and touches nothing rather than copy a file in use.
+    void restoreRefusedWhileAnotherCopyReads() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("reading.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        const QByteArray before = digest(data.dataFile());
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        other.execute(QStringLiteral("BEGIN"));
+        other.query(QStringLiteral("SELECT count(*) AS n FROM Supplier"));
+        QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(!restoreDataFile(nullptr, QString()));
+        other.execute(QStringLiteral("ROLLBACK"));
+        QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(keptCopies(), QStringList());
+        QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(suppliers(), 1);
+        QFile::remove(copy);
+    }
+
+    // A copy of the program that opened the data file before the restore still
+    // holds the old file: it must not start a change there, whose journal would
+    // lie where the restored file looks for its own.
+    void replacedFileTakesNoMoreChanges() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("replaced.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(restoreDataFile(nullptr, QString()));
+
+        const QString replaced = QStringLiteral("数据文件已被另一个正在运行的程序替换");
+        for (const bool inTransaction : {true, false}) {
+            try {
+                if (inTransaction)
+                    other.beginTransaction();
+                else
+                    other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('旧文件上的供应商')"));
+                QFAIL("the old file took a change");
+            } catch (const AppError& error) {
+                QVERIFY2(error.description().startsWith(replaced), qPrintable(error.description()));
+            }
+            QVERIFY(!other.inTransaction());
+            QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
+        }
+        QCOMPARE(suppliers(), 0);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复后的供应商')"));
+        QCOMPARE(suppliers(), 1);
+        removeKeptCopies();
+        QFile::remove(copy);
+    }
+
+    // The copy of the present data carries its name only once it is whole and
+    // checked; one that fails its check leaves nothing behind and nothing replaced.
+    void keptCopyIsNamedOnlyWhenChecked() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("kept.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        // A restore cut off while it wrote the kept copy left this behind.
+        writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")), QByteArray(100, 'x'));
+        const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+
+        BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
+        boxes.queueAnswer(QMessageBox::Yes);
+        QVERIFY(!restoreDataFile(nullptr, QString()));
+        BackupEngine::failStepForTesting(std::nullopt);
+        QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法保存现在的数据到“") + kept),
+                 qPrintable(boxes.texts().last()));
+        QCOMPARE(keptCopies(), QStringList());
+        QCOMPARE(suppliers(), 1);
+
+        const QByteArray before = digest(data.dataFile());
+        QStringList seenBeforeRename;
+        BackupEngine::setStepHookForTesting([&](BackupEngine::Step step) {
+            if (step == BackupEngine::Step::Rename)
+                seenBeforeRename = keptCopies();
+        });
+        boxes.queueAnswer(QMessageBox::Yes);
+        QVERIFY(restoreDataFile(nullptr, QString()));
+        BackupEngine::setStepHookForTesting({});
+        QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial")});
+        QCOMPARE(keptCopies(), QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB")});
+        QCOMPARE(digest(kept), before);
+        removeKeptCopies();
+        QFile::remove(copy);
+    }
+
+    // A full disk while the chosen file is copied beside the data file is named as such.
+    void restoreNamesTheStepThatFailed() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("full.KVB"));
+        BackupEngine::copyDataFile(copy, false);
+        const QByteArray before = digest(data.dataFile());
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        // Files may grow to 4 KiB only: writing the copy fails as on a full disk.
+        struct rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool restored = restoreDataFile(nullptr, QString());
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(!restored);
+        QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本")),
+                 qPrintable(boxes.texts().last()));
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
+        QFile::remove(copy);
+    }
+
+    // Temporary files of backups that were cut off go at the next backup into that
+    // folder; files of other programs, and one another copy is still writing, stay.
+    void nextBackupRemovesStalePartials() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QStringList stale{QStringLiteral("2026-05-13 09_00_00[V2.00].KVB.partial"),
+                                QStringLiteral("x.kvb.partial2"), QStringLiteral("manual.partial")};
+        for (const QString& name : stale)
+            writeFile(folder.filePath(name), QByteArray(100, 'x'));
+        writeFile(folder.filePath(QStringLiteral("notes.txt.partial")), "notes");
+        const QString busy = folder.filePath(QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"));
+        DurableFile::FileClaim claim;
+        QVERIFY(DurableFile::copyNew(data.dataFile(), busy, nullptr, nullptr, &claim));
+
+        BackupEngine::copyDataFile(folder.filePath(QStringLiteral("manual")), false);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
+                 (QStringList{QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"),
+                              QStringLiteral("notes.txt.partial")}));
+        claim.release();
+        BackupEngine::copyDataFile(folder.filePath(QStringLiteral("manual")), false);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
+                 QStringList{QStringLiteral("notes.txt.partial")});
     }
 
     void restoreRefusals() {
