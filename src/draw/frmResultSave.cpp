@@ -152,8 +152,10 @@ QString frmResult::changedSuppliersText(const QList<ProjectStore::SupplierIssue>
         QString name = QStringLiteral("编号 %1").arg(issue.id);
         for (int row = 0; row < lstView->topLevelItemCount(); ++row) {
             const QTreeWidgetItem* item = lstView->topLevelItem(row);
-            if (item->data(0, Qt::UserRole).toLongLong() == issue.id)
+            if (item->data(0, Qt::UserRole).toLongLong() == issue.id) {
                 name = item->text(0);
+                break;
+            }
         }
         switch (issue.problem) {
         case ProjectStore::SupplierProblem::Removed:

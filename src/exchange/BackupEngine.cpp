@@ -68,36 +68,6 @@ void reachStep(Step step) {
         stepHook(step);
 }
 
-// A read transaction on the program's connection for the length of the copy:
-// other copies of the program read on, but none can commit a change half-way
-// through it, and a change cut off earlier is rolled back before it.
-class ReadHold {
-public:
-    explicit ReadHold(Database& db)
-        : m_db(db) {
-        m_db.execute(QStringLiteral("BEGIN"));
-        try {
-            m_db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet"));
-        } catch (const AppError&) {
-            end();
-            throw;
-        }
-    }
-    ~ReadHold() { end(); }
-    ReadHold(const ReadHold&) = delete;
-    ReadHold& operator=(const ReadHold&) = delete;
-
-private:
-    void end() {
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const AppError&) {
-            // Nothing was written in it: a transaction that cannot end here ends with the connection.
-        }
-    }
-    Database& m_db;
-};
-
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
 void recordBackup(const QString& event) {
@@ -216,8 +186,9 @@ void copyDataFile(const QString& target, bool automatic) {
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     {
-        // The connection stays open and holds the file still while it is copied.
-        ReadHold hold(*dbConn);
+        // The connection stays open and holds the file still while it is copied: other copies
+        // of the program read on, but none can commit a change half-way through it.
+        FileHold hold(*dbConn, FileHold::Kind::Read);
         placeCheckedCopy(dataFilePath(), target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());

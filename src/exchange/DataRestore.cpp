@@ -56,37 +56,6 @@ bool isBusy(const AppError& error) {
     return code == 5 || code == 6; // busy or locked
 }
 
-// The data file held exclusively on the program's own connection: no other copy
-// of the program reads or writes it, or leaves a journal beside it, until the
-// hold ends. Taking it rolls back a change that was cut off earlier, so that the
-// file is whole when it is copied.
-class ExclusiveHold {
-public:
-    explicit ExclusiveHold(Database& db)
-        : m_db(db) {
-        m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        try {
-            m_db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet"));
-        } catch (const AppError&) {
-            end();
-            throw;
-        }
-    }
-    ~ExclusiveHold() { end(); }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
-private:
-    void end() {
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const AppError&) {
-            // Nothing was written in it: a hold that cannot end here ends with the connection.
-        }
-    }
-    Database& m_db;
-};
-
 // The check of a large copy reads all of it (seconds at a million suppliers):
 // the pointer shows that the program is at work meanwhile.
 class BusyPointer {
@@ -172,7 +141,7 @@ QString replaceHeldDataFile(const QString& keep) {
 QString replaceDataFile(const QString& keep) {
     try {
         BusyPointer busy;
-        ExclusiveHold hold(*dbConn);
+        FileHold hold(*dbConn, FileHold::Kind::Exclusive);
         // Another copy of the program restored meanwhile: its file is not this one's to replace.
         if (dbConn->fileReplaced())
             return kInUse;

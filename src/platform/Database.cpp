@@ -491,3 +491,26 @@ void Transaction::commit() {
     m_db.commit();
     m_done = true;
 }
+
+FileHold::FileHold(Database& db, Kind kind)
+    : m_db(db) {
+    m_db.execute(kind == Kind::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
+    try {
+        m_db.query(QStringLiteral("SELECT count(*) AS n FROM sqlite_master"));
+    } catch (const AppError&) {
+        end();
+        throw;
+    }
+}
+
+FileHold::~FileHold() {
+    end();
+}
+
+void FileHold::end() {
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK"));
+    } catch (const AppError&) {
+        // Nothing was written under the hold: one that cannot end here ends with the connection.
+    }
+}

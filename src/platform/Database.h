@@ -146,3 +146,21 @@ private:
     Database& m_db;
     bool m_done = false;
 };
+
+// Holds the file still on a connection, writing nothing, for the length of a copy:
+// Read lets other copies of the program read on but commit nothing; Exclusive lets
+// no other copy read or write, nor leave a journal beside the file. Taking the hold
+// reads the first page, which rolls back a change that was cut off earlier. Throws
+// AppError when the hold cannot be had (another copy holds the file: busy).
+class FileHold {
+public:
+    enum class Kind { Read, Exclusive };
+    FileHold(Database& db, Kind kind);
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    void end();
+    Database& m_db;
+};
