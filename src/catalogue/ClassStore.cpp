@@ -41,8 +41,9 @@ DeleteOutcome deleteClass(Database& db, Kind kind, qint64 id, qint64 bigClass,
     // Asked again under the write lock: another copy may have drawn one of them since the question.
     if (hasDrawnSuppliers(db, kind, id))
         return DeleteOutcome::Drawn;
-    const RecordSet suppliers = db.query(
-        QStringLiteral("SELECT ID FROM Supplier WHERE ") + supplierColumn(kind) + QStringLiteral(" = ?"), {id});
+    const RecordSet suppliers = db.query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
+                                             supplierColumn(kind) + QStringLiteral(" = ?"),
+                                         {id});
     for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
         db.execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"),
                    {suppliers.value(row, QStringLiteral("ID"))});

@@ -372,8 +372,8 @@ void frmMain::deleteClass() {
         ProgressBar->setValue(0);
         ProgressBar->setVisible(true);
         // The suppliers, the class and its small classes go together or not at all.
-        const ClassStore::DeleteOutcome outcome = ClassStore::deleteClass(
-            *dbConn, classKind, id, currBig, [&](qint64 done, qint64 total) {
+        const ClassStore::DeleteOutcome outcome =
+            ClassStore::deleteClass(*dbConn, classKind, id, currBig, [&](qint64 done, qint64 total) {
                 ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
                 showStep(QStringLiteral("%1 / %2").arg(done).arg(total));
                 ProgressBar->setValue(int(std::min<qint64>(done, INT_MAX)));

@@ -173,8 +173,10 @@ void removeStalePartials(const QString& folder, const QString& targetName) {
     // The temporary names of placeCheckedCopy: the copy's name, ".partial" and an optional number.
     QString pattern = QStringLiteral("\\.KVB\\.partial\\d*$");
     if (!targetName.isEmpty())
-        pattern = QStringLiteral("(%1|^%2\\.partial\\d*$)").arg(pattern, QRegularExpression::escape(targetName));
-    DurableFile::removeUnclaimed(folder, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+        pattern =
+            QStringLiteral("(%1|^%2\\.partial\\d*$)").arg(pattern, QRegularExpression::escape(targetName));
+    DurableFile::removeUnclaimed(folder,
+                                 QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
 void copyDataFile(const QString& target, bool automatic) {

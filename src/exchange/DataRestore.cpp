@@ -149,7 +149,8 @@ QString replaceDataFile(const QString& keep) {
     } catch (const AppError& error) {
         if (isBusy(error))
             return kInUse;
-        return QStringLiteral("无法锁定数据文件（") + error.description() + QStringLiteral("），数据没有恢复。");
+        return QStringLiteral("无法锁定数据文件（") + error.description() +
+               QStringLiteral("），数据没有恢复。");
     }
 }
 

@@ -105,7 +105,8 @@ Result remove(const QString& prjNo, bool mayRemoveArchived) {
         {number});
     dbConn->execute(QStringLiteral("DELETE FROM P_S WHERE Project = ?"), {number});
     dbConn->execute(QStringLiteral("DELETE FROM Project WHERE prjNo = ?"), {number});
-    writeLogEntry(*dbConn, removalLogText(project.title, number), LogMessage, currUserName, currentDateTime());
+    writeLogEntry(*dbConn, removalLogText(project.title, number), LogMessage, currUserName,
+                  currentDateTime());
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;

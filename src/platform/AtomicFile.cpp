@@ -168,8 +168,8 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
     }
     if (ok && (input.error() != QFileDevice::NoError || written != input.size())) {
         ok = false;
-        setReason(reason, input.error() != QFileDevice::NoError ? input.errorString()
-                                                                 : QStringLiteral("复制不完整"));
+        setReason(reason,
+                  input.error() != QFileDevice::NoError ? input.errorString() : QStringLiteral("复制不完整"));
         failOn(CopySide::Source);
     }
     if (ok && !syncDescriptor(descriptor)) {

@@ -101,13 +101,15 @@ private slots:
         Database other;
         other.open(dbConn->path(), DataFileKey::builtIn());
         const qint64 drawn =
-            dbConn->query(QStringLiteral("SELECT min(ID) AS id FROM Supplier WHERE bigClass = 2")).integer(0, "id");
+            dbConn->query(QStringLiteral("SELECT min(ID) AS id FROM Supplier WHERE bigClass = 2"))
+                .integer(0, "id");
         f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.boxes.whileShown([&](const MessageBox::Request& request) {
             if (request.text.startsWith(QStringLiteral("该类可以被完全删除")))
-                other.execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P2', ?)"), {drawn});
+                other.execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P2', ?)"),
+                              {drawn});
         });
         f.window->m_Class_Click(2);
         QCOMPARE(f.boxes.texts().last(), QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));

@@ -301,8 +301,8 @@ void SaveDrawTest::suppliersChangedByAnotherCopyStoreNothing_data() {
                              << int(ProjectStore::SupplierProblem::Removed);
     QTest::newRow("paused") << 0 << "UPDATE Supplier SET Enabled = 0 WHERE ID = 3"
                             << int(ProjectStore::SupplierProblem::Paused);
-    QTest::newRow("supplementary, deleted") << 1 << "DELETE FROM Supplier WHERE ID = 3"
-                                            << int(ProjectStore::SupplierProblem::Removed);
+    QTest::newRow("supplementary, deleted")
+        << 1 << "DELETE FROM Supplier WHERE ID = 3" << int(ProjectStore::SupplierProblem::Removed);
     // Two supplementary draws of one project at the same moment: the other one saved first.
     QTest::newRow("supplementary, drawn by the other")
         << 1 << "INSERT INTO P_S (Project, Supplier, rndCondition) VALUES ('P-1', 3, 72)"
@@ -324,7 +324,8 @@ void SaveDrawTest::suppliersChangedByAnotherCopyStoreNothing() {
     draft.mode = mode;
     draft.oldNumber = mode == 0 ? QString() : QStringLiteral("P-1");
     QList<ProjectStore::SupplierIssue> issues;
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString(), &issues), ProjectStore::Outcome::SuppliersChanged);
+    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString(), &issues),
+             ProjectStore::Outcome::SuppliersChanged);
     QCOMPARE(issues.size(), 1);
     QCOMPARE(issues.first().id, 3);
     QCOMPARE(int(issues.first().problem), problem);
@@ -336,8 +337,9 @@ void SaveDrawTest::suppliersChangedByAnotherCopyStoreNothing() {
 }
 
 void SaveDrawTest::logEntryIsPartOfTheSave() {
-    QCOMPARE(ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-10"), {1, 2}), kNow, QStringLiteral("zhang")),
-             ProjectStore::Outcome::Saved);
+    QCOMPARE(
+        ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-10"), {1, 2}), kNow, QStringLiteral("zhang")),
+        ProjectStore::Outcome::Saved);
     const RecordSet log = dbConn->query(QStringLiteral("SELECT * FROM Log"));
     QCOMPARE(log.rowCount(), 1);
     QCOMPARE(log.text(0, "Event"), QStringLiteral("随机抽签办公桌椅采购(ZB-10)"));
@@ -347,8 +349,8 @@ void SaveDrawTest::logEntryIsPartOfTheSave() {
     // A project is never stored without its entry.
     dbConn->executeScript(QStringLiteral(
         "CREATE TRIGGER failing_log BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-    QVERIFY_THROWS_EXCEPTION(AppError,
-                             ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-11"), {1}), kNow, QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-11"), {1}), kNow, QString()));
     QCOMPARE(count(QStringLiteral("Project")), 1);
     QCOMPARE(count(QStringLiteral("P_S")), 2);
 }
@@ -364,9 +366,10 @@ void SaveDrawTest::windowNamesTheSuppliersThatWent() {
 
     // One box, no question about the unsaved result: the draw has to be made again.
     QCOMPARE(m_fixture->boxes.shown().size(), 1);
-    QCOMPARE(m_fixture->boxes.texts().first(),
-             QStringLiteral("抽中的供应商在抽签后发生了变化（可能由另一个正在运行的程序改动）：\n"
-                            "    得力文具（已被删除）\n    联想电脑（已暂停）\n\n抽签结果没有保存，请重新抽签。"));
+    QCOMPARE(
+        m_fixture->boxes.texts().first(),
+        QStringLiteral("抽中的供应商在抽签后发生了变化（可能由另一个正在运行的程序改动）：\n"
+                       "    得力文具（已被删除）\n    联想电脑（已暂停）\n\n抽签结果没有保存，请重新抽签。"));
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Rejected));
     QVERIFY(!window->alreadySave);

@@ -510,7 +510,8 @@ private slots:
         BackupEngine::copyDataFile(copy, false);
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         // A restore cut off while it wrote the kept copy left this behind.
-        writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")), QByteArray(100, 'x'));
+        writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")),
+                  QByteArray(100, 'x'));
         const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
@@ -559,8 +560,9 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!restored);
-        QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本")),
-                 qPrintable(boxes.texts().last()));
+        QVERIFY2(
+            boxes.texts().last().startsWith(QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本")),
+            qPrintable(boxes.texts().last()));
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
         QFile::remove(copy);

@@ -277,7 +277,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f, "A1");
         addDrawnProject(f, "B2");
-        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome,
+                 ProjectArchive::Outcome::Done);
         QCOMPARE(ProjectArchive::remove("B2", true).outcome, ProjectArchive::Outcome::Done);
         QCOMPARE(logged(), (QStringList{"项目归档 办公楼维修 - [A1]”", "删除项目 办公楼维修 - (B2)"}));
 

@@ -19,7 +19,9 @@ public:
     void clear() { m_shown.clear(); }
     // Runs while each box is open, before it is answered: what another copy of the
     // program does while the user reads the question.
-    void whileShown(std::function<void(const MessageBox::Request&)> action) { m_whileShown = std::move(action); }
+    void whileShown(std::function<void(const MessageBox::Request&)> action) {
+        m_whileShown = std::move(action);
+    }
 
 private:
     QQueue<QMessageBox::StandardButton> m_answers;
