@@ -144,7 +144,7 @@ void setStepHookForTesting(std::function<void(Step)> hook) {
     stepHook = std::move(hook);
 }
 
-void placeCheckedCopy(const QString& source, const QString& target, bool replace) {
+void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
     const QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
@@ -188,10 +188,14 @@ void copyDataFile(const QString& target, bool automatic) {
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     {
+        // Opened before the hold and closed after it: closing the file drops this program's locks on it.
+        QFile source(dataFilePath());
+        if (!source.open(QIODevice::ReadOnly))
+            throw backupError(QStringLiteral("无法读取数据文件（%1）。").arg(source.errorString()));
         // The connection stays open and holds the file still while it is copied: other copies
         // of the program read on, but none can commit a change half-way through it.
         FileHold hold(*dbConn, FileHold::Kind::Read);
-        placeCheckedCopy(dataFilePath(), target, true);
+        placeCheckedCopy(source, target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(backupText(target, automatic));

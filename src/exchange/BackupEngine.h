@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QFile;
+
 // Copies of the data file: the automatic backup that runs once per login, and
 // the copy routine it shares with the manual backup. The connection stays open;
 // a read transaction holds the file still for the length of the copy.
@@ -35,11 +37,11 @@ void autoBackup();
 // stays open throughout.
 void copyDataFile(const QString& target, bool automatic);
 
-// Copies `source` beside `target` under a temporary name that the program claims
-// while it works, checks that the copy is a whole data file, and only then gives
-// it `target`'s name (replacing a file of that name when `replace`). Throws
-// AppError on failure, leaving nothing under `target`'s name.
-void placeCheckedCopy(const QString& source, const QString& target, bool replace);
+// Copies the open `source` beside `target` under a temporary name that the
+// program claims while it works, checks that the copy is a whole data file, and
+// only then gives it `target`'s name (replacing a file of that name when
+// `replace`). Throws AppError on failure, leaving nothing under `target`'s name.
+void placeCheckedCopy(QFile& source, const QString& target, bool replace);
 
 // Removes the temporary files that copies cut off earlier left in `folder`: any
 // "*.KVB.partial…", and those of `targetName` when given.

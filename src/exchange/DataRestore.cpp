@@ -117,9 +117,9 @@ bool confirmed(const QString& chosen, const QString& keep) {
 // staged copy over the data file and proves the result. An empty result means the
 // copy is in place; otherwise the data file holds the present data again and the
 // text says which step failed.
-QString replaceHeldDataFile(const QString& keep) {
+QString replaceHeldDataFile(QFile& present, const QString& keep) {
     try {
-        BackupEngine::placeCheckedCopy(dataFilePath(), keep, false);
+        BackupEngine::placeCheckedCopy(present, keep, false);
     } catch (const AppError& error) {
         return QStringLiteral("无法保存现在的数据到“") + keep + QStringLiteral("”，数据没有恢复：") +
                error.description();
@@ -139,13 +139,18 @@ QString replaceHeldDataFile(const QString& keep) {
 // no other copy of the program can change it meanwhile or leave a journal that the
 // restored file would take for its own.
 QString replaceDataFile(const QString& keep) {
+    // Opened before the hold and closed after it: closing the file drops this program's locks on it.
+    QFile present(dataFilePath());
+    if (!present.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取现在的数据文件（") + present.errorString() +
+               QStringLiteral("），数据没有恢复。");
     try {
         BusyPointer busy;
         FileHold hold(*dbConn, FileHold::Kind::Exclusive);
         // Another copy of the program restored meanwhile: its file is not this one's to replace.
         if (dbConn->fileReplaced())
             return kInUse;
-        return replaceHeldDataFile(keep);
+        return replaceHeldDataFile(present, keep);
     } catch (const AppError& error) {
         if (isBusy(error))
             return kInUse;
