@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <memory>
 
 frmDaily::frmDaily(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -134,6 +137,11 @@ void frmDaily::buildWidgets() {
         control->installEventFilter(this);
 }
 
+namespace {
+// How long the tip waits for its owner to become active before it shows anyway.
+constexpr int kOwnerActivationWait = 1500;
+} // namespace
+
 frmDaily* frmDaily::showOwned(QWidget* owner) {
     // One tip window at a time: asking again brings the open one forward.
     static QPointer<frmDaily> open;
@@ -146,9 +154,22 @@ frmDaily* frmDaily::showOwned(QWidget* owner) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->loadWindow();
     open = window;
-    if (owner && !owner->isVisible()) {
-        // At login the main window shows itself after its load: the tip follows, above it.
-        QTimer::singleShot(0, window, &frmDaily::showOverOwner);
+    if (owner && !owner->isActiveWindow()) {
+        // At login the main window shows itself after its load, the window manager
+        // activates it a little later, and then again when the login window closes: each
+        // time, the tip comes above it with the keyboard. After a short while a click on
+        // the main window keeps the keyboard there.
+        auto follow = std::make_shared<QMetaObject::Connection>();
+        *follow = window->connect(qApp, &QGuiApplication::focusWindowChanged, window,
+                                  [window, owner](QWindow* focused) {
+                                      if (focused && owner->windowHandle() == focused)
+                                          window->showOverOwner();
+                                  });
+        QTimer::singleShot(kOwnerActivationWait, window, [window, follow] {
+            QObject::disconnect(*follow);
+            if (!window->isVisible())
+                window->showOverOwner();
+        });
     } else {
         window->showOverOwner();
     }
