@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -39,6 +40,8 @@ public:
     void addSupplierRow(const RecordSet& suppliers, qint64 row);
     // After the last row: the count, row 1 current and the caption of the draw.
     void finishFill();
+    // The drawn suppliers' IDs in draw order, as the draw hands them over: Save stores these.
+    void setDrawnSuppliers(const std::vector<qint64>& ids);
 
     void Save();
     void setField();
@@ -123,4 +126,5 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     bool m_stored = false; // saved in this window, so its result is Accepted
+    QList<qint64> m_drawnSuppliers;
 };

@@ -129,6 +129,10 @@ qint64 RowView::integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
+double RowView::real(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
 std::pair<const char*, int> RowView::utf8View(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return {text ? text : "", sqlite3_column_bytes(m_statement, column)};
