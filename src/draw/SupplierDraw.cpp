@@ -132,6 +132,27 @@ SupplierDraw::Pick SupplierDraw::pick(qint64 number) {
     return result;
 }
 
+RecordSet SupplierDraw::suppliers(const std::vector<qint64>& ids) const {
+    QStringList columns;
+    QHash<qint64, QVariantList> byId;
+    forEachRowById(m_db, QStringLiteral("SELECT *"), QStringLiteral("1 = 1"), {}, ids, [&](const RowView& row) {
+        QVariantList values;
+        for (int c = 0, count = row.columnCount(); c < count; ++c) {
+            if (columns.size() < count)
+                columns << row.columnName(c);
+            values << row.value(c);
+        }
+        byId.insert(row.integer(0), values);
+    });
+    std::vector<QVariantList> rows;
+    for (qint64 id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.constEnd())
+            rows.push_back(*found);
+    }
+    return RecordSet(columns, std::move(rows));
+}
+
 void SupplierDraw::clear() {
     m_candidates.clear();
     m_candidates.shrink_to_fit();

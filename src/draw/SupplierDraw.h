@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawConditions.h"
+#include "RecordSet.h"
 
 #include <QStringList>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // the remaining candidates, so every candidate that still qualifies is
     // equally likely in every place.
     Pick pick(qint64 number);
+    // The whole rows of the given suppliers, in the order given; a supplier
+    // removed meanwhile is left out.
+    RecordSet suppliers(const std::vector<qint64>& ids) const;
     void clear();
 
 private:

@@ -169,16 +169,15 @@ void frmRand2::cmdStop_Click() {
 }
 
 void frmRand2::fillResult(frmResult& result, const std::vector<qint64>& picked) {
+    const RecordSet suppliers = m_draw->suppliers(picked);
+    if (suppliers.rowCount() != qint64(picked.size()))
+        throw AppError(QStringLiteral("抽中的供应商已被删除，请重新抽签。"), programTitle, -1);
     ProgressBar2->setRange(0, int(picked.size()));
     ProgressBar2->setValue(0);
     ProgressBar2->setVisible(true);
-    for (size_t i = 0; i < picked.size(); ++i) {
-        const RecordSet supplier =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {picked[i]});
-        if (supplier.isEmpty())
-            throw AppError(QStringLiteral("抽中的供应商已被删除，请重新抽签。"), programTitle, -1);
-        result.addSupplierRow(supplier, 0);
-        ProgressBar2->setValue(int(i + 1));
+    for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
+        result.addSupplierRow(suppliers, row);
+        ProgressBar2->setValue(int(row + 1));
         QApplication::processEvents();
     }
     ProgressBar2->setVisible(false);
