@@ -17,6 +17,7 @@ namespace {
 
 using Column = SupplierDrawIndex::Column;
 using Row = SupplierDrawIndex::Row;
+using Part = SupplierDrawIndex::Part;
 using Table = SupplierDrawIndex::Table;
 
 const char* const kNumberNames[] = {"bigClass", "smallClass", "Province", "City", "Star", "moneyType",
@@ -79,9 +80,10 @@ void appendTexts(const RowView& view, std::string& store) {
     }
 }
 
-// One row; false when it does not fit the memory layout (the index then stands
-// aside and the draw asks the database).
-bool readRow(const RowView& view, Table& table, Row& row) {
+// One row, its texts appended to the part's store while `textsHeld` (cleared
+// when the store would pass `textLimit`); false when the row does not fit the
+// memory layout (the index then stands aside and the draw asks the database).
+bool readRow(const RowView& view, Part& part, bool& textsHeld, size_t textLimit, Row& row) {
     row.id = view.integer(0);
     row.drawable = view.integer(1) != 0;
     bool fits = view.integer(kPlain) != 0;
@@ -91,23 +93,26 @@ bool readRow(const RowView& view, Table& table, Row& row) {
         fits = fits && value == row.number[size_t(c)];
     }
     row.money = view.real(kMoney);
-    if (table.textsHeld) {
-        row.text = quint32(table.text.size());
-        appendTexts(view, table.text);
-        if (table.text.size() > kTextLimit) {
-            table.textsHeld = false;
-            std::string().swap(table.text);
+    if (textsHeld) {
+        row.text = quint32(part.text.size());
+        appendTexts(view, part.text);
+        if (part.text.size() > textLimit) {
+            textsHeld = false;
+            std::string().swap(part.text);
         }
     }
     return fits;
 }
 
-Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last) {
+// The rows with IDs from `first` to `last`, read in short transactions.
+Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last, size_t textLimit) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
     Table table;
-    const qint64 expected = std::min<qint64>(last - first + 1, 4000000);
-    table.rows.reserve(size_t(std::max<qint64>(expected, 0)));
+    Part part;
+    part.last = last;
+    // Room for every ID of the range at once (they are dense in practice).
+    part.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, 4000000)));
     qint64 after = first - 1;
     for (;;) {
         int read = 0;
@@ -115,8 +120,8 @@ Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
         reader.forEachRowView(kColumns() + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               {after, last, kLoadChunk}, [&](const RowView& view) {
                                   Row row;
-                                  fits = readRow(view, table, row);
-                                  table.rows.push_back(row);
+                                  fits = readRow(view, part, table.textsHeld, textLimit, row);
+                                  part.rows.push_back(row);
                                   after = row.id;
                                   ++read;
                                   return fits;
@@ -126,12 +131,15 @@ Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
         if (read < kLoadChunk)
             break;
     }
+    table.parts.push_back(std::move(part));
     table.usable = true;
     return table;
 }
 
-// The whole register, read in ID ranges by several connections at once.
-Table loadTable(const std::function<void(Database&)>& open, const std::shared_ptr<std::atomic<bool>>& cancel) {
+// The whole register, read in ID ranges by several connections at once (the
+// decryption, not the disk, sets the pace). The ranges stay parts of their own.
+Table loadTable(const std::function<void(Database&)>& open, const std::shared_ptr<std::atomic<bool>>& cancel,
+                qint64 splitSpan) {
     Database reader;
     open(reader);
     qint64 first = 0;
@@ -145,51 +153,39 @@ Table loadTable(const std::function<void(Database&)>& open, const std::shared_pt
     });
     Table whole;
     if (first == LLONG_MIN)
-        return whole;
+        return whole; // not usable: the ranges below count from first - 1
     if (last < first) {
-        whole.usable = true;
-        return whole;
-    }
-    const qint64 span = last - first + 1;
-    const int parts = span < 200000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
-    const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
-    std::vector<std::future<Table>> others;
-    for (int part = 1; part < parts; ++part) {
-        others.push_back(std::async(std::launch::async, [&open, cancel, from = bound(part), to = bound(part + 1) - 1] {
-            Database partReader;
-            open(partReader);
-            return loadRange(partReader, *cancel, from, to);
-        }));
-    }
-    std::vector<Table> pieces;
-    pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1));
-    for (auto& other : others)
-        pieces.push_back(other.get());
-
-    size_t rows = 0;
-    size_t text = 0;
-    for (const Table& piece : pieces) {
-        if (!piece.usable)
-            return {};
-        rows += piece.rows.size();
-        text += piece.text.size();
-        whole.textsHeld = whole.textsHeld && piece.textsHeld;
-    }
-    if (text > kTextLimit)
-        whole.textsHeld = false;
-    whole.rows.reserve(rows);
-    if (whole.textsHeld)
-        whole.text.reserve(text);
-    for (Table& piece : pieces) {
-        const quint32 shift = quint32(whole.text.size());
-        for (Row row : piece.rows) {
-            row.text = whole.textsHeld ? row.text + shift : 0;
-            whole.rows.push_back(row);
+        whole.parts.emplace_back();
+    } else {
+        const qint64 span = last - first + 1;
+        const int count = span < splitSpan ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+        const auto bound = [&](int part) { return first + qint64(double(span) * part / count); };
+        const size_t textLimit = kTextLimit / size_t(count);
+        std::vector<std::future<Table>> others;
+        for (int part = 1; part < count; ++part) {
+            others.push_back(std::async(std::launch::async, [&open, cancel, textLimit, from = bound(part),
+                                                             to = bound(part + 1) - 1] {
+                Database partReader;
+                open(partReader);
+                return loadRange(partReader, *cancel, from, to, textLimit);
+            }));
         }
-        if (whole.textsHeld)
-            whole.text += piece.text;
-        piece = {};
+        std::vector<Table> pieces;
+        pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1, textLimit));
+        for (auto& other : others)
+            pieces.push_back(other.get());
+        for (Table& piece : pieces) {
+            if (!piece.usable)
+                return {};
+            whole.textsHeld = whole.textsHeld && piece.textsHeld;
+            whole.parts.push_back(std::move(piece.parts.front()));
+        }
     }
+    if (!whole.textsHeld) {
+        for (Part& part : whole.parts)
+            std::string().swap(part.text);
+    }
+    whole.parts.back().last = LLONG_MAX;
     whole.usable = true;
     return whole;
 }
@@ -214,7 +210,7 @@ struct PreparedTest {
     QByteArray word;
 };
 
-bool passes(const PreparedTest& prepared, const Table& table, const Row& row) {
+bool passes(const PreparedTest& prepared, const std::string& texts, const Row& row) {
     using Kind = SupplierDrawIndex::Test::Kind;
     const SupplierDrawIndex::Test& test = *prepared.test;
     switch (test.kind) {
@@ -231,7 +227,7 @@ bool passes(const PreparedTest& prepared, const Table& table, const Row& row) {
                  (!test.upper || row.money <= *test.upper));
     case Kind::Contains:
     case Kind::NotContains: {
-        const auto [text, length] = textOf(table.text, row, test.column);
+        const auto [text, length] = textOf(texts, row, test.column);
         const bool found = length >= size_t(prepared.word.size()) &&
                            memmem(text, length, prepared.word.constData(), size_t(prepared.word.size())) != nullptr;
         return found == (test.kind == Kind::Contains);
@@ -246,8 +242,9 @@ bool isText(Column column) {
 
 } // namespace
 
-SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection)
-    : m_connection(std::move(connection)) {}
+SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan)
+    : m_connection(std::move(connection))
+    , m_splitSpan(splitSpan) {}
 
 SupplierDrawIndex::~SupplierDrawIndex() {
     stopLoading();
@@ -281,9 +278,9 @@ void SupplierDrawIndex::startLoading(Database& db) {
     m_position = db.rowChangePosition();
     m_dataVersion = db.dataVersion();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel] {
+    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel, split = m_splitSpan] {
         try {
-            return loadTable(open, cancel);
+            return loadTable(open, cancel, split);
         } catch (const std::exception&) {
             return Table();
         }
@@ -352,7 +349,10 @@ bool SupplierDrawIndex::bringUpToDate(bool waitForLoad) {
 }
 
 size_t SupplierDrawIndex::memoryBytes() const {
-    return m_table.rows.capacity() * sizeof(Row) + m_table.text.capacity();
+    size_t bytes = 0;
+    for (const Part& part : m_table.parts)
+        bytes += part.rows.capacity() * sizeof(Row) + part.text.capacity();
+    return bytes;
 }
 
 bool SupplierDrawIndex::waitUntilReady() {
@@ -364,45 +364,36 @@ bool SupplierDrawIndex::waitUntilReady() {
     }
 }
 
-void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+namespace {
 
-    // The changed rows as they are now; a row not read back was deleted.
-    Table fresh;
-    fresh.textsHeld = m_table.textsHeld;
-    bool fits = true;
-    SupplierSearchIndex::forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
-                                         changed.data(), changed.size(), [&](const RowView& view) {
-                                             Row row;
-                                             fits = readRow(view, fresh, row) && fits;
-                                             fresh.rows.push_back(row);
-                                         });
-    if (!fits || fresh.textsHeld != m_table.textsHeld) {
-        m_table.usable = false;
-        return;
-    }
-    const auto textLength = [this](const Row& row) {
-        return m_table.textsHeld ? textsLength(m_table.text, row) : 0;
+// Brings one part up to date: `changed` are the changed IDs the part takes,
+// `fresh` their rows as they are now (a row missing was deleted), with texts in
+// `freshText`.
+void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd, const Row* fresh,
+                 const Row* freshEnd, const std::string& freshText) {
+    const auto textLength = [&part, textsHeld](const Row& row) {
+        return textsHeld ? textsLength(part.text, row) : 0;
     };
-    if (m_table.textsHeld) {
-        for (Row& row : fresh.rows) {
-            const quint32 start = quint32(m_table.text.size());
-            m_table.text.append(fresh.text, row.text, textsLength(fresh.text, row));
+    std::vector<Row> incoming(fresh, freshEnd);
+    if (textsHeld) {
+        // Texts move from the fresh rows' store to the part's own.
+        for (Row& row : incoming) {
+            const quint32 start = quint32(part.text.size());
+            part.text.append(freshText, row.text, textsLength(freshText, row));
             row.text = start;
         }
     }
-
-    std::vector<Row>& rows = m_table.rows;
-    if (changed.size() <= kMergeThreshold) {
-        auto freshRow = fresh.rows.begin();
-        for (const qint64 id : changed) {
-            const bool exists = freshRow != fresh.rows.end() && freshRow->id == id;
-            auto place =
-                std::lower_bound(rows.begin(), rows.end(), id, [](const Row& row, qint64 key) { return row.id < key; });
-            const bool held = place != rows.end() && place->id == id;
+    std::vector<Row>& rows = part.rows;
+    const size_t count = size_t(changedEnd - changed);
+    if (count <= kMergeThreshold) {
+        auto freshRow = incoming.begin();
+        for (const qint64* id = changed; id != changedEnd; ++id) {
+            const bool exists = freshRow != incoming.end() && freshRow->id == *id;
+            auto place = std::lower_bound(rows.begin(), rows.end(), *id,
+                                          [](const Row& row, qint64 key) { return row.id < key; });
+            const bool held = place != rows.end() && place->id == *id;
             if (held)
-                m_table.unusedText += textLength(*place);
+                part.unusedText += textLength(*place);
             if (held && exists)
                 *place = *freshRow;
             else if (held)
@@ -414,38 +405,73 @@ void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) 
         }
     } else {
         std::vector<Row> merged;
-        merged.reserve(rows.size() + fresh.rows.size());
-        auto changedId = changed.begin();
-        auto freshRow = fresh.rows.begin();
+        merged.reserve(rows.size() + incoming.size());
+        const qint64* changedId = changed;
+        auto freshRow = incoming.begin();
         for (const Row& row : rows) {
-            while (freshRow != fresh.rows.end() && freshRow->id < row.id)
+            while (freshRow != incoming.end() && freshRow->id < row.id)
                 merged.push_back(*freshRow++);
-            while (changedId != changed.end() && *changedId < row.id)
+            while (changedId != changedEnd && *changedId < row.id)
                 ++changedId;
-            if (changedId != changed.end() && *changedId == row.id)
-                m_table.unusedText += textLength(row);
+            if (changedId != changedEnd && *changedId == row.id)
+                part.unusedText += textLength(row);
             else
                 merged.push_back(row);
         }
-        merged.insert(merged.end(), freshRow, fresh.rows.end());
+        merged.insert(merged.end(), freshRow, incoming.end());
         rows.swap(merged);
     }
 
     // Texts of replaced rows are dropped once they take half the store.
-    if (m_table.textsHeld && m_table.unusedText > m_table.text.size() / 2) {
+    if (textsHeld && part.unusedText > part.text.size() / 2) {
         std::string compact;
-        compact.reserve(m_table.text.size() - m_table.unusedText);
+        compact.reserve(part.text.size() - part.unusedText);
         for (Row& row : rows) {
             const size_t length = textLength(row);
             const quint32 start = quint32(compact.size());
-            compact.append(m_table.text, row.text, length);
+            compact.append(part.text, row.text, length);
             row.text = start;
         }
-        m_table.text.swap(compact);
-        m_table.unusedText = 0;
+        part.text.swap(compact);
+        part.unusedText = 0;
     }
-    if (m_table.text.size() >= UINT_MAX)
+}
+
+} // namespace
+
+void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) {
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+
+    // The changed rows as they are now; a row not read back was deleted.
+    Part fresh;
+    bool textsHeld = m_table.textsHeld;
+    bool fits = true;
+    SupplierSearchIndex::forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
+                                         changed.data(), changed.size(), [&](const RowView& view) {
+                                             Row row;
+                                             fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
+                                             fresh.rows.push_back(row);
+                                         });
+    if (!fits || textsHeld != m_table.textsHeld) {
         m_table.usable = false;
+        return;
+    }
+    const qint64* changedAt = changed.data();
+    const qint64* changedEnd = changed.data() + changed.size();
+    const Row* freshAt = fresh.rows.data();
+    const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
+    for (Part& part : m_table.parts) {
+        const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
+        const Row* freshTo =
+            std::upper_bound(freshAt, freshEnd, part.last, [](qint64 key, const Row& row) { return key < row.id; });
+        if (changedTo != changedAt)
+            applyToPart(part, textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.text);
+        if (part.text.size() >= UINT_MAX)
+            m_table.usable = false;
+        changedAt = changedTo;
+        freshAt = freshTo;
+    }
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
@@ -474,18 +500,20 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, c
     std::stable_partition(prepared.begin(), prepared.end(),
                           [](const PreparedTest& ready) { return !isText(ready.test->column); });
     std::vector<qint64> ids;
-    for (const Row& row : m_table.rows) {
-        if (!row.drawable)
-            continue;
-        bool all = true;
-        for (const PreparedTest& ready : prepared) {
-            if (!passes(ready, m_table, row)) {
-                all = false;
-                break;
+    for (const Part& part : m_table.parts) {
+        for (const Row& row : part.rows) {
+            if (!row.drawable)
+                continue;
+            bool all = true;
+            for (const PreparedTest& ready : prepared) {
+                if (!passes(ready, part.text, row)) {
+                    all = false;
+                    break;
+                }
             }
+            if (all)
+                ids.push_back(row.id);
         }
-        if (all)
-            ids.push_back(row.id);
     }
     return ids;
 }

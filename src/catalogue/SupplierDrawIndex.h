@@ -70,8 +70,9 @@ public:
         QString text;
     };
 
-    // `connection` names the connection to follow, read anew on every call.
-    explicit SupplierDrawIndex(std::function<Database*()> connection);
+    // `connection` names the connection to follow, read anew on every call. A
+    // register whose IDs span `splitSpan` or more is read in parts, by several threads.
+    explicit SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan = 200000);
     ~SupplierDrawIndex();
     SupplierDrawIndex(const SupplierDrawIndex&) = delete;
     SupplierDrawIndex& operator=(const SupplierDrawIndex&) = delete;
@@ -95,16 +96,22 @@ public:
         qint64 id = 0;
         double money = 0;
         std::array<qint32, int(Column::Money)> number{}; // BigClass..Pro6
-        quint32 text = 0;     // where the row's texts start in the text store
+        quint32 text = 0;      // where the row's texts start in its part's text store
         bool drawable = false; // Enabled = 1
     };
-    struct Table {
+    // The rows of one range of IDs, as one loading thread read them: the parts
+    // are kept as they are, so that a load never holds the register twice.
+    struct Part {
         std::vector<Row> rows; // ascending ID
         // Per row the typed texts in Column order, each ended by a zero byte,
         // ASCII letters in lower case; empty when the texts are not held.
         std::string text;
-        bool textsHeld = true;
         size_t unusedText = 0;
+        qint64 last = 0; // the highest ID the part takes; the last part takes every higher one
+    };
+    struct Table {
+        std::vector<Part> parts; // in ID order
+        bool textsHeld = true;
         bool usable = false;
     };
 
@@ -116,6 +123,7 @@ private:
     void forget();
 
     std::function<Database*()> m_connection;
+    qint64 m_splitSpan;
     quint64 m_openingId = 0;
     quint64 m_position = 0;
     qint64 m_dataVersion = 0;

@@ -165,7 +165,8 @@ private slots:
     void candidatesEqualTheQueryAfterEveryChange() {
         TestDataFile data;
         addSuppliers(*dbConn);
-        SupplierDrawIndex index([] { return dbConn.get(); });
+        // Read in parts, as a large register is.
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
         verifyAgreement(index);
 
         // This program adds, changes, pauses and removes suppliers.
