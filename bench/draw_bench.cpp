@@ -11,6 +11,7 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "DataFileKey.h"
 #include "DrawPick.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
@@ -31,6 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -155,8 +159,22 @@ double rawSql(Database& db, const CompiledConditions& compiled, qint64* qualifyi
     });
 }
 
-void measureSize(qint64 size) {
+// The program as it starts on a register of this size: a connection opened
+// anew (the memory indexes load from the file), the peak memory counted afresh.
+void reopen(const BenchDataFile& file) {
+    dbConn->close();
+    dbConn->open(file.path(), DataFileKey::builtIn());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+}
+
+void measureSize(const BenchDataFile& file, qint64 size) {
     std::printf("\n%lld suppliers\n", static_cast<long long>(size));
+    reopen(file);
     frmMain main;
     main.loadWindow(nullptr);
     main.show();
@@ -238,7 +256,7 @@ int main(int argc, char* argv[]) {
         filled = size;
         std::printf("(register filled to %lld in %.1f s)\n", static_cast<long long>(size),
                     filling.elapsed() / 1000.0);
-        measureSize(size);
+        measureSize(file, size);
     }
     return 0;
 }

@@ -477,8 +477,10 @@ void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
     if (m_connection() != &db)
         return std::nullopt;
+    const bool searchesText =
+        std::any_of(tests.begin(), tests.end(), [](const Test& test) { return isText(test.column); });
     try {
-        if (!bringUpToDate(true))
+        if (!bringUpToDate(searchesText))
             return std::nullopt;
     } catch (const AppError&) {
         forget();

@@ -85,7 +85,8 @@ public:
     // The IDs of the enabled suppliers (Enabled = 1) that pass every test, in
     // ascending order; nothing when the index cannot answer for `db` (another
     // connection, inside a transaction, a text it does not hold). A load under
-    // way is waited for: it ends sooner than a read of the whole register.
+    // way is waited for when a test searches a text: the database's "contains"
+    // over the whole register takes longer than the load.
     std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
     // The memory the held register takes, in bytes.
     size_t memoryBytes() const;
