@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Database.h"
-#include "SupplierSearchIndex.h"
+#include "RowsById.h"
 
 #include <algorithm>
 #include <climits>
@@ -275,7 +275,7 @@ void SupplierDrawIndex::startLoading(Database& db) {
     m_openingId = db.openingId();
     // Changes made from here on reach the journal and are read again after the load.
     db.trackRowChanges(QStringLiteral("Supplier"));
-    m_position = db.rowChangePosition();
+    m_position = db.rowChangePosition(QStringLiteral("Supplier"));
     m_dataVersion = db.dataVersion();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel, split = m_splitSpan] {
@@ -330,7 +330,7 @@ bool SupplierDrawIndex::bringUpToDate(bool waitForLoad) {
         // A load that failed is tried again once the file changed.
         if (m_failed)
             return false;
-        Database::RowChanges changes = db->rowChangesSince(m_position);
+        Database::RowChanges changes = db->rowChangesSince(QStringLiteral("Supplier"), m_position);
         if (!changes.complete) {
             startLoading(*db);
             continue;
@@ -447,7 +447,7 @@ void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) 
     Part fresh;
     bool textsHeld = m_table.textsHeld;
     bool fits = true;
-    SupplierSearchIndex::forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
+    forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
                                          changed.data(), changed.size(), [&](const RowView& view) {
                                              Row row;
                                              fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
