@@ -36,8 +36,8 @@ void fillSuppliers(qint64 count) {
             const QString name = pick(kCities) + pick(kWords) + pick(kTrades) + QStringLiteral("有限公司");
             dbConn->execute(
                 QStringLiteral("INSERT INTO Supplier (Name, bigClass, Enabled, Code, copProperty, Money, "
-                               "moneyType, Province, contactPerson, Tel1, Mobile, Email, Address, Bound) "
-                               "VALUES (?, ?, ?, ?, '民营企业', ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                               "moneyType, Province, contactPerson, Tel1, Mobile, Email, Address, Bound, Star) "
+                               "VALUES (?, ?, ?, ?, '民营企业', ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {name, qint64(done % 50 + 1), done % 10 != 0,
                  QStringLiteral("GYS%1").arg(done, 7, 10, QChar('0')), double(random() % 10000),
                  qint64(random() % 31 + 1), pick(kPeople),
@@ -45,7 +45,7 @@ void fillSuppliers(qint64 count) {
                  QStringLiteral("13%1").arg(random() % 900000000 + 100000000),
                  QStringLiteral("sales%1@example.cn").arg(done),
                  pick(kCities) + QStringLiteral("市经济开发区"),
-                 pick(kTrades) + QStringLiteral("的生产与销售")});
+                 pick(kTrades) + QStringLiteral("的生产与销售"), qint64(done / 50 % 2 + 2)});
         }
         batch.commit();
     }

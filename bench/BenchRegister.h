@@ -14,8 +14,8 @@ private:
     QTemporaryDir m_program;
 };
 
-// Adds `count` suppliers with Chinese names and fields in 50 big classes; one
-// in ten is paused.
+// Adds `count` suppliers with Chinese names and fields in 50 big classes, 31
+// provinces and two star ratings; one in ten is paused.
 void fillSuppliers(qint64 count);
 
 // How long an action takes, in milliseconds.

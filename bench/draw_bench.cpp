@@ -1,17 +1,25 @@
-// Measures the draw over a large register: compiling and counting a condition
-// set, reading the candidates' IDs and names for the rolling display, the pick
-// of 99, a tick of the rolling display, and the memory the names take.
+// Times what the operator waits for in a draw of 99 suppliers: through the shown
+// draw window, from the click on OK until the rolling display is painted, and
+// from the click on Stop until the result window is shown and painted. Beside
+// it, the best raw SQL form of the same work on the same file: one pass for the
+// qualifying IDs, the pick, and the picked rows read by ID. Five rounds of each
+// condition set, at each register size, in one run.
 //
-// QT_QPA_PLATFORM=offscreen draw_bench [N]   (default 1000000; one in ten suppliers is paused)
+// QT_QPA_PLATFORM=offscreen draw_bench [N ...]   (default 10000 100000 1000000;
+// one in ten suppliers is paused)
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "DataFileKey.h"
 #include "DrawPick.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 #include "frmMain.h"
 #include "frmRand2.h"
+#include "frmResult.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,48 +27,202 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
-double residentMegabytes() {
+constexpr int kRounds = 5;
+
+double statusMegabytes(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }
 
-// One condition set: the count query alone, then the window's start of a draw
-// (compile, count, read the candidates), and the rolling display's tick.
-void measure(frmRand2& window, const char* what) {
-    window.compileConditions();
-    const CompiledConditions& compiled = window.compiled();
-    qint64 qualifying = 0;
-    const double count = milliseconds([&] {
-        window.compileConditions();
-        qualifying =
-            dbConn
-                ->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + compiled.drawWhere,
-                        compiled.drawParams)
-                .integer(0, QStringLiteral("n"));
-    });
-    const double before = residentMegabytes();
+struct Figures {
+    std::vector<double> values;
+    void add(double value) { values.push_back(value); }
+    double median() {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
+    }
+    double least() { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double most() { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+using Setup = std::function<void(frmRand2&)>;
+
+struct Case {
+    const char* name;
+    Setup setup;
+};
+
+QList<Case> cases() {
+    return {
+        {"no condition", [](frmRand2&) {}},
+        {"capital 100-5000",
+         [](frmRand2& w) {
+             w.chkMoney[0]->setChecked(true);
+             w.txtMoney[0]->setText(QStringLiteral("100"));
+             w.txtMoney2[0]->setText(QStringLiteral("5000"));
+         }},
+        {"scope contains 电子科技",
+         [](frmRand2& w) {
+             w.chkBound[0]->setChecked(true);
+             w.txtBound[0]->setText(QStringLiteral("电子科技"));
+         }},
+        {"capital >= 100, avoid 外资",
+         [](frmRand2& w) {
+             w.chkMoney[0]->setChecked(true);
+             w.txtMoney[0]->setText(QStringLiteral("100"));
+             w.chkCopProperty[1]->setChecked(true);
+             w.comCopProperty[1]->setEditText(QStringLiteral("外资"));
+         }},
+        {"class + province + star",
+         [](frmRand2& w) {
+             w.chkBigClass[0]->setChecked(true);
+             w.comBigClass[0]->setCurrentIndex(7);
+             w.chkProvince[0]->setChecked(true);
+             w.comProvince[0]->setCurrentIndex(3);
+             w.chkStar[0]->setChecked(true);
+             w.comStar[0]->setCurrentIndex(2);
+         }},
+    };
+}
+
+// One draw through the shown window: OK until the rolling display is painted,
+// Stop until the result window is painted; the result is closed unsaved.
+bool drawOnce(frmMain& main, const Setup& setup, double* ok, double* stop, CompiledConditions* compiled) {
+    frmRand2 window(&main);
+    setup(window);
     window.txtNum->setText(QStringLiteral("99"));
-    const double start = milliseconds([&] { window.cmdOK_Click(); });
-    const double names = residentMegabytes() - before;
-    const double tick = milliseconds([&] {
-                            for (int i = 0; i < 100; ++i)
-                                window.Timer1_Timer();
-                        }) /
-                        100;
-    window.reject();
-    std::printf("  %-28s %8lld qualify   compile+count %7.1f ms   start of draw %7.1f ms   tick %.3f ms   "
-                "names %.0f MB\n",
-                what, static_cast<long long>(qualifying), count, start, tick, names);
+    window.show();
+    QApplication::processEvents();
+    window.compileConditions();
+    *compiled = window.compiled();
+    *ok = milliseconds([&] {
+        window.cmdOK->click();
+        window.repaint();
+    });
+    if (!window.isRolling())
+        return false;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        frmResult* result = frmResult::instance();
+        if (!result || !result->isVisible())
+            return;
+        poll.stop();
+        result->repaint();
+        *stop = clock.nsecsElapsed() / 1e6;
+        result->reject();
+    });
+    poll.start();
+    clock.start();
+    window.cmdStop->click();
+    return true;
+}
+
+// The same work in plain SQL on a connection of its own: the qualifying IDs in
+// one pass, the pick, and the picked rows by ID.
+double rawSql(Database& db, const CompiledConditions& compiled, qint64* qualifying) {
+    return milliseconds([&] {
+        std::vector<qint64> ids;
+        db.forEachRowView(QStringLiteral("SELECT ID FROM Supplier WHERE ") + compiled.drawWhere,
+                          compiled.drawParams, [&ids](const RowView& row) {
+                              ids.push_back(row.integer(0));
+                              return true;
+                          });
+        *qualifying = qint64(ids.size());
+        const qint64 n = std::min<qint64>(99, qint64(ids.size()));
+        QString marks;
+        QVariantList picked;
+        for (qint64 position : pickDistinct(qint64(ids.size()), n, RandomSource::instance())) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            picked << ids[size_t(position)];
+        }
+        if (!picked.isEmpty())
+            db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (") + marks + u')', picked);
+    });
+}
+
+// The program as it starts on a register of this size: a connection opened
+// anew (the memory indexes load from the file), the peak memory counted afresh.
+void reopen(const BenchDataFile& file) {
+    dbConn->close();
+    dbConn->open(file.path(), DataFileKey::builtIn());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+}
+
+void measureSize(const BenchDataFile& file, qint64 size) {
+    std::printf("\n%lld suppliers\n", static_cast<long long>(size));
+    reopen(file);
+    frmMain main;
+    main.loadWindow(nullptr);
+    main.show();
+    // The memory indexes load in the background from the main window's start.
+    const double load = milliseconds([] {
+        SupplierSearchIndex::shared().waitUntilReady();
+        SupplierDrawIndex::shared().waitUntilReady();
+    });
+    std::printf("  memory indexes ready %.0f ms after the main window opened\n", load);
+    std::printf("  %-26s %9s  %-28s %-18s %s\n", "condition set", "qualify", "program: OK + Stop (min-max)",
+                "(OK / Stop)", "raw SQL (min-max)");
+
+    std::vector<std::pair<const char*, CompiledConditions>> compiledCases;
+    std::vector<Figures> programTotals;
+    for (const Case& c : cases()) {
+        Figures total, ok, stop;
+        CompiledConditions compiled;
+        for (int round = 0; round < kRounds; ++round) {
+            double okTime = 0, stopTime = 0;
+            if (!drawOnce(main, c.setup, &okTime, &stopTime, &compiled))
+                break;
+            ok.add(okTime);
+            stop.add(stopTime);
+            total.add(okTime + stopTime);
+        }
+        compiledCases.emplace_back(c.name, compiled);
+        if (total.values.empty()) {
+            std::printf("  %-26s %9s  fewer than 99 qualify\n", c.name, "");
+            continue;
+        }
+        std::printf("  %-26s %9s  %7.0f ms (%4.0f-%4.0f)        (%.0f / %.0f)\n", c.name, "", total.median(),
+                    total.least(), total.most(), ok.median(), stop.median());
+    }
+    std::printf("  memory: resident %.0f MB, peak %.0f MB; draw index %.0f MB, list index %.0f MB\n",
+                statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"),
+                SupplierDrawIndex::shared().memoryBytes() / 1048576.0,
+                SupplierSearchIndex::shared().memoryBytes() / 1048576.0);
+
+    Database raw;
+    dbConn->readingOpener()(raw);
+    for (auto& [name, compiled] : compiledCases) {
+        Figures times;
+        qint64 qualifying = 0;
+        for (int round = 0; round < kRounds; ++round)
+            times.add(rawSql(raw, compiled, &qualifying));
+        std::printf("  %-26s %9lld  raw SQL %7.0f ms (%4.0f-%4.0f)\n", name, static_cast<long long>(qualifying),
+                    times.median(), times.least(), times.most());
+    }
 }
 
 } // namespace
@@ -68,44 +230,33 @@ void measure(frmRand2& window, const char* what) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     MessageBox::setHandler([](const MessageBox::Request& request) {
+        // The result window is closed without saving.
+        if (request.buttons & QMessageBox::No)
+            return QMessageBox::No;
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
-    const qint64 size = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
-    BenchDataFile file;
-    QElapsedTimer filling;
-    filling.start();
-    fillSuppliers(size);
-    std::printf("%lld suppliers (filled in %.1f s)\n", static_cast<long long>(size),
-                filling.elapsed() / 1000.0);
+    QList<qint64> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toLongLong();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+    std::sort(sizes.begin(), sizes.end());
 
-    frmMain main;
-    main.loadWindow(nullptr);
+    BenchDataFile file;
     drawMode = 0;
-    {
-        frmRand2 window(&main);
-        measure(window, "no condition");
+    qint64 filled = 0;
+    for (qint64 size : sizes) {
+        QElapsedTimer filling;
+        filling.start();
+        fillSuppliers(size - filled);
+        filled = size;
+        std::printf("(register filled to %lld in %.1f s)\n", static_cast<long long>(size),
+                    filling.elapsed() / 1000.0);
+        measureSize(file, size);
     }
-    {
-        frmRand2 window(&main);
-        window.chkCopProperty[1]->setChecked(true);
-        window.comCopProperty[1]->setEditText(QStringLiteral("外资"));
-        window.chkMoney[0]->setChecked(true);
-        window.txtMoney[0]->setText(QStringLiteral("100"));
-        measure(window, "capital >= 100, avoid nature");
-    }
-    {
-        frmRand2 window(&main);
-        window.chkBigClass[0]->setChecked(true);
-        window.comBigClass[0]->setCurrentIndex(7);
-        measure(window, "one big class");
-    }
-    const double pick = milliseconds([&] {
-                            for (int i = 0; i < 100; ++i)
-                                pickDistinct(900000, 99, RandomSource::instance());
-                        }) /
-                        100;
-    std::printf("  pick of 99 among 900,000: %.3f ms\n", pick);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "OperationLog.h"
 #include "PicturePanel.h"
 #include "ProgramEnd.h"
+#include "SupplierDrawIndex.h"
 #include "SystemInformation.h"
 #include "UserSettings.h"
 #include "frmLogin.h"
@@ -169,6 +170,8 @@ bool frmMain::loadWindow(frmLogin* login) {
     }
     showTree();
     TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+    // The draw's columns load in the background, ready before the first draw.
+    SupplierDrawIndex::shared().prepare();
     ignoreComboClick = false;
     applyUserLevel();
     if (userSettings.showDaily)

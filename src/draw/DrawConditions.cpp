@@ -9,18 +9,24 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-// Appends fragments to the query and items to the text of one side.
+using Test = SupplierDrawIndex::Test;
+using Column = SupplierDrawIndex::Column;
+
+// Appends fragments to the query, tests to the typed form and items to the text of one side.
 class SideCompiler {
 public:
-    SideCompiler(QString& where, QVariantList& params, QString& text)
-        : m_where(where)
-        , m_params(params)
-        , m_text(text) {}
+    SideCompiler(CompiledConditions& compiled)
+        : m_where(compiled.where)
+        , m_params(compiled.params)
+        , m_text(compiled.conditionText)
+        , m_tests(compiled.tests) {}
 
-    void add(const QString& fragment, const QVariantList& values, const QString& item) {
+    void add(const QString& fragment, const QVariantList& values, const QString& item,
+             std::initializer_list<Test> tests) {
         m_where += QStringLiteral(" AND ") + fragment;
         m_params += values;
         m_text += item + QStringLiteral("; ");
+        m_tests.insert(m_tests.end(), tests);
     }
 
     static bool taken(const ChoiceCondition& choice) { return choice.ticked && choice.id > 0; }
@@ -30,7 +36,28 @@ private:
     QString& m_where;
     QVariantList& m_params;
     QString& m_text;
+    std::vector<Test>& m_tests;
 };
+
+Test test(Test::Kind kind, Column column, qint64 id = 0) {
+    Test made;
+    made.kind = kind;
+    made.column = column;
+    made.id = id;
+    return made;
+}
+
+Test textTest(bool avoid, Column column, const QString& text) {
+    Test made = test(avoid ? Test::Kind::NotContains : Test::Kind::Contains, column);
+    made.text = text;
+    return made;
+}
+
+Test boundTest(Test::Kind kind, double bound) {
+    Test made = test(kind, Column::Money);
+    made.bound = bound;
+    return made;
+}
 
 QString likeFragment(const QString& column, bool avoid) {
     // A supplier without the avoided text stays in the draw, also when the column is empty.
@@ -42,17 +69,18 @@ QString equalFragment(const QString& column, bool avoid) {
     return avoid ? QStringLiteral("(%1 IS NULL OR %1 <> ?)").arg(column) : column + QStringLiteral(" = ?");
 }
 
-void compileText(SideCompiler& side, const TextCondition& typed, const QString& column, const QString& label,
-                 bool avoid) {
+void compileText(SideCompiler& side, const TextCondition& typed, Column column, const QString& name,
+                 const QString& label, bool avoid) {
     if (SideCompiler::taken(typed))
-        side.add(likeFragment(column, avoid), {containsPattern(typed.text)},
-                 label + QStringLiteral(" 包含 '") + typed.text + u'\'');
+        side.add(likeFragment(name, avoid), {containsPattern(typed.text)},
+                 label + QStringLiteral(" 包含 '") + typed.text + u'\'', {textTest(avoid, column, typed.text)});
 }
 
-void compileChoice(SideCompiler& side, const ChoiceCondition& choice, const QString& column,
+void compileChoice(SideCompiler& side, const ChoiceCondition& choice, Column column, const QString& name,
                    const QString& label, bool avoid) {
     if (SideCompiler::taken(choice))
-        side.add(equalFragment(column, avoid), {choice.id}, label + u'=' + choice.entry);
+        side.add(equalFragment(name, avoid), {choice.id}, label + u'=' + choice.entry,
+                 {test(avoid ? Test::Kind::NotEqual : Test::Kind::Equal, column, choice.id)});
 }
 
 QString capitalItem(const QString& comparison, double bound, const CapitalCondition& capital) {
@@ -65,22 +93,32 @@ void compileMatchCapital(SideCompiler& side, const CapitalCondition& capital) {
         return;
     if (const std::optional<double> lower = capitalBound(capital.lower))
         side.add(QStringLiteral("Money >= ? AND moneyType = ?"), {*lower, capital.currencyId},
-                 capitalItem(QStringLiteral(">="), *lower, capital));
+                 capitalItem(QStringLiteral(">="), *lower, capital),
+                 {boundTest(Test::Kind::AtLeast, *lower),
+                  test(Test::Kind::Equal, Column::MoneyType, capital.currencyId)});
     if (const std::optional<double> upper = capitalBound(capital.upper))
         side.add(QStringLiteral("Money <= ? AND moneyType = ?"), {*upper, capital.currencyId},
-                 capitalItem(QStringLiteral("<="), *upper, capital));
+                 capitalItem(QStringLiteral("<="), *upper, capital),
+                 {boundTest(Test::Kind::AtMost, *upper),
+                  test(Test::Kind::Equal, Column::MoneyType, capital.currencyId)});
 }
 
 // Excludes exactly the suppliers of that currency whose capital lies within the
 // bounds given; suppliers without capital or currency stay.
-void compileAvoidCapital(QString& where, QVariantList& params, QString& text,
-                         const CapitalCondition& capital) {
+void compileAvoidCapital(CompiledConditions& compiled, const CapitalCondition& capital) {
     if (!capital.ticked)
         return;
     const std::optional<double> lower = capitalBound(capital.lower);
     const std::optional<double> upper = capitalBound(capital.upper);
     if (!lower && !upper)
         return;
+    QString& where = compiled.where;
+    QVariantList& params = compiled.params;
+    QString& text = compiled.conditionText;
+    Test outside = test(Test::Kind::OutsideCapital, Column::MoneyType, capital.currencyId);
+    outside.lower = lower;
+    outside.upper = upper;
+    compiled.tests.push_back(outside);
     QString inRange = QStringLiteral("moneyType = ?");
     params << capital.currencyId;
     if (lower) {
@@ -97,41 +135,50 @@ void compileAvoidCapital(QString& where, QVariantList& params, QString& text,
         QStringLiteral(" AND (Money IS NULL OR moneyType IS NULL OR NOT (") + inRange + QStringLiteral("))");
 }
 
-void compileSide(QString& where, QVariantList& params, QString& text, const ConditionSide& side, bool avoid) {
-    SideCompiler compiler(where, params, text);
+void compileSide(CompiledConditions& compiled, const ConditionSide& side, bool avoid) {
+    SideCompiler compiler(compiled);
     if (!avoid) {
-        compileChoice(compiler, side.bigClass, QStringLiteral("bigClass"), QStringLiteral("大类"), false);
-        compileChoice(compiler, side.smallClass, QStringLiteral("smallClass"), QStringLiteral("小类"), false);
-        compileChoice(compiler, side.province, QStringLiteral("Province"), QStringLiteral("省份"), false);
-        compileChoice(compiler, side.city, QStringLiteral("City"), QStringLiteral("城市"), false);
+        compileChoice(compiler, side.bigClass, Column::BigClass, QStringLiteral("bigClass"), QStringLiteral("大类"),
+                      false);
+        compileChoice(compiler, side.smallClass, Column::SmallClass, QStringLiteral("smallClass"),
+                      QStringLiteral("小类"), false);
+        compileChoice(compiler, side.province, Column::Province, QStringLiteral("Province"), QStringLiteral("省份"),
+                      false);
+        compileChoice(compiler, side.city, Column::City, QStringLiteral("City"), QStringLiteral("城市"), false);
     } else {
         // A chosen small class (city) excludes only itself, not its big class (province).
         if (SideCompiler::taken(side.smallClass))
             compiler.add(equalFragment(QStringLiteral("smallClass"), true), {side.smallClass.id},
-                         QStringLiteral("小类=(") + side.bigClass.entry + u')' + side.smallClass.entry);
+                         QStringLiteral("小类=(") + side.bigClass.entry + u')' + side.smallClass.entry,
+                         {test(Test::Kind::NotEqual, Column::SmallClass, side.smallClass.id)});
         else
-            compileChoice(compiler, side.bigClass, QStringLiteral("bigClass"), QStringLiteral("大类"), true);
+            compileChoice(compiler, side.bigClass, Column::BigClass, QStringLiteral("bigClass"),
+                          QStringLiteral("大类"), true);
         if (SideCompiler::taken(side.city))
             compiler.add(equalFragment(QStringLiteral("City"), true), {side.city.id},
-                         QStringLiteral("城市=(") + side.province.entry + u')' + side.city.entry);
+                         QStringLiteral("城市=(") + side.province.entry + u')' + side.city.entry,
+                         {test(Test::Kind::NotEqual, Column::City, side.city.id)});
         else
-            compileChoice(compiler, side.province, QStringLiteral("Province"), QStringLiteral("省份"), true);
+            compileChoice(compiler, side.province, Column::Province, QStringLiteral("Province"),
+                          QStringLiteral("省份"), true);
     }
-    compileChoice(compiler, side.star, QStringLiteral("Star"), QStringLiteral("星级"), avoid);
-    compileText(compiler, side.copProperty, QStringLiteral("copProperty"), QStringLiteral("企业性质"), avoid);
+    compileChoice(compiler, side.star, Column::Star, QStringLiteral("Star"), QStringLiteral("星级"), avoid);
+    compileText(compiler, side.copProperty, Column::CopProperty, QStringLiteral("copProperty"),
+                QStringLiteral("企业性质"), avoid);
     if (avoid)
-        compileAvoidCapital(where, params, text, side.capital);
+        compileAvoidCapital(compiled, side.capital);
     else
         compileMatchCapital(compiler, side.capital);
     for (int k = 0; k < 6; ++k)
-        compileText(compiler, side.custom[size_t(k)], QStringLiteral("U%1").arg(k + 1),
+        compileText(compiler, side.custom[size_t(k)], Column(int(Column::U1) + k), QStringLiteral("U%1").arg(k + 1),
                     side.custom[size_t(k)].label, avoid);
     for (int k = 0; k < 6; ++k)
-        compileChoice(compiler, side.property[size_t(k)], QStringLiteral("Pro%1").arg(k + 1),
-                      side.property[size_t(k)].label, avoid);
-    compileText(compiler, side.introduce, QStringLiteral("Introduce"), QStringLiteral("公司简介"), avoid);
-    compileText(compiler, side.bound, QStringLiteral("Bound"), QStringLiteral("经营范围"), avoid);
-    compileText(compiler, side.memo, QStringLiteral("Memo"), QStringLiteral("备注"), avoid);
+        compileChoice(compiler, side.property[size_t(k)], Column(int(Column::Pro1) + k),
+                      QStringLiteral("Pro%1").arg(k + 1), side.property[size_t(k)].label, avoid);
+    compileText(compiler, side.introduce, Column::Introduce, QStringLiteral("Introduce"), QStringLiteral("公司简介"),
+                avoid);
+    compileText(compiler, side.bound, Column::Bound, QStringLiteral("Bound"), QStringLiteral("经营范围"), avoid);
+    compileText(compiler, side.memo, Column::Memo, QStringLiteral("Memo"), QStringLiteral("备注"), avoid);
 }
 
 QString literal(const QVariant& value) {
@@ -194,9 +241,9 @@ CompiledConditions compileConditions(const ConditionSide& match, const Condition
     // order (or through the class index) instead.
     compiled.where = QStringLiteral("Enabled = 1");
     compiled.conditionText = QStringLiteral("【符合】") + kLineBreak;
-    compileSide(compiled.where, compiled.params, compiled.conditionText, match, false);
+    compileSide(compiled, match, false);
     compiled.conditionText += kLineBreak + QStringLiteral("【回避】") + kLineBreak;
-    compileSide(compiled.where, compiled.params, compiled.conditionText, avoid, true);
+    compileSide(compiled, avoid, true);
     if (compiled.where.contains(QStringLiteral(" LIKE ")))
         compiled.where.prepend(u'+');
 
@@ -205,6 +252,8 @@ CompiledConditions compileConditions(const ConditionSide& match, const Condition
     if (drawMode == 1) {
         compiled.drawWhere += QStringLiteral(" AND ID NOT IN (SELECT Supplier FROM P_S WHERE Project = ?)");
         compiled.drawParams << reRndNo;
+        compiled.excludesProject = true;
+        compiled.excludedProject = reRndNo;
     }
     compiled.recordSql =
         withLiteralValues(QStringLiteral("SELECT * FROM Supplier WHERE ") + compiled.where, compiled.params);

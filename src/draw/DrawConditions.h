@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SupplierDrawIndex.h"
+
 #include <QString>
 #include <QVariantList>
 #include <array>
@@ -56,6 +58,11 @@ struct CompiledConditions {
     // The suppliers this draw may pick: in a supplementary draw, without the project's suppliers.
     QString drawWhere;
     QVariantList drawParams;
+    // The same conditions as tests the memory index answers, and the project
+    // whose suppliers a supplementary draw leaves out (empty in a new draw).
+    std::vector<SupplierDrawIndex::Test> tests;
+    QString excludedProject;
+    bool excludesProject = false;
     // "【符合】" ... "【回避】" ..., lines joined by CR LF.
     QString conditionText;
     // The count query with its values written in as quoted literals, kept with a saved

@@ -8,6 +8,7 @@
 #include "ErrorReport.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
+#include "SupplierDrawIndex.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -303,6 +304,8 @@ void frmRand2::connectHandlers() {
 }
 
 void frmRand2::loadWindow() {
+    // The draw's memory index loads while the operator sets the conditions.
+    SupplierDrawIndex::shared().prepare();
     try {
         m_lastBigIndex = {-1, -1};
         m_lastProvinceIndex = {0, 0};

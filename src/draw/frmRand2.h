@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DrawConditions.h"
+#include "SupplierDraw.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -113,11 +115,8 @@ private:
 
     // The run (frmRand2Run.cpp).
     bool checkNumber(qint64* number);
-    void readCandidates();
-    std::vector<qint64> stillQualifying() const;
     void showRollingState(bool rolling);
     void fillResult(frmResult& result, const std::vector<qint64>& picked);
-    QString nameAt(qint64 position) const;
 
     CompiledConditions m_compiled;
     // The inputs each condition's check box governs, for the tick look.
@@ -131,15 +130,8 @@ private:
     std::array<int, 2> m_lastBigIndex{-1, -1};
     std::array<int, 2> m_lastProvinceIndex{0, 0};
 
-    // The candidates of the running draw, read once when it starts, in
-    // ascending ID order; their names are packed into one text.
-    struct Candidate {
-        qint64 id;
-        qint32 nameStart;
-        qint32 nameLength;
-    };
-    std::vector<Candidate> m_candidates;
-    QString m_namePool;
+    // The running draw: its candidates are read once when it starts.
+    std::unique_ptr<SupplierDraw> m_draw;
     qint64 m_number = 0;
     bool m_rolling = false;
     bool m_picking = false;

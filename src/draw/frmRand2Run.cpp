@@ -3,10 +3,10 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "DrawPick.h"
 #include "ErrorReport.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
+#include "SupplierDrawIndex.h"
 #include "frmResult.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <algorithm>
 
 namespace {
 
@@ -70,47 +69,19 @@ void frmRand2::cmdOK_Click() {
     }
     try {
         compileConditions();
-        const qint64 qualifying =
-            dbConn
-                ->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + m_compiled.drawWhere,
-                        m_compiled.drawParams)
-                .integer(0, QStringLiteral("n"));
+        m_draw = std::make_unique<SupplierDraw>(*dbConn, RandomSource::instance(), &SupplierDrawIndex::shared());
+        const qint64 qualifying = m_draw->start(m_compiled);
         if (number > qualifying) {
+            m_draw.reset();
             MessageBox::warning(tooFewText(qualifying, txtNum->text()));
-            return;
-        }
-        readCandidates();
-        if (qint64(m_candidates.size()) < number) {
-            MessageBox::warning(tooFewText(qint64(m_candidates.size()), txtNum->text()));
             return;
         }
         m_number = number;
         showRollingState(true);
     } catch (const AppError& error) {
-        m_candidates.clear();
+        m_draw.reset();
         reportError(error, {QStringLiteral("随机抽签"), QString(), nullptr, ReportVariant::Full});
     }
-}
-
-void frmRand2::readCandidates() {
-    m_candidates.clear();
-    m_namePool.clear();
-    // In the order of the index that answers the query; sorted by ID afterwards.
-    dbConn->forEachRow(
-        QStringLiteral("SELECT ID, Name FROM Supplier WHERE ") + m_compiled.drawWhere, m_compiled.drawParams,
-        [this](const QVariantList& row) {
-            const QString name = row.at(1).toString().trimmed();
-            m_candidates.push_back({row.at(0).toLongLong(), qint32(m_namePool.size()), qint32(name.size())});
-            m_namePool += name;
-        });
-    m_namePool.squeeze();
-    std::sort(m_candidates.begin(), m_candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.id < b.id; });
-}
-
-QString frmRand2::nameAt(qint64 position) const {
-    const Candidate& candidate = m_candidates.at(size_t(position));
-    return m_namePool.mid(candidate.nameStart, candidate.nameLength);
 }
 
 void frmRand2::showRollingState(bool rolling) {
@@ -127,41 +98,34 @@ void frmRand2::showRollingState(bool rolling) {
         cmdStop->setFocus();
     } else {
         Timer1.stop();
-        m_candidates.clear();
-        m_namePool.clear();
+        m_draw.reset();
         TabStrip1_Click();
     }
 }
 
 void frmRand2::Timer1_Timer() {
-    const qint64 count = qint64(m_candidates.size());
-    if (count == 0)
+    if (!m_draw || m_draw->candidates().empty())
         return;
     RandomSource& random = RandomSource::instance();
-    for (QLabel* label : lblMove) {
-        if (chkShow->isChecked())
-            label->setText(nameAt(qint64(random.bounded(quint64(count)))));
+    QStringList names;
+    if (chkShow->isChecked()) {
+        try {
+            names = m_draw->rollingNames(int(lblMove.size()));
+        } catch (const AppError&) {
+            // The display only entertains: a busy file leaves the names as they were.
+            return;
+        }
+    }
+    for (size_t i = 0; i < lblMove.size(); ++i) {
+        if (!names.isEmpty())
+            lblMove[i]->setText(names.at(qsizetype(i)));
         else
-            label->setText(random.bounded(2) == 0 ? QStringLiteral("***") : QStringLiteral("*"));
+            lblMove[i]->setText(random.bounded(2) == 0 ? QStringLiteral("***") : QStringLiteral("*"));
     }
     rollStep += 8;
     if (rollStep > ProgressBar->maximum())
         rollStep = ProgressBar->minimum();
     ProgressBar->setValue(rollStep);
-}
-
-std::vector<qint64> frmRand2::stillQualifying() const {
-    std::vector<qint64> now;
-    dbConn->forEachRow(QStringLiteral("SELECT ID FROM Supplier WHERE ") + m_compiled.drawWhere,
-                       m_compiled.drawParams,
-                       [&now](const QVariantList& row) { now.push_back(row.at(0).toLongLong()); });
-    std::sort(now.begin(), now.end());
-    std::vector<qint64> valid;
-    for (const Candidate& candidate : m_candidates) {
-        if (std::binary_search(now.begin(), now.end(), candidate.id))
-            valid.push_back(candidate.id);
-    }
-    return valid;
 }
 
 void frmRand2::cmdStop_Click() {
@@ -176,19 +140,17 @@ void frmRand2::cmdStop_Click() {
     };
     try {
         // Suppliers removed, paused or changed since the draw started are no longer candidates.
-        const std::vector<qint64> valid = stillQualifying();
-        if (qint64(valid.size()) < m_number) {
+        const SupplierDraw::Pick picked = m_draw->pick(m_number);
+        if (picked.ids.empty()) {
             release();
             showRollingState(false);
-            MessageBox::warning(tooFewText(qint64(valid.size()), txtNum->text()));
+            MessageBox::warning(tooFewText(picked.stillQualifying, txtNum->text()));
             return;
         }
-        std::vector<qint64> picked;
-        for (qint64 position : pickDistinct(qint64(valid.size()), m_number, RandomSource::instance()))
-            picked.push_back(valid.at(size_t(position)));
 
         frmResult result(this);
-        fillResult(result, picked);
+        fillResult(result, picked.ids);
+        result.setDrawnSuppliers(picked.ids);
         result.SQL = m_compiled.recordSql;
         result.txt = m_compiled.conditionText;
         if (drawMode == 1)
@@ -207,16 +169,15 @@ void frmRand2::cmdStop_Click() {
 }
 
 void frmRand2::fillResult(frmResult& result, const std::vector<qint64>& picked) {
+    const RecordSet suppliers = m_draw->suppliers(picked);
+    if (suppliers.rowCount() != qint64(picked.size()))
+        throw AppError(QStringLiteral("抽中的供应商已被删除，请重新抽签。"), programTitle, -1);
     ProgressBar2->setRange(0, int(picked.size()));
     ProgressBar2->setValue(0);
     ProgressBar2->setVisible(true);
-    for (size_t i = 0; i < picked.size(); ++i) {
-        const RecordSet supplier =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {picked[i]});
-        if (supplier.isEmpty())
-            throw AppError(QStringLiteral("抽中的供应商已被删除，请重新抽签。"), programTitle, -1);
-        result.addSupplierRow(supplier, 0);
-        ProgressBar2->setValue(int(i + 1));
+    for (qint64 row = 0; row < suppliers.rowCount(); ++row) {
+        result.addSupplierRow(suppliers, row);
+        ProgressBar2->setValue(int(row + 1));
         QApplication::processEvents();
     }
     ProgressBar2->setVisible(false);

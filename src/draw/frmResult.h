@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -40,6 +41,8 @@ public:
     void addSupplierRow(const RecordSet& suppliers, qint64 row);
     // After the last row: the count, row 1 current and the caption of the draw.
     void finishFill();
+    // The drawn suppliers' IDs in draw order, as the draw hands them over: Save stores these.
+    void setDrawnSuppliers(const std::vector<qint64>& ids);
 
     void Save();
     void setField();
@@ -125,4 +128,5 @@ private:
     bool m_finished = false;
     bool m_stored = false;   // saved in this window, so its result is Accepted
     bool m_drawVoid = false; // its suppliers changed since the draw: it closes unsaved
+    QList<qint64> m_drawnSuppliers;
 };

@@ -197,6 +197,10 @@ void frmResult::addSupplierRow(const RecordSet& suppliers, qint64 row) {
         item->setTextAlignment(c, ListView::qtAlignment(lstView->columnAt(c).alignment));
 }
 
+void frmResult::setDrawnSuppliers(const std::vector<qint64>& ids) {
+    m_drawnSuppliers = QList<qint64>(ids.begin(), ids.end());
+}
+
 void frmResult::finishFill() {
     const qint64 rows = lstView->topLevelItemCount();
     m_countPanel->setText(QStringLiteral("共选出 %1 个").arg(rows));

@@ -98,8 +98,7 @@ bool frmResult::saveDraw() {
     }
     draft.sql = SQL;
     draft.text = txt;
-    for (int row = 0; row < lstView->topLevelItemCount(); ++row)
-        draft.suppliers << lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+    draft.suppliers = m_drawnSuppliers;
 
     ProjectStore::Outcome outcome;
     QList<ProjectStore::SupplierIssue> issues;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -40,6 +41,30 @@ QString describe(int code, const char* engineMessage) {
     default:
         return QStringLiteral("数据库错误：%1").arg(QString::fromUtf8(engineMessage));
     }
+}
+
+// Decrypted pages stay in the connection's cache, so that a search that reads
+// the same index again does not decrypt it again. The cache is sized to what
+// the indexes of a large register take, about two fifths of its file, within
+// 64 MB and 256 MB; SQLite takes the memory only as pages are read.
+constexpr qint64 kCacheMinimumKiB = 64 * 1024;
+constexpr qint64 kCacheMaximumKiB = 256 * 1024;
+
+qint64 pragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+int sizePageCache(sqlite3* db) {
+    const qint64 fileKiB = pragmaValue(db, "PRAGMA page_count") * pragmaValue(db, "PRAGMA page_size") / 1024;
+    const qint64 cacheKiB = std::clamp(fileKiB * 2 / 5, kCacheMinimumKiB, kCacheMaximumKiB);
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(cacheKiB);
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 class Statement {
@@ -129,6 +154,10 @@ qint64 RowView::integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
+double RowView::real(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
 std::pair<const char*, int> RowView::utf8View(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return {text ? text : "", sqlite3_column_bytes(m_statement, column)};
@@ -173,13 +202,11 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         code = sqlite3_key(db, key.constData(), int(key.size()));
     if (code == SQLITE_OK)
         code = sqlite3_busy_timeout(db, 5000);
-    // Decrypted pages are kept for the whole connection: searches of large registers read the same index
-    // again.
-    if (code == SQLITE_OK)
-        code = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // The key is only proved by the first read of the file.
     if (code == SQLITE_OK)
         code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+        code = sizePageCache(db);
     if (code != SQLITE_OK) {
         const QString description = describe(code, db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);

@@ -23,6 +23,7 @@ public:
     QString columnName(int column) const;
     bool isNull(int column) const;
     qint64 integer(int column) const;
+    double real(int column) const;
     // The value as the engine's text (numbers converted as SQL converts them), UTF-8.
     QByteArray utf8(int column) const;
     // Pointer and length of that text, valid until the next column read.

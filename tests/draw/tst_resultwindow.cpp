@@ -96,9 +96,13 @@ std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
     drawMode = mode;
     auto window = std::make_unique<frmResult>(m_fixture->window);
     const RecordSet suppliers = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
-    for (const qint64 row : {qint64(2), qint64(0), qint64(1)})
+    std::vector<qint64> drawn;
+    for (const qint64 row : {qint64(2), qint64(0), qint64(1)}) {
         window->addSupplierRow(suppliers, row);
+        drawn.push_back(suppliers.integer(row, QStringLiteral("ID")));
+    }
     window->finishFill();
+    window->setDrawnSuppliers(drawn);
     window->SQL = QStringLiteral("SELECT * FROM Supplier");
     window->txt = QStringLiteral("大类：办公用品\r\n数量：3");
     window->show();

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Database;
+
+// The columns a draw tests, held in memory for every supplier: the enabled flag,
+// class, region, star, capital and currency, the six properties and the typed
+// texts that the draw searches by "contains". A draw then counts and picks its
+// candidates without reading the encrypted file. Loaded on threads of its own,
+// it follows every change the program's connection makes to Supplier and loads
+// again when another program changed the file; until it can answer, the draw
+// asks the database.
+class SupplierDrawIndex {
+public:
+    enum class Column {
+        BigClass,
+        SmallClass,
+        Province,
+        City,
+        Star,
+        MoneyType,
+        Pro1, // Pro1..Pro6 follow each other
+        Pro2,
+        Pro3,
+        Pro4,
+        Pro5,
+        Pro6,
+        Money,
+        CopProperty, // the typed texts from here on, in this order
+        U1,
+        U2,
+        U3,
+        U4,
+        U5,
+        U6,
+        Introduce,
+        Bound,
+        Memo,
+    };
+    static constexpr int kNumberColumns = int(Column::Money) + 1;
+    static constexpr int kTextColumns = int(Column::Memo) - int(Column::CopProperty) + 1;
+
+    // One condition of a draw, as its query states it.
+    struct Test {
+        enum class Kind {
+            Equal,         // column = id
+            NotEqual,      // column <> id
+            AtLeast,       // Money >= bound
+            AtMost,        // Money <= bound
+            Contains,      // column LIKE '%text%' (wildcards escaped; ASCII letters without case)
+            NotContains,   // column NOT LIKE '%text%'
+            OutsideCapital // NOT (moneyType = id AND Money >= lower AND Money <= upper)
+        };
+        Kind kind = Kind::Equal;
+        Column column = Column::BigClass;
+        qint64 id = 0;
+        double bound = 0;
+        std::optional<double> lower;
+        std::optional<double> upper;
+        QString text;
+    };
+
+    // `connection` names the connection to follow, read anew on every call. A
+    // register whose IDs span `splitSpan` or more is read in parts, by several threads.
+    explicit SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan = 200000);
+    ~SupplierDrawIndex();
+    SupplierDrawIndex(const SupplierDrawIndex&) = delete;
+    SupplierDrawIndex& operator=(const SupplierDrawIndex&) = delete;
+
+    // The index of the program's connection dbConn.
+    static SupplierDrawIndex& shared();
+
+    // Starts loading when the index does not hold the connection's register yet.
+    void prepare();
+    // The IDs of the enabled suppliers (Enabled = 1) that pass every test, in
+    // ascending order; nothing when the index cannot answer for `db` (another
+    // connection, inside a transaction, a text it does not hold). A load under
+    // way is waited for when a test searches a text: the database's "contains"
+    // over the whole register takes longer than the load.
+    std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
+    // The memory the held register takes, in bytes.
+    size_t memoryBytes() const;
+    // Waits for the load, for tests and measurements; true when the index can answer.
+    bool waitUntilReady();
+
+    struct Row {
+        qint64 id = 0;
+        double money = 0;
+        std::array<qint32, int(Column::Money)> number{}; // BigClass..Pro6
+        quint32 text = 0;      // where the row's texts start in its part's text store
+        bool drawable = false; // Enabled = 1
+    };
+    // The rows of one range of IDs, as one loading thread read them: the parts
+    // are kept as they are, so that a load never holds the register twice.
+    struct Part {
+        std::vector<Row> rows; // ascending ID
+        // Per row the typed texts in Column order, each ended by a zero byte,
+        // ASCII letters in lower case; empty when the texts are not held.
+        std::string text;
+        size_t unusedText = 0;
+        qint64 last = 0; // the highest ID the part takes; the last part takes every higher one
+    };
+    struct Table {
+        std::vector<Part> parts; // in ID order
+        bool textsHeld = true;
+        bool usable = false;
+    };
+
+private:
+    bool bringUpToDate(bool waitForLoad);
+    void startLoading(Database& db);
+    void stopLoading();
+    void applyChanges(Database& db, std::vector<qint64> changed);
+    void forget();
+
+    std::function<Database*()> m_connection;
+    qint64 m_splitSpan;
+    quint64 m_openingId = 0;
+    quint64 m_position = 0;
+    qint64 m_dataVersion = 0;
+    bool m_failed = false;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::future<Table> m_loading;
+    Table m_table;
+};

@@ -1,0 +1,285 @@
+#include "AppState.h"
+#include "DataFileKey.h"
+#include "Database.h"
+#include "DrawConditions.h"
+#include "RandomSource.h"
+#include "SupplierDraw.h"
+#include "SupplierDrawIndex.h"
+#include "TestDataFile.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+
+// The draw without a window: its candidates, answered from memory, equal the
+// draw query's rows for every kind of condition and keep doing so after changes
+// by this program and by another one; the pick is distinct, keeps to the
+// candidates that still qualify and is fair among them.
+class tst_SupplierDraw : public QObject {
+    Q_OBJECT
+
+    SeededRandomSource m_random{20261214};
+
+    struct Case {
+        QString name;
+        std::function<void(ConditionSide& match, ConditionSide& avoid)> set;
+    };
+
+    static ChoiceCondition chosen(qint64 id) {
+        ChoiceCondition choice;
+        choice.ticked = true;
+        choice.id = id;
+        choice.entry = QStringLiteral("项");
+        return choice;
+    }
+    static TextCondition typed(const QString& text) {
+        TextCondition condition;
+        condition.ticked = true;
+        condition.text = text;
+        return condition;
+    }
+    static CapitalCondition capital(const QString& lower, const QString& upper) {
+        CapitalCondition condition;
+        condition.ticked = true;
+        condition.lower = lower;
+        condition.upper = upper;
+        condition.currencyId = 1;
+        condition.currencyEntry = QStringLiteral("人民币");
+        return condition;
+    }
+
+    // One case of every condition kind on both sides, and the typed texts with
+    // Chinese, both letter cases, the LIKE wildcards, the escape and apostrophes.
+    static QList<Case> cases() {
+        QList<Case> all = {
+            {"nothing", [](ConditionSide&, ConditionSide&) {}},
+            {"big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(1); }},
+            {"small class", [](ConditionSide& m, ConditionSide&) { m.smallClass = chosen(2); }},
+            {"province and city",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.province = chosen(1);
+                 m.city = chosen(2);
+             }},
+            {"star", [](ConditionSide& m, ConditionSide&) { m.star = chosen(3); }},
+            {"capital from", [](ConditionSide& m, ConditionSide&) { m.capital = capital("100", ""); }},
+            {"capital up to", [](ConditionSide& m, ConditionSide&) { m.capital = capital("", "500.5"); }},
+            {"capital within", [](ConditionSide& m, ConditionSide&) { m.capital = capital("100", "500.5"); }},
+            {"property", [](ConditionSide& m, ConditionSide&) { m.property[0] = chosen(1); }},
+            {"avoid big class", [](ConditionSide&, ConditionSide& a) { a.bigClass = chosen(2); }},
+            {"avoid small class",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.bigClass = chosen(1);
+                 a.smallClass = chosen(2);
+             }},
+            {"avoid province", [](ConditionSide&, ConditionSide& a) { a.province = chosen(1); }},
+            {"avoid city",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.province = chosen(1);
+                 a.city = chosen(2);
+             }},
+            {"avoid star", [](ConditionSide&, ConditionSide& a) { a.star = chosen(3); }},
+            {"avoid capital within", [](ConditionSide&, ConditionSide& a) { a.capital = capital("100", "500.5"); }},
+            {"avoid capital from", [](ConditionSide&, ConditionSide& a) { a.capital = capital("100", ""); }},
+            {"avoid property", [](ConditionSide&, ConditionSide& a) { a.property[1] = chosen(2); }},
+            {"capital and avoid nature",
+             [](ConditionSide& m, ConditionSide& a) {
+                 m.capital = capital("100", "");
+                 a.copProperty = typed(QStringLiteral("外资"));
+             }},
+            {"class, province and star",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.bigClass = chosen(1);
+                 m.province = chosen(1);
+                 m.star = chosen(3);
+             }},
+        };
+        const QStringList words = {QStringLiteral("电子科技"), QStringLiteral("alpha"), QStringLiteral("ALP"),
+                                   QStringLiteral("%"),       QStringLiteral("50%"),   QStringLiteral("_"),
+                                   QStringLiteral("a_0"),     QStringLiteral("\\"),    QStringLiteral("'"),
+                                   QStringLiteral("O'Brien"), QStringLiteral("ä"),     QStringLiteral("不存在")};
+        for (const QString& word : words) {
+            all << Case{QStringLiteral("scope contains ") + word,
+                        [word](ConditionSide& m, ConditionSide&) { m.bound = typed(word); }};
+            all << Case{QStringLiteral("avoid scope ") + word,
+                        [word](ConditionSide&, ConditionSide& a) { a.bound = typed(word); }};
+        }
+        all << Case{"nature", [](ConditionSide& m, ConditionSide&) { m.copProperty = typed(QStringLiteral("外资")); }};
+        all << Case{"custom text", [](ConditionSide& m, ConditionSide&) { m.custom[0] = typed(QStringLiteral("X")); }};
+        all << Case{"avoid custom six",
+                    [](ConditionSide&, ConditionSide& a) { a.custom[5] = typed(QStringLiteral("六")); }};
+        all << Case{"introduction and memo",
+                    [](ConditionSide& m, ConditionSide& a) {
+                        m.introduce = typed(QStringLiteral("简介"));
+                        a.memo = typed(QStringLiteral("ALPHA"));
+                    }};
+        return all;
+    }
+
+    static std::vector<qint64> fromQuery(const CompiledConditions& compiled) {
+        std::vector<qint64> ids;
+        const RecordSet rows = dbConn->query(
+            QStringLiteral("SELECT ID FROM Supplier WHERE ") + compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
+            compiled.drawParams);
+        for (qint64 row = 0; row < rows.rowCount(); ++row)
+            ids.push_back(rows.integer(row, QStringLiteral("ID")));
+        return ids;
+    }
+
+    // Every case, answered by the index and by the data file, equals the query.
+    void verifyAgreement(SupplierDrawIndex& index, int mode = 0, const QString& project = QString()) {
+        QVERIFY(index.waitUntilReady());
+        for (const Case& c : cases()) {
+            ConditionSide match;
+            ConditionSide avoid;
+            c.set(match, avoid);
+            const CompiledConditions compiled = compileConditions(match, avoid, mode, project);
+            const std::vector<qint64> expected = fromQuery(compiled);
+            QVERIFY2(index.qualifying(*dbConn, compiled.tests), qPrintable(c.name));
+            SupplierDraw held(*dbConn, m_random, &index);
+            QCOMPARE(held.start(compiled), qint64(expected.size()));
+            QVERIFY2(held.candidates() == expected, qPrintable(c.name));
+            SupplierDraw read(*dbConn, m_random);
+            read.start(compiled);
+            QVERIFY2(read.candidates() == expected, qPrintable(c.name));
+        }
+    }
+
+    static void addSuppliers(Database& db) {
+        db.executeScript(QStringLiteral(
+            "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, Star, moneyType, Money, "
+            "Pro1, Pro2, copProperty, U1, U6, Introduce, Bound, Memo) VALUES "
+            "('甲', 1, 2, 1, 1, 2, 3, 1, 100, 1, 2, '外资企业', 'x1', '', '公司简介', '电子科技的销售', ''),"
+            "('乙', 1, 1, 1, 1, 3, 3, 1, 99.5, 0, 2, '民营', 'X2', '第六', '', 'ALPHA电子科技', 'alpha'),"
+            "('丙', 2, 3, 1, 2, 4, 5, 1, 500.5, 1, 0, '外资', '', '', '简介', '50%的alpha', 'O''Brien'),"
+            "('丁', 2, 3, 1, 0, 0, 0, 2, 300, 0, 0, '', '', '六', '', 'a_01 \\ 路', ''),"
+            "('戊', 1, 2, 1, 1, 2, 1, 1, 501, 2, 2, '', '', '', '', 'Ärger ä', 'ALPHA'),"
+            "('己', 1, 2, 0, 1, 2, 3, 1, 200, 1, 2, '外资', 'x', '', '', '电子科技', ''),"
+            "('庚', 2, 0, 1, 1, 0, 3, 0, 0, 0, 0, 'Alpha外资', '', '', '', 'o''brien 50 percent', ''),"
+            "('辛', 1, 2, 1, 1, 2, 3, 1, 250, 1, 2, '', '', '', '', '', '');"));
+    }
+
+private slots:
+    void init() { RandomSource::setInstance(&m_random); }
+    void cleanup() { RandomSource::setInstance(nullptr); }
+
+    void candidatesEqualTheQueryAfterEveryChange() {
+        TestDataFile data;
+        addSuppliers(*dbConn);
+        // Read in parts, as a large register is.
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        verifyAgreement(index);
+
+        // This program adds, changes, pauses and removes suppliers.
+        addSuppliers(*dbConn);
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Bound = '电子科技 ALPHA', Star = 3, Money = 100 "
+                                       "WHERE Name = '丁'"));
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name = '甲'"));
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1 WHERE Name = '己'"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
+        verifyAgreement(index);
+
+        // A change rolled back is undone in memory too; inside a transaction the index stands aside.
+        {
+            Transaction transaction(*dbConn);
+            dbConn->execute(QStringLiteral("UPDATE Supplier SET Bound = 'alpha' WHERE Name = '辛'"));
+            QVERIFY(!index.qualifying(*dbConn, {}));
+        }
+        verifyAgreement(index);
+
+        // Another program changes the file.
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        addSuppliers(other);
+        other.execute(QStringLiteral("UPDATE Supplier SET Province = 2, copProperty = '外资' WHERE Name = '乙'"));
+        other.execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '戊'"));
+        other.close();
+        verifyAgreement(index);
+
+        // A supplementary draw leaves out the project's suppliers.
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
+                                       "WHERE Name IN ('乙', '辛')"));
+        verifyAgreement(index, 1, QStringLiteral("p-1"));
+    }
+
+    // A value the memory cannot hold as the query compares it leaves the draw to the data file.
+    void aTextInANumberColumnIsLeftToTheDatabase() {
+        TestDataFile data;
+        addSuppliers(*dbConn);
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Money = 'viel' WHERE Name = '乙'"));
+        SupplierDrawIndex index([] { return dbConn.get(); });
+        index.waitUntilReady();
+        ConditionSide match;
+        match.capital = capital("100", "");
+        const CompiledConditions compiled = compileConditions(match, ConditionSide(), 0, QString());
+        QVERIFY(!index.qualifying(*dbConn, compiled.tests));
+        SupplierDraw draw(*dbConn, m_random, &index);
+        draw.start(compiled);
+        QVERIFY(draw.candidates() == fromQuery(compiled));
+    }
+
+    void pickKeepsToTheCandidatesThatStillQualify() {
+        TestDataFile data;
+        addSuppliers(*dbConn);
+        SupplierDrawIndex index([] { return dbConn.get(); });
+        const CompiledConditions compiled = compileConditions(ConditionSide(), ConditionSide(), 0, QString());
+        SupplierDraw draw(*dbConn, m_random, &index);
+        QCOMPARE(draw.start(compiled), 7);
+
+        // All of them, each once.
+        SupplierDraw::Pick all = draw.pick(7);
+        std::vector<qint64> sorted = all.ids;
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY(sorted == draw.candidates());
+
+        // Three went since the draw started: the four left are picked, never the others.
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙')"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
+        const std::vector<qint64> left = fromQuery(compiled);
+        QCOMPARE(left.size(), size_t(4));
+        for (int round = 0; round < 20; ++round) {
+            SupplierDraw::Pick picked = draw.pick(4);
+            std::sort(picked.ids.begin(), picked.ids.end());
+            QVERIFY(picked.ids == left);
+        }
+        const SupplierDraw::Pick tooMany = draw.pick(5);
+        QVERIFY(tooMany.ids.empty());
+        QCOMPARE(tooMany.stillQualifying, 4);
+    }
+
+    // Among the candidates that still qualify every one is equally likely in every place.
+    void replacementsKeepThePickFair() {
+        TestDataFile data;
+        addSuppliers(*dbConn);
+        addSuppliers(*dbConn);
+        const CompiledConditions compiled = compileConditions(ConditionSide(), ConditionSide(), 0, QString());
+        SupplierDraw draw(*dbConn, m_random);
+        QCOMPARE(draw.start(compiled), 14);
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙', '丙', '丁')"));
+        const std::vector<qint64> left = fromQuery(compiled);
+        QCOMPARE(left.size(), size_t(6));
+
+        constexpr int trials = 6000;
+        std::array<std::array<int, 6>, 2> counts{};
+        for (int trial = 0; trial < trials; ++trial) {
+            const SupplierDraw::Pick picked = draw.pick(2);
+            QCOMPARE(picked.ids.size(), size_t(2));
+            QVERIFY(picked.ids[0] != picked.ids[1]);
+            for (size_t place = 0; place < 2; ++place) {
+                const auto found = std::find(left.begin(), left.end(), picked.ids[place]);
+                QVERIFY(found != left.end());
+                ++counts[place][size_t(found - left.begin())];
+            }
+        }
+        const double expected = double(trials) / 6;
+        for (const auto& place : counts) {
+            double chiSquare = 0;
+            for (int count : place)
+                chiSquare += (count - expected) * (count - expected) / expected;
+            // 5 degrees of freedom: 20.52 is exceeded by chance once in a thousand.
+            QVERIFY2(chiSquare < 20.52, qPrintable(QString::number(chiSquare)));
+        }
+    }
+};
+
+QTEST_MAIN(tst_SupplierDraw)
+#include "tst_supplierdraw.moc"
