@@ -48,9 +48,11 @@ QString columnsText() {
            QStringLiteral("typeof(Money) IN ('integer', 'real')") + texts + QStringLiteral(" FROM Supplier");
 }
 
+// Never destroyed: a load still running while the program ends reads it after
+// the destructors of function statics made later than the index's own have run.
 const QString& kColumns() {
-    static const QString text = columnsText();
-    return text;
+    static const QString* const text = new QString(columnsText());
+    return *text;
 }
 
 constexpr int kLoadChunk = 50000;
