@@ -1,6 +1,7 @@
 #include "LogSearchIndex.h"
 
 #include "AppState.h"
+#include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
 
@@ -205,38 +206,7 @@ void applyChanges(Database& db, LogSearchIndex::Table& table, const std::vector<
         return;
     }
     std::vector<Row>& rows = table.rows;
-    if (changed.size() <= 512) {
-        auto freshRow = fresh.begin();
-        for (const qint64 id : changed) {
-            const bool exists = freshRow != fresh.end() && freshRow->id == id;
-            auto place = std::lower_bound(rows.begin(), rows.end(), id,
-                                          [](const Row& row, qint64 key) { return row.id < key; });
-            const bool held = place != rows.end() && place->id == id;
-            if (held && exists)
-                *place = *freshRow;
-            else if (held)
-                rows.erase(place);
-            else if (exists)
-                rows.insert(place, *freshRow);
-            if (exists)
-                ++freshRow;
-        }
-    } else {
-        std::vector<Row> merged;
-        merged.reserve(rows.size() + fresh.size());
-        auto changedId = changed.begin();
-        auto freshRow = fresh.begin();
-        for (const Row& row : rows) {
-            while (freshRow != fresh.end() && freshRow->id < row.id)
-                merged.push_back(*freshRow++);
-            while (changedId != changed.end() && *changedId < row.id)
-                ++changedId;
-            if (changedId == changed.end() || *changedId != row.id)
-                merged.push_back(row);
-        }
-        merged.insert(merged.end(), freshRow, fresh.end());
-        rows.swap(merged);
-    }
+    mergeChangedRows(rows, changed.data(), changed.data() + changed.size(), fresh, [](const Row&) {});
     // Texts of changed and removed entries are dropped once they outnumber the entries.
     if (table.eventStart.size() > 2 * rows.size() + 1024)
         dropUnusedEvents(table);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
 
@@ -61,7 +62,6 @@ constexpr int kLoadChunk = 50000;
 // typed text asks the database (the numbers stay held).
 constexpr size_t kTextLimit = size_t(256) << 20;
 
-constexpr size_t kMergeThreshold = 512;
 
 void lowerAscii(char* begin, char* end) {
     for (char* c = begin; c != end; ++c) {
@@ -386,43 +386,8 @@ void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64
         }
     }
     std::vector<Row>& rows = part.rows;
-    const size_t count = size_t(changedEnd - changed);
-    if (count <= kMergeThreshold) {
-        auto freshRow = incoming.begin();
-        for (const qint64* id = changed; id != changedEnd; ++id) {
-            const bool exists = freshRow != incoming.end() && freshRow->id == *id;
-            auto place = std::lower_bound(rows.begin(), rows.end(), *id,
-                                          [](const Row& row, qint64 key) { return row.id < key; });
-            const bool held = place != rows.end() && place->id == *id;
-            if (held)
-                part.unusedText += textLength(*place);
-            if (held && exists)
-                *place = *freshRow;
-            else if (held)
-                rows.erase(place);
-            else if (exists)
-                rows.insert(place, *freshRow);
-            if (exists)
-                ++freshRow;
-        }
-    } else {
-        std::vector<Row> merged;
-        merged.reserve(rows.size() + incoming.size());
-        const qint64* changedId = changed;
-        auto freshRow = incoming.begin();
-        for (const Row& row : rows) {
-            while (freshRow != incoming.end() && freshRow->id < row.id)
-                merged.push_back(*freshRow++);
-            while (changedId != changedEnd && *changedId < row.id)
-                ++changedId;
-            if (changedId != changedEnd && *changedId == row.id)
-                part.unusedText += textLength(row);
-            else
-                merged.push_back(row);
-        }
-        merged.insert(merged.end(), freshRow, incoming.end());
-        rows.swap(merged);
-    }
+    mergeChangedRows(rows, changed, changedEnd, incoming,
+                     [&part, &textLength](const Row& row) { part.unusedText += textLength(row); });
 
     // Texts of replaced rows are dropped once they take half the store.
     if (textsHeld && part.unusedText > part.text.size() / 2) {

@@ -1,6 +1,7 @@
 #include "SupplierSearchIndex.h"
 
 #include "AppState.h"
+#include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
 
@@ -26,7 +27,6 @@ constexpr int kLoadChunk = 50000;
 constexpr qint64 kTextPerRow = 48;
 
 // Changes beyond this many are merged in one pass instead of one by one.
-constexpr size_t kMergeThreshold = 512;
 
 void lowerAscii(char* begin, char* end) {
     for (char* c = begin; c != end; ++c) {
@@ -192,42 +192,8 @@ void applyChanges(Database& db, SupplierSearchIndex::Table& table, const std::ve
     }
 
     std::vector<Row>& rows = table.rows;
-    if (changed.size() <= kMergeThreshold) {
-        auto freshRow = fresh.rows.begin();
-        for (const qint64 id : changed) {
-            const bool exists = freshRow != fresh.rows.end() && freshRow->id == id;
-            auto place = std::lower_bound(rows.begin(), rows.end(), id,
-                                          [](const Row& row, qint64 key) { return row.id < key; });
-            const bool held = place != rows.end() && place->id == id;
-            if (held)
-                table.unusedText += place->nameLength + place->codeLength;
-            if (held && exists)
-                *place = *freshRow;
-            else if (held)
-                rows.erase(place);
-            else if (exists)
-                rows.insert(place, *freshRow);
-            if (exists)
-                ++freshRow;
-        }
-    } else {
-        std::vector<Row> merged;
-        merged.reserve(rows.size() + fresh.rows.size());
-        auto changedId = changed.begin();
-        auto freshRow = fresh.rows.begin();
-        for (const Row& row : rows) {
-            while (freshRow != fresh.rows.end() && freshRow->id < row.id)
-                merged.push_back(*freshRow++);
-            while (changedId != changed.end() && *changedId < row.id)
-                ++changedId;
-            if (changedId != changed.end() && *changedId == row.id)
-                table.unusedText += row.nameLength + row.codeLength;
-            else
-                merged.push_back(row);
-        }
-        merged.insert(merged.end(), freshRow, fresh.rows.end());
-        rows.swap(merged);
-    }
+    mergeChangedRows(rows, changed.data(), changed.data() + changed.size(), fresh.rows,
+                     [&table](const Row& row) { table.unusedText += row.nameLength + row.codeLength; });
 
     // Texts of replaced rows are dropped once they take half the store.
     if (table.unusedText > table.text.size() / 2) {
