@@ -4,14 +4,11 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupReadMe.h"
-#include "BackupSettings.h"
 #include "Clock.h"
-#include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFilePaths.h"
 #include "Database.h"
 #include "DateTimeText.h"
-#include "ErrorReport.h"
-#include "MessageBox.h"
 #include "OperationLog.h"
 
 #include <QFile>
@@ -83,17 +80,6 @@ void recordBackup(const QString& event) {
             // Busy or locked: the engine already waited its timeout; try again.
         }
     }
-}
-
-void warnMissingFolder(const QString& folder) {
-    MessageBox::warning(
-        QStringLiteral("指定的系统自动备份数据目录“") + folder +
-            QStringLiteral("” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
-        QStringLiteral("自动备份未完成"));
-    writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
-                 QStringLiteral("” 不存在，自动备份失败！(点主界面点“系统”--“备份数据”，重新指定系统自动"
-                                "备份的保存目录)"),
-             LogWarning);
 }
 
 } // namespace
@@ -203,39 +189,6 @@ void copyDataFile(const QString& target, bool automatic) {
         writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
                      QStringLiteral("”"),
                  LogWarning);
-}
-
-void autoBackup() {
-    try {
-        const std::optional<BackupSettings> settings = BackupSettingsStore::load();
-        if (!settings || !settings->opened)
-            return;
-        const QDateTime now = currentDateTime();
-        if (!isDue(settings->fromDate, settings->times, now.date()))
-            return;
-        const QString folder = settings->path.trimmed();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            warnMissingFolder(folder);
-            return;
-        }
-        const QString target = automaticTarget(folder, now);
-        try {
-            copyDataFile(target, true);
-        } catch (const AppError& error) {
-            reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
-            return;
-        }
-        if (!settings->showMessage)
-            return;
-        if (MessageBox::show(
-                successText(target, true) +
-                    QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
-                QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
-                QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
-            BackupSettingsStore::stopSuccessMessage();
-    } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
-    }
 }
 
 } // namespace BackupEngine

@@ -8,8 +8,8 @@
 
 class QFile;
 
-// Copies of the data file: the automatic backup that runs once per login, and
-// the copy routine it shares with the manual backup. The connection stays open;
+// Copies of the data file: the copy routine that the automatic backup and the
+// manual backup share. The connection stays open;
 // a read transaction holds the file still for the length of the copy.
 namespace BackupEngine {
 
@@ -26,9 +26,6 @@ QString successText(const QString& target, bool automatic);
 // True when `target` names the data file, one of its journal files or the
 // replacement file: a backup there would destroy the data it copies.
 bool isForbiddenTarget(const QString& target);
-
-// Copies the data file when automatic backup is on and due, and reports the outcome.
-void autoBackup();
 
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
 // to open with the key and to hold a whole data file, then renamed over `target`.

@@ -1,7 +1,7 @@
 #include "HistoryListQuery.h"
 
 #include "AppState.h"
-#include "ListView.h"
+#include "ListCellText.h"
 #include "SqlQuery.h"
 
 #include <algorithm>
@@ -96,7 +96,7 @@ QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
         return rows.text(row, QStringLiteral("rndTime"));
     if (key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
         return rows.text(row, QStringLiteral("prjNo")).trimmed();
-    return ListView::cellText(rows.value(row, key));
+    return listCellText(rows.value(row, key));
 }
 
 } // namespace HistoryListQuery

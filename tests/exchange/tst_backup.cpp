@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "AutomaticBackup.h"
 #include "BackupEngine.h"
 #include "BackupReadMe.h"
 #include "Clock.h"
@@ -121,7 +122,7 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -138,7 +139,7 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QVERIFY(!QFile::exists(target));
     }
 
@@ -163,7 +164,7 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
@@ -223,7 +224,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(dbConn->isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
