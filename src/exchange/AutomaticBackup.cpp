@@ -1,6 +1,7 @@
 #include "AutomaticBackup.h"
 
 #include "AppError.h"
+#include "AppState.h"
 #include "BackupEngine.h"
 #include "BackupSettings.h"
 #include "Clock.h"
@@ -29,7 +30,7 @@ void warnMissingFolder(const QString& folder) {
 
 void run() {
     try {
-        const std::optional<BackupSettings> settings = BackupSettingsStore::load();
+        const std::optional<BackupSettings> settings = BackupSettingsStore::load(*dbConn);
         if (!settings || !settings->opened)
             return;
         const QDateTime now = currentDateTime();
@@ -42,7 +43,7 @@ void run() {
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
         try {
-            BackupEngine::copyDataFile(target, true);
+            BackupEngine::copyDataFile(*dbConn, target, true);
         } catch (const AppError& error) {
             reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
             return;
@@ -54,7 +55,7 @@ void run() {
                     QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
                 QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
                 QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
-            BackupSettingsStore::stopSuccessMessage();
+            BackupSettingsStore::stopSuccessMessage(*dbConn);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
     }

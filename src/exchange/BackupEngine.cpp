@@ -67,13 +67,13 @@ void reachStep(Step step) {
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
-void recordBackup(const QString& event) {
+void recordBackup(Database& db, const QString& event) {
     for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
         try {
-            Transaction transaction(*dbConn);
-            writeLogEntry(*dbConn, event, LogMessage, currUserName, currentDateTime());
-            dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
-                            {dateText(currentDateTime().date())});
+            Transaction transaction(db);
+            writeLogEntry(db, event, LogMessage, currUserName, currentDateTime());
+            db.execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
+                       {dateText(currentDateTime().date())});
             transaction.commit();
             return;
         } catch (const AppError&) {
@@ -165,11 +165,11 @@ void removeStalePartials(const QString& folder, const QString& targetName) {
                                  QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
-void copyDataFile(const QString& target, bool automatic) {
+void copyDataFile(Database& db, const QString& target, bool automatic) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
-    if (dbConn->inTransaction())
+    if (db.inTransaction())
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
@@ -180,11 +180,11 @@ void copyDataFile(const QString& target, bool automatic) {
             throw backupError(QStringLiteral("无法读取数据文件（%1）。").arg(source.errorString()));
         // The connection stays open and holds the file still while it is copied: other copies
         // of the program read on, but none can commit a change half-way through it.
-        FileHold hold(*dbConn, FileHold::Kind::Read);
+        FileHold hold(db, FileHold::Kind::Read);
         placeCheckedCopy(source, target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
-    recordBackup(backupText(target, automatic));
+    recordBackup(db, backupText(target, automatic));
     if (!readMeWritten)
         writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
                      QStringLiteral("”"),

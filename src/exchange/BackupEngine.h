@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class Database;
+
 class QFile;
 
 // Copies of the data file: the copy routine that the automatic backup and the
@@ -32,7 +34,7 @@ bool isForbiddenTarget(const QString& target);
 // Only then the backup is logged and the automatic interval restarts. Throws
 // AppError on failure, leaving an existing `target` as it was; the connection
 // stays open throughout.
-void copyDataFile(const QString& target, bool automatic);
+void copyDataFile(Database& db, const QString& target, bool automatic);
 
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and
