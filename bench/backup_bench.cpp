@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             file.open(QIODevice::ReadWrite);
             ::fsync(file.handle());
         }));
-        backupRuns.push_back(milliseconds([&] { BackupEngine::copyDataFile(backup, false); }));
+        backupRuns.push_back(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false); }));
     }
     const double plainMs = median(plainRuns);
     const double flushedMs = median(flushedRuns);

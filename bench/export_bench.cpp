@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     qint64 written = 0;
     const double supplierMs = milliseconds([&] {
         written =
-            ListExport::run(QStringLiteral("Supplier"),
+            ListExport::run(*dbConn, QStringLiteral("Supplier"),
                             {QStringLiteral("SELECT * FROM Supplier WHERE 1=1 ORDER BY ID ASC"), {}}, goOn)
                 .written;
     });
@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
                 QFileInfo(ListExport::outputPath(QStringLiteral("Supplier"))).size() / 1048576.0,
                 peakMegabytes());
 
-    const double logMs = milliseconds(
-        [&] { written = ListExport::run(QStringLiteral("Log"), logExportSource(LogQuery{}), goOn).written; });
+    const double logMs = milliseconds([&] {
+        written = ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), goOn).written;
+    });
     std::printf("log: %lld rows, 6 columns, %.0f ms, %.1f MB workbook, peak memory %.0f MB\n",
                 static_cast<long long>(written), logMs,
                 QFileInfo(ListExport::outputPath(QStringLiteral("Log"))).size() / 1048576.0, peakMegabytes());

@@ -65,9 +65,9 @@ void fill(qint64 projects) {
 double queryMs(const ProjectQuery& query, qint64 perPage, qint64 page) {
     QElapsedTimer timer;
     timer.start();
-    const qint64 total = HistoryListQuery::countRows(query);
+    const qint64 total = HistoryListQuery::countRows(*dbConn, query);
     const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
-    HistoryListQuery::readPage(query, total, window.offset, window.rows);
+    HistoryListQuery::readPage(*dbConn, query, total, window.offset, window.rows);
     return timer.nsecsElapsed() / 1e6;
 }
 

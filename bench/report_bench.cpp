@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     fillSuppliers(20000);
     addProject();
 
-    ReportOptions options = ReportOptions::read();
+    ReportOptions options = ReportOptions::read(*dbConn);
     options.includeNotConfirmed = options.includeMemo = options.includeCondition = options.include12Fields =
         true;
     options.signContent = QStringLiteral("抽签人签字:                  监督人签字: ");
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
         timer.start();
-        HistoryReport(QStringLiteral("ZB2026-099"), options).produce({});
+        HistoryReport(*dbConn, QStringLiteral("ZB2026-099"), options).produce({});
         workbook.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         frmHistoryReport dialog(QStringLiteral("ZB2026-099"), nullptr);

@@ -28,10 +28,10 @@ void grab(QWidget& window, const QString& folder, const QString& name) {
 void shootLotToolWindows(const QString& outputFolder) {
     const char* draws[] = {"值班", "年会抽奖", "座位", "出差人选", "DEMO", "卫生轮值", "午餐"};
     for (int i = 0; i < 7; ++i)
-        LotDrawStore::addDraw({QString::fromUtf8(draws[i]), i + 1, i + 1});
+        LotDrawStore::addDraw(*dbConn, {QString::fromUtf8(draws[i]), i + 1, i + 1});
     const QStringList names{"张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十"};
     for (int i = 0; i < names.size(); ++i)
-        LotValueStore::addValue(QStringLiteral("值班"), {names.at(i), i + 1});
+        LotValueStore::addValue(*dbConn, QStringLiteral("值班"), {names.at(i), i + 1});
     {
         frmCQ window;
         window.showList();
@@ -46,9 +46,9 @@ void shootLotToolWindows(const QString& outputFolder) {
         grab(window, outputFolder, QStringLiteral("frmCqValue_icons"));
         window.chooseView(QStringLiteral("V4"));
     }
-    LotDrawStore::startMemory(QStringLiteral("值班"));
-    LotHistoryStore::savePick(QStringLiteral("值班"), QStringLiteral("王五"), true);
-    LotHistoryStore::savePick(QStringLiteral("值班"), QStringLiteral("李四"), true);
+    LotDrawStore::startMemory(*dbConn, QStringLiteral("值班"));
+    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("王五"), true);
+    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("李四"), true);
     {
         frmCqRand window(QStringLiteral("值班"), names);
         window.loadWindow();

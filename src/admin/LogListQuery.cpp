@@ -1,6 +1,5 @@
 #include "LogListQuery.h"
 
-#include "AppState.h"
 #include "Database.h"
 #include "DateTimeText.h"
 #include "RowsById.h"
@@ -94,7 +93,7 @@ std::shared_ptr<const std::vector<qint64>> heldIds(const LogQuery& query) {
 }
 
 // The entries of these numbers (newest first), read by number.
-RecordSet readEntries(const std::vector<qint64>& newestFirst) {
+RecordSet readEntries(Database& db, const std::vector<qint64>& newestFirst) {
     QStringList columns;
     std::vector<QVariantList> rows;
     rows.reserve(newestFirst.size());
@@ -115,10 +114,10 @@ RecordSet readEntries(const std::vector<qint64>& newestFirst) {
         return {};
     // A run of consecutive numbers is one range of the table.
     if (newestFirst.front() - newestFirst.back() == qint64(newestFirst.size()) - 1) {
-        dbConn->forEachRowView(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
-                               {newestFirst.back(), newestFirst.front()}, keep);
+        db.forEachRowView(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
+                          {newestFirst.back(), newestFirst.front()}, keep);
     } else {
-        forEachRowOfIds(*dbConn, QStringLiteral("SELECT * FROM Log WHERE ID IN (%1) ORDER BY ID DESC"),
+        forEachRowOfIds(db, QStringLiteral("SELECT * FROM Log WHERE ID IN (%1) ORDER BY ID DESC"),
                         newestFirst.data(), newestFirst.size(), keep);
     }
     return RecordSet(columns, std::move(rows));
@@ -126,15 +125,15 @@ RecordSet readEntries(const std::vector<qint64>& newestFirst) {
 
 } // namespace
 
-qint64 countRows(const LogQuery& query) {
+qint64 countRows(Database& db, const LogQuery& query) {
     if (const auto held = heldIds(query))
         return qint64(held->size());
-    return dbConn
-        ->query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE ") + query.condition(), query.values())
+    return db
+        .query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE ") + query.condition(), query.values())
         .integer(0, QStringLiteral("n"));
 }
 
-RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
+RecordSet readPage(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
     if (rows <= 0)
         return {};
     if (const auto held = heldIds(query)) {
@@ -143,7 +142,7 @@ RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 ro
         std::vector<qint64> page;
         for (qint64 i = count - 1 - offset; i >= 0 && i > count - 1 - offset - rows; --i)
             page.push_back((*held)[size_t(i)]);
-        return readEntries(page);
+        return readEntries(db, page);
     }
     const QString from = QStringLiteral("FROM Log WHERE ") + query.condition();
     QVariantList params = query.values();
@@ -155,21 +154,21 @@ RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 ro
         QVariantList skip = params;
         skip << (fromOldest ? total - offset - 1 : offset);
         const RecordSet boundary =
-            dbConn->query(QStringLiteral("SELECT ID ") + from +
-                              (fromOldest ? QStringLiteral(" ORDER BY ID ASC") : LogQuery::newestFirst()) +
-                              QStringLiteral(" LIMIT 1 OFFSET ?"),
-                          skip);
+            db.query(QStringLiteral("SELECT ID ") + from +
+                         (fromOldest ? QStringLiteral(" ORDER BY ID ASC") : LogQuery::newestFirst()) +
+                         QStringLiteral(" LIMIT 1 OFFSET ?"),
+                     skip);
         if (boundary.isEmpty())
             return {};
         params << boundary.integer(0, QStringLiteral("ID"));
         params << rows;
-        return dbConn->query(QStringLiteral("SELECT * ") + from + QStringLiteral(" AND ID <= ?") +
-                                 LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"),
-                             params);
+        return db.query(QStringLiteral("SELECT * ") + from + QStringLiteral(" AND ID <= ?") +
+                            LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"),
+                        params);
     }
     params << rows;
-    return dbConn->query(
-        QStringLiteral("SELECT * ") + from + LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"), params);
+    return db.query(QStringLiteral("SELECT * ") + from + LogQuery::newestFirst() + QStringLiteral(" LIMIT ?"),
+                    params);
 }
 
 QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
@@ -192,28 +191,28 @@ QString typeText(int logType) {
     }
 }
 
-RecordSet entry(qint64 id) {
-    return dbConn->query(QStringLiteral("SELECT * FROM Log WHERE ID = ?"), {id});
+RecordSet entry(Database& db, qint64 id) {
+    return db.query(QStringLiteral("SELECT * FROM Log WHERE ID = ?"), {id});
 }
 
 QString protectedEvent() {
     return QStringLiteral("批量增加专家“工龄”、“从事专业年限”");
 }
 
-qint64 removeEntries(const QList<qint64>& ids) {
+qint64 removeEntries(Database& db, const QList<qint64>& ids) {
     qint64 removed = 0;
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     for (qint64 id : ids)
-        removed += dbConn->execute(QStringLiteral("DELETE FROM Log WHERE ID = ? AND trim(Event) <> ?"),
-                                   {id, protectedEvent()});
+        removed += db.execute(QStringLiteral("DELETE FROM Log WHERE ID = ? AND trim(Event) <> ?"),
+                              {id, protectedEvent()});
     transaction.commit();
     return removed;
 }
 
-QString feedbackText(const QList<qint64>& ids) {
+QString feedbackText(Database& db, const QList<qint64>& ids) {
     QString text;
     for (qint64 id : ids) {
-        const RecordSet row = entry(id);
+        const RecordSet row = entry(db, id);
         if (row.isEmpty())
             continue;
         text += QStringLiteral("·[日志类型]") +

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+class Database;
+
 // How the log viewer narrows the entries, reads one page of them and acts on
 // chosen entries by number.
 namespace LogListQuery {
@@ -32,10 +34,10 @@ std::optional<LogSearchIndex::Filter> indexFilter(const LogQuery& query);
 
 // Count and page are answered from the log held in memory (LogSearchIndex::shared())
 // when it can, else by the database.
-qint64 countRows(const LogQuery& query);
+qint64 countRows(Database& db, const LogQuery& query);
 
 // Rows `offset` to `offset + rows - 1` of the query, newest first.
-RecordSet readPage(const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
+RecordSet readPage(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
 
 // The text of one cell by its column key; `row` is a row of the Log table.
 QString cellText(const RecordSet& rows, qint64 row, const QString& key);
@@ -44,17 +46,17 @@ QString cellText(const RecordSet& rows, qint64 row, const QString& key);
 QString typeText(int logType);
 
 // One entry by number; empty when it is gone.
-RecordSet entry(qint64 id);
+RecordSet entry(Database& db, qint64 id);
 
 // The entry text that a removal always keeps.
 QString protectedEvent();
 
 // Deletes the entries by number in one transaction, all or none, keeping any
 // whose trimmed event text is the protected one; returns how many went.
-qint64 removeEntries(const QList<qint64>& ids);
+qint64 removeEntries(Database& db, const QList<qint64>& ids);
 
 // The feedback records of the entries by number, in that order; numbers no
 // longer found add nothing.
-QString feedbackText(const QList<qint64>& ids);
+QString feedbackText(Database& db, const QList<qint64>& ids);
 
 } // namespace LogListQuery

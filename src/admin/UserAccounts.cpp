@@ -31,22 +31,21 @@ QString levelText(qint64 level) {
     }
 }
 
-Outcome addAccount(const QString& name, int level, const QString& password) {
+Outcome addAccount(Database& db, const QString& name, int level, const QString& password) {
     // Hashing is slow: done before the data file is locked.
     const QString hashed = PasswordHash::hash(password);
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     // Names are unique without regard to letter case (the column compares so).
     const RecordSet existing =
-        dbConn->query(QStringLiteral("SELECT Name FROM Users WHERE Name = ? LIMIT 1"), {name});
+        db.query(QStringLiteral("SELECT Name FROM Users WHERE Name = ? LIMIT 1"), {name});
     if (!existing.isEmpty())
         return Outcome::NameTaken;
-    dbConn->execute(
-        QStringLiteral("INSERT INTO Users (Name, Class, Password, lastLogin) VALUES (?, ?, ?, ?)"),
-        {name, level, hashed, dateTimeText(currentDateTime())});
+    db.execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, lastLogin) VALUES (?, ?, ?, ?)"),
+               {name, level, hashed, dateTimeText(currentDateTime())});
     if (!isTemplateAccount(name)) {
         // Layouts left behind under this name would double the columns.
-        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE userName = ?"), {name});
-        dbConn->execute(
+        db.execute(QStringLiteral("DELETE FROM selCol WHERE userName = ?"), {name});
+        db.execute(
             QStringLiteral(
                 "INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment, "
                 "Display, Sort, DSort, DWidth, DDisplay) "
@@ -58,42 +57,43 @@ Outcome addAccount(const QString& name, int level, const QString& password) {
     return Outcome::Done;
 }
 
-Outcome modifyAccount(const QString& name, int level, const std::optional<QString>& newPassword,
+Outcome modifyAccount(Database& db, const QString& name, int level, const std::optional<QString>& newPassword,
                       const std::optional<QString>& oldPassword) {
     const QString hashed = newPassword ? PasswordHash::hash(*newPassword) : QString();
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     const RecordSet row =
-        dbConn->query(QStringLiteral("SELECT Password FROM Users WHERE Name = ? LIMIT 1"), {name});
+        db.query(QStringLiteral("SELECT Password FROM Users WHERE Name = ? LIMIT 1"), {name});
     if (row.isEmpty())
         return Outcome::NotFound;
     if (oldPassword && !PasswordRule::matches(row.text(0, QStringLiteral("Password")), *oldPassword))
         return Outcome::WrongOldPassword;
-    dbConn->execute(QStringLiteral("UPDATE Users SET Class = ? WHERE Name = ?"), {level, name});
+    db.execute(QStringLiteral("UPDATE Users SET Class = ? WHERE Name = ?"), {level, name});
     if (newPassword)
-        dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"), {hashed, name});
+        db.execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"), {hashed, name});
     transaction.commit();
     return Outcome::Done;
 }
 
-Outcome changePassword(const QString& name, const QString& oldPassword, const QString& newPassword) {
+Outcome changePassword(Database& db, const QString& name, const QString& oldPassword,
+                       const QString& newPassword) {
     const QString hashed = PasswordHash::hash(newPassword);
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     const RecordSet row =
-        dbConn->query(QStringLiteral("SELECT Password FROM Users WHERE Name = ? LIMIT 1"), {name});
+        db.query(QStringLiteral("SELECT Password FROM Users WHERE Name = ? LIMIT 1"), {name});
     if (row.isEmpty())
         return Outcome::NotFound;
     if (!PasswordRule::matches(row.text(0, QStringLiteral("Password")), oldPassword))
         return Outcome::WrongOldPassword;
-    dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"), {hashed, name});
+    db.execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"), {hashed, name});
     transaction.commit();
     return Outcome::Done;
 }
 
-void removeAccount(const QString& name) {
-    Transaction transaction(*dbConn);
-    dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = ?"), {name});
+void removeAccount(Database& db, const QString& name) {
+    Transaction transaction(db);
+    db.execute(QStringLiteral("DELETE FROM Users WHERE Name = ?"), {name});
     if (!isTemplateAccount(name))
-        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE userName = ?"), {name});
+        db.execute(QStringLiteral("DELETE FROM selCol WHERE userName = ?"), {name});
     transaction.commit();
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class Database;
+
 // The accounts in the Users table and the column layouts they own. Each change
 // is one transaction that checks the rows it depends on inside it; passwords
 // are stored only as hashes.
@@ -15,18 +17,19 @@ enum class Outcome { Done, NameTaken, NotFound, WrongOldPassword };
 
 // Adds the account with the present time as its last login and, unless it is
 // named admin, a copy of admin's default column layouts.
-Outcome addAccount(const QString& name, int level, const QString& password);
+Outcome addAccount(Database& db, const QString& name, int level, const QString& password);
 
 // Sets the level and, when newPassword is given, the password. With
 // oldPassword given the stored password must match it first.
-Outcome modifyAccount(const QString& name, int level, const std::optional<QString>& newPassword,
+Outcome modifyAccount(Database& db, const QString& name, int level, const std::optional<QString>& newPassword,
                       const std::optional<QString>& oldPassword);
 
 // Replaces the password of an account after checking its old one.
-Outcome changePassword(const QString& name, const QString& oldPassword, const QString& newPassword);
+Outcome changePassword(Database& db, const QString& name, const QString& oldPassword,
+                       const QString& newPassword);
 
 // Deletes the account and its column layouts; admin's layouts stay, being
 // the template of every new account.
-void removeAccount(const QString& name);
+void removeAccount(Database& db, const QString& name);
 
 } // namespace UserAccounts

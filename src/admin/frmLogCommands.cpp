@@ -102,7 +102,7 @@ void frmLog::lstView_DblClick() {
         const QTreeWidgetItem* item = lstView->topLevelItem(int(currItem - 1));
         const qint64 id = item->data(0, LogIdRole).toLongLong();
         const int type = item->data(0, LogTypeRole).toInt();
-        const RecordSet entry = LogListQuery::entry(id);
+        const RecordSet entry = LogListQuery::entry(*dbConn, id);
         if (entry.isEmpty())
             return;
         if (!m_detail)
@@ -137,7 +137,7 @@ void frmLog::Remove() {
     m_returnPage = currPage;
     try {
         setEnabled(false);
-        LogListQuery::removeEntries(ids);
+        LogListQuery::removeEntries(*dbConn, ids);
     } catch (const AppError& error) {
         // The transaction has rolled back: every entry is still there.
         reportError(error, {QStringLiteral("日志--删除日志"), QString(), this, ReportVariant::Full});
@@ -164,7 +164,7 @@ void frmLog::feedBack() {
     if (!frmMain::hasWindow(kFeedbackWindow))
         return;
     try {
-        const QString content = LogListQuery::feedbackText(ids);
+        const QString content = LogListQuery::feedbackText(*dbConn, ids);
         FeedbackPage::open(FeedbackPage::address(content, sysInfo), this, WebPageOpener::Showing::Modeless);
     } catch (const AppError& error) {
         reportToolbarError(error, this);

@@ -42,7 +42,7 @@ void frmLog::showList(qint64& thePage) {
         // Below level 3 a user sees only the own entries, whatever the list shows.
         query.ownerName = currUserLevel < SuperAdministrator ? currUserName : QString();
         SQL = query;
-        const qint64 total = LogListQuery::countRows(query);
+        const qint64 total = LogListQuery::countRows(*dbConn, query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -50,7 +50,7 @@ void frmLog::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             setEnabled(false);
-            fillRows(LogListQuery::readPage(query, total, page.offset, page.rows));
+            fillRows(LogListQuery::readPage(*dbConn, query, total, page.offset, page.rows));
             setEnabled(true);
             currPage = page.page;
         }

@@ -120,7 +120,7 @@ void frmModiPwd::cmdOk_Click() {
     }
     UserAccounts::Outcome outcome;
     try {
-        outcome = UserAccounts::changePassword(currUserName, txtPwd[0]->text(), newPassword);
+        outcome = UserAccounts::changePassword(*dbConn, currUserName, txtPwd[0]->text(), newPassword);
     } catch (const AppError& error) {
         MessageBox::error(error.description());
         return;

@@ -128,7 +128,8 @@ bool frmUsers::checkSaveInput(QString& name, int& level) {
 }
 
 bool frmUsers::saveNewAccount(const QString& name, int level) {
-    if (UserAccounts::addAccount(name, level, txtPassword->text()) == UserAccounts::Outcome::NameTaken) {
+    if (UserAccounts::addAccount(*dbConn, name, level, txtPassword->text()) ==
+        UserAccounts::Outcome::NameTaken) {
         // Another copy of the program added it meanwhile.
         MessageBox::warning(QStringLiteral("该用户名已经存在，请用其他用户名！"),
                             QStringLiteral("用户已存在"));
@@ -146,7 +147,7 @@ bool frmUsers::saveModifiedAccount(const QString& name, int level) {
     const std::optional<QString> newPassword =
         keepPassword ? std::nullopt : std::optional<QString>(txtPassword->text());
     const std::optional<QString> oldPassword = own ? std::optional<QString>(txtOld->text()) : std::nullopt;
-    switch (UserAccounts::modifyAccount(name, level, newPassword, oldPassword)) {
+    switch (UserAccounts::modifyAccount(*dbConn, name, level, newPassword, oldPassword)) {
     case UserAccounts::Outcome::WrongOldPassword:
         MessageBox::error(QStringLiteral("原密码输入有误！"), QStringLiteral("错误"));
         txtOld->setFocus();
@@ -201,7 +202,7 @@ void frmUsers::Remove() {
                          QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
-        UserAccounts::removeAccount(name);
+        UserAccounts::removeAccount(*dbConn, name);
     } catch (const AppError& error) {
         MessageBox::error(error.description(), QStringLiteral("错误"));
         return;

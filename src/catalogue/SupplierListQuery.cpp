@@ -1,7 +1,6 @@
 #include "SupplierListQuery.h"
 
 #include "AppState.h"
-#include "ListView.h"
 #include "RowsById.h"
 
 #include <algorithm>
@@ -155,19 +154,18 @@ PagingState pagingState(qint64 page, qint64 pageCount) {
     return state;
 }
 
-QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list) {
+QHash<QString, QHash<qint64, QString>> referenceNames(Database& db, const QStringList& columnKeys) {
     static const QHash<QString, QString> tables = {{"moneyType", "moneyType"},
                                                    {"Province", "Province"},
                                                    {"City", "City"},
                                                    {"bigClass", "BigClass"},
                                                    {"smallClass", "SmallClass"}};
     QHash<QString, QHash<qint64, QString>> lookups;
-    for (int column = 0; column < list->columnCountOfHeaders(); ++column) {
-        const QString key = list->columnAt(column).key;
+    for (const QString& key : columnKeys) {
         const QString table = tables.value(key);
         if (table.isEmpty() || lookups.contains(key))
             continue;
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID, Name FROM ") + table);
+        const RecordSet rows = db.query(QStringLiteral("SELECT ID, Name FROM ") + table);
         QHash<qint64, QString>& names = lookups[key];
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             names.insert(rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")));

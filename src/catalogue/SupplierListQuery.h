@@ -10,9 +10,8 @@
 #include <functional>
 #include <vector>
 
+class Database;
 class RowView;
-
-class ListView;
 
 // How the supplier list narrows its base query and splits it into pages.
 namespace SupplierListQuery {
@@ -49,9 +48,9 @@ QStringList supplierColumns();
 void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
                      const std::function<void(const RowView& row)>& visit);
 
-// The names standing for the IDs of the list's reference columns (currency,
-// province, city, classes) by column key; each table is read once.
-QHash<QString, QHash<qint64, QString>> referenceNames(const ListView* list);
+// The names standing for the IDs of the reference columns among `columnKeys`
+// (currency, province, city, classes) by column key; each table is read once.
+QHash<QString, QHash<qint64, QString>> referenceNames(Database& db, const QStringList& columnKeys);
 
 // Which paging commands lead somewhere.
 struct PagingState {

@@ -44,7 +44,7 @@ void frmMain::showList(qint64& thePage) {
     };
     try {
         // Names for the ID columns on show.
-        const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(lstView);
+        const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(*dbConn, lstView->columnKeys());
         lstView->arrangeColumnsByTag();
 
         const SupplierListFilter filter{SQL, listMode, searchField, searchKeyword};

@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include "ListCellText.h"
+
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -52,12 +54,15 @@ Qt::Alignment ListView::qtAlignment(int alignment) {
     }
 }
 
+QStringList ListView::columnKeys() const {
+    QStringList keys;
+    for (const Column& column : m_columns)
+        keys << column.key;
+    return keys;
+}
+
 QString ListView::cellText(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+    return listCellText(value);
 }
 
 void ListView::clearColumns() {

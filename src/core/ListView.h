@@ -22,6 +22,8 @@ public:
     void addColumn(const Column& column);
     int columnCountOfHeaders() const { return int(m_columns.size()); }
     const Column& columnAt(int logicalIndex) const { return m_columns.at(size_t(logicalIndex)); }
+    // The keys of the columns in logical order.
+    QStringList columnKeys() const;
     // -1 when no column has that key (compared without regard to letter case).
     int columnOfKey(const QString& key) const;
     int columnWidthPixels(int logicalIndex) const;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+class Database;
+
 // Storing which of a project's drawn suppliers confirmed, all rows in one
 // transaction. The project is checked inside it: an archived project keeps
 // its ticks. Errors are thrown after the rollback.
@@ -15,6 +17,6 @@ struct Tick {
 
 enum class Outcome { Saved, Archived, ProjectGone };
 
-Outcome store(const QString& prjNo, const std::vector<Tick>& ticks);
+Outcome store(Database& db, const QString& prjNo, const std::vector<Tick>& ticks);
 
 } // namespace ConfirmationStore

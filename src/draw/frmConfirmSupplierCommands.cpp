@@ -122,7 +122,7 @@ void frmConfirmSupplier::Save() {
     setBusy(true);
     ConfirmationStore::Outcome outcome;
     try {
-        outcome = ConfirmationStore::store(prjoConfirmNo, ticks);
+        outcome = ConfirmationStore::store(*dbConn, prjoConfirmNo, ticks);
     } catch (const AppError& error) {
         // Nothing was stored; the ticks stay on screen for another try.
         setBusy(false);

@@ -4,14 +4,11 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupReadMe.h"
-#include "BackupSettings.h"
 #include "Clock.h"
-#include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFilePaths.h"
 #include "Database.h"
 #include "DateTimeText.h"
-#include "ErrorReport.h"
-#include "MessageBox.h"
 #include "OperationLog.h"
 
 #include <QFile>
@@ -70,30 +67,19 @@ void reachStep(Step step) {
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
-void recordBackup(const QString& event) {
+void recordBackup(Database& db, const QString& event) {
     for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
         try {
-            Transaction transaction(*dbConn);
-            writeLogEntry(*dbConn, event, LogMessage, currUserName, currentDateTime());
-            dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
-                            {dateText(currentDateTime().date())});
+            Transaction transaction(db);
+            writeLogEntry(db, event, LogMessage, currUserName, currentDateTime());
+            db.execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
+                       {dateText(currentDateTime().date())});
             transaction.commit();
             return;
         } catch (const AppError&) {
             // Busy or locked: the engine already waited its timeout; try again.
         }
     }
-}
-
-void warnMissingFolder(const QString& folder) {
-    MessageBox::warning(
-        QStringLiteral("指定的系统自动备份数据目录“") + folder +
-            QStringLiteral("” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
-        QStringLiteral("自动备份未完成"));
-    writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
-                 QStringLiteral("” 不存在，自动备份失败！(点主界面点“系统”--“备份数据”，重新指定系统自动"
-                                "备份的保存目录)"),
-             LogWarning);
 }
 
 } // namespace
@@ -179,11 +165,11 @@ void removeStalePartials(const QString& folder, const QString& targetName) {
                                  QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
-void copyDataFile(const QString& target, bool automatic) {
+void copyDataFile(Database& db, const QString& target, bool automatic) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
-    if (dbConn->inTransaction())
+    if (db.inTransaction())
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
@@ -194,48 +180,15 @@ void copyDataFile(const QString& target, bool automatic) {
             throw backupError(QStringLiteral("无法读取数据文件（%1）。").arg(source.errorString()));
         // The connection stays open and holds the file still while it is copied: other copies
         // of the program read on, but none can commit a change half-way through it.
-        FileHold hold(*dbConn, FileHold::Kind::Read);
+        FileHold hold(db, FileHold::Kind::Read);
         placeCheckedCopy(source, target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
-    recordBackup(backupText(target, automatic));
+    recordBackup(db, backupText(target, automatic));
     if (!readMeWritten)
         writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
                      QStringLiteral("”"),
                  LogWarning);
-}
-
-void autoBackup() {
-    try {
-        const std::optional<BackupSettings> settings = BackupSettingsStore::load();
-        if (!settings || !settings->opened)
-            return;
-        const QDateTime now = currentDateTime();
-        if (!isDue(settings->fromDate, settings->times, now.date()))
-            return;
-        const QString folder = settings->path.trimmed();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            warnMissingFolder(folder);
-            return;
-        }
-        const QString target = automaticTarget(folder, now);
-        try {
-            copyDataFile(target, true);
-        } catch (const AppError& error) {
-            reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
-            return;
-        }
-        if (!settings->showMessage)
-            return;
-        if (MessageBox::show(
-                successText(target, true) +
-                    QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
-                QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
-                QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
-            BackupSettingsStore::stopSuccessMessage();
-    } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
-    }
 }
 
 } // namespace BackupEngine

@@ -6,10 +6,12 @@
 #include <functional>
 #include <optional>
 
+class Database;
+
 class QFile;
 
-// Copies of the data file: the automatic backup that runs once per login, and
-// the copy routine it shares with the manual backup. The connection stays open;
+// Copies of the data file: the copy routine that the automatic backup and the
+// manual backup share. The connection stays open;
 // a read transaction holds the file still for the length of the copy.
 namespace BackupEngine {
 
@@ -27,15 +29,12 @@ QString successText(const QString& target, bool automatic);
 // replacement file: a backup there would destroy the data it copies.
 bool isForbiddenTarget(const QString& target);
 
-// Copies the data file when automatic backup is on and due, and reports the outcome.
-void autoBackup();
-
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
 // to open with the key and to hold a whole data file, then renamed over `target`.
 // Only then the backup is logged and the automatic interval restarts. Throws
 // AppError on failure, leaving an existing `target` as it was; the connection
 // stays open throughout.
-void copyDataFile(const QString& target, bool automatic);
+void copyDataFile(Database& db, const QString& target, bool automatic);
 
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and

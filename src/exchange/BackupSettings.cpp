@@ -1,6 +1,6 @@
 #include "BackupSettings.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 bool BackupSettings::operator==(const BackupSettings& other) const {
     return opened == other.opened && showMessage == other.showMessage && path == other.path &&
@@ -9,8 +9,8 @@ bool BackupSettings::operator==(const BackupSettings& other) const {
 
 namespace BackupSettingsStore {
 
-std::optional<BackupSettings> load() {
-    const RecordSet row = dbConn->query(QStringLiteral(
+std::optional<BackupSettings> load(Database& db) {
+    const RecordSet row = db.query(QStringLiteral(
         "SELECT BackupOpend, BackupFromDate, BackupPath, BackupTimes, BackUpMsg FROM publicSet LIMIT 1"));
     if (row.isEmpty())
         return std::nullopt;
@@ -23,16 +23,15 @@ std::optional<BackupSettings> load() {
     return settings;
 }
 
-bool store(const BackupSettings& settings) {
-    return dbConn->execute(
-               QStringLiteral("UPDATE publicSet SET BackupOpend = ?, BackUpMsg = ?, BackupPath = ?, "
-                              "BackupFromDate = ?, BackupTimes = ?"),
-               {int(settings.opened), int(settings.showMessage), settings.path, settings.fromDate,
-                settings.times}) > 0;
+bool store(Database& db, const BackupSettings& settings) {
+    return db.execute(QStringLiteral("UPDATE publicSet SET BackupOpend = ?, BackUpMsg = ?, BackupPath = ?, "
+                                     "BackupFromDate = ?, BackupTimes = ?"),
+                      {int(settings.opened), int(settings.showMessage), settings.path, settings.fromDate,
+                       settings.times}) > 0;
 }
 
-void stopSuccessMessage() {
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET BackUpMsg = 0"));
+void stopSuccessMessage(Database& db) {
+    db.execute(QStringLiteral("UPDATE publicSet SET BackUpMsg = 0"));
 }
 
 QString changeText(const BackupSettings& settings) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class Database;
+
 // The automatic-backup settings kept in the one publicSet row.
 struct BackupSettings {
     bool opened = false;      // BackupOpend: automatic backup on
@@ -18,11 +20,11 @@ struct BackupSettings {
 namespace BackupSettingsStore {
 
 // Empty when the data file holds no publicSet row.
-std::optional<BackupSettings> load();
+std::optional<BackupSettings> load(Database& db);
 // False when there is no publicSet row to store them in. Throws AppError.
-bool store(const BackupSettings& settings);
+bool store(Database& db, const BackupSettings& settings);
 // The user asked for no more boxes after automatic backups.
-void stopSuccessMessage();
+void stopSuccessMessage(Database& db);
 
 // The operation-log text of a change of the settings.
 QString changeText(const BackupSettings& settings);

@@ -1,5 +1,6 @@
 #include "BackupWindows.h"
 
+#include "AutomaticBackup.h"
 #include "BackupEngine.h"
 #include "DataFile.h"
 #include "DataRestore.h"
@@ -9,7 +10,7 @@
 void registerBackupWindows() {
     frmMain::registerWindow(QStringLiteral("frmBackupData"),
                             [](frmMain* main) { frmBackupData::showModalOver(main); });
-    frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { BackupEngine::autoBackup(); });
+    frmMain::registerWindow(QStringLiteral("autoBackup"), [](frmMain*) { AutomaticBackup::run(); });
     frmMain::registerWindow(QStringLiteral("restore"), [](frmMain* window) {
         if (restoreDataFile(window, readNewMarker()))
             window->startOver();

@@ -14,11 +14,11 @@
 
 namespace {
 
-std::unique_ptr<ExportRowWriter> rowWriterFor(const QString& action) {
+std::unique_ptr<ExportRowWriter> rowWriterFor(Database& db, const QString& action) {
     if (action == u"Supplier")
-        return std::make_unique<SupplierRowWriter>();
+        return std::make_unique<SupplierRowWriter>(db);
     if (action == u"Project")
-        return std::make_unique<ProjectRowWriter>();
+        return std::make_unique<ProjectRowWriter>(db);
     return std::make_unique<LogRowWriter>();
 }
 
@@ -57,7 +57,7 @@ QString ListExport::stoppedText(qint64 written, qint64 total) {
     return QStringLiteral("导出已停止：共 %1 行，已导出 %2 行。").arg(total).arg(written);
 }
 
-ListExport::Result ListExport::run(const QString& action, const ExportSource& source,
+ListExport::Result ListExport::run(Database& db, const QString& action, const ExportSource& source,
                                    const Progress& progress) {
     if (tempPath.isEmpty())
         throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);
@@ -65,9 +65,9 @@ ListExport::Result ListExport::run(const QString& action, const ExportSource& so
 
     Workbook workbook = Workbook::open(templatePath(action));
     Worksheet& sheet = workbook.worksheet(action);
-    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(action);
+    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(db, action);
 
-    const RecordSet records = dbConn->query(source.sql, source.values);
+    const RecordSet records = db.query(source.sql, source.values);
     Result result;
     result.total = records.rowCount();
     writer->writeHeader(sheet);

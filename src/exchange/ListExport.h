@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class Database;
+
 // One export of a list into its workbook: the template Support/MOD/<Action>.xltx,
 // its worksheet <Action> filled row by row, saved as <Action>.xlsx in the
 // private temp folder. Failures are thrown as AppError; nothing is saved then.
@@ -25,5 +27,6 @@ public:
     // The note written below the rows of a stopped export, and shown by the window.
     static QString stoppedText(qint64 written, qint64 total);
 
-    static Result run(const QString& action, const ExportSource& source, const Progress& progress);
+    static Result run(Database& db, const QString& action, const ExportSource& source,
+                      const Progress& progress);
 };

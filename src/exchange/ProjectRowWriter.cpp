@@ -12,7 +12,7 @@ constexpr int kFirstFieldColumn = 9;
 } // namespace
 
 void ProjectRowWriter::writeHeader(Worksheet& sheet) {
-    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    const RecordSet settings = m_db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (settings.isEmpty())
         return;
     for (int field = 1; field <= 12; ++field) {

@@ -1,8 +1,8 @@
 #include "SupplierImport.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "ChineseText.h"
+#include "Database.h"
 #include "ImportColumns.h"
 #include "ImportRights.h"
 #include "OperationLog.h"
@@ -51,44 +51,43 @@ struct Lookups {
     std::array<QString, 7> customTitles;
     QSet<QString> registerNames;
 
-    static void fill(QHash<QString, qint64>& into, const QString& sql) {
-        dbConn->forEachRow(sql, {}, [&](const QVariantList& row) {
+    static void fill(Database& db, QHash<QString, qint64>& into, const QString& sql) {
+        db.forEachRow(sql, {}, [&](const QVariantList& row) {
             const QString key = nameKey(row.at(1).toString());
             if (!key.isEmpty() && !into.contains(key)) // the first in the list's order wins
                 into.insert(key, row.at(0).toLongLong());
         });
     }
-    static void fillOwned(QHash<QString, qint64>& into, const QString& sql) {
-        dbConn->forEachRow(sql, {}, [&](const QVariantList& row) {
+    static void fillOwned(Database& db, QHash<QString, qint64>& into, const QString& sql) {
+        db.forEachRow(sql, {}, [&](const QVariantList& row) {
             const QString key = pairKey(row.at(2).toLongLong(), row.at(1).toString());
             if (!into.contains(key))
                 into.insert(key, row.at(0).toLongLong());
         });
     }
 
-    void load() {
-        fill(bigClasses, QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY Sort, ID"));
-        fillOwned(smallClasses,
+    void load(Database& db) {
+        fill(db, bigClasses, QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY Sort, ID"));
+        fillOwned(db, smallClasses,
                   QStringLiteral("SELECT ID, Name, BigClass FROM SmallClass ORDER BY Sort, ID"));
-        fill(provinces, QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID"));
-        fillOwned(cities, QStringLiteral("SELECT ID, Name, Province FROM City ORDER BY Sort, ID"));
-        fill(moneyTypes, QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID"));
+        fill(db, provinces, QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID"));
+        fillOwned(db, cities, QStringLiteral("SELECT ID, Name, Province FROM City ORDER BY Sort, ID"));
+        fill(db, moneyTypes, QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID"));
         // The editor offers the first currency to a new supplier.
-        const RecordSet first = dbConn->query(QStringLiteral("SELECT ID FROM moneyType ORDER BY ID LIMIT 1"));
+        const RecordSet first = db.query(QStringLiteral("SELECT ID FROM moneyType ORDER BY ID LIMIT 1"));
         firstMoneyType = first.isEmpty() ? 0 : first.integer(0, QStringLiteral("ID"));
         // The table names are Pro1 to Pro6, never typed text.
         for (int i = 1; i <= 6; ++i)
-            fill(properties[size_t(i)], QStringLiteral("SELECT ID, Name FROM Pro%1 ORDER BY ID").arg(i));
-        const RecordSet titles = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+            fill(db, properties[size_t(i)], QStringLiteral("SELECT ID, Name FROM Pro%1 ORDER BY ID").arg(i));
+        const RecordSet titles = db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
         for (int i = 1; i <= 6; ++i) {
             if (titles.isEmpty())
                 break;
             propertyTitles[size_t(i)] = titles.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed();
             customTitles[size_t(i)] = titles.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed();
         }
-        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const QVariantList& row) {
-            registerNames.insert(nameKey(row.at(0).toString()));
-        });
+        db.forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {},
+                      [&](const QVariantList& row) { registerNames.insert(nameKey(row.at(0).toString())); });
     }
 
     QString propertyTitle(int list) const {
@@ -417,8 +416,9 @@ private:
 // checked and, while no row has had a problem, inserted.
 class RowImporter : public SheetRowSink {
 public:
-    RowImporter(const Lookups& lookups, ProblemList& problems)
-        : m_lookups(lookups)
+    RowImporter(Database& db, const Lookups& lookups, ProblemList& problems)
+        : m_db(db)
+        , m_lookups(lookups)
         , m_problems(problems) {}
 
     bool sheetStarts(bool date1904, int declaredLastRow) override {
@@ -449,7 +449,7 @@ public:
         std::optional<QVariantList> values = m_reader->read(row, m_date1904, m_namesInFile);
         if (values && m_problems.isEmpty()) {
             try {
-                SupplierRecord::insert(*values);
+                SupplierRecord::insert(m_db, *values);
             } catch (const AppError&) {
                 m_dataFileError = std::current_exception();
                 return false;
@@ -472,6 +472,7 @@ private:
                 .arg(maxSuppliers);
     }
 
+    Database& m_db;
     const Lookups& m_lookups;
     ProblemList& m_problems;
     std::vector<const Column*> m_header;
@@ -486,17 +487,17 @@ private:
 
 } // namespace
 
-Outcome importSuppliers(const QString& path, const Progress& progress) {
+Outcome importSuppliers(Database& db, const QString& path, const Progress& progress) {
     if (!ImportRights::mayImport())
         return {false, 0, {ImportRights::refusalText()}};
     Outcome outcome;
     ProblemList problems;
     // Rolled back unless committed below: a row with a problem, a damaged file
     // or a failing data file leaves the register as it was.
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     Lookups lookups;
-    lookups.load();
-    RowImporter importer(lookups, problems);
+    lookups.load(db);
+    RowImporter importer(db, lookups, problems);
     try {
         WorkbookReader::readRows(path, importer, progress);
     } catch (const AppError& error) {
@@ -521,7 +522,8 @@ Outcome importSuppliers(const QString& path, const Progress& progress) {
         outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
         return outcome;
     }
-    writeLog(QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”")
+    writeLog(db,
+             QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”")
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),
              LogMessage);

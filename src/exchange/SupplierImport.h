@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class Database;
+
 // Appends the suppliers of a filled import template to the register. The
 // rows stream from the workbook through the supplier editor's checks into one
 // transaction, which commits only when no row had a problem; existing
@@ -24,7 +26,7 @@ using Progress = std::function<void(int percent)>;
 // Imports the first worksheet of the workbook at `path`. A file that cannot be
 // read gives one problem saying why. A failure of the data file is thrown as
 // AppError after the transaction was rolled back.
-Outcome importSuppliers(const QString& path, const Progress& progress = {});
+Outcome importSuppliers(Database& db, const QString& path, const Progress& progress = {});
 
 // The most suppliers one import takes; a larger file is refused as soon as it shows.
 constexpr qint64 maxSuppliers = 100'000;

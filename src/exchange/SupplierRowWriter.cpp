@@ -29,27 +29,28 @@ QString dateText(const QVariant& value) {
 
 } // namespace
 
-SupplierRowWriter::SupplierRowWriter()
-    : m_bigClass(readNames(QStringLiteral("BigClass")))
-    , m_smallClass(readNames(QStringLiteral("SmallClass")))
-    , m_province(readNames(QStringLiteral("Province")))
-    , m_city(readNames(QStringLiteral("City")))
-    , m_moneyType(readNames(QStringLiteral("moneyType"))) {
+SupplierRowWriter::SupplierRowWriter(Database& db)
+    : m_db(db)
+    , m_bigClass(readNames(db, QStringLiteral("BigClass")))
+    , m_smallClass(readNames(db, QStringLiteral("SmallClass")))
+    , m_province(readNames(db, QStringLiteral("Province")))
+    , m_city(readNames(db, QStringLiteral("City")))
+    , m_moneyType(readNames(db, QStringLiteral("moneyType"))) {
     for (int list = 0; list < 6; ++list)
-        m_properties[size_t(list)] = readNames(QStringLiteral("Pro%1").arg(list + 1));
+        m_properties[size_t(list)] = readNames(db, QStringLiteral("Pro%1").arg(list + 1));
 }
 
-SupplierRowWriter::Names SupplierRowWriter::readNames(const QString& table) {
+SupplierRowWriter::Names SupplierRowWriter::readNames(Database& db, const QString& table) {
     // The table name is one of the program's own, never typed text.
     Names names;
-    dbConn->forEachRow(
+    db.forEachRow(
         QStringLiteral("SELECT ID, Name FROM ") + table + QStringLiteral(" ORDER BY ID DESC"), {},
         [&names](const QVariantList& row) { names.insert(row.at(0).toLongLong(), row.at(1).toString()); });
     return names;
 }
 
 void SupplierRowWriter::writeHeader(Worksheet& sheet) {
-    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    const RecordSet settings = m_db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (settings.isEmpty())
         return;
     for (int i = 1; i <= 6; ++i) {

@@ -5,13 +5,15 @@
 #include <QHash>
 #include <array>
 
+class Database;
+
 // The supplier list workbook: 49 columns per supplier from row 3, ids shown as
 // the names they refer to, paused suppliers in grey, and the office's labels of
 // the custom fields and property lists above their columns.
 class SupplierRowWriter : public ExportRowWriter {
 public:
     // Reads the lookup tables once, so a long list costs no query per cell.
-    SupplierRowWriter();
+    explicit SupplierRowWriter(Database& db);
 
     int firstRow() const override { return 3; }
     void writeHeader(Worksheet& sheet) override;
@@ -19,8 +21,9 @@ public:
 
 private:
     using Names = QHash<qint64, QString>;
-    static Names readNames(const QString& table);
+    static Names readNames(Database& db, const QString& table);
 
+    Database& m_db;
     Names m_bigClass;
     Names m_smallClass;
     Names m_province;

@@ -177,7 +177,7 @@ QLayout* frmBackupData::buildFolderLine() {
 }
 
 void frmBackupData::loadSettings() {
-    const std::optional<BackupSettings> stored = BackupSettingsStore::load();
+    const std::optional<BackupSettings> stored = BackupSettingsStore::load(*dbConn);
     if (!stored)
         return;
     chkOpen->setChecked(stored->opened);
@@ -255,8 +255,8 @@ void frmBackupData::cmdOK_Click() {
     wanted.fromDate = startDateText();
     wanted.times = comTimes->currentText();
     try {
-        const std::optional<BackupSettings> stored = BackupSettingsStore::load();
-        if (stored && BackupSettingsStore::store(wanted) && *stored != wanted)
+        const std::optional<BackupSettings> stored = BackupSettingsStore::load(*dbConn);
+        if (stored && BackupSettingsStore::store(*dbConn, wanted) && *stored != wanted)
             writeLog(BackupSettingsStore::changeText(wanted), LogMessage);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("备份数据窗体保存数据"), QString(), nullptr,
@@ -294,7 +294,7 @@ void frmBackupData::cmdBack_Click() {
     }
     setEnabled(false);
     try {
-        BackupEngine::copyDataFile(target, false);
+        BackupEngine::copyDataFile(*dbConn, target, false);
     } catch (const AppError& error) {
         setEnabled(true);
         reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});

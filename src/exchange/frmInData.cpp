@@ -299,7 +299,7 @@ bool frmInData::importSuppliers() {
     QElapsedTimer sincePaint;
     sincePaint.start();
     try {
-        outcome = SupplierImport::importSuppliers(inFile, [&](int percent) {
+        outcome = SupplierImport::importSuppliers(*dbConn, inFile, [&](int percent) {
             // Often enough to keep the window painting, seldom enough to cost nothing.
             if (sincePaint.elapsed() >= 50 || percent >= 100) {
                 sincePaint.restart();

@@ -247,7 +247,7 @@ void frmOutData::Report(const ExportSource& source) {
         return m_stopFlag == 0;
     };
     try {
-        const ListExport::Result result = ListExport::run(Action, source, progress);
+        const ListExport::Result result = ListExport::run(*dbConn, Action, source, progress);
         setInfo(QStringLiteral("后期处理."), kPreparing);
         if (result.stopped)
             lblResult->setText(ListExport::stoppedText(result.written, result.total));

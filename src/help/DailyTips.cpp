@@ -39,9 +39,9 @@ QString positionText(int number, int total) {
     return QStringLiteral("第%1条 | 共%2条").arg(number).arg(total);
 }
 
-UserState load(const QString& userName) {
-    const RecordSet rows = dbConn->query(
-        QStringLiteral("SELECT lastDaily, showDaily FROM Users WHERE Name = ? LIMIT 1"), {userName});
+UserState load(Database& db, const QString& userName) {
+    const RecordSet rows =
+        db.query(QStringLiteral("SELECT lastDaily, showDaily FROM Users WHERE Name = ? LIMIT 1"), {userName});
     if (rows.isEmpty())
         throw AppError(QStringLiteral("没有找到用户“%1”的记录。").arg(userName), programTitle, -1);
     UserState state;
@@ -52,10 +52,10 @@ UserState load(const QString& userName) {
     return state;
 }
 
-void save(const QString& userName, const UserState& state) {
+void save(Database& db, const QString& userName, const UserState& state) {
     const qint64 changed =
-        dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = ?, showDaily = ? WHERE Name = ?"),
-                        {state.lastDaily, state.showDaily ? 1 : 0, userName});
+        db.execute(QStringLiteral("UPDATE Users SET lastDaily = ?, showDaily = ? WHERE Name = ?"),
+                   {state.lastDaily, state.showDaily ? 1 : 0, userName});
     if (changed == 0)
         throw AppError(QStringLiteral("没有找到用户“%1”的记录。").arg(userName), programTitle, -1);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Database;
+
 // The tips of the day kept in Support/Daily.ini ([Main] Total=n, [Content] 1..n)
 // and each user's place in them (Users.lastDaily, Users.showDaily).
 namespace DailyTips {
@@ -29,8 +31,8 @@ struct UserState {
 
 // The user's row; a lastDaily without a value counts as 0. Throws AppError
 // when the row cannot be read or the user has none.
-UserState load(const QString& userName);
+UserState load(Database& db, const QString& userName);
 // Stores both values in the user's row. Throws AppError when that fails.
-void save(const QString& userName, const UserState& state);
+void save(Database& db, const QString& userName, const UserState& state);
 
 } // namespace DailyTips

@@ -38,7 +38,7 @@ frmDaily::~frmDaily() {
     if (!m_saved && dbConn && dbConn->isOpen()) {
         m_saved = true;
         try {
-            DailyTips::save(currUserName, {currDaily, chkAuto->isChecked()});
+            DailyTips::save(*dbConn, currUserName, {currDaily, chkAuto->isChecked()});
         } catch (const AppError&) {
             // Nobody is left to tell; the next tip then starts from the place stored before.
         }
@@ -187,7 +187,7 @@ void frmDaily::loadWindow() {
     m_saved = false;
     DailyTips::UserState state;
     try {
-        state = DailyTips::load(currUserName);
+        state = DailyTips::load(*dbConn, currUserName);
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("日有所进--读取用户设置"), QString(), nullptr, ReportVariant::Full});
@@ -236,7 +236,7 @@ void frmDaily::saveUserState() {
         return;
     m_saved = true;
     try {
-        DailyTips::save(currUserName, {currDaily, chkAuto->isChecked()});
+        DailyTips::save(*dbConn, currUserName, {currDaily, chkAuto->isChecked()});
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});

@@ -45,7 +45,7 @@ void openConfirmation(frmHistory* history) {
         return;
     QPointer<frmConfirmSupplier> window;
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
@@ -91,7 +91,7 @@ void archiveProject(frmHistory* history) {
     const QString alreadyArchived = QStringLiteral("项目已经归档，不需要再归档！");
     const QString tooEarly = QStringLiteral("一、二等级用户必须在评标时间之后才能归档项目。");
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
@@ -116,7 +116,8 @@ void archiveProject(frmHistory* history) {
                 return;
         }
         // The stored project decides again, as another copy may have changed it meanwhile.
-        const ProjectArchive::Result result = ProjectArchive::archive(number, timeRule, currentDateTime());
+        const ProjectArchive::Result result =
+            ProjectArchive::archive(*dbConn, number, timeRule, currentDateTime());
         switch (result.outcome) {
         case ProjectArchive::Outcome::Done:
             refreshMainList();
@@ -159,7 +160,7 @@ void removeProject(frmHistory* history) {
         return;
     const bool mayRemoveArchived = currUserLevel >= SuperAdministrator;
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
@@ -173,7 +174,7 @@ void removeProject(frmHistory* history) {
                              QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
             return;
         const QString number = project->prjNo.trimmed();
-        const ProjectArchive::Result result = ProjectArchive::remove(number, mayRemoveArchived);
+        const ProjectArchive::Result result = ProjectArchive::remove(*dbConn, number, mayRemoveArchived);
         if (result.outcome != ProjectArchive::Outcome::Done) {
             if (result.outcome == ProjectArchive::Outcome::ProjectGone)
                 reportGone(number);

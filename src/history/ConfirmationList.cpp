@@ -53,7 +53,7 @@ void addMailEntry(frmConfirmSupplier* window, const RecordSet& supplier) {
 
 void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar* progressBar) {
     ListView* list = window->lstView;
-    const Lookups lookups = SupplierListQuery::referenceNames(list);
+    const Lookups lookups = SupplierListQuery::referenceNames(*dbConn, list->columnKeys());
     const QString prjNo = project.prjNo.trimmed();
     // An archived project's ticks are only shown: they cannot be saved.
     if (project.archived)

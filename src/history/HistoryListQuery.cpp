@@ -1,7 +1,7 @@
 #include "HistoryListQuery.h"
 
-#include "AppState.h"
-#include "ListView.h"
+#include "Database.h"
+#include "ListCellText.h"
 #include "SqlQuery.h"
 
 #include <algorithm>
@@ -55,14 +55,13 @@ ProjectQuery listQuery(int listMode, const QString& field, const QString& word) 
     return query;
 }
 
-qint64 countRows(const ProjectQuery& query) {
-    return dbConn
-        ->query(QStringLiteral("SELECT count(*) AS n FROM Project WHERE ") + query.condition(),
-                query.values())
+qint64 countRows(Database& db, const ProjectQuery& query) {
+    return db
+        .query(QStringLiteral("SELECT count(*) AS n FROM Project WHERE ") + query.condition(), query.values())
         .integer(0, QStringLiteral("n"));
 }
 
-RecordSet readPage(const ProjectQuery& query, qint64 total, qint64 offset, qint64 rows) {
+RecordSet readPage(Database& db, const ProjectQuery& query, qint64 total, qint64 offset, qint64 rows) {
     if (rows <= 0)
         return {};
     // Pages past the middle are read from the oldest end, so that no read skips
@@ -72,9 +71,9 @@ RecordSet readPage(const ProjectQuery& query, qint64 total, qint64 offset, qint6
     params << rows << (fromOldest ? std::max<qint64>(0, total - offset - rows) : offset);
     const QString order =
         fromOldest ? QStringLiteral(" ORDER BY rndTime ASC, rowid ASC") : ProjectQuery::newestFirst();
-    const RecordSet page = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
-                                             order + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                         params);
+    const RecordSet page = db.query(QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
+                                        order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                    params);
     if (!fromOldest)
         return page;
     std::vector<QVariantList> reversed;
@@ -96,7 +95,7 @@ QString cellText(const RecordSet& rows, qint64 row, const QString& key) {
         return rows.text(row, QStringLiteral("rndTime"));
     if (key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
         return rows.text(row, QStringLiteral("prjNo")).trimmed();
-    return ListView::cellText(rows.value(row, key));
+    return listCellText(rows.value(row, key));
 }
 
 } // namespace HistoryListQuery

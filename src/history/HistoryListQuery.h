@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class Database;
+
 // How the history list narrows the projects and reads one page of them.
 namespace HistoryListQuery {
 
@@ -26,10 +28,10 @@ QString modeText(int listMode);
 // The query of a filter and a quick-search word; no word or no field adds no condition.
 ProjectQuery listQuery(int listMode, const QString& field, const QString& word);
 
-qint64 countRows(const ProjectQuery& query);
+qint64 countRows(Database& db, const ProjectQuery& query);
 
 // Rows `offset` to `offset + rows - 1` of the query in the list's order (newest first).
-RecordSet readPage(const ProjectQuery& query, qint64 total, qint64 offset, qint64 rows);
+RecordSet readPage(Database& db, const ProjectQuery& query, qint64 total, qint64 offset, qint64 rows);
 
 // The text of one cell by its column key; `row` is a row of the Project table.
 QString cellText(const RecordSet& rows, qint64 row, const QString& key);

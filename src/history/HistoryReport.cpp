@@ -88,8 +88,9 @@ void writeField(Worksheet& sheet, int row, int column, const RecordSet& supplier
 
 } // namespace
 
-HistoryReport::HistoryReport(QString prjNo, ReportOptions options)
-    : m_prjNo(std::move(prjNo))
+HistoryReport::HistoryReport(Database& db, QString prjNo, ReportOptions options)
+    : m_db(db)
+    , m_prjNo(std::move(prjNo))
     , m_options(std::move(options)) {}
 
 QString HistoryReport::templatePath() {
@@ -103,7 +104,7 @@ QString HistoryReport::outputPath() {
 QString HistoryReport::produce(const Progress& progress) const {
     Workbook workbook = Workbook::open(templatePath());
     fill(workbook.worksheet(QStringLiteral("Dravolen")), progress);
-    m_options.store();
+    m_options.store(m_db);
 
     if (tempPath.isEmpty())
         throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);
@@ -123,7 +124,7 @@ QString HistoryReport::produce(const Progress& progress) const {
 
 void HistoryReport::fill(Worksheet& sheet, const Progress& progress) const {
     const RecordSet project =
-        dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ? LIMIT 1"), {m_prjNo});
+        m_db.query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ? LIMIT 1"), {m_prjNo});
     if (project.isEmpty())
         throw AppError(QStringLiteral("项目“%1”已不存在。").arg(m_prjNo), QStringLiteral("Project"), -1);
 
@@ -134,11 +135,11 @@ void HistoryReport::fill(Worksheet& sheet, const Progress& progress) const {
     const int header = kHeaderRow + (m_options.include12Fields ? writeCustomFields(sheet, project) : 0);
 
     // Draw order; unconfirmed suppliers are not read at all when they are left out.
-    const RecordSet drawn = dbConn->query(
-        m_options.includeNotConfirmed
-            ? QStringLiteral("SELECT * FROM P_S WHERE Project = ? ORDER BY ID")
-            : QStringLiteral("SELECT * FROM P_S WHERE Project = ? AND Confirm <> 0 ORDER BY ID"),
-        {m_prjNo});
+    const RecordSet drawn =
+        m_db.query(m_options.includeNotConfirmed
+                       ? QStringLiteral("SELECT * FROM P_S WHERE Project = ? ORDER BY ID")
+                       : QStringLiteral("SELECT * FROM P_S WHERE Project = ? AND Confirm <> 0 ORDER BY ID"),
+                   {m_prjNo});
     const qint64 count = drawn.rowCount();
     if (progress)
         progress(0, count + 1);
@@ -176,7 +177,7 @@ void HistoryReport::fill(Worksheet& sheet, const Progress& progress) const {
 }
 
 int HistoryReport::writeCustomFields(Worksheet& sheet, const RecordSet& project) const {
-    const RecordSet labels = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+    const RecordSet labels = m_db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (labels.isEmpty())
         return 0;
     QString lines[2];
@@ -213,8 +214,8 @@ int HistoryReport::writeCustomFields(Worksheet& sheet, const RecordSet& project)
 
 void HistoryReport::writeSupplier(Worksheet& sheet, int row, qint64 number, const RecordSet& drawn,
                                   qint64 index) const {
-    const RecordSet supplier = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"),
-                                             {drawn.value(index, QStringLiteral("Supplier"))});
+    const RecordSet supplier = m_db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"),
+                                          {drawn.value(index, QStringLiteral("Supplier"))});
     // A supplier removed since the draw leaves its row blank, its number skipped.
     if (supplier.isEmpty())
         return;
@@ -255,9 +256,9 @@ int HistoryReport::writeConditions(Worksheet& sheet, int titleRow) const {
                 VerticalAlignment::Center);
 
     const RecordSet conditions =
-        dbConn->query(QStringLiteral("SELECT DISTINCT * FROM rndCondition WHERE ID IN "
-                                     "(SELECT rndCondition FROM P_S WHERE Project = ?) ORDER BY ID"),
-                      {m_prjNo});
+        m_db.query(QStringLiteral("SELECT DISTINCT * FROM rndCondition WHERE ID IN "
+                                  "(SELECT rndCondition FROM P_S WHERE Project = ?) ORDER BY ID"),
+                   {m_prjNo});
     // C to K are about 120 character widths across.
     constexpr int kConditionWidth = 120;
     for (qint64 s = 1; s <= conditions.rowCount(); ++s) {

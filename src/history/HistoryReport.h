@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class Database;
+
 class RecordSet;
 class Worksheet;
 
@@ -18,7 +20,7 @@ public:
     // Called after each supplier row: rows done so far, and the rows plus one.
     using Progress = std::function<void(qint64 value, qint64 maximum)>;
 
-    HistoryReport(QString prjNo, ReportOptions options);
+    HistoryReport(Database& db, QString prjNo, ReportOptions options);
 
     static QString templatePath();
     static QString outputPath();
@@ -36,6 +38,7 @@ private:
     int writeConditions(Worksheet& sheet, int titleRow) const;
     void writeMemo(Worksheet& sheet, int titleRow, const RecordSet& project) const;
 
+    Database& m_db;
     QString m_prjNo;
     ReportOptions m_options;
 };

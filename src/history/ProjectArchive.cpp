@@ -17,8 +17,8 @@ struct StoredProject {
     QString pbTime;
 };
 
-StoredProject readProject(const QString& prjNo) {
-    const RecordSet rows = dbConn->query(
+StoredProject readProject(Database& db, const QString& prjNo) {
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT Name, Confirm, pbTime FROM Project WHERE prjNo = ? LIMIT 1"), {prjNo});
     StoredProject project;
     if (rows.isEmpty())
@@ -50,11 +50,11 @@ bool evaluationTimeReached(const QString& pbTime, const QDateTime& now) {
     return evaluation <= dateTimeText(now);
 }
 
-Result archive(const QString& prjNo, bool applyTimeRule, const QDateTime& now) {
+Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QDateTime& now) {
     const QString number = prjNo.trimmed();
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     Result result;
-    const StoredProject project = readProject(number);
+    const StoredProject project = readProject(db, number);
     if (!project.found)
         return result;
     result.title = project.title;
@@ -66,32 +66,32 @@ Result archive(const QString& prjNo, bool applyTimeRule, const QDateTime& now) {
         result.outcome = Outcome::TooEarly;
         return result;
     }
-    if (dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 1 WHERE prjNo = ? AND Confirm = 0"),
-                        {number}) != 1) {
+    if (db.execute(QStringLiteral("UPDATE Project SET Confirm = 1 WHERE prjNo = ? AND Confirm = 0"),
+                   {number}) != 1) {
         result.outcome = Outcome::AlreadyArchived;
         return result;
     }
     // Every drawn-supplier row counts once, from the first draw or a supplementary one;
     // suppliers removed from the register since have nothing left to count.
-    result.countedSuppliers = dbConn->execute(
-        QStringLiteral("UPDATE Supplier SET "
-                       "selNum = selNum + (SELECT count(*) FROM P_S WHERE P_S.Project = ?1 "
-                       "AND P_S.Supplier = Supplier.ID), "
-                       "absentNum = absentNum + (SELECT count(*) FROM P_S WHERE P_S.Project = ?1 "
-                       "AND P_S.Supplier = Supplier.ID AND P_S.Confirm = 0) "
-                       "WHERE ID IN (SELECT Supplier FROM P_S WHERE Project = ?1)"),
-        {number});
-    writeLogEntry(*dbConn, archiveLogText(project.title, number), LogMessage, currUserName, now);
+    result.countedSuppliers =
+        db.execute(QStringLiteral("UPDATE Supplier SET "
+                                  "selNum = selNum + (SELECT count(*) FROM P_S WHERE P_S.Project = ?1 "
+                                  "AND P_S.Supplier = Supplier.ID), "
+                                  "absentNum = absentNum + (SELECT count(*) FROM P_S WHERE P_S.Project = ?1 "
+                                  "AND P_S.Supplier = Supplier.ID AND P_S.Confirm = 0) "
+                                  "WHERE ID IN (SELECT Supplier FROM P_S WHERE Project = ?1)"),
+                   {number});
+    writeLogEntry(db, archiveLogText(project.title, number), LogMessage, currUserName, now);
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;
 }
 
-Result remove(const QString& prjNo, bool mayRemoveArchived) {
+Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived) {
     const QString number = prjNo.trimmed();
-    Transaction transaction(*dbConn);
+    Transaction transaction(db);
     Result result;
-    const StoredProject project = readProject(number);
+    const StoredProject project = readProject(db, number);
     if (!project.found)
         return result;
     result.title = project.title;
@@ -99,14 +99,12 @@ Result remove(const QString& prjNo, bool mayRemoveArchived) {
         result.outcome = Outcome::Archived;
         return result;
     }
-    dbConn->execute(
-        QStringLiteral(
-            "DELETE FROM rndCondition WHERE ID IN (SELECT rndCondition FROM P_S WHERE Project = ?)"),
-        {number});
-    dbConn->execute(QStringLiteral("DELETE FROM P_S WHERE Project = ?"), {number});
-    dbConn->execute(QStringLiteral("DELETE FROM Project WHERE prjNo = ?"), {number});
-    writeLogEntry(*dbConn, removalLogText(project.title, number), LogMessage, currUserName,
-                  currentDateTime());
+    db.execute(QStringLiteral(
+                   "DELETE FROM rndCondition WHERE ID IN (SELECT rndCondition FROM P_S WHERE Project = ?)"),
+               {number});
+    db.execute(QStringLiteral("DELETE FROM P_S WHERE Project = ?"), {number});
+    db.execute(QStringLiteral("DELETE FROM Project WHERE prjNo = ?"), {number});
+    writeLogEntry(db, removalLogText(project.title, number), LogMessage, currUserName, currentDateTime());
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;

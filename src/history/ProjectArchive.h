@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Database;
+
 // Archiving and removing a project in the data file, each in one transaction.
 // The project row is read inside the transaction, so a change made meanwhile
 // by another copy of the program decides the outcome. Errors are thrown after
@@ -31,11 +33,11 @@ struct Result {
 // that still exist: one more draw per drawn-supplier row, and one more
 // absence where that row is not confirmed. With `applyTimeRule` the stored
 // evaluation time must have come by `now`. The log entry is stored with the change.
-Result archive(const QString& prjNo, bool applyTimeRule, const QDateTime& now);
+Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QDateTime& now);
 
 // Deletes the condition rows of the project's draws, its drawn-supplier rows
 // and the project. Without `mayRemoveArchived` an archived project is kept.
 // The log entry is stored with the change.
-Result remove(const QString& prjNo, bool mayRemoveArchived);
+Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived);
 
 } // namespace ProjectArchive

@@ -1,7 +1,7 @@
 #include "ProjectMemo.h"
 
-#include "AppState.h"
 #include "ChineseText.h"
+#include "Database.h"
 
 namespace ProjectMemo {
 
@@ -9,18 +9,18 @@ bool fits(const QString& text) {
     return ChineseText::byteLength(text) <= kMaxBytes;
 }
 
-std::optional<QString> read(const QString& prjNo) {
+std::optional<QString> read(Database& db, const QString& prjNo) {
     const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT Memo FROM Project WHERE prjNo = ? LIMIT 1"), {prjNo.trimmed()});
+        db.query(QStringLiteral("SELECT Memo FROM Project WHERE prjNo = ? LIMIT 1"), {prjNo.trimmed()});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.text(0, QStringLiteral("Memo"));
 }
 
-bool store(const QString& prjNo, const QString& text) {
+bool store(Database& db, const QString& prjNo, const QString& text) {
     const QString stored = text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
-    return dbConn->execute(QStringLiteral("UPDATE Project SET Memo = ? WHERE prjNo = ?"),
-                           {stored, prjNo.trimmed()}) == 1;
+    return db.execute(QStringLiteral("UPDATE Project SET Memo = ? WHERE prjNo = ?"),
+                      {stored, prjNo.trimmed()}) == 1;
 }
 
 } // namespace ProjectMemo

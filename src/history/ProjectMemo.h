@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class Database;
+
 // A project's memo in the data file. Errors are thrown to the caller.
 namespace ProjectMemo {
 
@@ -11,10 +13,10 @@ inline constexpr int kMaxBytes = 60000;
 bool fits(const QString& text);
 
 // The stored memo (empty when none), or nothing when the project is gone.
-std::optional<QString> read(const QString& prjNo);
+std::optional<QString> read(Database& db, const QString& prjNo);
 
 // Stores the memo as given, a blank text as a single blank. False when the
 // project is gone and nothing was stored.
-bool store(const QString& prjNo, const QString& text);
+bool store(Database& db, const QString& prjNo, const QString& text);
 
 } // namespace ProjectMemo

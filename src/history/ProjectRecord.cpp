@@ -1,9 +1,9 @@
 #include "ProjectRecord.h"
 
-#include "AppState.h"
+#include "Database.h"
 
-std::optional<ProjectRecord> ProjectRecord::read(const QString& prjNo) {
-    const RecordSet rows = dbConn->query(
+std::optional<ProjectRecord> ProjectRecord::read(Database& db, const QString& prjNo) {
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT prjNo, Name, Address, pbTime, userName, rndTime, Confirm FROM Project "
                        "WHERE prjNo = ? LIMIT 1"),
         {prjNo.trimmed()});

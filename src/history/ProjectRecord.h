@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class Database;
+
 // One project's own data as the Project table holds it now. Commands on a
 // project read it when they act, not from the list's cells, which the column
 // chooser can hide or move and which may be out of date.
@@ -16,5 +18,5 @@ struct ProjectRecord {
     bool archived = false;
 
     // The project of that number, or nothing when it is gone. Errors are thrown.
-    static std::optional<ProjectRecord> read(const QString& prjNo);
+    static std::optional<ProjectRecord> read(Database& db, const QString& prjNo);
 };

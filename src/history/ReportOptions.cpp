@@ -31,8 +31,8 @@ QStringList ReportOptions::fieldEntries() const {
     return entries;
 }
 
-ReportOptions ReportOptions::read() {
-    const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+ReportOptions ReportOptions::read(Database& db) {
+    const RecordSet row = db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (row.isEmpty())
         throw AppError(QStringLiteral("找不到系统设置记录。"), QStringLiteral("publicSet"), -1);
     ReportOptions options;
@@ -55,15 +55,15 @@ ReportOptions ReportOptions::read() {
     return options;
 }
 
-void ReportOptions::store() const {
+void ReportOptions::store(Database& db) const {
     QVariantList values{includeNotConfirmed ? 1 : 0, includeMemo ? 1 : 0, includeCondition ? 1 : 0,
                         include12Fields ? 1 : 0};
     for (int column : columns)
         values << column;
     values << signContent;
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET IncludeNotConfirmed = ?, IncludeMemo = ?, "
-                                   "IncludeCondition = ?, Include12Fields = ?, ReportCol_0 = ?, "
-                                   "ReportCol_1 = ?, ReportCol_2 = ?, ReportCol_3 = ?, ReportCol_4 = ?, "
-                                   "ReportCol_5 = ?, SignContent = ?"),
-                    values);
+    db.execute(QStringLiteral("UPDATE publicSet SET IncludeNotConfirmed = ?, IncludeMemo = ?, "
+                              "IncludeCondition = ?, Include12Fields = ?, ReportCol_0 = ?, "
+                              "ReportCol_1 = ?, ReportCol_2 = ?, ReportCol_3 = ?, ReportCol_4 = ?, "
+                              "ReportCol_5 = ?, SignContent = ?"),
+               values);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <array>
 
+class Database;
+
 // The project report's options, one set for the whole office, kept in the
 // publicSet row: the supplier field of each of the report columns D to I and
 // what else the report includes.
@@ -26,7 +28,7 @@ struct ReportOptions {
 
     // Reads the publicSet row; throws AppError when it is missing or a column
     // position is outside the field table.
-    static ReportOptions read();
+    static ReportOptions read(Database& db);
     // Writes the options back in one update; nothing when the row is gone.
-    void store() const;
+    void store(Database& db) const;
 };

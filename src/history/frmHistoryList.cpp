@@ -5,9 +5,9 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
+#include "HighlightedRow.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
-#include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
@@ -45,7 +45,7 @@ void frmHistory::showList(qint64& thePage) {
         const qint64 wanted = currItem;
         lstView->clear();
         SQL = query;
-        const qint64 total = HistoryListQuery::countRows(query);
+        const qint64 total = HistoryListQuery::countRows(*dbConn, query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -54,7 +54,7 @@ void frmHistory::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             currPage = page.page;
-            fillRows(HistoryListQuery::readPage(query, total, page.offset, page.rows));
+            fillRows(HistoryListQuery::readPage(*dbConn, query, total, page.offset, page.rows));
         }
         writeStatus(total, lstView->topLevelItemCount() == 0);
         updatePagingCommands();

@@ -1,6 +1,7 @@
 #include "frmHistoryMemo.h"
 
 #include "AppError.h"
+#include "AppState.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
@@ -119,8 +120,8 @@ void frmHistoryMemo::openFor(const QString& prjNo, QWidget* owner) {
     std::optional<QString> memo;
     std::optional<ProjectRecord> project;
     try {
-        memo = ProjectMemo::read(prjNo);
-        project = ProjectRecord::read(prjNo);
+        memo = ProjectMemo::read(*dbConn, prjNo);
+        project = ProjectRecord::read(*dbConn, prjNo);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("备注信息--读取"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -160,7 +161,7 @@ bool frmHistoryMemo::store() {
     if (txtMemo->toPlainText().trimmed().isEmpty())
         txtMemo->setPlainText(QStringLiteral(" "));
     try {
-        if (!ProjectMemo::store(m_prjNo, txtMemo->toPlainText())) {
+        if (!ProjectMemo::store(*dbConn, m_prjNo, txtMemo->toPlainText())) {
             MessageBox::warning(QStringLiteral("找不到项目“") + m_prjNo.trimmed() +
                                 QStringLiteral("”，它可能已被删除，备注信息没有保存。"));
             return false;

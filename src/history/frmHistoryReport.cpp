@@ -140,7 +140,7 @@ void frmHistoryReport::buildWidgets() {
 
 void frmHistoryReport::loadOptions() {
     try {
-        const ReportOptions stored = ReportOptions::read();
+        const ReportOptions stored = ReportOptions::read(*dbConn);
         m_customLabels = stored.customLabels;
         const QStringList entries = stored.fieldEntries();
         for (int i = 0; i < ReportOptions::columnCount; ++i) {
@@ -200,7 +200,7 @@ void frmHistoryReport::buildReport() {
                            -1);
 
     setEnabled(false);
-    const HistoryReport report(m_prjNo, chosen);
+    const HistoryReport report(*dbConn, m_prjNo, chosen);
     const QString path = report.produce([this](qint64 value, qint64 maximum) {
         if (value == 0) {
             ProgressBar->setRange(0, int(std::min<qint64>(maximum, INT_MAX)));

@@ -1,20 +1,19 @@
 #include "LotDrawStore.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 namespace LotDrawStore {
 
 namespace {
 
-bool exists(const QString& name) {
-    return !dbConn->query(QStringLiteral("SELECT 1 FROM CQ WHERE cqName = ? LIMIT 1"), {name}).isEmpty();
+bool exists(Database& db, const QString& name) {
+    return !db.query(QStringLiteral("SELECT 1 FROM CQ WHERE cqName = ? LIMIT 1"), {name}).isEmpty();
 }
 
 } // namespace
 
-QList<LotDraw> draws() {
-    const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT cqName, Sort, ICON FROM CQ ORDER BY Sort, rowid"));
+QList<LotDraw> draws(Database& db) {
+    const RecordSet rows = db.query(QStringLiteral("SELECT cqName, Sort, ICON FROM CQ ORDER BY Sort, rowid"));
     QList<LotDraw> result;
     result.reserve(rows.rowCount());
     for (qint64 row = 0; row < rows.rowCount(); ++row)
@@ -23,59 +22,59 @@ QList<LotDraw> draws() {
     return result;
 }
 
-qint64 proposedSort() {
-    const RecordSet rows = dbConn->query(QStringLiteral("SELECT MAX(Sort) AS m FROM CQ"));
+qint64 proposedSort(Database& db) {
+    const RecordSet rows = db.query(QStringLiteral("SELECT MAX(Sort) AS m FROM CQ"));
     if (rows.isEmpty() || rows.isNull(0, QStringLiteral("m")))
         return 1;
     return rows.integer(0, QStringLiteral("m")) + 1;
 }
 
-Change addDraw(const LotDraw& draw) {
-    Transaction transaction(*dbConn);
-    if (exists(draw.name))
+Change addDraw(Database& db, const LotDraw& draw) {
+    Transaction transaction(db);
+    if (exists(db, draw.name))
         return Change::NameTaken;
-    dbConn->execute(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES (?, ?, ?)"),
-                    {draw.name, draw.sort, draw.icon});
+    db.execute(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES (?, ?, ?)"),
+               {draw.name, draw.sort, draw.icon});
     transaction.commit();
     return Change::Done;
 }
 
-Change changeDraw(const QString& oldName, const LotDraw& draw) {
-    Transaction transaction(*dbConn);
-    if (!exists(oldName))
+Change changeDraw(Database& db, const QString& oldName, const LotDraw& draw) {
+    Transaction transaction(db);
+    if (!exists(db, oldName))
         return Change::Missing;
-    if (draw.name.compare(oldName, Qt::CaseInsensitive) != 0 && exists(draw.name))
+    if (draw.name.compare(oldName, Qt::CaseInsensitive) != 0 && exists(db, draw.name))
         return Change::NameTaken;
-    dbConn->execute(QStringLiteral("UPDATE CQ SET ICON = ?, cqName = ?, Sort = ? WHERE cqName = ?"),
-                    {draw.icon, draw.name, draw.sort, oldName});
-    dbConn->execute(QStringLiteral("UPDATE cqValue SET cqName = ? WHERE cqName = ?"), {draw.name, oldName});
-    dbConn->execute(QStringLiteral("UPDATE cqHistory SET cqName = ? WHERE cqName = ?"), {draw.name, oldName});
+    db.execute(QStringLiteral("UPDATE CQ SET ICON = ?, cqName = ?, Sort = ? WHERE cqName = ?"),
+               {draw.icon, draw.name, draw.sort, oldName});
+    db.execute(QStringLiteral("UPDATE cqValue SET cqName = ? WHERE cqName = ?"), {draw.name, oldName});
+    db.execute(QStringLiteral("UPDATE cqHistory SET cqName = ? WHERE cqName = ?"), {draw.name, oldName});
     transaction.commit();
     return Change::Done;
 }
 
-void removeDraw(const QString& name) {
-    Transaction transaction(*dbConn);
-    dbConn->execute(QStringLiteral("DELETE FROM CQ WHERE cqName = ?"), {name});
-    dbConn->execute(QStringLiteral("DELETE FROM cqValue WHERE cqName = ?"), {name});
-    dbConn->execute(QStringLiteral("DELETE FROM cqHistory WHERE cqName = ?"), {name});
+void removeDraw(Database& db, const QString& name) {
+    Transaction transaction(db);
+    db.execute(QStringLiteral("DELETE FROM CQ WHERE cqName = ?"), {name});
+    db.execute(QStringLiteral("DELETE FROM cqValue WHERE cqName = ?"), {name});
+    db.execute(QStringLiteral("DELETE FROM cqHistory WHERE cqName = ?"), {name});
     transaction.commit();
 }
 
-bool saveMode(const QString& name) {
+bool saveMode(Database& db, const QString& name) {
     const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT saveMode FROM CQ WHERE cqName = ? LIMIT 1"), {name});
+        db.query(QStringLiteral("SELECT saveMode FROM CQ WHERE cqName = ? LIMIT 1"), {name});
     return !rows.isEmpty() && rows.integer(0, QStringLiteral("saveMode")) != 0;
 }
 
-void startMemory(const QString& name) {
-    dbConn->execute(QStringLiteral("UPDATE CQ SET saveMode = 1 WHERE cqName = ?"), {name});
+void startMemory(Database& db, const QString& name) {
+    db.execute(QStringLiteral("UPDATE CQ SET saveMode = 1 WHERE cqName = ?"), {name});
 }
 
-void endMemory(const QString& name) {
-    Transaction transaction(*dbConn);
-    dbConn->execute(QStringLiteral("UPDATE CQ SET saveMode = 0 WHERE cqName = ?"), {name});
-    dbConn->execute(QStringLiteral("UPDATE cqHistory SET Used = 0 WHERE cqName = ? AND Used = 1"), {name});
+void endMemory(Database& db, const QString& name) {
+    Transaction transaction(db);
+    db.execute(QStringLiteral("UPDATE CQ SET saveMode = 0 WHERE cqName = ?"), {name});
+    db.execute(QStringLiteral("UPDATE cqHistory SET Used = 0 WHERE cqName = ? AND Used = 1"), {name});
     transaction.commit();
 }
 

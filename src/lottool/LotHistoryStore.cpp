@@ -6,8 +6,8 @@
 
 namespace LotHistoryStore {
 
-QList<LotPick> picks(const QString& draw) {
-    const RecordSet rows = dbConn->query(
+QList<LotPick> picks(Database& db, const QString& draw) {
+    const RecordSet rows = db.query(
         QStringLiteral(
             "SELECT ID, cqValue, theTime, userName FROM cqHistory WHERE cqName = ? ORDER BY ID DESC"),
         {draw});
@@ -20,8 +20,8 @@ QList<LotPick> picks(const QString& draw) {
     return result;
 }
 
-QStringList remembered(const QString& draw) {
-    const RecordSet rows = dbConn->query(
+QStringList remembered(Database& db, const QString& draw) {
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT cqValue FROM cqHistory WHERE cqName = ? AND Used = 1 ORDER BY theTime, ID"),
         {draw});
     QStringList result;
@@ -30,40 +30,39 @@ QStringList remembered(const QString& draw) {
     return result;
 }
 
-void savePick(const QString& draw, const QString& value, bool remember) {
-    dbConn->execute(
-        QStringLiteral(
-            "INSERT INTO cqHistory (cqName, cqValue, theTime, userName, Used) VALUES (?, ?, ?, ?, ?)"),
-        {draw, value, dateTimeText(currentDateTime()), currUserName, remember ? 1 : 0});
+void savePick(Database& db, const QString& draw, const QString& value, bool remember) {
+    db.execute(QStringLiteral(
+                   "INSERT INTO cqHistory (cqName, cqValue, theTime, userName, Used) VALUES (?, ?, ?, ?, ?)"),
+               {draw, value, dateTimeText(currentDateTime()), currUserName, remember ? 1 : 0});
 }
 
-void removePicks(const QList<qint64>& ids) {
-    Transaction transaction(*dbConn);
+void removePicks(Database& db, const QList<qint64>& ids) {
+    Transaction transaction(db);
     for (qint64 id : ids)
-        dbConn->execute(QStringLiteral("DELETE FROM cqHistory WHERE ID = ?"), {id});
+        db.execute(QStringLiteral("DELETE FROM cqHistory WHERE ID = ?"), {id});
     transaction.commit();
 }
 
-bool showValues() {
-    const RecordSet rows = dbConn->query(QStringLiteral("SELECT cqShowValue FROM publicSet LIMIT 1"));
+bool showValues(Database& db) {
+    const RecordSet rows = db.query(QStringLiteral("SELECT cqShowValue FROM publicSet LIMIT 1"));
     return rows.isEmpty() || rows.integer(0, QStringLiteral("cqShowValue")) != 0;
 }
 
-void storeShowValues(bool show) {
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET cqShowValue = ?"), {show ? 1 : 0});
+void storeShowValues(Database& db, bool show) {
+    db.execute(QStringLiteral("UPDATE publicSet SET cqShowValue = ?"), {show ? 1 : 0});
 }
 
-int valueView() {
+int valueView(Database& db) {
     const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT cqShow FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
+        db.query(QStringLiteral("SELECT cqShow FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
     if (rows.isEmpty() || rows.isNull(0, QStringLiteral("cqShow")))
         return 3;
     const qint64 view = rows.integer(0, QStringLiteral("cqShow"));
     return view >= 0 && view <= 3 ? int(view) : 3;
 }
 
-void storeValueView(int view) {
-    dbConn->execute(QStringLiteral("UPDATE Users SET cqShow = ? WHERE Name = ?"), {view, currUserName});
+void storeValueView(Database& db, int view) {
+    db.execute(QStringLiteral("UPDATE Users SET cqShow = ? WHERE Name = ?"), {view, currUserName});
 }
 
 } // namespace LotHistoryStore

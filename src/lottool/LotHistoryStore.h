@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // One saved pick of a named draw.
 struct LotPick {
     qint64 id = 0;
@@ -16,18 +18,18 @@ struct LotPick {
 namespace LotHistoryStore {
 
 // Newest first.
-QList<LotPick> picks(const QString& draw);
+QList<LotPick> picks(Database& db, const QString& draw);
 // The picks memory mode still counts as drawn, in saving order.
-QStringList remembered(const QString& draw);
-void savePick(const QString& draw, const QString& value, bool remember);
+QStringList remembered(Database& db, const QString& draw);
+void savePick(Database& db, const QString& draw, const QString& value, bool remember);
 // Removes the given picks, all or none.
-void removePicks(const QList<qint64>& ids);
+void removePicks(Database& db, const QList<qint64>& ids);
 
 // publicSet.cqShowValue: whether the rolling rows show the values.
-bool showValues();
-void storeShowValues(bool show);
+bool showValues(Database& db);
+void storeShowValues(Database& db, bool show);
 // Users.cqShow of the logged-in user: 0 large icons, 1 small icons, 2 list, 3 details.
-int valueView();
-void storeValueView(int view);
+int valueView(Database& db);
+void storeValueView(Database& db, int view);
 
 } // namespace LotHistoryStore

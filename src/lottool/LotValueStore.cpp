@@ -1,6 +1,6 @@
 #include "LotValueStore.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 using LotDrawStore::Change;
 
@@ -8,17 +8,16 @@ namespace LotValueStore {
 
 namespace {
 
-bool exists(const QString& draw, const QString& value) {
-    return !dbConn
-                ->query(QStringLiteral("SELECT 1 FROM cqValue WHERE cqName = ? AND cqValue = ? LIMIT 1"),
-                        {draw, value})
+bool exists(Database& db, const QString& draw, const QString& value) {
+    return !db.query(QStringLiteral("SELECT 1 FROM cqValue WHERE cqName = ? AND cqValue = ? LIMIT 1"),
+                     {draw, value})
                 .isEmpty();
 }
 
 } // namespace
 
-QList<LotValue> values(const QString& draw) {
-    const RecordSet rows = dbConn->query(
+QList<LotValue> values(Database& db, const QString& draw) {
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT cqValue, Sort FROM cqValue WHERE cqName = ? ORDER BY Sort, rowid"), {draw});
     QList<LotValue> result;
     result.reserve(rows.rowCount());
@@ -27,39 +26,38 @@ QList<LotValue> values(const QString& draw) {
     return result;
 }
 
-qint64 proposedSort(const QString& draw) {
+qint64 proposedSort(Database& db, const QString& draw) {
     const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT MAX(Sort) AS m FROM cqValue WHERE cqName = ?"), {draw});
+        db.query(QStringLiteral("SELECT MAX(Sort) AS m FROM cqValue WHERE cqName = ?"), {draw});
     if (rows.isEmpty() || rows.isNull(0, QStringLiteral("m")))
         return 1;
     return rows.integer(0, QStringLiteral("m")) + 1;
 }
 
-Change addValue(const QString& draw, const LotValue& value) {
-    Transaction transaction(*dbConn);
-    if (exists(draw, value.value))
+Change addValue(Database& db, const QString& draw, const LotValue& value) {
+    Transaction transaction(db);
+    if (exists(db, draw, value.value))
         return Change::NameTaken;
-    dbConn->execute(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES (?, ?, ?)"),
-                    {draw, value.value, value.sort});
+    db.execute(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES (?, ?, ?)"),
+               {draw, value.value, value.sort});
     transaction.commit();
     return Change::Done;
 }
 
-Change changeValue(const QString& draw, const QString& oldValue, const LotValue& value) {
-    Transaction transaction(*dbConn);
-    if (!exists(draw, oldValue))
+Change changeValue(Database& db, const QString& draw, const QString& oldValue, const LotValue& value) {
+    Transaction transaction(db);
+    if (!exists(db, draw, oldValue))
         return Change::Missing;
-    if (value.value.compare(oldValue, Qt::CaseInsensitive) != 0 && exists(draw, value.value))
+    if (value.value.compare(oldValue, Qt::CaseInsensitive) != 0 && exists(db, draw, value.value))
         return Change::NameTaken;
-    dbConn->execute(
-        QStringLiteral("UPDATE cqValue SET cqValue = ?, Sort = ? WHERE cqValue = ? AND cqName = ?"),
-        {value.value, value.sort, oldValue, draw});
+    db.execute(QStringLiteral("UPDATE cqValue SET cqValue = ?, Sort = ? WHERE cqValue = ? AND cqName = ?"),
+               {value.value, value.sort, oldValue, draw});
     transaction.commit();
     return Change::Done;
 }
 
-void removeValue(const QString& draw, const QString& value) {
-    dbConn->execute(QStringLiteral("DELETE FROM cqValue WHERE cqValue = ? AND cqName = ?"), {value, draw});
+void removeValue(Database& db, const QString& draw, const QString& value) {
+    db.execute(QStringLiteral("DELETE FROM cqValue WHERE cqValue = ? AND cqName = ?"), {value, draw});
 }
 
 } // namespace LotValueStore

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Database;
+
 // One value of a named draw.
 struct LotValue {
     QString value; // upper case; the key within its draw
@@ -16,10 +18,11 @@ struct LotValue {
 namespace LotValueStore {
 
 // The draw's values in the order of their sort number (as a number).
-QList<LotValue> values(const QString& draw);
-qint64 proposedSort(const QString& draw);
-LotDrawStore::Change addValue(const QString& draw, const LotValue& value);
-LotDrawStore::Change changeValue(const QString& draw, const QString& oldValue, const LotValue& value);
-void removeValue(const QString& draw, const QString& value);
+QList<LotValue> values(Database& db, const QString& draw);
+qint64 proposedSort(Database& db, const QString& draw);
+LotDrawStore::Change addValue(Database& db, const QString& draw, const LotValue& value);
+LotDrawStore::Change changeValue(Database& db, const QString& draw, const QString& oldValue,
+                                 const LotValue& value);
+void removeValue(Database& db, const QString& draw, const QString& value);
 
 } // namespace LotValueStore

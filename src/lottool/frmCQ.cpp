@@ -130,7 +130,7 @@ void frmCQ::showList() {
 }
 
 void frmCQ::refill(const QString& name, int fallbackRow) {
-    const QList<LotDraw> draws = LotDrawStore::draws();
+    const QList<LotDraw> draws = LotDrawStore::draws(*dbConn);
     lstView->clear();
     QListWidgetItem* current = nullptr;
     for (const LotDraw& draw : draws) {

@@ -52,7 +52,7 @@ void frmCQ::addCQ() {
         return;
     try {
         LotDraw draw;
-        int sort = dialogSort(LotDrawStore::proposedSort());
+        int sort = dialogSort(LotDrawStore::proposedSort(*dbConn));
         int icon = 1;
         for (;;) {
             if (!frmInputICON::InputData(QStringLiteral("请输入自定义抽签的名称(&N):"),
@@ -65,7 +65,7 @@ void frmCQ::addCQ() {
                 return;
             draw.sort = sort;
             draw.icon = icon;
-            if (LotDrawStore::addDraw(draw) == LotDrawStore::Change::NameTaken) {
+            if (LotDrawStore::addDraw(*dbConn, draw) == LotDrawStore::Change::NameTaken) {
                 warnTaken();
                 continue;
             }
@@ -104,7 +104,7 @@ void frmCQ::editCQ() {
                 return;
             draw.sort = sort;
             draw.icon = icon;
-            const LotDrawStore::Change change = LotDrawStore::changeDraw(oldName, draw);
+            const LotDrawStore::Change change = LotDrawStore::changeDraw(*dbConn, oldName, draw);
             if (change == LotDrawStore::Change::NameTaken) {
                 warnTaken();
                 continue;
@@ -141,7 +141,7 @@ void frmCQ::removeCQ() {
                          QStringLiteral("删除确定"), QMessageBox::Ok) != QMessageBox::Ok)
         return;
     try {
-        LotDrawStore::removeDraw(name);
+        LotDrawStore::removeDraw(*dbConn, name);
         writeLog(QStringLiteral("删除自定义抽签：") + name, LogMessage);
         // The row that takes the removed one's place, or the last one, becomes current.
         refill(QString(), position);

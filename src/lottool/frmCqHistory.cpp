@@ -89,7 +89,7 @@ void frmCqHistory::showList() {
     qint64 count = 0;
     try {
         const QIcon icon(LotIcons::small(m_icon));
-        for (const LotPick& pick : LotHistoryStore::picks(m_draw)) {
+        for (const LotPick& pick : LotHistoryStore::picks(*dbConn, m_draw)) {
             auto* item = new QTreeWidgetItem(lstView, {pick.value, pick.time, pick.userName});
             item->setIcon(0, icon);
             item->setData(0, Qt::UserRole, pick.id);
@@ -122,7 +122,7 @@ void frmCqHistory::removeHistory() {
                          QStringLiteral("删除"), QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     try {
-        LotHistoryStore::removePicks(ids);
+        LotHistoryStore::removePicks(*dbConn, ids);
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--cqHistory-删除抽签"));
         return;

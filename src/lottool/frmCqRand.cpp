@@ -167,10 +167,10 @@ void frmCqRand::loadWindow() {
     for (int slot = 0; slot < kRows; ++slot)
         m_rollSlots.append(m_picker.anyValue());
     try {
-        chkSave->setChecked(LotDrawStore::saveMode(m_draw));
+        chkSave->setChecked(LotDrawStore::saveMode(*dbConn, m_draw));
         if (chkSave->isChecked())
             restore();
-        chkShow->setChecked(LotHistoryStore::showValues());
+        chkShow->setChecked(LotHistoryStore::showValues(*dbConn));
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--抽签状体装载cqRand_Load"));
     }
@@ -178,7 +178,7 @@ void frmCqRand::loadWindow() {
 
 void frmCqRand::restore() {
     lblResult->clear();
-    for (const QString& value : LotHistoryStore::remembered(m_draw)) {
+    for (const QString& value : LotHistoryStore::remembered(*dbConn, m_draw)) {
         lblResult->setText(lblResult->text() + value + QStringLiteral(", "));
         m_picker.markDrawn(value);
     }

@@ -108,7 +108,7 @@ void frmCqValue::loadWindow() {
         LotWindowParts::takeMainListLook(view);
     int view = 3;
     try {
-        view = LotHistoryStore::valueView();
+        view = LotHistoryStore::valueView(*dbConn);
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--装载"));
     }
@@ -125,7 +125,7 @@ void frmCqValue::chooseView(const QString& key) {
     const int view = key.mid(1).toInt() - 1;
     lstView->setView(view);
     try {
-        LotHistoryStore::storeValueView(view);
+        LotHistoryStore::storeValueView(*dbConn, view);
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--查看方式"));
     }

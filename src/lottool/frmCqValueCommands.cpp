@@ -52,7 +52,8 @@ void frmCqValue::Toolbar1_ButtonClick(const QString& key) {
 
 void frmCqValue::refill(const QString& current, int fallbackRow) {
     try {
-        lstView->setRows(LotValueStore::values(m_draw), LotIcons::icon(m_icon), current, fallbackRow);
+        lstView->setRows(LotValueStore::values(*dbConn, m_draw), LotIcons::icon(m_icon), current,
+                         fallbackRow);
         m_count->setText(QStringLiteral("共%1个签").arg(lstView->rowCount()));
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--showlist"));
@@ -75,7 +76,7 @@ void frmCqValue::addCqValue() {
         return;
     try {
         LotValue value;
-        int sort = dialogSort(LotValueStore::proposedSort(m_draw));
+        int sort = dialogSort(LotValueStore::proposedSort(*dbConn, m_draw));
         for (;;) {
             if (!frmInput2::InputData(QStringLiteral("请输入签的值(&N):"), QStringLiteral("增加签"),
                                       value.value, sort, kHelpTopic))
@@ -85,7 +86,7 @@ void frmCqValue::addCqValue() {
             if (value.value.isEmpty())
                 return;
             value.sort = sort;
-            if (LotValueStore::addValue(m_draw, value) == LotDrawStore::Change::NameTaken) {
+            if (LotValueStore::addValue(*dbConn, m_draw, value) == LotDrawStore::Change::NameTaken) {
                 warnTaken();
                 continue;
             }
@@ -122,7 +123,7 @@ void frmCqValue::editCqValue() {
             if (value.value.isEmpty())
                 return;
             value.sort = sort;
-            const LotDrawStore::Change change = LotValueStore::changeValue(m_draw, old.value, value);
+            const LotDrawStore::Change change = LotValueStore::changeValue(*dbConn, m_draw, old.value, value);
             if (change == LotDrawStore::Change::NameTaken) {
                 warnTaken();
                 continue;
@@ -151,7 +152,7 @@ void frmCqValue::removeCqValue() {
                          QStringLiteral("删除确定"), QMessageBox::Ok) != QMessageBox::Ok)
         return;
     try {
-        LotValueStore::removeValue(m_draw, value);
+        LotValueStore::removeValue(*dbConn, m_draw, value);
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--删除"));
         return;

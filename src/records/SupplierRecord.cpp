@@ -1,6 +1,6 @@
 #include "SupplierRecord.h"
 
-#include "AppState.h"
+#include "Database.h"
 #include "DateTimeText.h"
 
 #include <QLocale>
@@ -57,25 +57,25 @@ const QStringList& editorColumns() {
     return columns;
 }
 
-qint64 insert(const QVariantList& values) {
+qint64 insert(Database& db, const QVariantList& values) {
     Q_ASSERT(values.size() == editorColumns().size());
-    dbConn->execute(QStringLiteral("INSERT INTO Supplier (") + editorColumns().join(u',') +
-                        QStringLiteral(") VALUES (") +
-                        QStringList(editorColumns().size(), QStringLiteral("?")).join(u',') + u')',
-                    values);
-    return dbConn->lastInsertId();
+    db.execute(QStringLiteral("INSERT INTO Supplier (") + editorColumns().join(u',') +
+                   QStringLiteral(") VALUES (") +
+                   QStringList(editorColumns().size(), QStringLiteral("?")).join(u',') + u')',
+               values);
+    return db.lastInsertId();
 }
 
-bool update(qint64 id, const QVariantList& values) {
+bool update(Database& db, qint64 id, const QVariantList& values) {
     Q_ASSERT(values.size() == editorColumns().size());
     QStringList assignments;
     for (const QString& column : editorColumns())
         assignments << column + QStringLiteral(" = ?");
     QVariantList params = values;
     params << id;
-    return dbConn->execute(QStringLiteral("UPDATE Supplier SET ") + assignments.join(QStringLiteral(", ")) +
-                               QStringLiteral(" WHERE ID = ?"),
-                           params) > 0;
+    return db.execute(QStringLiteral("UPDATE Supplier SET ") + assignments.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ID = ?"),
+                      params) > 0;
 }
 
 bool isCapitalText(const QString& typed) {

@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <optional>
 
+class Database;
+
 // The supplier register row (table Supplier) as the editor writes it: the
 // columns it sets, in their fixed order, and the rules for the values that
 // need more than the text of a box.
@@ -14,9 +16,9 @@ namespace SupplierRecord {
 const QStringList& editorColumns();
 
 // Adds a row with `values` in the order of editorColumns(); returns the new ID.
-qint64 insert(const QVariantList& values);
+qint64 insert(Database& db, const QVariantList& values);
 // Writes `values` to the row `id`; false when that row no longer exists.
-bool update(qint64 id, const QVariantList& values);
+bool update(Database& db, qint64 id, const QVariantList& values);
 
 // The capital box as typed: empty, or a number with optional sign and decimal
 // point and optional blanks around it. A box of blanks only is not a number.

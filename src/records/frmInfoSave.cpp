@@ -140,10 +140,10 @@ frmInfo::SaveResult frmInfo::saveSupplier() {
             Transaction transaction(*dbConn);
             if (!classesExist(values.at(1).toLongLong(), values.at(2).toLongLong()))
                 outcome = Outcome::ClassGone;
-            else if (Add_Modify_Flag == 2 && !SupplierRecord::update(supplierID, values))
+            else if (Add_Modify_Flag == 2 && !SupplierRecord::update(*dbConn, supplierID, values))
                 outcome = Outcome::SupplierGone;
             else if (Add_Modify_Flag != 2)
-                SupplierRecord::insert(values);
+                SupplierRecord::insert(*dbConn, values);
             if (outcome == Outcome::Stored)
                 transaction.commit();
         }

@@ -1,6 +1,6 @@
 #include "PropertyValueStore.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 namespace PropertyValueStore {
 
@@ -14,48 +14,45 @@ QString tableOf(int list) {
 
 } // namespace
 
-std::vector<Value> values(int list) {
+std::vector<Value> values(Database& db, int list) {
     std::vector<Value> result;
-    const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT ID, Name FROM %1 ORDER BY ID").arg(tableOf(list)));
+    const RecordSet rows = db.query(QStringLiteral("SELECT ID, Name FROM %1 ORDER BY ID").arg(tableOf(list)));
     for (qint64 row = 0; row < rows.rowCount(); ++row)
         result.push_back(
             {rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")).trimmed()});
     return result;
 }
 
-bool add(int list, const QString& name) {
-    Transaction transaction(*dbConn);
-    if (!dbConn->query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? LIMIT 1").arg(tableOf(list)), {name})
+bool add(Database& db, int list, const QString& name) {
+    Transaction transaction(db);
+    if (!db.query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? LIMIT 1").arg(tableOf(list)), {name})
              .isEmpty())
         return false;
-    dbConn->execute(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(tableOf(list)), {name});
+    db.execute(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(tableOf(list)), {name});
     transaction.commit();
     return true;
 }
 
-bool rename(int list, qint64 id, const QString& name) {
-    Transaction transaction(*dbConn);
-    if (!dbConn
-             ->query(
-                 QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND ID <> ? LIMIT 1").arg(tableOf(list)),
-                 {name, id})
+bool rename(Database& db, int list, qint64 id, const QString& name) {
+    Transaction transaction(db);
+    if (!db.query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND ID <> ? LIMIT 1").arg(tableOf(list)),
+                  {name, id})
              .isEmpty())
         return false;
-    dbConn->execute(QStringLiteral("UPDATE %1 SET Name = ? WHERE ID = ?").arg(tableOf(list)), {name, id});
+    db.execute(QStringLiteral("UPDATE %1 SET Name = ? WHERE ID = ?").arg(tableOf(list)), {name, id});
     transaction.commit();
     return true;
 }
 
-Usage usage(int list, qint64 id) {
+Usage usage(Database& db, int list, qint64 id) {
     const QString column = tableOf(list);
     Usage result;
     result.count =
-        dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier WHERE %1 = ?").arg(column), {id})
+        db.query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier WHERE %1 = ?").arg(column), {id})
             .integer(0, QStringLiteral("n"));
     if (result.count == 0)
         return result;
-    const RecordSet rows = dbConn->query(
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT Name FROM Supplier WHERE %1 = ? ORDER BY ID LIMIT 200").arg(column), {id});
     for (qint64 row = 0; row < rows.rowCount(); ++row) {
         if (result.names.isEmpty())
@@ -69,15 +66,15 @@ Usage usage(int list, qint64 id) {
     return result;
 }
 
-bool removeUnused(int list, qint64 id, Usage* found) {
-    Transaction transaction(*dbConn);
-    const Usage current = usage(list, id);
+bool removeUnused(Database& db, int list, qint64 id, Usage* found) {
+    Transaction transaction(db);
+    const Usage current = usage(db, list, id);
     if (current.count > 0) {
         if (found)
             *found = current;
         return false;
     }
-    dbConn->execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tableOf(list)), {id});
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tableOf(list)), {id});
     transaction.commit();
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+class Database;
+
 // The six supplier property lists (tables Pro1..Pro6, lists 1 to 6) and the
 // money types (list 7): their values and whether a supplier uses one.
 namespace PropertyValueStore {
@@ -18,14 +20,14 @@ struct Usage {
     QString names; // "| A | B | " cut after 100 characters with "\r\n ......"
 };
 
-std::vector<Value> values(int list);
+std::vector<Value> values(Database& db, int list);
 // False when the list already holds the name (nothing written).
-bool add(int list, const QString& name);
+bool add(Database& db, int list, const QString& name);
 // False when another value of the list holds the name (nothing written).
-bool rename(int list, qint64 id, const QString& name);
-Usage usage(int list, qint64 id);
+bool rename(Database& db, int list, qint64 id, const QString& name);
+Usage usage(Database& db, int list, qint64 id);
 // Deletes the value unless a supplier uses it, checked in the same transaction;
 // on refusal `usage` tells who uses it.
-bool removeUnused(int list, qint64 id, Usage* usage);
+bool removeUnused(Database& db, int list, qint64 id, Usage* usage);
 
 } // namespace PropertyValueStore

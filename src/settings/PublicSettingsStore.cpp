@@ -1,13 +1,13 @@
 #include "PublicSettingsStore.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 #include <QStringList>
 
 namespace PublicSettingsStore {
 
-std::optional<PublicSettings> load() {
-    const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+std::optional<PublicSettings> load(Database& db) {
+    const RecordSet row = db.query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (row.isEmpty())
         return std::nullopt;
     PublicSettings settings;
@@ -28,37 +28,37 @@ namespace {
 
 // Stores the row's columns named in `assignments` together with the project
 // fields and their column captions, in one transaction.
-bool store(QStringList assignments, QVariantList values, const PublicSettings& settings) {
-    Transaction transaction(*dbConn);
-    if (dbConn->query(QStringLiteral("SELECT ID FROM publicSet LIMIT 1")).isEmpty())
+bool store(Database& db, QStringList assignments, QVariantList values, const PublicSettings& settings) {
+    Transaction transaction(db);
+    if (db.query(QStringLiteral("SELECT ID FROM publicSet LIMIT 1")).isEmpty())
         return false;
     for (int n = 1; n <= 12; ++n) {
         const QString label = settings.projectFieldNames[size_t(n - 1)];
-        dbConn->execute(QStringLiteral("UPDATE selCol SET FieldMemo = ? WHERE FieldName = ?"),
-                        {label, QStringLiteral("P_Field%1").arg(n)});
+        db.execute(QStringLiteral("UPDATE selCol SET FieldMemo = ? WHERE FieldName = ?"),
+                   {label, QStringLiteral("P_Field%1").arg(n)});
         assignments << QStringLiteral("P_Field%1 = ?, P_Field%1_S = ?").arg(n);
         values << label << (settings.projectFieldRemembers[size_t(n - 1)] ? 1 : 0);
     }
     // The column names above are the program's own; every value is bound.
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET ") + assignments.join(QStringLiteral(", ")), values);
+    db.execute(QStringLiteral("UPDATE publicSet SET ") + assignments.join(QStringLiteral(", ")), values);
     transaction.commit();
     return true;
 }
 
 } // namespace
 
-bool save(const PublicSettings& settings) {
+bool save(Database& db, const PublicSettings& settings) {
     QStringList assignments{QStringLiteral("Caption = ?")};
     QVariantList values{settings.caption};
     for (int n = 1; n <= 6; ++n) {
         assignments << QStringLiteral("SupplierU%1Name = ?, Pro%1Name = ?").arg(n);
         values << settings.supplierFieldNames[size_t(n - 1)] << settings.propertyListNames[size_t(n - 1)];
     }
-    return store(assignments, values, settings);
+    return store(db, assignments, values, settings);
 }
 
-bool saveProjectFields(const PublicSettings& settings) {
-    return store({}, {}, settings);
+bool saveProjectFields(Database& db, const PublicSettings& settings) {
+    return store(db, {}, {}, settings);
 }
 
 } // namespace PublicSettingsStore

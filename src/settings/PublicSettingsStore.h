@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+class Database;
+
 // The single publicSet row as the settings window edits it.
 struct PublicSettings {
     QString caption;
@@ -16,12 +18,12 @@ struct PublicSettings {
 namespace PublicSettingsStore {
 
 // Empty when the data file holds no publicSet row.
-std::optional<PublicSettings> load();
+std::optional<PublicSettings> load(Database& db);
 // Stores the row and the project fields' column captions in every user's
 // layouts, all in one transaction. False when the row is missing (nothing written).
-bool save(const PublicSettings& settings);
+bool save(Database& db, const PublicSettings& settings);
 // Stores only the project fields' labels and flags (with their column captions),
 // leaving the title, the supplier labels and the list names as they are.
-bool saveProjectFields(const PublicSettings& settings);
+bool saveProjectFields(Database& db, const PublicSettings& settings);
 
 } // namespace PublicSettingsStore

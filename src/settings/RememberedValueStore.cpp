@@ -1,14 +1,14 @@
 #include "RememberedValueStore.h"
 
-#include "AppState.h"
 #include "Clock.h"
+#include "Database.h"
 #include "DateTimeText.h"
 
 namespace RememberedValueStore {
 
-std::vector<Value> values(const QString& key) {
+std::vector<Value> values(Database& db, const QString& key) {
     std::vector<Value> result;
-    const RecordSet rows = dbConn->query(
+    const RecordSet rows = db.query(
         QStringLiteral("SELECT ID, Name FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
     for (qint64 row = 0; row < rows.rowCount(); ++row)
         result.push_back(
@@ -16,17 +16,17 @@ std::vector<Value> values(const QString& key) {
     return result;
 }
 
-void add(const QString& key, const QString& value) {
-    dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
-                    {key, value, dateTimeText(currentDateTime())});
+void add(Database& db, const QString& key, const QString& value) {
+    db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
+               {key, value, dateTimeText(currentDateTime())});
 }
 
-void rename(const QString& key, qint64 id, const QString& value) {
-    dbConn->execute(QStringLiteral("UPDATE Basic SET Name = ? WHERE Field = ? AND ID = ?"), {value, key, id});
+void rename(Database& db, const QString& key, qint64 id, const QString& value) {
+    db.execute(QStringLiteral("UPDATE Basic SET Name = ? WHERE Field = ? AND ID = ?"), {value, key, id});
 }
 
-void remove(qint64 id) {
-    dbConn->execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"), {id});
+void remove(Database& db, qint64 id) {
+    db.execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"), {id});
 }
 
 } // namespace RememberedValueStore

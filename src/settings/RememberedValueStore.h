@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+class Database;
+
 // The remembered value lists kept in Basic, one list per key (compared
 // without regard to letter case), newest first.
 namespace RememberedValueStore {
@@ -12,10 +14,10 @@ struct Value {
     QString name;
 };
 
-std::vector<Value> values(const QString& key);
-void add(const QString& key, const QString& value);
+std::vector<Value> values(Database& db, const QString& key);
+void add(Database& db, const QString& key, const QString& value);
 // Leaves lastUsed alone.
-void rename(const QString& key, qint64 id, const QString& value);
-void remove(qint64 id);
+void rename(Database& db, const QString& key, qint64 id, const QString& value);
+void remove(Database& db, qint64 id);
 
 } // namespace RememberedValueStore

@@ -205,7 +205,7 @@ void frmSet::loadWindow() {
     comDblClick->setCurrentIndex(userSettings.hisDblClick);
     TabStrip1_Click();
     try {
-        const std::optional<PublicSettings> settings = PublicSettingsStore::load();
+        const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
         if (!settings) {
             MessageBox::error(QStringLiteral("数据库缺少相应的数据！"));
             return;
@@ -309,7 +309,7 @@ void frmSet::cmdOK_Click() {
             settings.projectFieldRemembers[size_t(n - 1)] = chkF[size_t(n - 1)]->isChecked();
         }
         try {
-            PublicSettingsStore::save(settings);
+            PublicSettingsStore::save(*dbConn, settings);
         } catch (const std::exception& error) {
             frmSet::report(error, QStringLiteral("参数设置--保存设置"));
             return;
@@ -332,7 +332,7 @@ bool frmSet::saveProjectFields() {
         fields.projectFieldRemembers[size_t(n - 1)] = chkF[size_t(n - 1)]->isChecked();
     }
     try {
-        PublicSettingsStore::saveProjectFields(fields);
+        PublicSettingsStore::saveProjectFields(*dbConn, fields);
     } catch (const std::exception& error) {
         frmSet::report(error, QStringLiteral("参数设置--保存设置"));
         return false;

@@ -1,10 +1,11 @@
 // The remembered value lists page of the settings window.
 #include "frmSet.h"
 
+#include "AppState.h"
 #include "ChineseText.h"
 #include "ErrorReport.h"
-#include "InputDialogs.h"
 #include "HighlightedRow.h"
+#include "InputDialogs.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RememberedValueStore.h"
@@ -100,7 +101,7 @@ void frmSet::showBasic(const QString& key) {
     lstBasic->clear();
     lstBasic->setHeaderLabels({QStringLiteral("基础数据（") + basicCaption() + QStringLiteral("）")});
     const QIcon icon = MenuIcons::icon(QStringLiteral("BASIC"));
-    for (const RememberedValueStore::Value& value : RememberedValueStore::values(key)) {
+    for (const RememberedValueStore::Value& value : RememberedValueStore::values(*dbConn, key)) {
         auto* row = new QTreeWidgetItem(lstBasic, {value.name});
         row->setIcon(0, icon);
         row->setData(0, Qt::UserRole, value.id);
@@ -138,7 +139,7 @@ void frmSet::addBasic() {
                        QStringLiteral("增加") + caption, value))
         return;
     try {
-        RememberedValueStore::add(m_currField, value);
+        RememberedValueStore::add(*dbConn, m_currField, value);
         showBasic(m_currField);
     } catch (const std::exception& error) {
         reportBasicError(error);
@@ -156,7 +157,7 @@ void frmSet::modiBasic() {
     if (!askBasicValue(QStringLiteral("请输入新的") + caption, QStringLiteral("修改") + caption, value))
         return;
     try {
-        RememberedValueStore::rename(m_currField, row->data(0, Qt::UserRole).toLongLong(), value);
+        RememberedValueStore::rename(*dbConn, m_currField, row->data(0, Qt::UserRole).toLongLong(), value);
         row->setText(0, value);
     } catch (const std::exception& error) {
         reportBasicError(error);
@@ -174,7 +175,7 @@ void frmSet::removeBasic() {
                          QMessageBox::Yes) != QMessageBox::Yes)
         return;
     try {
-        RememberedValueStore::remove(row->data(0, Qt::UserRole).toLongLong());
+        RememberedValueStore::remove(*dbConn, row->data(0, Qt::UserRole).toLongLong());
         showBasic(m_currField);
     } catch (const std::exception& error) {
         reportBasicError(error);

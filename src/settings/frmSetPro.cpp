@@ -1,10 +1,11 @@
 // The property lists and money types page of the settings window.
 #include "frmSet.h"
 
+#include "AppState.h"
 #include "ChineseText.h"
 #include "ErrorReport.h"
-#include "InputDialogs.h"
 #include "HighlightedRow.h"
+#include "InputDialogs.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PropertyValueStore.h"
@@ -121,7 +122,7 @@ void frmSet::showPro(int list) {
     QTreeWidget* view = lstPro[size_t(list - 1)];
     view->clear();
     const QIcon icon = listIcon(list);
-    for (const PropertyValueStore::Value& value : PropertyValueStore::values(list)) {
+    for (const PropertyValueStore::Value& value : PropertyValueStore::values(*dbConn, list)) {
         auto* row = new QTreeWidgetItem(view, {value.name, QString::number(value.id)});
         row->setIcon(0, icon);
     }
@@ -186,7 +187,7 @@ void frmSet::addPro() {
         MessageBox::warning(QStringLiteral("属性值最多为40字节(20个汉字)！"));
         return;
     }
-    if (!PropertyValueStore::add(list, value)) {
+    if (!PropertyValueStore::add(*dbConn, list, value)) {
         MessageBox::warning(QStringLiteral("该属性值已经存在，不允许重复！"));
         return;
     }
@@ -210,7 +211,7 @@ void frmSet::renamePro() {
         return;
     }
     const int position = view->indexOfTopLevelItem(row);
-    if (!PropertyValueStore::rename(list, row->text(1).toLongLong(), value)) {
+    if (!PropertyValueStore::rename(*dbConn, list, row->text(1).toLongLong(), value)) {
         MessageBox::warning(QStringLiteral("该属性值已经存在！"));
         return;
     }
@@ -234,7 +235,7 @@ void frmSet::removePro() {
                 usage.names,
             QStringLiteral("无法删除"));
     };
-    PropertyValueStore::Usage usage = PropertyValueStore::usage(list, id);
+    PropertyValueStore::Usage usage = PropertyValueStore::usage(*dbConn, list, id);
     if (usage.count > 0) {
         refuse(usage);
         return;
@@ -244,7 +245,7 @@ void frmSet::removePro() {
                          QMessageBox::Yes) != QMessageBox::Yes)
         return;
     // A supplier may have taken the value meanwhile (another copy of the program).
-    if (!PropertyValueStore::removeUnused(list, id, &usage)) {
+    if (!PropertyValueStore::removeUnused(*dbConn, list, id, &usage)) {
         refuse(usage);
         return;
     }

@@ -235,11 +235,11 @@ private slots:
               Case{0, {}, {}, QString(), QString()},
               Case{1, {}, QStringLiteral("a"), QStringLiteral("userName"), QStringLiteral("a")}}) {
             const LogQuery query = queryOf(c);
-            const qint64 total = LogListQuery::countRows(query);
+            const qint64 total = LogListQuery::countRows(*dbConn, query);
             QCOMPARE(total, qint64(fromDatabase(query).size()));
             for (const qint64 offset : {qint64(0), qint64(2), total - 1}) {
                 QList<qint64> shown;
-                const RecordSet rows = LogListQuery::readPage(query, total, offset, 4);
+                const RecordSet rows = LogListQuery::readPage(*dbConn, query, total, offset, 4);
                 for (qint64 row = 0; row < rows.rowCount(); ++row)
                     shown << rows.integer(row, QStringLiteral("ID"));
                 QList<qint64> expected;

@@ -2,10 +2,10 @@
 #include "Clock.h"
 #include "Database.h"
 #include "InputDialogs.h"
+#include "ListSteps.h"
 #include "ListView.h"
 #include "LogListQuery.h"
 #include "LogSearchQuery.h"
-#include "ListSteps.h"
 #include "LogWindows.h"
 #include "MainWindowFixture.h"
 #include "OptionalDateEdit.h"
@@ -96,8 +96,8 @@ struct LogFixture {
 };
 
 QList<qint64> queryIds(const LogQuery& query) {
-    const qint64 total = LogListQuery::countRows(query);
-    const RecordSet rows = LogListQuery::readPage(query, total, 0, total);
+    const qint64 total = LogListQuery::countRows(*dbConn, query);
+    const RecordSet rows = LogListQuery::readPage(*dbConn, query, total, 0, total);
     QList<qint64> ids;
     for (qint64 row = 0; row < rows.rowCount(); ++row)
         ids << rows.integer(row, QStringLiteral("ID"));
@@ -270,7 +270,8 @@ private slots:
         window->Remove();
         QCOMPARE(LogFixture::remaining(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
         QVERIFY(fixture.main.boxes.texts().last().contains(QStringLiteral("日志--删除日志")));
-        QCOMPARE(LogListQuery::entry(6).integer(0, "theType"), 3); // the report, logged after the rollback
+        QCOMPARE(LogListQuery::entry(*dbConn, 6).integer(0, "theType"),
+                 3); // the report, logged after the rollback
         QVERIFY(window->isEnabled());
         dbConn->execute(QStringLiteral("DROP TRIGGER failRemove"));
         dbConn->execute(QStringLiteral("DELETE FROM Log WHERE ID = 6"));

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "AtomicFile.h"
+#include "AutomaticBackup.h"
 #include "BackupEngine.h"
 #include "BackupReadMe.h"
 #include "Clock.h"
@@ -121,7 +122,7 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -138,7 +139,7 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QVERIFY(!QFile::exists(target));
     }
 
@@ -150,7 +151,7 @@ private slots:
         other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
         const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
         MessageBoxRecorder boxes;
-        BackupEngine::copyDataFile(target, false); // throws when the backup is reported as failed
+        BackupEngine::copyDataFile(*dbConn, target, false); // throws when the backup is reported as failed
         other.rollback();
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
         QVERIFY(boxes.shown().isEmpty());
@@ -163,7 +164,7 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
@@ -189,7 +190,7 @@ private slots:
         BackupEngine::failStepForTesting(BackupEngine::Step(step));
         bool thrown = false;
         try {
-            BackupEngine::copyDataFile(target, false);
+            BackupEngine::copyDataFile(*dbConn, target, false);
         } catch (const AppError&) {
             thrown = true;
         }
@@ -204,7 +205,7 @@ private slots:
 
         // The same backup without the fault replaces the earlier one.
         const QByteArray copied = digest(data.dataFile());
-        BackupEngine::copyDataFile(target, false);
+        BackupEngine::copyDataFile(*dbConn, target, false);
         QCOMPARE(digest(target), copied);
         QCOMPARE(mode(target), 0600);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -223,7 +224,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(dbConn->isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        BackupEngine::autoBackup();
+        AutomaticBackup::run();
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -265,7 +266,7 @@ private slots:
             return;
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
-        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(target, false));
+        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(*dbConn, target, false));
         QVERIFY(dbConn->isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(suppliers(), 0);
@@ -278,10 +279,10 @@ private slots:
         TestDataFile data;
         QTemporaryDir folder;
         const QString manual = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(manual, false);
+        BackupEngine::copyDataFile(*dbConn, manual, false);
         m_clock.advanceSeconds(60);
         const QString automatic = folder.filePath(QStringLiteral("自动.KVB"));
-        BackupEngine::copyDataFile(automatic, true);
+        BackupEngine::copyDataFile(*dbConn, automatic, true);
         m_clock.advanceSeconds(-60);
 
         const QByteArray bytes = readAll(folder.filePath(QStringLiteral("请先阅读.txt")));
@@ -313,7 +314,7 @@ private slots:
         writeFile(victim, "keep");
         QVERIFY(QFile::link(victim, folder.filePath(QStringLiteral("请先阅读.txt"))));
         const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         QVERIFY(QFile::exists(copy));
         QCOMPARE(readAll(victim), QByteArray("keep"));
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("请先阅读.txt"))).isSymLink());
@@ -324,7 +325,7 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
         const QString copy = m_home.filePath(QStringLiteral("copy.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份后的供应商')"));
         QCOMPARE(suppliers(), 2);
         QFile marker(newMarkerPath());
@@ -374,13 +375,13 @@ private slots:
         const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
         QFile::remove(copy);
         if (kind == u"nosettings") {
-            BackupEngine::copyDataFile(copy, false);
+            BackupEngine::copyDataFile(*dbConn, copy, false);
             Database changed;
             changed.open(copy, DataFileKey::builtIn());
             changed.execute(QStringLiteral("DELETE FROM publicSet"));
         } else if (kind == u"damaged" || kind == u"truncated") {
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
-            BackupEngine::copyDataFile(copy, false);
+            BackupEngine::copyDataFile(*dbConn, copy, false);
             QByteArray bytes = readAll(copy);
             if (kind == u"damaged")
                 bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
@@ -417,7 +418,7 @@ private slots:
     void restoreRefusedWhileAJournalIsOpen() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("journal.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
@@ -445,7 +446,7 @@ private slots:
     void restoreRefusedWhileAnotherCopyReads() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("reading.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         const QByteArray before = digest(data.dataFile());
         Database other;
@@ -473,7 +474,7 @@ private slots:
     void replacedFileTakesNoMoreChanges() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("replaced.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
         MessageBoxRecorder boxes;
@@ -507,7 +508,7 @@ private slots:
     void keptCopyIsNamedOnlyWhenChecked() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("kept.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         // A restore cut off while it wrote the kept copy left this behind.
         writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")),
@@ -545,7 +546,7 @@ private slots:
     void restoreNamesTheStepThatFailed() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("full.KVB"));
-        BackupEngine::copyDataFile(copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false);
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
@@ -582,12 +583,12 @@ private slots:
         DurableFile::FileClaim claim;
         QVERIFY(DurableFile::copyNew(data.dataFile(), busy, nullptr, nullptr, &claim));
 
-        BackupEngine::copyDataFile(folder.filePath(QStringLiteral("manual")), false);
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  (QStringList{QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"),
                               QStringLiteral("notes.txt.partial")}));
         claim.release();
-        BackupEngine::copyDataFile(folder.filePath(QStringLiteral("manual")), false);
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  QStringList{QStringLiteral("notes.txt.partial")});
     }

@@ -111,7 +111,7 @@ private slots:
     void supplierCells() {
         addSuppliers();
         const ListExport::Result result = ListExport::run(
-            QStringLiteral("Supplier"),
+            *dbConn, QStringLiteral("Supplier"),
             {QStringLiteral("SELECT * FROM Supplier WHERE 1=1 ORDER BY ID ASC"), {}}, alwaysGoOn);
         QCOMPARE(result.written, 3);
         QVERIFY(!result.stopped);
@@ -190,7 +190,7 @@ private slots:
         // The custom fields are titled as the office named them; one without a name keeps the template's.
         dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field1 = '采购单位', P_Field2 = ' ', "
                                        "P_Field12 = '资金来源'"));
-        ListExport::run(QStringLiteral("Project"), projectExportSource(ProjectQuery{}), alwaysGoOn);
+        ListExport::run(*dbConn, QStringLiteral("Project"), projectExportSource(ProjectQuery{}), alwaysGoOn);
         Workbook projects = saved(QStringLiteral("Project"));
         checkCells(projects.worksheet(QStringLiteral("Project")),
                    {"I1=采购单位", "J1=自定义字段2", "T1=资金来源"});
@@ -200,7 +200,7 @@ private slots:
                     "C3=维修", "D3=是", "E3= ", "F3=", "H3=2024-04-28 10:00:00", "I3==1+1", "J3=", "U3=备注",
                     "A4="});
 
-        ListExport::run(QStringLiteral("Log"), logExportSource(LogQuery{}), alwaysGoOn);
+        ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), alwaysGoOn);
         Workbook log = saved(QStringLiteral("Log"));
         checkCells(log.worksheet(QStringLiteral("Log")),
                    {"A2#1", "B2#3", "C2=消息", "D2=2024-01-02 03:04:05", "E2=admin", "F2=1", "C3=警告",
@@ -218,13 +218,16 @@ private slots:
         ProjectQuery projects;
         projects.ownerName = QStringLiteral("zhang");
         QCOMPARE(
-            ListExport::run(QStringLiteral("Project"), projectExportSource(projects), alwaysGoOn).written, 2);
+            ListExport::run(*dbConn, QStringLiteral("Project"), projectExportSource(projects), alwaysGoOn)
+                .written,
+            2);
         Workbook projectBook = saved(QStringLiteral("Project"));
         checkCells(projectBook.worksheet(QStringLiteral("Project")), {"B2=P1", "B3=P3", "B4="});
 
         LogQuery log;
         log.ownerName = QStringLiteral("zhang");
-        QCOMPARE(ListExport::run(QStringLiteral("Log"), logExportSource(log), alwaysGoOn).written, 2);
+        QCOMPARE(ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(log), alwaysGoOn).written,
+                 2);
         Workbook logBook = saved(QStringLiteral("Log"));
         checkCells(logBook.worksheet(QStringLiteral("Log")), {"F2=x", "F3=z", "F4="});
     }

@@ -347,7 +347,7 @@ private slots:
         const qint64 before = supplierCount();
         QTemporaryDir folder;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(fillTemplate(folder.path(), rows));
+            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows));
         QVERIFY(!outcome.imported);
         QStringList got = outcome.problems;
         QStringList want = problems;
@@ -385,7 +385,7 @@ private slots:
                                           {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
@@ -421,7 +421,7 @@ private slots:
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                      {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
-        QCOMPARE(SupplierImport::importSuppliers(path).problems, QStringList{limitMessage});
+        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path).problems, QStringList{limitMessage});
 
         // One that does not is refused at the first supplier over the limit; the limit is named first.
         QByteArray rows = header;
@@ -431,7 +431,7 @@ private slots:
                             {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                              {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const QStringList problems = SupplierImport::importSuppliers(path).problems;
+        const QStringList problems = SupplierImport::importSuppliers(*dbConn, path).problems;
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
@@ -449,7 +449,7 @@ private slots:
              QString(), // an empty row between suppliers is passed over
              QStringLiteral(
                  "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(outcome.count, 2);
         QCOMPARE(supplierCount(), before + 2);
@@ -490,7 +490,7 @@ private slots:
         workbook.worksheet(QStringLiteral("Sheet1")).setText(2, 1, QStringLiteral("某公司"));
         const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
         workbook.saveAs(path);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
@@ -511,7 +511,7 @@ private slots:
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        QVERIFY_THROWS_EXCEPTION(AppError, SupplierImport::importSuppliers(path));
+        QVERIFY_THROWS_EXCEPTION(AppError, SupplierImport::importSuppliers(*dbConn, path));
         QCOMPARE(supplierCount(), before);
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"), logBefore);
         QVERIFY(!dbConn->inTransaction());
@@ -699,7 +699,7 @@ private slots:
         const qint64 before = supplierCount();
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("当前用户没有导入供应商的权限！")});
         QCOMPARE(supplierCount(), before);
@@ -780,7 +780,7 @@ private slots:
 
     void theBlankTemplateImportsNothing() {
         MainWindowFixture f(SuperAdministrator, false);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(kTemplate);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, kTemplate);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
     }
 };

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "AppState.h"
 #include "Clock.h"
 #include "HistoryFixture.h"
 #include "ProjectArchive.h"
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
 
         // The archive itself changes nothing for an archived project.
-        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, currentDateTime()).outcome,
                  ProjectArchive::Outcome::AlreadyArchived);
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
     }
@@ -214,7 +215,8 @@ private slots:
         // The rule holds inside the change too, against an evaluation time moved meanwhile.
         if (level < 3 && !pbTime.isEmpty())
             QCOMPARE(
-                ProjectArchive::archive("A1", true, QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59))).outcome,
+                ProjectArchive::archive(*dbConn, "A1", true, QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59)))
+                    .outcome,
                 allowed ? ProjectArchive::Outcome::AlreadyArchived : ProjectArchive::Outcome::TooEarly);
     }
 
@@ -277,17 +279,17 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f, "A1");
         addDrawnProject(f, "B2");
-        QCOMPARE(ProjectArchive::archive("A1", false, currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, currentDateTime()).outcome,
                  ProjectArchive::Outcome::Done);
-        QCOMPARE(ProjectArchive::remove("B2", true).outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(ProjectArchive::remove(*dbConn, "B2", true).outcome, ProjectArchive::Outcome::Done);
         QCOMPARE(logged(), (QStringList{"项目归档 办公楼维修 - [A1]”", "删除项目 办公楼维修 - (B2)"}));
 
         addDrawnProject(f, "C3");
         dbConn->execute("CREATE TRIGGER failing_log BEFORE INSERT ON Log "
                         "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::archive("C3", false, currentDateTime()));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::archive(*dbConn, "C3", false, currentDateTime()));
         QVERIFY(!archived("C3"));
-        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove("C3", true));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove(*dbConn, "C3", true));
         QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'C3'"), 6);
         QVERIFY(!dbConn->inTransaction());
     }

@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "HistoryFixture.h"
 #include "HistoryListQuery.h"
 #include "OptionalDateEdit.h"
@@ -366,7 +367,8 @@ private slots:
         TestDataFile data;
         addSearchProjects();
         const ProjectQuery query = search.query();
-        const RecordSet rows = HistoryListQuery::readPage(query, HistoryListQuery::countRows(query), 0, 100);
+        const RecordSet rows =
+            HistoryListQuery::readPage(*dbConn, query, HistoryListQuery::countRows(*dbConn, query), 0, 100);
         QStringList numbers;
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             numbers << rows.text(row, QStringLiteral("prjNo"));

@@ -302,7 +302,8 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     QCOMPARE(list->selectionModel()->selectedRows().size(), highlighted > 0 ? 1 : 0);
     for (const char* key : {"Edit", "Remove"})
         QVERIFY2(button(QString::fromLatin1(key))->isEnabled() == (highlighted > 0), key);
-    const QString shown = highlighted > 0 ? list->model()->index(highlighted - 1, 0).data().toString() : QString();
+    const QString shown =
+        highlighted > 0 ? list->model()->index(highlighted - 1, 0).data().toString() : QString();
     InputQueue input;
     if (values)
         valueWindow.editCqValue();
@@ -312,8 +313,8 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     if (highlighted > 0)
         QCOMPARE(input.proposals.first().text, shown);
     else
-        QCOMPARE(m_boxes->texts().last(),
-                 values ? QStringLiteral("没有选中任何一个签。") : QStringLiteral("没有选中任何一个自定义抽签。"));
+        QCOMPARE(m_boxes->texts().last(), values ? QStringLiteral("没有选中任何一个签。")
+                                                 : QStringLiteral("没有选中任何一个自定义抽签。"));
 }
 
 void LotToolTest::sortNumbersSortAsNumbers() {
@@ -354,7 +355,7 @@ void LotToolTest::renameCarriesValuesAndHistory() {
     QCOMPARE(history.lstView->topLevelItemCount(), 1);
     QCOMPARE(history.lstView->topLevelItem(0)->text(0), QStringLiteral("张三"));
     frmCqRand rand(QStringLiteral("夜班"), {QStringLiteral("张三")});
-    LotDrawStore::startMemory(QStringLiteral("夜班"));
+    LotDrawStore::startMemory(*dbConn, QStringLiteral("夜班"));
     rand.loadWindow();
     QVERIFY(rand.picker().isOver());
 }
@@ -387,13 +388,13 @@ void LotToolTest::changesOfSeveralTablesAreAllOrNothing() {
     const QStringList before = snapshot();
     try {
         if (command == 0)
-            LotDrawStore::changeDraw(QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
+            LotDrawStore::changeDraw(*dbConn, QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
         else if (command == 1)
-            LotDrawStore::removeDraw(QStringLiteral("值班"));
+            LotDrawStore::removeDraw(*dbConn, QStringLiteral("值班"));
         else if (command == 2)
-            LotDrawStore::endMemory(QStringLiteral("值班"));
+            LotDrawStore::endMemory(*dbConn, QStringLiteral("值班"));
         else
-            LotHistoryStore::removePicks({1, 2});
+            LotHistoryStore::removePicks(*dbConn, {1, 2});
         QFAIL("the failing statement was not reported");
     } catch (const AppError&) {
     }
@@ -496,11 +497,11 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
         m_boxes->queueAnswer(QMessageBox::Cancel);
         window.chkSave->click();
         QVERIFY(window.chkSave->isChecked());
-        QVERIFY(LotDrawStore::saveMode(QStringLiteral("值班")));
+        QVERIFY(LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
         m_boxes->queueAnswer(QMessageBox::Ok);
         window.chkSave->click();
         QCOMPARE(m_boxes->texts().last(), QStringLiteral("已将抽签模式更改为非记忆模式。"));
-        QVERIFY(!LotDrawStore::saveMode(QStringLiteral("值班")));
+        QVERIFY(!LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
     }
     QVERIFY(column(QStringLiteral("SELECT ID FROM cqHistory WHERE Used = 1")).isEmpty());
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 5);

@@ -11,6 +11,8 @@ enum LogType { LogMessage = 1, LogWarning = 2, LogError = 3 };
 // Appends one entry to the operation log under the current user. A blank text
 // writes nothing. Never fails its caller: a log that cannot be written is passed over.
 void writeLog(const QString& text, int type);
+// The same on `db`, for a store handed its connection.
+void writeLog(Database& db, const QString& text, int type);
 
 // Appends the entry of a change inside the change's own transaction on `db`, so
 // that the change and its entry are stored together or not at all: a failure

@@ -16,8 +16,12 @@ void writeLogEntry(Database& db, const QString& text, int type, const QString& u
 }
 
 void writeLog(const QString& text, int type) {
+    writeLog(*dbConn, text, type);
+}
+
+void writeLog(Database& db, const QString& text, int type) {
     try {
-        writeLogEntry(*dbConn, text, type, currUserName, currentDateTime());
+        writeLogEntry(db, text, type, currUserName, currentDateTime());
     } catch (const AppError&) {
         // The log is best effort: a closed or read-only data file must not stop the caller.
     }

@@ -1,0 +1,64 @@
+#include "AutomaticBackup.h"
+
+#include "AppError.h"
+#include "AppState.h"
+#include "BackupEngine.h"
+#include "BackupSettings.h"
+#include "Clock.h"
+#include "ErrorReport.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
+
+#include <QFileInfo>
+
+namespace AutomaticBackup {
+
+namespace {
+
+void warnMissingFolder(const QString& folder) {
+    MessageBox::warning(
+        QStringLiteral("指定的系统自动备份数据目录“") + folder +
+            QStringLiteral("” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
+        QStringLiteral("自动备份未完成"));
+    writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
+                 QStringLiteral("” 不存在，自动备份失败！(点主界面点“系统”--“备份数据”，重新指定系统自动"
+                                "备份的保存目录)"),
+             LogWarning);
+}
+
+} // namespace
+
+void run() {
+    try {
+        const std::optional<BackupSettings> settings = BackupSettingsStore::load(*dbConn);
+        if (!settings || !settings->opened)
+            return;
+        const QDateTime now = currentDateTime();
+        if (!BackupEngine::isDue(settings->fromDate, settings->times, now.date()))
+            return;
+        const QString folder = settings->path.trimmed();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            warnMissingFolder(folder);
+            return;
+        }
+        const QString target = BackupEngine::automaticTarget(folder, now);
+        try {
+            BackupEngine::copyDataFile(*dbConn, target, true);
+        } catch (const AppError& error) {
+            reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
+            return;
+        }
+        if (!settings->showMessage)
+            return;
+        if (MessageBox::show(
+                BackupEngine::successText(target, true) +
+                    QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
+                QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
+                QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
+            BackupSettingsStore::stopSuccessMessage(*dbConn);
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
+    }
+}
+
+} // namespace AutomaticBackup

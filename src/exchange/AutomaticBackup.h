@@ -1,0 +1,9 @@
+#pragma once
+
+// The automatic backup that runs once per login: it copies the data file when
+// automatic backup is on and due, and tells the user how it went.
+namespace AutomaticBackup {
+
+void run();
+
+} // namespace AutomaticBackup
