@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
 #include "Help.h"
@@ -123,6 +124,11 @@ frmStat::frmStat(QWidget* parent)
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(RTBox1, 1);
+    NAME_CONTROL(Toolbar1);
+    NAME_CONTROL(picDravolen);
+    NAME_CONTROL(Label6);
+    NAME_CONTROL(Label7);
+    NAME_CONTROL(RTBox1);
 
     Form_Load();
 }

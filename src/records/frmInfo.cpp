@@ -13,6 +13,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "SteppedList.h"
 #include "TreeKeys.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
@@ -43,6 +44,29 @@ QHash<QString, std::function<frmInfo::StepParent()>>& stepParents() {
     static QHash<QString, std::function<frmInfo::StepParent()>> registered;
     return registered;
 }
+
+QHash<QString, std::function<SteppedList*()>>& steppedLists() {
+    static QHash<QString, std::function<SteppedList*()>> registered;
+    return registered;
+}
+
+// Steps through a step parent's list with its own row counters.
+class StepParentList : public SteppedList {
+public:
+    explicit StepParentList(const frmInfo::StepParent& parent)
+        : m_parent(parent) {}
+    qint64 stepRowCount() const override { return m_parent.list->topLevelItemCount(); }
+    qint64 stepCurrentRow() const override { return *m_parent.currItem; }
+    std::optional<qint64> stepTo(bool previous) override {
+        QTreeWidgetItem* item = stepHighlight(m_parent.list, *m_parent.currItem, *m_parent.oldItem, previous);
+        if (!item)
+            return std::nullopt;
+        return item->data(0, Qt::UserRole).toLongLong();
+    }
+
+private:
+    frmInfo::StepParent m_parent;
+};
 
 QComboBox* editableList() {
     QComboBox* box = FormWidgets::dropDownList(6);
@@ -125,20 +149,23 @@ void frmInfo::registerStepParent(const QString& name, std::function<StepParent()
     stepParents().insert(name, std::move(lookup));
 }
 
-std::optional<frmInfo::StepParent> frmInfo::stepParent(const QString& name) const {
-    if (name == u"frmMain") {
-        frmMain* main = frmMain::instance();
-        if (!main)
-            return std::nullopt;
-        return StepParent{main->lstView, &main->currItem, &main->oldItem};
-    }
+void frmInfo::registerSteppedList(const QString& name, std::function<SteppedList*()> lookup) {
+    steppedLists().insert(name, std::move(lookup));
+}
+
+SteppedList* frmInfo::steppedList(const QString& name) {
+    if (name == u"frmMain")
+        return frmMain::instance();
+    if (const auto list = steppedLists().constFind(name); list != steppedLists().constEnd())
+        return (*list)();
     const auto found = stepParents().constFind(name);
     if (found == stepParents().constEnd())
-        return std::nullopt;
-    StepParent parent = (*found)();
+        return nullptr;
+    const StepParent parent = (*found)();
     if (!parent.list || !parent.currItem || !parent.oldItem)
-        return std::nullopt;
-    return parent;
+        return nullptr;
+    m_stepParentList = std::make_unique<StepParentList>(parent);
+    return m_stepParentList.get();
 }
 
 void frmInfo::addNew(frmMain* owner) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OptionalDateEdit;
@@ -20,6 +21,7 @@ class QToolBar;
 class QKeyEvent;
 class QTreeWidget;
 class RecordSet;
+class SteppedList;
 class frmMain;
 
 // The supplier editor: one supplier of the register added, modified or viewed
@@ -51,6 +53,8 @@ public:
         qint64* oldItem = nullptr;
     };
     static void registerStepParent(const QString& name, std::function<StepParent()> lookup);
+    // A list window that moves its own highlight as the editor steps ("frmMain").
+    static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
 
     void addSupplier();
     void modifySupplier(qint64 ID, const QString& theFrm);
@@ -180,7 +184,8 @@ private:
     bool isViewing() const;
 
     // Stepping, label renaming and keys (frmInfoStep.cpp).
-    std::optional<StepParent> stepParent(const QString& name) const;
+    // The list the editor steps through, or null when that window is not open.
+    SteppedList* steppedList(const QString& name);
     bool handleWindowKey(QKeyEvent* event);
     bool handleResetKey(QObject* watched, QKeyEvent* event);
     void setLabelName(const QString& column, const QString& name);
@@ -204,4 +209,6 @@ private:
     // The window the editor was opened from, which takes the keys back when it closes.
     QPointer<QWidget> m_openedFrom;
     qint64 m_refreshRow = 0;
+    // The stepping over a registered step parent's list.
+    std::unique_ptr<SteppedList> m_stepParentList;
 };

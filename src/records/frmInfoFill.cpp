@@ -9,6 +9,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "SteppedList.h"
 #include "SupplierRecord.h"
 #include "TreeKeys.h"
 #include "WindowGeometry.h"
@@ -304,14 +305,14 @@ void frmInfo::fillControls(const RecordSet& row) {
 }
 
 void frmInfo::enableStepButtons() {
-    const std::optional<StepParent> parent = stepParent(fatherFrm);
+    const SteppedList* parent = steppedList(fatherFrm);
     if (!parent) {
         btnPrevious->setEnabled(false);
         btnNext->setEnabled(false);
         return;
     }
-    const qint64 rows = parent->list->topLevelItemCount();
-    const qint64 current = *parent->currItem;
+    const qint64 rows = parent->stepRowCount();
+    const qint64 current = parent->stepCurrentRow();
     btnPrevious->setEnabled(current != 1);
     btnNext->setEnabled(current != rows);
 }

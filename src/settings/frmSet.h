@@ -54,32 +54,6 @@ public:
     void removeClass();
     void setProvincesExpanded(bool expanded);
 
-    // Controls, named as the program names them.
-    QTabWidget* TabStrip1 = nullptr;
-    std::array<QWidget*, 5> fme{};
-    QLineEdit* txtCaption = nullptr;
-    QComboBox* comShowBack = nullptr;
-    QComboBox* comDblClick = nullptr;
-    std::array<QLineEdit*, 6> txtU{};
-    std::array<QLineEdit*, 12> txtF{};
-    std::array<QCheckBox*, 12> chkF{};
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
-    QTabBar* TabBasic = nullptr;
-    QTreeWidget* lstBasic = nullptr;
-    QToolBar* ToolbarBasic = nullptr;
-
-    QTabBar* tabPro = nullptr;
-    QStackedWidget* fmeProStack = nullptr;
-    std::array<QLineEdit*, 7> txtPro{};
-    std::array<QTreeWidget*, 7> lstPro{};
-    QToolBar* Toolbar1 = nullptr;
-
-    QTreeWidget* TreeView = nullptr;
-    QToolBar* toolbar2 = nullptr;
-    QAction* addCityAction = nullptr;
-
     // The current region: province ID, city ID (0 for a province node).
     qint64 currProvince() const { return m_currProvince; }
     qint64 currCity() const { return m_currCity; }
@@ -136,4 +110,30 @@ private:
     QTreeWidgetItem* m_currNode = nullptr;
     bool m_loaded = false;
     int m_juniorTab = 0; // the one page a junior operator may use; 0 none
+
+    // Controls, named as the program names them; the numbered ones from 1 ("txtU(1)").
+    QTabWidget* TabStrip1 = nullptr;
+    std::array<QWidget*, 5> fme{};
+    QLineEdit* txtCaption = nullptr;
+    QComboBox* comShowBack = nullptr;
+    QComboBox* comDblClick = nullptr;
+    std::array<QLineEdit*, 6> txtU{};
+    std::array<QLineEdit*, 12> txtF{};
+    std::array<QCheckBox*, 12> chkF{};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    QTabBar* TabBasic = nullptr;
+    QTreeWidget* lstBasic = nullptr;
+    QToolBar* ToolbarBasic = nullptr;
+
+    QTabBar* tabPro = nullptr;
+    QStackedWidget* fmeProStack = nullptr;
+    std::array<QLineEdit*, 7> txtPro{};
+    std::array<QTreeWidget*, 7> lstPro{};
+    QToolBar* Toolbar1 = nullptr;
+
+    QTreeWidget* TreeView = nullptr;
+    QToolBar* toolbar2 = nullptr;
+    QAction* addCityAction = nullptr; // named "City", as its toolbar key
 };

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
@@ -115,8 +116,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(typedName);
-        login.txtPassword->setText(typedPassword);
+        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(typedName);
+        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(typedPassword);
         login.cmd_OK_Click();
 
         const RecordSet row = account(QStringLiteral("clerk"));
@@ -138,7 +139,7 @@ private slots:
         } else {
             QCOMPARE(boxes.texts(), QStringList{message});
             QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
-            QVERIFY(login.cmd_OK->isEnabled());
+            QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
             QVERIFY(login.isEnabled());
             QCOMPARE(currUserLevel, 0);
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 4);
@@ -166,8 +167,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(QStringLiteral("clerk"));
-        login.txtPassword->setText(QStringLiteral("Pass1"));
+        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("clerk"));
+        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("Pass1"));
         // Another copy logs the same account in after this one has read the account and before
         // it records the login (the window is disabled in between).
         Database other;
@@ -191,10 +192,13 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        QCOMPARE(login.comUsers->count(), 3);
-        QCOMPARE(login.comUsers->itemText(0), QStringLiteral("recent"));
-        QCOMPARE(login.comUsers->itemText(1), QStringLiteral("older"));
-        QCOMPARE(login.comUsers->currentText(), QStringLiteral("recent"));
+        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->count(), 3);
+        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->itemText(0),
+                 QStringLiteral("recent"));
+        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->itemText(1),
+                 QStringLiteral("older"));
+        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->currentText(),
+                 QStringLiteral("recent"));
         login.frmLoginEnd = false;
     }
 
@@ -204,12 +208,12 @@ private slots:
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(QStringLiteral("admin"));
-        login.txtPassword->setText(QStringLiteral("admin"));
+        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("admin"));
+        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
         login.cmd_OK_Click();
         QVERIFY(login.frmLoginEnd);
         QVERIFY(login.isEnabled());
-        QVERIFY(login.cmd_OK->isEnabled());
+        QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
         QCOMPARE(currUserLevel, 0);
         QVERIFY(currUserName.isEmpty());
         frmLogin::setMainWindowOpener([](frmLogin* window) {
@@ -225,29 +229,31 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        QVERIFY(login.pic[3]->isChecked());
+        QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
-        QVERIFY(!login.Picture1->picture().isNull());
+        QVERIFY(!control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().isNull());
         QVERIFY(boxes.shown().isEmpty());
 
         // Picture 1, then 4, which keeps the text colour picture 1 gave.
         login.pic_Click(0);
         login.pic_Click(3);
-        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(3, 88, 142));
+        QCOMPARE(control<QLineEdit>(&login, QStringLiteral("txtPassword"))->palette().color(QPalette::Text),
+                 QColor(3, 88, 142));
 
         // A missing picture says so, keeps the previous picture and still applies the colours.
         QVERIFY(QFile::remove(data.supportFolder() + QStringLiteral("Pic/me_Pic_2.jpg")));
-        const qint64 before = login.Picture1->picture().cacheKey();
+        const qint64 before = control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().cacheKey();
         login.pic_Click(1);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("图片文件不存在，请自定义相关图片！")});
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
-        QCOMPARE(login.Picture1->picture().cacheKey(), before);
-        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(6, 13, 68));
+        QCOMPARE(control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().cacheKey(), before);
+        QCOMPARE(control<QLineEdit>(&login, QStringLiteral("txtPassword"))->palette().color(QPalette::Text),
+                 QColor(6, 13, 68));
         login.pic_Click(5);
-        QVERIFY(login.pic[5]->isChecked());
-        QVERIFY(!login.pic[3]->isChecked());
-        login.comUsers->setEditText(QStringLiteral("admin"));
-        login.txtPassword->setText(QStringLiteral("admin"));
+        QVERIFY(control<QAction>(&login, QStringLiteral("pic(5)"))->isChecked());
+        QVERIFY(!control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
+        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("admin"));
+        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
         const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
@@ -260,7 +266,7 @@ private slots:
         ProgramEndRecorder end;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.cmdCancel->click();
+        control<QPushButton>(&login, QStringLiteral("cmdCancel"))->click();
         QVERIFY(end.requested());
     }
 };

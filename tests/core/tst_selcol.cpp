@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "ListSteps.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -34,8 +35,8 @@ class tst_SelCol : public QObject {
 
     static QStringList captions(const frmSelCol& chooser) {
         QStringList result;
-        for (int i = 0; i < chooser.lstView->count(); ++i)
-            result << chooser.lstView->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(&chooser, QStringLiteral("lstView"))->count(); ++i)
+            result << control<QListWidget>(&chooser, QStringLiteral("lstView"))->item(i)->text();
         return result;
     }
 
@@ -52,7 +53,7 @@ private slots:
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
-        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), QStringLiteral("60"));
     }
 
     // The buttons and the width box work on the highlighted row, however it got there.
@@ -75,19 +76,24 @@ private slots:
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
-        if (ListSteps::performCommonStep(chooser.lstView, step)) {
+        if (ListSteps::performCommonStep(control<QListWidget>(&chooser, QStringLiteral("lstView")), step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"down") {
-            ListSteps::clickRow(chooser.lstView, 2);
-            chooser.cmdDown->click();
+            ListSteps::clickRow(control<QListWidget>(&chooser, QStringLiteral("lstView")), 2);
+            control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->click();
         }
-        QCOMPARE(ListSteps::highlightedRow(chooser.lstView), highlighted);
+        QCOMPARE(ListSteps::highlightedRow(control<QListWidget>(&chooser, QStringLiteral("lstView"))),
+                 highlighted);
         QCOMPARE(chooser.currItem(), highlighted);
-        QCOMPARE(chooser.lstView->selectedItems().size(), highlighted > 0 ? 1 : 0);
-        QCOMPARE(chooser.txtWidth->text(), width);
-        QCOMPARE(chooser.txtWidth->isEnabled(), highlighted > 0);
+        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->selectedItems().size(),
+                 highlighted > 0 ? 1 : 0);
+        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), width);
+        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->isEnabled(), highlighted > 0);
         if (highlighted == 0)
-            for (QPushButton* button : {chooser.cmdUP, chooser.cmdDown, chooser.cmdShow, chooser.cmdHide})
+            for (QPushButton* button : {control<QPushButton>(&chooser, QStringLiteral("cmdUP")),
+                                        control<QPushButton>(&chooser, QStringLiteral("cmdDown")),
+                                        control<QPushButton>(&chooser, QStringLiteral("cmdShow")),
+                                        control<QPushButton>(&chooser, QStringLiteral("cmdHide"))})
                 QVERIFY(!button->isEnabled());
     }
 
@@ -96,18 +102,21 @@ private slots:
         makeLayout();
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        QVERIFY(!chooser.cmdHide->isEnabled());
-        QVERIFY(!chooser.cmdShow->isEnabled());
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(!chooser.cmdDown->isEnabled());
-        chooser.lstView->item(0)->setCheckState(Qt::Unchecked); // the check box click
-        QCOMPARE(chooser.lstView->item(0)->checkState(), Qt::Checked);
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdHide"))->isEnabled());
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdShow"))->isEnabled());
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->isEnabled());
+        control<QListWidget>(&chooser, QStringLiteral("lstView"))
+            ->item(0)
+            ->setCheckState(Qt::Unchecked); // the check box click
+        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->item(0)->checkState(),
+                 Qt::Checked);
 
         chooser.setCurrentRow(2); // nothing moves above the first row
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(chooser.cmdDown->isEnabled());
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
+        QVERIFY(control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->isEnabled());
         chooser.setCurrentRow(3);
-        QVERIFY(chooser.cmdUP->isEnabled());
+        QVERIFY(control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
     }
 
     void okStoresPositionsWidthsAndDisplay() {
@@ -121,8 +130,9 @@ private slots:
         chooser.cmdHide_Click();
         chooser.setCurrentRow(4); // 用户
         chooser.cmdShow_Click();
-        chooser.txtWidth->setText(QStringLiteral("9x"));
-        emit chooser.txtWidth->textEdited(QStringLiteral("9x")); // a leading number is taken
+        control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->setText(QStringLiteral("9x"));
+        emit control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))
+            ->textEdited(QStringLiteral("9x")); // a leading number is taken
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());
 
@@ -144,9 +154,9 @@ private slots:
         makeLayout();
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        chooser.txtWidth->setText(QStringLiteral("ab"));
-        emit chooser.txtWidth->textEdited(QStringLiteral("ab"));
-        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+        control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->setText(QStringLiteral("ab"));
+        emit control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->textEdited(QStringLiteral("ab"));
+        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), QStringLiteral("60"));
     }
 
     void defaultsAndCancel() {
@@ -175,7 +185,7 @@ private slots:
 
         frmSelCol cancelled;
         cancelled.fill(QStringLiteral("Log"));
-        cancelled.cmdCancel->click();
+        control<QPushButton>(&cancelled, QStringLiteral("cmdCancel"))->click();
         QVERIFY(!cancelled.result());
     }
 
@@ -205,9 +215,9 @@ private slots:
         currUserName = QStringLiteral("nobody");
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        QCOMPARE(chooser.lstView->count(), 0);
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(!chooser.txtWidth->isEnabled());
+        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->count(), 0);
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
+        QVERIFY(!control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->isEnabled());
         chooser.cmdUP_Click();
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "BackupEngine.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -51,19 +52,20 @@ private slots:
                                        "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
                         {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
         frmBackupData window;
-        QVERIFY(window.chkOpen->isChecked());
-        QVERIFY(!window.chkBackUpMsg->isChecked());
-        QCOMPARE(window.txtPath->text(), folder());
-        QCOMPARE(window.DT->date(), QDate(2026, 3, 1));
-        QCOMPARE(window.comTimes->currentText(), QStringLiteral("15"));
-        QVERIFY(window.txtPath->isEnabled() && window.cmdDown->isEnabled() && window.lbl[4]->isEnabled());
+        QVERIFY(control<QCheckBox>(&window, QStringLiteral("chkOpen"))->isChecked());
+        QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
+        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), folder());
+        QCOMPARE(control<QDateEdit>(&window, QStringLiteral("DT"))->date(), QDate(2026, 3, 1));
+        QCOMPARE(control<QComboBox>(&window, QStringLiteral("comTimes"))->currentText(),
+                 QStringLiteral("15"));
+        QVERIFY(control<QLineEdit>(&window, QStringLiteral("txtPath"))->isEnabled() &&
+                control<QToolButton>(&window, QStringLiteral("cmdDown"))->isEnabled() &&
+                control<QLabel>(&window, QStringLiteral("lbl(4)"))->isEnabled());
 
-        window.chkOpen->click();
-        for (QWidget* part : {static_cast<QWidget*>(window.DT), static_cast<QWidget*>(window.comTimes),
-                              static_cast<QWidget*>(window.txtPath), static_cast<QWidget*>(window.cmdDown),
-                              static_cast<QWidget*>(window.lbl[0]), static_cast<QWidget*>(window.lbl[4])})
-            QVERIFY(!part->isEnabled());
-        QVERIFY(window.chkBackUpMsg->isEnabled());
+        control<QCheckBox>(&window, QStringLiteral("chkOpen"))->click();
+        for (const char* part : {"DT", "comTimes", "txtPath", "cmdDown", "lbl(0)", "lbl(4)"})
+            QVERIFY(!control<QWidget>(&window, QString::fromLatin1(part))->isEnabled());
+        QVERIFY(control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isEnabled());
     }
 
     // No stored start date: the picker says so, and storing keeps it empty, so
@@ -72,9 +74,9 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
         frmBackupData window;
-        QCOMPARE(window.DT->text(), QStringLiteral("尚未备份"));
-        QCOMPARE(window.comTimes->currentText(), QStringLiteral("3"));
-        window.txtPath->setText(m_folder.path());
+        QCOMPARE(control<QDateEdit>(&window, QStringLiteral("DT"))->text(), QStringLiteral("尚未备份"));
+        QCOMPARE(control<QComboBox>(&window, QStringLiteral("comTimes"))->currentText(), QStringLiteral("3"));
+        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(m_folder.path());
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -110,11 +112,13 @@ private slots:
         currUserLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
         frmBackupData window;
-        if (window.chkOpen->isChecked() != on)
-            window.chkOpen->click();
-        window.txtPath->setText(path);
-        window.comTimes->setCurrentIndex(window.comTimes->findText(QStringLiteral("10")));
-        window.DT->setDate(QDate(2026, 5, 1));
+        if (control<QCheckBox>(&window, QStringLiteral("chkOpen"))->isChecked() != on)
+            control<QCheckBox>(&window, QStringLiteral("chkOpen"))->click();
+        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(path);
+        control<QComboBox>(&window, QStringLiteral("comTimes"))
+            ->setCurrentIndex(
+                control<QComboBox>(&window, QStringLiteral("comTimes"))->findText(QStringLiteral("10")));
+        control<QDateEdit>(&window, QStringLiteral("DT"))->setDate(QDate(2026, 5, 1));
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
 
@@ -152,22 +156,22 @@ private slots:
     void browseFolder() {
         TestDataFile data;
         frmBackupData window;
-        window.chkOpen->setChecked(true);
+        control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(true);
         window.chkOpen_Click();
-        window.txtPath->setText(QStringLiteral("/old/"));
+        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(QStringLiteral("/old/"));
         QString answer = m_folder.path();
         QList<FileDialogs::Request> asked;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             asked << request;
             return answer;
         });
-        window.cmdDown->click();
+        control<QToolButton>(&window, QStringLiteral("cmdDown"))->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::Folder);
-        QCOMPARE(window.txtPath->text(), m_folder.path());
+        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), m_folder.path());
         answer.clear(); // cancelled
-        window.cmdDown->click();
-        QCOMPARE(window.txtPath->text(), m_folder.path());
+        control<QToolButton>(&window, QStringLiteral("cmdDown"))->click();
+        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), m_folder.path());
     }
 
     void manualBackup() {
@@ -186,7 +190,7 @@ private slots:
         MessageBoxRecorder boxes;
 
         // Cancelled: nothing at all.
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::SaveFile);
         QCOMPARE(asked.first().startPath, folder());
@@ -194,7 +198,7 @@ private slots:
         QCOMPARE(logEvents(), QStringList());
         QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-01-01"));
 
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         const QString done = QStringLiteral("用户手动备份2.00版本数据 至“") + target + QStringLiteral("”");
         QVERIFY(QFile::exists(target));
         QCOMPARE(boxes.shown().size(), 1);
@@ -211,7 +215,7 @@ private slots:
         boxes.clear();
         answers = {target, QString()};
         boxes.queueAnswer(QMessageBox::No);
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("备份数据文件已经存在，要覆盖已经存在的文件吗？")});
         QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
@@ -223,7 +227,7 @@ private slots:
         const QString bare = m_folder.filePath(QStringLiteral("无后缀"));
         QFile::remove(bare + QStringLiteral(".KVB"));
         answers = {bare};
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         QVERIFY(QFile::exists(bare + QStringLiteral(".KVB")));
         QVERIFY(!QFile::exists(bare));
         QCOMPARE(logEvents().last(),
@@ -238,7 +242,7 @@ private slots:
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         BackupEngine::failStepForTesting(std::nullopt);
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(dbConn->isOpen());
@@ -259,14 +263,14 @@ private slots:
         });
         MessageBoxRecorder boxes;
         currUserLevel = 1;
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有高级操作员和超级管理员才能备份数据！")});
         QCOMPARE(asked, 0);
 
         // The data file itself: refused, and the dialog comes again.
         currUserLevel = 2;
         boxes.clear();
-        window.cmdBack->click();
+        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
         QCOMPARE(asked, 2);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("不能作为备份文件")));

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -308,13 +309,14 @@ private slots:
         VersionServer server({reply});
         frmNewVersion window(nullptr, server.address(), iniPath());
         window.show();
-        QCOMPARE(window.lblInfo->text(), QStringLiteral("正在连接服务器..."));
-        QTRY_COMPARE(window.lblInfo->text(), info);
-        QVERIFY(!window.ProgressBar->isVisible());
-        QCOMPARE(window.lblInfo->palette().color(QPalette::WindowText),
+        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(),
+                 QStringLiteral("正在连接服务器..."));
+        QTRY_COMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(), info);
+        QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
+        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : window.palette().color(QPalette::WindowText));
-        QCOMPARE(window.lblUrl->isVisible(), !link.isEmpty());
-        QTest::mouseClick(window.lblUrl, Qt::LeftButton);
+        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblUrl"))->isVisible(), !link.isEmpty());
+        QTest::mouseClick(control<QLabel>(&window, QStringLiteral("lblUrl")), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls(), link.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(link)});
         QVERIFY(window.isVisible());
     }
@@ -324,10 +326,13 @@ private slots:
         {
             frmNewVersion window(nullptr, server.address(), iniPath(), 400);
             window.show();
-            QTRY_VERIFY(window.ProgressBar->isVisible());
-            QTRY_COMPARE(window.lblInfo->text(), QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
-            QCOMPARE(window.lblInfo->palette().color(QPalette::WindowText), QColor(Qt::red));
-            QVERIFY(!window.ProgressBar->isVisible());
+            QTRY_VERIFY(control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
+            QTRY_COMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(),
+                         QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
+            QCOMPARE(
+                control<QLabel>(&window, QStringLiteral("lblInfo"))->palette().color(QPalette::WindowText),
+                QColor(Qt::red));
+            QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
             QVERIFY(window.isVisible());
         }
         VersionServer second({});

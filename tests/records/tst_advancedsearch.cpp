@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "OptionalDateEdit.h"
 #include "RecordsFixture.h"
 #include "SupplierSearch.h"
@@ -59,65 +60,74 @@ private slots:
         QTest::addColumn<QStringList>("found");
         const QStringList all = {"华信纸业", "晨光文具", "得力文具", "联想电脑", "戴尔电脑"};
         QTest::newRow("nothing set") << SearchSetter([](frmMainSearch*) {}) << all;
-        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) { s->txtName->setText(" 文具 "); })
-                              << QStringList{"晨光文具", "得力文具"};
-        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) { s->comEnabled->setCurrentIndex(2); })
-                                << QStringList{"戴尔电脑"};
-        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) { s->comEnabled->setCurrentIndex(1); })
-                                << QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"};
-        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) { s->comStar->setCurrentIndex(3); })
-                                     << QStringList{"华信纸业"};
+        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtName"))->setText(" 文具 ");
+        }) << QStringList{"晨光文具", "得力文具"};
+        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(2);
+        }) << QStringList{"戴尔电脑"};
+        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(1);
+        }) << QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"};
+        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comStar"))->setCurrentIndex(3);
+        }) << QStringList{"华信纸业"};
         QTest::newRow("big class") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(2);
+            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(2);
         }) << QStringList{"联想电脑", "戴尔电脑"};
         QTest::newRow("small class") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(1);
-            s->comSmallClass->setCurrentIndex(2);
+            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
+            control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(2);
         }) << QStringList{"晨光文具", "得力文具"};
         QTest::newRow("province") << SearchSetter([](frmMainSearch* s) {
-            s->comProvince->setCurrentIndex(s->comProvince->findText("浙江省"));
+            control<QComboBox>(s, QStringLiteral("comProvince"))
+                ->setCurrentIndex(control<QComboBox>(s, QStringLiteral("comProvince"))->findText("浙江省"));
         }) << QStringList{"华信纸业", "得力文具"};
         QTest::newRow("city") << SearchSetter([](frmMainSearch* s) {
-            s->comProvince->setCurrentIndex(s->comProvince->findText("浙江省"));
-            s->comCity->setCurrentIndex(2);
+            control<QComboBox>(s, QStringLiteral("comProvince"))
+                ->setCurrentIndex(control<QComboBox>(s, QStringLiteral("comProvince"))->findText("浙江省"));
+            control<QComboBox>(s, QStringLiteral("comCity"))->setCurrentIndex(2);
         }) << QStringList{"得力文具"};
         QTest::newRow("founded on the last day of the range") << SearchSetter([](frmMainSearch* s) {
-            s->D_1->setDate(QDate(2020, 1, 1));
-            s->D_1->setChecked(true);
-            s->D_2->setDate(QDate(2020, 5, 31));
-            s->D_2->setChecked(true);
+            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2020, 1, 1));
+            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
+            control<OptionalDateEdit>(s, QStringLiteral("D_2"))->setDate(QDate(2020, 5, 31));
+            control<OptionalDateEdit>(s, QStringLiteral("D_2"))->setChecked(true);
         }) << QStringList{"华信纸业"};
         QTest::newRow("founded from") << SearchSetter([](frmMainSearch* s) {
-            s->D_1->setDate(QDate(2020, 5, 31));
-            s->D_1->setChecked(true);
+            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2020, 5, 31));
+            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
         }) << QStringList{"华信纸业", "联想电脑"};
         QTest::newRow("capital range in 人民币") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("50");
-            s->txtMoney2->setText("100");
+            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("50");
+            control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText("100");
         }) << QStringList{"华信纸业", "晨光文具"};
         QTest::newRow("capital in 美元") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("100");
-            s->comMoneyType->setCurrentIndex(1);
+            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("100");
+            control<QComboBox>(s, QStringLiteral("comMoneyType"))->setCurrentIndex(1);
         }) << QStringList{"得力文具"};
         QTest::newRow("bounds are never swapped") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("100");
-            s->txtMoney2->setText("50");
+            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("100");
+            control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText("50");
         }) << QStringList{};
-        QTest::newRow("company nature")
-            << SearchSetter([](frmMainSearch* s) { s->comCopProperty->setEditText("股份"); })
-            << QStringList{"晨光文具"};
-        QTest::newRow("percent sign is literal")
-            << SearchSetter([](frmMainSearch* s) { s->txtMemo->setText("%"); }) << QStringList{"晨光文具"};
-        QTest::newRow("underscore is literal")
-            << SearchSetter([](frmMainSearch* s) { s->txtU[1]->setText("ISO_9001"); })
-            << QStringList{"华信纸业"};
-        QTest::newRow("property") << SearchSetter([](frmMainSearch* s) { s->comPro[2]->setCurrentIndex(2); })
-                                  << QStringList{"得力文具"};
-        QTest::newRow("profile") << SearchSetter([](frmMainSearch* s) { s->txtIntroduce->setText("纸张"); })
-                                 << QStringList{"华信纸业"};
+        QTest::newRow("company nature") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comCopProperty"))->setEditText("股份");
+        }) << QStringList{"晨光文具"};
+        QTest::newRow("percent sign is literal") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtMemo"))->setText("%");
+        }) << QStringList{"晨光文具"};
+        QTest::newRow("underscore is literal") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtU(1)"))->setText("ISO_9001");
+        }) << QStringList{"华信纸业"};
+        QTest::newRow("property") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comPro(2)"))->setCurrentIndex(2);
+        }) << QStringList{"得力文具"};
+        QTest::newRow("profile") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtIntroduce"))->setText("纸张");
+        }) << QStringList{"华信纸业"};
         QTest::newRow("conditions combine") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(1);
-            s->txtMoney->setText("60");
+            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
+            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("60");
         }) << QStringList{"华信纸业"};
     }
     void findsWhatTheConditionsDescribe() {
@@ -141,9 +151,9 @@ private slots:
         QCOMPARE(f.window->SQL.query().where, QStringLiteral("1=1"));
         QVERIFY(f.window->SQL.query().params.isEmpty());
 
-        s->txtName->setText(QStringLiteral("ABC"));
-        s->comEnabled->setCurrentIndex(1);
-        s->txtMoney->setText(QStringLiteral("100"));
+        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("ABC"));
+        control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(1);
+        control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText(QStringLiteral("100"));
         s->cmdOk_Click();
         QCOMPARE(f.window->SQL.query().where,
                  QStringLiteral("1=1 AND Name LIKE ? ESCAPE '\\' AND Enabled <> 0 AND Money >= ? "
@@ -198,78 +208,85 @@ private slots:
         QFETCH(QString, shownMoney);
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        s->txtName->setText(name);
-        s->txtMoney->setText(money);
-        s->txtMoney2->setText(money);
-        s->txtU[3]->setText(QStringLiteral(" 它's "));
+        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(name);
+        control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText(money);
+        control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText(money);
+        control<QLineEdit>(s, QStringLiteral("txtU(3)"))->setText(QStringLiteral(" 它's "));
         s->cmdOk_Click();
-        QCOMPARE(s->txtName->text(), shownName);
-        QCOMPARE(s->txtMoney->text(), shownMoney);
-        QCOMPARE(s->txtMoney2->text(), shownMoney);
-        QCOMPARE(s->txtU[3]->text(), QStringLiteral("它s"));
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtName"))->text(), shownName);
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtMoney"))->text(), shownMoney);
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtMoney2"))->text(), shownMoney);
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtU(3)"))->text(), QStringLiteral("它s"));
         QCOMPARE(f.window->SQL.query().params.contains(QVariant(0.0)), false);
     }
 
     void linkedListsAndTheirResetKeys() {
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        s->comBigClass->setCurrentIndex(1);
-        QCOMPARE(s->comSmallClass->count(), 3);
-        s->comSmallClass->setCurrentIndex(2);
-        s->comBigClass->setCurrentIndex(1); // the same class again keeps the small class
-        QCOMPARE(s->comSmallClass->currentText(), QStringLiteral("文具"));
-        s->comBigClass->setCurrentIndex(2);
-        QCOMPARE(s->comSmallClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->itemText(1), QStringLiteral("电脑"));
-        s->comSmallClass->setCurrentIndex(1);
-        QTest::keyClick(s->comBigClass, Qt::Key_Delete);
-        QCOMPARE(s->comBigClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        QCOMPARE(s->comSmallClass->itemText(0), QStringLiteral("==忽略=="));
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
+        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 3);
+        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(2);
+        control<QComboBox>(s, QStringLiteral("comBigClass"))
+            ->setCurrentIndex(1); // the same class again keeps the small class
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->currentText(),
+                 QStringLiteral("文具"));
+        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(2);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->itemText(1), QStringLiteral("电脑"));
+        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
+        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comBigClass")), Qt::Key_Delete);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comBigClass"))->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->itemText(0),
+                 QStringLiteral("==忽略=="));
 
-        s->comProvince->setCurrentIndex(s->comProvince->findText(QStringLiteral("浙江省")));
-        QVERIFY(s->comCity->count() > 1);
-        s->comCity->setCurrentIndex(1);
-        QTest::keyClick(s->comProvince, Qt::Key_Period, Qt::KeypadModifier);
-        QCOMPARE(s->comProvince->currentIndex(), 0);
-        QCOMPARE(s->comCity->count(), 1);
-        s->comStar->setCurrentIndex(4);
-        QTest::keyClick(s->comStar, Qt::Key_Delete);
-        QCOMPARE(s->comStar->currentIndex(), 0);
+        control<QComboBox>(s, QStringLiteral("comProvince"))
+            ->setCurrentIndex(
+                control<QComboBox>(s, QStringLiteral("comProvince"))->findText(QStringLiteral("浙江省")));
+        QVERIFY(control<QComboBox>(s, QStringLiteral("comCity"))->count() > 1);
+        control<QComboBox>(s, QStringLiteral("comCity"))->setCurrentIndex(1);
+        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comProvince")), Qt::Key_Period,
+                        Qt::KeypadModifier);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comProvince"))->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comCity"))->count(), 1);
+        control<QComboBox>(s, QStringLiteral("comStar"))->setCurrentIndex(4);
+        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comStar")), Qt::Key_Delete);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comStar"))->currentIndex(), 0);
     }
 
     void loadsLabelsAndClears() {
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
         QCOMPARE(s->windowTitle(), QStringLiteral("高级搜索"));
-        QCOMPARE(s->lblPro[1]->text(), QStringLiteral("企业规模:"));
-        QCOMPARE(s->lblU[1]->text(), QStringLiteral("资质证书号:"));
-        QCOMPARE(s->comPro[1]->itemText(0), QStringLiteral("==忽略=="));
-        QCOMPARE(s->comMoneyType->currentText(), QStringLiteral("人民币"));
-        QVERIFY(!s->D_1->isChecked());
-        QVERIFY(!s->D_2->isChecked());
+        QCOMPARE(control<QLabel>(s, QStringLiteral("lblPro(1)"))->text(), QStringLiteral("企业规模:"));
+        QCOMPARE(control<QLabel>(s, QStringLiteral("lblU(1)"))->text(), QStringLiteral("资质证书号:"));
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(1)"))->itemText(0), QStringLiteral("==忽略=="));
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comMoneyType"))->currentText(),
+                 QStringLiteral("人民币"));
+        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_1"))->isChecked());
+        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_2"))->isChecked());
 
-        s->txtName->setText(QStringLiteral("名"));
-        s->comBigClass->setCurrentIndex(1);
-        s->comSmallClass->setCurrentIndex(1);
-        s->D_1->setDate(QDate(2000, 1, 1));
-        s->D_1->setChecked(true);
-        s->comCopProperty->setEditText(QStringLiteral("性质"));
-        s->comPro[6]->setCurrentIndex(1);
+        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("名"));
+        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
+        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
+        control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2000, 1, 1));
+        control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
+        control<QComboBox>(s, QStringLiteral("comCopProperty"))->setEditText(QStringLiteral("性质"));
+        control<QComboBox>(s, QStringLiteral("comPro(6)"))->setCurrentIndex(1);
         s->cmdClear_Click();
-        QVERIFY(s->txtName->text().isEmpty());
-        QCOMPARE(s->comBigClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        QVERIFY(!s->D_1->isChecked());
-        QCOMPARE(s->D_1->date(), QDate::currentDate());
-        QVERIFY(s->comCopProperty->currentText().isEmpty());
-        QCOMPARE(s->comPro[6]->currentIndex(), 0);
+        QVERIFY(control<QLineEdit>(s, QStringLiteral("txtName"))->text().isEmpty());
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comBigClass"))->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
+        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_1"))->isChecked());
+        QCOMPARE(control<OptionalDateEdit>(s, QStringLiteral("D_1"))->date(), QDate::currentDate());
+        QVERIFY(control<QComboBox>(s, QStringLiteral("comCopProperty"))->currentText().isEmpty());
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(6)"))->currentIndex(), 0);
 
         // Opening again brings the same window forward with its values.
-        s->txtName->setText(QStringLiteral("留下"));
+        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("留下"));
         QCOMPARE(openSearch(f), s);
-        QCOMPARE(s->txtName->text(), QStringLiteral("留下"));
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtName"))->text(), QStringLiteral("留下"));
         s->cmdCancel_Click();
         QTRY_VERIFY(!frmMainSearch::instance());
     }

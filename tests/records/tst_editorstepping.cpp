@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "InputDialogs.h"
 #include "RecordsFixture.h"
 #include "frmShortCut.h"
@@ -57,7 +58,7 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QCOMPARE(f.window->currItem, 4);
         QCOMPARE(f.window->oldItem, 5);
-        QCOMPARE(selectedRows(f.window->lstView), QList<int>{4});
+        QCOMPARE(selectedRows(control<ListView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
         QCOMPARE(e->txtName->text(), QStringLiteral("联想电脑"));
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->Add_Modify_Flag, 2);

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Controls.h"
 #include "OptionalDateEdit.h"
 #include "RecordingDesktop.h"
 #include "RecordsFixture.h"
@@ -318,8 +319,8 @@ private slots:
         QVERIFY(!frmInfo::instance());
         QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), QStringLiteral("A-003-新"));
         QCOMPARE(f.window->currItem, 3);
-        QVERIFY(f.window->lstView->topLevelItem(2)->isSelected());
-        QVERIFY(!f.window->lstView->topLevelItem(0)->isSelected());
+        QVERIFY(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(2)->isSelected());
+        QVERIFY(!control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(0)->isSelected());
     }
 
     void modifyOfAVanishedSupplier() {
