@@ -80,61 +80,6 @@ public:
 
     QTimer tmrRead;
 
-    QTabBar* TabStrip1;
-    QWidget* picToolBar;
-    QToolBar* Toolbar1;
-    QAction* btnPrevious;
-    QAction* btnNext;
-    std::array<QWidget*, 5> fme{}; // 1 to 4
-
-    // Page 1.
-    QLabel* lblName;
-    QLabel* lblStar;
-    QLineEdit* txtName;
-    QLineEdit* txtCode;
-    QComboBox* comEnabled;
-    OptionalDateEdit* foundDate;
-    QComboBox* comStar;
-    QComboBox* comProvince;
-    QComboBox* comCity;
-    QComboBox* comCopProperty;
-    QLineEdit* txtMoney;
-    QComboBox* comMoneyType;
-    QLineEdit* txtZhuCeHao;
-    QLineEdit* txtTaxNo;
-    QLineEdit* txtBank;
-    QLineEdit* txtBankAccount;
-    QLineEdit* txtCopoPerson;
-    QComboBox* comCopoPersonDuty;
-    QLineEdit* txtChairman;
-    QLineEdit* txtZip;
-    QLineEdit* txtAddress;
-    QLineEdit* txtTel1;
-    QLineEdit* txtFax1;
-    QLineEdit* txtHttp;
-    QLineEdit* txtContactPerson;
-    QComboBox* comContactPersonDuty;
-    QLineEdit* txtTel2;
-    QLineEdit* txtMobile;
-    QLineEdit* txtFax2;
-    QLineEdit* txtEmail;
-    std::array<QLabel*, 7> lblU{};    // 1 to 6
-    std::array<QLineEdit*, 7> txtU{}; // 1 to 6
-    // Page 2.
-    QComboBox* comBigClass;
-    QComboBox* comSmallClass;
-    std::array<QLabel*, 7> lblPro{};    // 1 to 6
-    std::array<QComboBox*, 7> comPro{}; // 1 to 6
-    // Page 3.
-    QPlainTextEdit* txtIntroduce;
-    QPlainTextEdit* txtBound;
-    QPlainTextEdit* txtMemo;
-    // Page 4.
-    QTreeWidget* lstView;
-
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
-
     // Esc: as the cancel button.
     void reject() override;
 
@@ -147,6 +92,7 @@ private:
 
     // Building the window (frmInfo.cpp).
     void buildWidgets();
+    void nameControls();
     QWidget* buildBasicPage();
     QWidget* buildClassPage();
     QWidget* buildRemarksPage();
@@ -209,6 +155,64 @@ private:
     // The window the editor was opened from, which takes the keys back when it closes.
     QPointer<QWidget> m_openedFrom;
     qint64 m_refreshRow = 0;
+
+    // Controls, named as the program names them; the numbered ones from 1
+    // ("lblU(1)"), the step buttons by their keys "Previous" and "Next".
+    QTabBar* TabStrip1;
+    QWidget* picToolBar;
+    QToolBar* Toolbar1;
+    QAction* btnPrevious;
+    QAction* btnNext;
+    std::array<QWidget*, 5> fme{}; // 1 to 4
+
+    // Page 1.
+    QLabel* lblName;
+    QLabel* lblStar;
+    QLineEdit* txtName;
+    QLineEdit* txtCode;
+    QComboBox* comEnabled;
+    OptionalDateEdit* foundDate;
+    QComboBox* comStar;
+    QComboBox* comProvince;
+    QComboBox* comCity;
+    QComboBox* comCopProperty;
+    QLineEdit* txtMoney;
+    QComboBox* comMoneyType;
+    QLineEdit* txtZhuCeHao;
+    QLineEdit* txtTaxNo;
+    QLineEdit* txtBank;
+    QLineEdit* txtBankAccount;
+    QLineEdit* txtCopoPerson;
+    QComboBox* comCopoPersonDuty;
+    QLineEdit* txtChairman;
+    QLineEdit* txtZip;
+    QLineEdit* txtAddress;
+    QLineEdit* txtTel1;
+    QLineEdit* txtFax1;
+    QLineEdit* txtHttp;
+    QLineEdit* txtContactPerson;
+    QComboBox* comContactPersonDuty;
+    QLineEdit* txtTel2;
+    QLineEdit* txtMobile;
+    QLineEdit* txtFax2;
+    QLineEdit* txtEmail;
+    std::array<QLabel*, 7> lblU{};    // 1 to 6
+    std::array<QLineEdit*, 7> txtU{}; // 1 to 6
+    // Page 2.
+    QComboBox* comBigClass;
+    QComboBox* comSmallClass;
+    std::array<QLabel*, 7> lblPro{};    // 1 to 6
+    std::array<QComboBox*, 7> comPro{}; // 1 to 6
+    // Page 3.
+    QPlainTextEdit* txtIntroduce;
+    QPlainTextEdit* txtBound;
+    QPlainTextEdit* txtMemo;
+    // Page 4.
+    QTreeWidget* lstView;
+
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
     // The stepping over a registered step parent's list.
     std::unique_ptr<SteppedList> m_stepParentList;
 };

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
 #include "MessageBoxRecorder.h"
@@ -73,11 +74,11 @@ private slots:
                                       1};
         QString shownAfterRefusal;
         const bool confirmed = runDialog(dialog, request, [&](InputDialog& d) {
-            d.txtInfo->setText(QStringLiteral(" 电子产品 "));
-            d.txtSort->setText(QStringLiteral("abc"));
+            control<QLineEdit>(&d, QStringLiteral("txtInfo"))->setText(QStringLiteral(" 电子产品 "));
+            control<QLineEdit>(&d, QStringLiteral("txtSort"))->setText(QStringLiteral("abc"));
             d.cmdOK_Click();
-            shownAfterRefusal = d.txtSort->text();
-            d.txtSort->setText(QStringLiteral("3.5"));
+            shownAfterRefusal = control<QLineEdit>(&d, QStringLiteral("txtSort"))->text();
+            control<QLineEdit>(&d, QStringLiteral("txtSort"))->setText(QStringLiteral("3.5"));
             d.cmdOK_Click();
         });
         QVERIFY(confirmed);
@@ -112,7 +113,9 @@ private slots:
                                       QStringLiteral("3"),
                                       0,
                                       1};
-        QVERIFY(!runDialog(dialog, request, [](InputDialog& d) { d.cmdCancel->click(); }));
+        QVERIFY(!runDialog(dialog, request, [](InputDialog& d) {
+            control<QPushButton>(&d, QStringLiteral("cmdCancel"))->click();
+        }));
         QCOMPARE(request.text, QStringLiteral("3"));
     }
 
@@ -131,13 +134,14 @@ private slots:
         bool buddied = false;
         bool reached = false;
         runDialog(dialog, request, [&](InputDialog& d) {
-            buddied = d.lblInfo->buddy() == d.txtInfo;
+            buddied = control<QLabel>(&d, QStringLiteral("lblInfo"))->buddy() ==
+                      control<QLineEdit>(&d, QStringLiteral("txtInfo"));
             if (QTest::qWaitForWindowActive(&d)) {
-                d.cmdOK->setFocus();
+                control<QPushButton>(&d, QStringLiteral("cmdOK"))->setFocus();
                 QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
-                reached = d.txtInfo->hasFocus();
+                reached = control<QLineEdit>(&d, QStringLiteral("txtInfo"))->hasFocus();
             }
-            d.cmdCancel->click();
+            control<QPushButton>(&d, QStringLiteral("cmdCancel"))->click();
         });
         QVERIFY(buddied);
         QVERIFY(reached);
@@ -156,7 +160,7 @@ private slots:
                                       1};
         QString shown;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            shown = d.txtInfo->text();
+            shown = control<QLineEdit>(&d, QStringLiteral("txtInfo"))->text();
             d.cmdOK_Click();
         }));
         QCOMPARE(shown, QStringLiteral("ABCDE")); // the caller's length limit
@@ -179,9 +183,10 @@ private slots:
         int proposed = 0;
         QString lastCaption;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            proposed = d.imgCmbICON->currentIndex() + 1;
-            lastCaption = d.imgCmbICON->itemText(d.imgCmbICON->count() - 1);
-            d.imgCmbICON->setCurrentIndex(6);
+            proposed = control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->currentIndex() + 1;
+            lastCaption = control<QComboBox>(&d, QStringLiteral("imgCmbICON"))
+                              ->itemText(control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->count() - 1);
+            control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->setCurrentIndex(6);
             d.cmdOK_Click();
         }));
         QCOMPARE(proposed, 4);
