@@ -81,6 +81,7 @@ public:
     // Category tree and classes.
     void showTree();
     void TreeView_NodeClick(QTreeWidgetItem* node);
+    // The class menu's numbered items: 1 rename, 2 delete, 4 refresh, 6 expand, 7 collapse.
     void m_Class_Click(int index);
     void m_addBigClass_Click();
     void m_addSmallClass_Click();
@@ -214,6 +215,11 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort);
     void renameClass();
     void deleteClass();
+    // Reads the tree again and shows all suppliers.
+    void reloadTree();
+    void expandTree();
+    // Closes every class, leaving the root open.
+    void collapseTree();
     bool askClassName(const QString& prompt, const QString& title, QString& name, int& sort);
     bool isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const;
     void showClassMenu(const QPoint& globalPosition);

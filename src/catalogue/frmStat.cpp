@@ -210,19 +210,22 @@ void frmStat::writeReport() {
 }
 
 void frmStat::Toolbar1_ButtonClick(QAction* button) {
+    if (button == Exit)
+        close();
+    else if (button == Save_Open)
+        openReport();
+}
+
+void frmStat::openReport() {
     try {
-        if (button == Exit) {
-            close();
-        } else if (button == Save_Open) {
-            const QString path = reportPath();
-            if (tempPath.isEmpty() || !QFileInfo(path).isFile())
-                throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path),
-                               programTitle, -1);
-            Desktop::instance().openPathChecked(path, [path] {
-                MessageBox::show(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QMessageBox::Ok,
-                                 MessageBox::Icon::Critical, QStringLiteral("错误"));
-            });
-        }
+        const QString path = reportPath();
+        if (tempPath.isEmpty() || !QFileInfo(path).isFile())
+            throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path), programTitle,
+                           -1);
+        Desktop::instance().openPathChecked(path, [path] {
+            MessageBox::show(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QMessageBox::Ok,
+                             MessageBox::Icon::Critical, QStringLiteral("错误"));
+        });
     } catch (const AppError& error) {
         MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,
                          QStringLiteral("错误"));

@@ -34,6 +34,8 @@ protected:
 private:
     void Form_Load();
     void writeReport();
+    // Hands the saved report to the desktop's word processor.
+    void openReport();
 
     QTextEdit* RTBox1;
     QToolBar* Toolbar1;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,9 @@ public:
     ~frmSet() override;
 
     // Opens the window modally on a tab; below level 2 only on tab 2 or 4.
-    static void openOn(QWidget* owner, int tab);
+    // `captionStored` receives the program title OK stored.
+    static void openOn(QWidget* owner, int tab,
+                       const std::function<void(const QString&)>& captionStored = {});
     static frmSet* instance();
     // The error report of the window's procedures, with their location label.
     static void report(const std::exception& error, const QString& location);
@@ -58,6 +61,10 @@ public:
     qint64 currProvince() const { return m_currProvince; }
     qint64 currCity() const { return m_currCity; }
     int currProList() const { return m_currProList; }
+
+signals:
+    // OK stored the program title of the basic settings.
+    void captionStored(const QString& caption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

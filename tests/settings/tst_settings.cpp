@@ -91,6 +91,7 @@ private slots:
     void okStoresLabelsAndRowTogether() {
         MainWindowFixture f;
         frmSet window(f.window, SettingsPages::PublicSettings);
+        connect(&window, &frmSet::captionStored, f.window, &frmMain::changeCaption);
         control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("  采购抽签  "));
         control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("O'Neil 单位"));
         control<QLineEdit>(&window, QStringLiteral("txtF(12)"))->setText(QStringLiteral("字段十二"));
