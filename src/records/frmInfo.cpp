@@ -15,7 +15,6 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "SteppedList.h"
-#include "TreeKeys.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
@@ -171,7 +170,7 @@ SteppedList* frmInfo::steppedList(const QString& name) {
 
 void frmInfo::addNew(frmMain* owner) {
     frmInfo* editor = loadEditor();
-    editor->addSupplier();
+    editor->addSupplier(owner ? owner->currBig : 0, owner ? owner->currSmall : 0);
     editor->picToolBar->hide();
     for (int index = editor->TabStrip1->count() - 1; index >= 0; --index) {
         if (editor->TabStrip1->tabData(index).toInt() == 4)
@@ -592,12 +591,9 @@ void frmInfo::loadWindow() {
             const QSignalBlocker blocker(comBigClass);
             m_bigClassItems.clear();
             if (frmMain* main = frmMain::instance()) {
-                for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-                    const QString key = node->data(0, TreeKeyRole).toString();
-                    if (!key.endsWith(u'B'))
-                        continue;
-                    comBigClass->addItem(node->text(0));
-                    m_bigClassItems.append({key.chopped(1).toLongLong(), index});
+                for (const frmMain::ClassNode& bigClass : main->classNodes(u'B')) {
+                    comBigClass->addItem(bigClass.name);
+                    m_bigClassItems.append({bigClass.id, bigClass.nodeIndex});
                 }
             }
             comBigClass->setCurrentIndex(-1);

@@ -56,7 +56,8 @@ public:
     // A list window that moves its own highlight as the editor steps ("frmMain").
     static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
 
-    void addSupplier();
+    // A new supplier, proposed in the class the main window's tree stands on (0: none).
+    void addSupplier(qint64 bigClass, qint64 smallClass);
     void modifySupplier(qint64 ID, const QString& theFrm);
 
     void TabStrip1_Click();

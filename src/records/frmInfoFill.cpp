@@ -11,7 +11,6 @@
 #include "OptionalDateEdit.h"
 #include "SteppedList.h"
 #include "SupplierRecord.h"
-#include "TreeKeys.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 
@@ -98,12 +97,9 @@ void frmInfo::comBigClass_Click() {
         frmMain* main = frmMain::instance();
         if (main && position >= 0 && position < m_bigClassItems.size()) {
             const int bigNode = m_bigClassItems.at(position).second;
-            for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-                const QString key = node->data(0, TreeKeyRole).toString();
-                if (!key.endsWith(u'S') || main->indexOfNode(node->parent()) != bigNode)
-                    continue;
-                comSmallClass->addItem(node->text(0));
-                m_smallClassItems.append({key.chopped(1).toLongLong(), index});
+            for (const frmMain::ClassNode& smallClass : main->classNodes(u'S', bigNode)) {
+                comSmallClass->addItem(smallClass.name);
+                m_smallClassItems.append({smallClass.id, smallClass.nodeIndex});
             }
         }
         comSmallClass->setCurrentIndex(0);
@@ -172,18 +168,15 @@ void frmInfo::tmrRead_Timer() {
     modifyFlag = false;
 }
 
-void frmInfo::addSupplier() {
+void frmInfo::addSupplier(qint64 bigClass, qint64 smallClass) {
     supplierID = 0;
     Add_Modify_Flag = 1;
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return;
-    const int big = positionOfClass(m_bigClassItems, main->currBig);
+    const int big = positionOfClass(m_bigClassItems, bigClass);
     if (big < 0)
         return;
     choose(comBigClass, big);
-    if (main->currSmall != 0) {
-        const int small = positionOfClass(m_smallClassItems, main->currSmall);
+    if (smallClass != 0) {
+        const int small = positionOfClass(m_smallClassItems, smallClass);
         if (small >= 0)
             choose(comSmallClass, small);
     }
