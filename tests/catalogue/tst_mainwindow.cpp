@@ -21,10 +21,31 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QTreeWidget* TreeView(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("TreeView"));
+}
+
+QComboBox* comPerPage(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comPerPage"));
+}
+
+QComboBox* comSelect(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSelect"));
+}
+
+ListView* lstView(const QObject* window) {
+    return control<ListView>(window, QStringLiteral("lstView"));
+}
+
+} // namespace
 
 class tst_MainWindow : public QObject {
     Q_OBJECT
@@ -64,13 +85,13 @@ private slots:
         QCOMPARE(f.window->currBig, 1);
         QCOMPARE(f.window->currSmall, 2);
 
-        control<QComboBox>(f.window, QStringLiteral("comSelect"))->setCurrentIndex(2);
-        emit control<QComboBox>(f.window, QStringLiteral("comSelect"))->activated(2); // paused only
+        comSelect(f.window)->setCurrentIndex(2);
+        emit comSelect(f.window)->activated(2); // paused only
         f.window->TreeView_NodeClick(f.window->nodeByKey("A"));
-        QCOMPARE(control<QComboBox>(f.window, QStringLiteral("comSelect"))->currentIndex(),
+        QCOMPARE(comSelect(f.window)->currentIndex(),
                  0); // a changed selection resets the filter
-        control<QComboBox>(f.window, QStringLiteral("comSelect"))->setCurrentIndex(2);
-        emit control<QComboBox>(f.window, QStringLiteral("comSelect"))->activated(2);
+        comSelect(f.window)->setCurrentIndex(2);
+        emit comSelect(f.window)->activated(2);
         QCOMPARE(f.listedNames(), QStringList{"戴尔电脑"});
     }
 
@@ -79,15 +100,14 @@ private slots:
         for (int i = 0; i < 40; ++i)
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
                             {QStringLiteral("供应商%1").arg(i)});
-        const int item =
-            control<QComboBox>(f.window, QStringLiteral("comPerPage"))->findText(QStringLiteral("20"));
-        emit control<QComboBox>(f.window, QStringLiteral("comPerPage"))->activated(item);
+        const int item = comPerPage(f.window)->findText(QStringLiteral("20"));
+        emit comPerPage(f.window)->activated(item);
         QCOMPARE(f.window->pageCount, 3);
         QVERIFY(!f.window->command("m_Page(0)")->isEnabled());
         QVERIFY(f.window->command("m_Page(4)")->isEnabled());
         f.window->m_Page_Click(4);
         QCOMPARE(f.window->currPage, 3);
-        QCOMPARE(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
         QCOMPARE(f.listedNames().last(), QStringLiteral("供应商39"));
         QVERIFY(!f.window->command("tb:Next")->isEnabled());
         qint64 page = 9;
@@ -128,14 +148,13 @@ private slots:
         for (int i = 0; i < 40; ++i)
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
                             {QStringLiteral("供应商%1").arg(i)});
-        emit control<QComboBox>(f.window, QStringLiteral("comPerPage"))
-            ->activated(
-                control<QComboBox>(f.window, QStringLiteral("comPerPage"))->findText(QStringLiteral("20")));
+        emit comPerPage(f.window)->activated(comPerPage(f.window)->findText(QStringLiteral("20")));
         qint64 viewed = 0;
-        frmMain::registerSupplierAction("view", [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+        frmMain::registerSupplierAction("view",
+                                        [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         f.window->show();
-        ListView* list = control<ListView>(f.window, QStringLiteral("lstView"));
+        ListView* list = lstView(f.window);
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
@@ -175,17 +194,21 @@ private slots:
     void classCommandsFollowTheHighlightedNode_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("highlighted"); // node key; empty: none
-        QTest::newRow("open") << "open" << "A";
-        QTest::newRow("click") << "click" << "1B";
-        QTest::newRow("keyboard move") << "key" << "2B";
-        QTest::newRow("refresh") << "refresh" << "A";
+        QTest::newRow("open") << "open"
+                              << "A";
+        QTest::newRow("click") << "click"
+                               << "1B";
+        QTest::newRow("keyboard move") << "key"
+                                       << "2B";
+        QTest::newRow("refresh") << "refresh"
+                                 << "A";
     }
     void classCommandsFollowTheHighlightedNode() {
         QFETCH(QString, step);
         QFETCH(QString, highlighted);
         MainWindowFixture f;
         f.window->show();
-        QTreeWidget* tree = control<QTreeWidget>(f.window, QStringLiteral("TreeView"));
+        QTreeWidget* tree = TreeView(f.window);
         if (step == u"click") {
             ListSteps::clickRow(tree, 1, Qt::NoModifier, 1);
         } else if (step == u"key") {
@@ -248,7 +271,7 @@ private slots:
         control<QLineEdit>(f.window, QStringLiteral("txtKeyWord"))->setText(QStringLiteral("O'Neil"));
         control<QPushButton>(f.window, QStringLiteral("cmdSearch"))->click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不允许使用英文中的单引号 '")});
-        QCOMPARE(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
     }
 
     void rightsByLevel_data() {
@@ -270,8 +293,7 @@ private slots:
                                  "m_Class(0)", "m_InData", "m_Set", "tb:Set"})
             QVERIFY2(f.window->command(name)->isEnabled() == senior, name);
         // A row click cannot enable what the level forbids.
-        control<ListView>(f.window, QStringLiteral("lstView"))
-            ->setCurrentItem(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(1));
+        lstView(f.window)->setCurrentItem(lstView(f.window)->topLevelItem(1));
         QCOMPARE(f.window->command("m_Supplier(3)")->isEnabled(), senior);
 
         // The commands refuse by themselves, whatever reaches them.
@@ -281,7 +303,7 @@ private slots:
             return false;
         });
         f.window->m_addBigClass_Click();
-        control<ListView>(f.window, QStringLiteral("lstView"))->selectAll();
+        lstView(f.window)->selectAll();
         f.window->m_Supplier_Click(4);
         QCOMPARE(dialogs, senior ? 1 : 0);
         QCOMPARE(f.boxes.shown().size(), senior ? 1 : 0); // the delete question
@@ -308,7 +330,7 @@ private slots:
             f.window->command("m_GridLines")->trigger();
             f.window->command("m_ShowSearch")->trigger();
             f.window->m_menuStyle_Click(4);
-            emit control<QComboBox>(f.window, QStringLiteral("comPerPage"))->activated(0); // "显示全部"
+            emit comPerPage(f.window)->activated(0); // "显示全部"
             f.window->setSplitterLeftTwips(3000);
             f.window->close();
             QVERIFY(f.end.requested());
@@ -333,7 +355,7 @@ private slots:
             QVERIFY(!again.command("m_GridLines")->isChecked());
             QVERIFY(!again.command("m_ShowSearch")->isChecked());
             QVERIFY(again.command("m_menuStyle(4)")->isChecked());
-            QCOMPARE(control<QComboBox>(&again, QStringLiteral("comPerPage"))->currentIndex(), 0);
+            QCOMPARE(comPerPage(&again)->currentIndex(), 0);
         }
     }
 
@@ -343,20 +365,19 @@ private slots:
         MainWindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowActive(f.window));
-        control<QTreeWidget>(f.window, QStringLiteral("TreeView"))->setFocus();
+        TreeView(f.window)->setFocus();
         QTreeWidgetItem* node = f.window->nodeByKey("2B");
-        const QRect place = control<QTreeWidget>(f.window, QStringLiteral("TreeView"))->visualItemRect(node);
-        QTest::mouseClick(control<QTreeWidget>(f.window, QStringLiteral("TreeView"))->viewport(),
-                          Qt::LeftButton, {}, place.center());
+        const QRect place = TreeView(f.window)->visualItemRect(node);
+        QTest::mouseClick(TreeView(f.window)->viewport(), Qt::LeftButton, {}, place.center());
         QCOMPARE(f.listedNames(), (QStringList{"联想电脑", "戴尔电脑"}));
-        QVERIFY(control<QTreeWidget>(f.window, QStringLiteral("TreeView"))->hasFocus());
+        QVERIFY(TreeView(f.window)->hasFocus());
 
         QString prompt;
         InputDialogs::setHandler([&prompt](InputDialogs::Request& request) {
             prompt = request.prompt;
             return false;
         });
-        QTest::keyClick(control<QTreeWidget>(f.window, QStringLiteral("TreeView")), Qt::Key_F2);
+        QTest::keyClick(TreeView(f.window), Qt::Key_F2);
         InputDialogs::setHandler({});
         QVERIFY(!prompt.isEmpty());
     }

@@ -15,6 +15,15 @@
 #include <QtTest>
 #include <memory>
 
+// The window's controls by name.
+namespace {
+
+QTextEdit* RTBox1(const QObject* window) {
+    return control<QTextEdit>(window, QStringLiteral("RTBox1"));
+}
+
+} // namespace
+
 namespace {
 
 const QString kSeparator = QString(25, QChar(0x2500));
@@ -102,37 +111,18 @@ private slots:
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
             QStringList{QStringLiteral("Tenvora"), QStringLiteral("统计时间:2024-05-06 07:08:09")};
-        QCOMPARE(
-            control<QTextEdit>(&window, QStringLiteral("RTBox1"))->toPlainText().split(QLatin1Char('\n')),
-            expected);
+        QCOMPARE(RTBox1(&window)->toPlainText().split(QLatin1Char('\n')), expected);
 
-        const QTextBlock title =
-            control<QTextEdit>(&window, QStringLiteral("RTBox1"))->document()->findBlockByNumber(2);
+        const QTextBlock title = RTBox1(&window)->document()->findBlockByNumber(2);
         QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         const QTextCharFormat titleFormat = title.begin().fragment().charFormat();
         QCOMPARE(titleFormat.fontPointSize(), 14.0);
         QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
-        QCOMPARE(control<QTextEdit>(&window, QStringLiteral("RTBox1"))
-                     ->document()
-                     ->firstBlock()
-                     .charFormat()
-                     .fontPointSize(),
-                 7.0);
-        QCOMPARE(control<QTextEdit>(&window, QStringLiteral("RTBox1"))
-                     ->document()
-                     ->findBlockByNumber(5)
-                     .begin()
-                     .fragment()
-                     .charFormat()
-                     .fontPointSize(),
-                 7.0);
-        QCOMPARE(control<QTextEdit>(&window, QStringLiteral("RTBox1"))
-                     ->document()
-                     ->lastBlock()
-                     .begin()
-                     .fragment()
-                     .charFormat()
-                     .fontPointSize(),
+        QCOMPARE(RTBox1(&window)->document()->firstBlock().charFormat().fontPointSize(), 7.0);
+        QCOMPARE(
+            RTBox1(&window)->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(),
+            7.0);
+        QCOMPARE(RTBox1(&window)->document()->lastBlock().begin().fragment().charFormat().fontPointSize(),
                  10.0);
     }
 
@@ -171,9 +161,7 @@ private slots:
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
         QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("无法保存文件")));
-        QVERIFY(control<QTextEdit>(&window, QStringLiteral("RTBox1"))
-                    ->toPlainText()
-                    .contains(QStringLiteral("共有供应商 0 个")));
+        QVERIFY(RTBox1(&window)->toPlainText().contains(QStringLiteral("共有供应商 0 个")));
 
         control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_boxes->shown().size(), 2);
@@ -188,7 +176,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        QTest::keyClick(control<QTextEdit>(&window, QStringLiteral("RTBox1")), Qt::Key_Escape);
+        QTest::keyClick(RTBox1(&window), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
         frmStat second;

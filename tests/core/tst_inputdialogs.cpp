@@ -11,6 +11,23 @@
 #include <QTimer>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QComboBox* imgCmbICON(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("imgCmbICON"));
+}
+
+QLineEdit* txtInfo(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtInfo"));
+}
+
+QLineEdit* txtSort(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtSort"));
+}
+
+} // namespace
+
 class tst_InputDialogs : public QObject {
     Q_OBJECT
 
@@ -74,11 +91,11 @@ private slots:
                                       1};
         QString shownAfterRefusal;
         const bool confirmed = runDialog(dialog, request, [&](InputDialog& d) {
-            control<QLineEdit>(&d, QStringLiteral("txtInfo"))->setText(QStringLiteral(" 电子产品 "));
-            control<QLineEdit>(&d, QStringLiteral("txtSort"))->setText(QStringLiteral("abc"));
+            txtInfo(&d)->setText(QStringLiteral(" 电子产品 "));
+            txtSort(&d)->setText(QStringLiteral("abc"));
             d.cmdOK_Click();
-            shownAfterRefusal = control<QLineEdit>(&d, QStringLiteral("txtSort"))->text();
-            control<QLineEdit>(&d, QStringLiteral("txtSort"))->setText(QStringLiteral("3.5"));
+            shownAfterRefusal = txtSort(&d)->text();
+            txtSort(&d)->setText(QStringLiteral("3.5"));
             d.cmdOK_Click();
         });
         QVERIFY(confirmed);
@@ -134,12 +151,11 @@ private slots:
         bool buddied = false;
         bool reached = false;
         runDialog(dialog, request, [&](InputDialog& d) {
-            buddied = control<QLabel>(&d, QStringLiteral("lblInfo"))->buddy() ==
-                      control<QLineEdit>(&d, QStringLiteral("txtInfo"));
+            buddied = control<QLabel>(&d, QStringLiteral("lblInfo"))->buddy() == txtInfo(&d);
             if (QTest::qWaitForWindowActive(&d)) {
                 control<QPushButton>(&d, QStringLiteral("cmdOK"))->setFocus();
                 QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
-                reached = control<QLineEdit>(&d, QStringLiteral("txtInfo"))->hasFocus();
+                reached = txtInfo(&d)->hasFocus();
             }
             control<QPushButton>(&d, QStringLiteral("cmdCancel"))->click();
         });
@@ -160,7 +176,7 @@ private slots:
                                       1};
         QString shown;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            shown = control<QLineEdit>(&d, QStringLiteral("txtInfo"))->text();
+            shown = txtInfo(&d)->text();
             d.cmdOK_Click();
         }));
         QCOMPARE(shown, QStringLiteral("ABCDE")); // the caller's length limit
@@ -183,10 +199,9 @@ private slots:
         int proposed = 0;
         QString lastCaption;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            proposed = control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->currentIndex() + 1;
-            lastCaption = control<QComboBox>(&d, QStringLiteral("imgCmbICON"))
-                              ->itemText(control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->count() - 1);
-            control<QComboBox>(&d, QStringLiteral("imgCmbICON"))->setCurrentIndex(6);
+            proposed = imgCmbICON(&d)->currentIndex() + 1;
+            lastCaption = imgCmbICON(&d)->itemText(imgCmbICON(&d)->count() - 1);
+            imgCmbICON(&d)->setCurrentIndex(6);
             d.cmdOK_Click();
         }));
         QCOMPARE(proposed, 4);

@@ -14,6 +14,23 @@
 #include <QPushButton>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+PicturePanel* Picture1(const QObject* window) {
+    return control<PicturePanel>(window, QStringLiteral("Picture1"));
+}
+
+QComboBox* comUsers(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comUsers"));
+}
+
+QLineEdit* txtPassword(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtPassword"));
+}
+
+} // namespace
+
 // Runs an action once, when the watched window is disabled.
 struct OnDisable : QObject {
     OnDisable(QWidget* window, std::function<void()> action)
@@ -116,8 +133,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(typedName);
-        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(typedPassword);
+        comUsers(&login)->setEditText(typedName);
+        txtPassword(&login)->setText(typedPassword);
         login.cmd_OK_Click();
 
         const RecordSet row = account(QStringLiteral("clerk"));
@@ -167,8 +184,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("clerk"));
-        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("Pass1"));
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
         // Another copy logs the same account in after this one has read the account and before
         // it records the login (the window is disabled in between).
         Database other;
@@ -192,13 +209,10 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->count(), 3);
-        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->itemText(0),
-                 QStringLiteral("recent"));
-        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->itemText(1),
-                 QStringLiteral("older"));
-        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->currentText(),
-                 QStringLiteral("recent"));
+        QCOMPARE(comUsers(&login)->count(), 3);
+        QCOMPARE(comUsers(&login)->itemText(0), QStringLiteral("recent"));
+        QCOMPARE(comUsers(&login)->itemText(1), QStringLiteral("older"));
+        QCOMPARE(comUsers(&login)->currentText(), QStringLiteral("recent"));
         login.frmLoginEnd = false;
     }
 
@@ -208,8 +222,8 @@ private slots:
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
         frmLogin login;
         QVERIFY(login.loadWindow());
-        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("admin"));
-        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+        comUsers(&login)->setEditText(QStringLiteral("admin"));
+        txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click();
         QVERIFY(login.frmLoginEnd);
         QVERIFY(login.isEnabled());
@@ -231,29 +245,27 @@ private slots:
         QVERIFY(login.loadWindow());
         QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
-        QVERIFY(!control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().isNull());
+        QVERIFY(!Picture1(&login)->picture().isNull());
         QVERIFY(boxes.shown().isEmpty());
 
         // Picture 1, then 4, which keeps the text colour picture 1 gave.
         login.pic_Click(0);
         login.pic_Click(3);
-        QCOMPARE(control<QLineEdit>(&login, QStringLiteral("txtPassword"))->palette().color(QPalette::Text),
-                 QColor(3, 88, 142));
+        QCOMPARE(txtPassword(&login)->palette().color(QPalette::Text), QColor(3, 88, 142));
 
         // A missing picture says so, keeps the previous picture and still applies the colours.
         QVERIFY(QFile::remove(data.supportFolder() + QStringLiteral("Pic/me_Pic_2.jpg")));
-        const qint64 before = control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().cacheKey();
+        const qint64 before = Picture1(&login)->picture().cacheKey();
         login.pic_Click(1);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("图片文件不存在，请自定义相关图片！")});
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
-        QCOMPARE(control<PicturePanel>(&login, QStringLiteral("Picture1"))->picture().cacheKey(), before);
-        QCOMPARE(control<QLineEdit>(&login, QStringLiteral("txtPassword"))->palette().color(QPalette::Text),
-                 QColor(6, 13, 68));
+        QCOMPARE(Picture1(&login)->picture().cacheKey(), before);
+        QCOMPARE(txtPassword(&login)->palette().color(QPalette::Text), QColor(6, 13, 68));
         login.pic_Click(5);
         QVERIFY(control<QAction>(&login, QStringLiteral("pic(5)"))->isChecked());
         QVERIFY(!control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
-        control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("admin"));
-        control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+        comUsers(&login)->setEditText(QStringLiteral("admin"));
+        txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
         const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);

@@ -11,6 +11,27 @@
 #include <QPushButton>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdDown(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdDown"));
+}
+
+QPushButton* cmdUP(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdUP"));
+}
+
+QListWidget* lstView(const QObject* window) {
+    return control<QListWidget>(window, QStringLiteral("lstView"));
+}
+
+QLineEdit* txtWidth(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtWidth"));
+}
+
+} // namespace
+
 // The chooser on a small "Log" layout of the user "tester":
 //   shown:  ID (DSort 1), theTime, Event; hidden: userName.
 class tst_SelCol : public QObject {
@@ -35,8 +56,8 @@ class tst_SelCol : public QObject {
 
     static QStringList captions(const frmSelCol& chooser) {
         QStringList result;
-        for (int i = 0; i < control<QListWidget>(&chooser, QStringLiteral("lstView"))->count(); ++i)
-            result << control<QListWidget>(&chooser, QStringLiteral("lstView"))->item(i)->text();
+        for (int i = 0; i < lstView(&chooser)->count(); ++i)
+            result << lstView(&chooser)->item(i)->text();
         return result;
     }
 
@@ -53,7 +74,7 @@ private slots:
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
-        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), QStringLiteral("60"));
+        QCOMPARE(txtWidth(&chooser)->text(), QStringLiteral("60"));
     }
 
     // The buttons and the width box work on the highlighted row, however it got there.
@@ -76,22 +97,19 @@ private slots:
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
-        if (ListSteps::performCommonStep(control<QListWidget>(&chooser, QStringLiteral("lstView")), step)) {
+        if (ListSteps::performCommonStep(lstView(&chooser), step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"down") {
-            ListSteps::clickRow(control<QListWidget>(&chooser, QStringLiteral("lstView")), 2);
-            control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->click();
+            ListSteps::clickRow(lstView(&chooser), 2);
+            cmdDown(&chooser)->click();
         }
-        QCOMPARE(ListSteps::highlightedRow(control<QListWidget>(&chooser, QStringLiteral("lstView"))),
-                 highlighted);
+        QCOMPARE(ListSteps::highlightedRow(lstView(&chooser)), highlighted);
         QCOMPARE(chooser.currItem(), highlighted);
-        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->selectedItems().size(),
-                 highlighted > 0 ? 1 : 0);
-        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), width);
-        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->isEnabled(), highlighted > 0);
+        QCOMPARE(lstView(&chooser)->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        QCOMPARE(txtWidth(&chooser)->text(), width);
+        QCOMPARE(txtWidth(&chooser)->isEnabled(), highlighted > 0);
         if (highlighted == 0)
-            for (QPushButton* button : {control<QPushButton>(&chooser, QStringLiteral("cmdUP")),
-                                        control<QPushButton>(&chooser, QStringLiteral("cmdDown")),
+            for (QPushButton* button : {cmdUP(&chooser), cmdDown(&chooser),
                                         control<QPushButton>(&chooser, QStringLiteral("cmdShow")),
                                         control<QPushButton>(&chooser, QStringLiteral("cmdHide"))})
                 QVERIFY(!button->isEnabled());
@@ -104,19 +122,16 @@ private slots:
         chooser.fill(QStringLiteral("Log"));
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdHide"))->isEnabled());
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdShow"))->isEnabled());
-        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
-        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->isEnabled());
-        control<QListWidget>(&chooser, QStringLiteral("lstView"))
-            ->item(0)
-            ->setCheckState(Qt::Unchecked); // the check box click
-        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->item(0)->checkState(),
-                 Qt::Checked);
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(!cmdDown(&chooser)->isEnabled());
+        lstView(&chooser)->item(0)->setCheckState(Qt::Unchecked); // the check box click
+        QCOMPARE(lstView(&chooser)->item(0)->checkState(), Qt::Checked);
 
         chooser.setCurrentRow(2); // nothing moves above the first row
-        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
-        QVERIFY(control<QPushButton>(&chooser, QStringLiteral("cmdDown"))->isEnabled());
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(cmdDown(&chooser)->isEnabled());
         chooser.setCurrentRow(3);
-        QVERIFY(control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
+        QVERIFY(cmdUP(&chooser)->isEnabled());
     }
 
     void okStoresPositionsWidthsAndDisplay() {
@@ -130,9 +145,8 @@ private slots:
         chooser.cmdHide_Click();
         chooser.setCurrentRow(4); // 用户
         chooser.cmdShow_Click();
-        control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->setText(QStringLiteral("9x"));
-        emit control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))
-            ->textEdited(QStringLiteral("9x")); // a leading number is taken
+        txtWidth(&chooser)->setText(QStringLiteral("9x"));
+        emit txtWidth(&chooser)->textEdited(QStringLiteral("9x")); // a leading number is taken
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());
 
@@ -154,9 +168,9 @@ private slots:
         makeLayout();
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->setText(QStringLiteral("ab"));
-        emit control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->textEdited(QStringLiteral("ab"));
-        QCOMPARE(control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->text(), QStringLiteral("60"));
+        txtWidth(&chooser)->setText(QStringLiteral("ab"));
+        emit txtWidth(&chooser)->textEdited(QStringLiteral("ab"));
+        QCOMPARE(txtWidth(&chooser)->text(), QStringLiteral("60"));
     }
 
     void defaultsAndCancel() {
@@ -215,9 +229,9 @@ private slots:
         currUserName = QStringLiteral("nobody");
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        QCOMPARE(control<QListWidget>(&chooser, QStringLiteral("lstView"))->count(), 0);
-        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdUP"))->isEnabled());
-        QVERIFY(!control<QLineEdit>(&chooser, QStringLiteral("txtWidth"))->isEnabled());
+        QCOMPARE(lstView(&chooser)->count(), 0);
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(!txtWidth(&chooser)->isEnabled());
         chooser.cmdUP_Click();
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());

@@ -19,6 +19,35 @@
 #include <QToolButton>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QDateEdit* DT(const QObject* window) {
+    return control<QDateEdit>(window, QStringLiteral("DT"));
+}
+
+QCheckBox* chkOpen(const QObject* window) {
+    return control<QCheckBox>(window, QStringLiteral("chkOpen"));
+}
+
+QPushButton* cmdBack(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdBack"));
+}
+
+QToolButton* cmdDown(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdDown"));
+}
+
+QComboBox* comTimes(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comTimes"));
+}
+
+QLineEdit* txtPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtPath"));
+}
+
+} // namespace
+
 class tst_BackupWindow : public QObject {
     Q_OBJECT
 
@@ -52,17 +81,15 @@ private slots:
                                        "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
                         {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
         frmBackupData window;
-        QVERIFY(control<QCheckBox>(&window, QStringLiteral("chkOpen"))->isChecked());
+        QVERIFY(chkOpen(&window)->isChecked());
         QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
-        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), folder());
-        QCOMPARE(control<QDateEdit>(&window, QStringLiteral("DT"))->date(), QDate(2026, 3, 1));
-        QCOMPARE(control<QComboBox>(&window, QStringLiteral("comTimes"))->currentText(),
-                 QStringLiteral("15"));
-        QVERIFY(control<QLineEdit>(&window, QStringLiteral("txtPath"))->isEnabled() &&
-                control<QToolButton>(&window, QStringLiteral("cmdDown"))->isEnabled() &&
+        QCOMPARE(txtPath(&window)->text(), folder());
+        QCOMPARE(DT(&window)->date(), QDate(2026, 3, 1));
+        QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("15"));
+        QVERIFY(txtPath(&window)->isEnabled() && cmdDown(&window)->isEnabled() &&
                 control<QLabel>(&window, QStringLiteral("lbl(4)"))->isEnabled());
 
-        control<QCheckBox>(&window, QStringLiteral("chkOpen"))->click();
+        chkOpen(&window)->click();
         for (const char* part : {"DT", "comTimes", "txtPath", "cmdDown", "lbl(0)", "lbl(4)"})
             QVERIFY(!control<QWidget>(&window, QString::fromLatin1(part))->isEnabled());
         QVERIFY(control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isEnabled());
@@ -74,9 +101,9 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
         frmBackupData window;
-        QCOMPARE(control<QDateEdit>(&window, QStringLiteral("DT"))->text(), QStringLiteral("尚未备份"));
-        QCOMPARE(control<QComboBox>(&window, QStringLiteral("comTimes"))->currentText(), QStringLiteral("3"));
-        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(m_folder.path());
+        QCOMPARE(DT(&window)->text(), QStringLiteral("尚未备份"));
+        QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("3"));
+        txtPath(&window)->setText(m_folder.path());
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -112,13 +139,11 @@ private slots:
         currUserLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
         frmBackupData window;
-        if (control<QCheckBox>(&window, QStringLiteral("chkOpen"))->isChecked() != on)
-            control<QCheckBox>(&window, QStringLiteral("chkOpen"))->click();
-        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(path);
-        control<QComboBox>(&window, QStringLiteral("comTimes"))
-            ->setCurrentIndex(
-                control<QComboBox>(&window, QStringLiteral("comTimes"))->findText(QStringLiteral("10")));
-        control<QDateEdit>(&window, QStringLiteral("DT"))->setDate(QDate(2026, 5, 1));
+        if (chkOpen(&window)->isChecked() != on)
+            chkOpen(&window)->click();
+        txtPath(&window)->setText(path);
+        comTimes(&window)->setCurrentIndex(comTimes(&window)->findText(QStringLiteral("10")));
+        DT(&window)->setDate(QDate(2026, 5, 1));
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
 
@@ -156,22 +181,22 @@ private slots:
     void browseFolder() {
         TestDataFile data;
         frmBackupData window;
-        control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(true);
+        chkOpen(&window)->setChecked(true);
         window.chkOpen_Click();
-        control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(QStringLiteral("/old/"));
+        txtPath(&window)->setText(QStringLiteral("/old/"));
         QString answer = m_folder.path();
         QList<FileDialogs::Request> asked;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             asked << request;
             return answer;
         });
-        control<QToolButton>(&window, QStringLiteral("cmdDown"))->click();
+        cmdDown(&window)->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::Folder);
-        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), m_folder.path());
+        QCOMPARE(txtPath(&window)->text(), m_folder.path());
         answer.clear(); // cancelled
-        control<QToolButton>(&window, QStringLiteral("cmdDown"))->click();
-        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPath"))->text(), m_folder.path());
+        cmdDown(&window)->click();
+        QCOMPARE(txtPath(&window)->text(), m_folder.path());
     }
 
     void manualBackup() {
@@ -190,7 +215,7 @@ private slots:
         MessageBoxRecorder boxes;
 
         // Cancelled: nothing at all.
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::SaveFile);
         QCOMPARE(asked.first().startPath, folder());
@@ -198,7 +223,7 @@ private slots:
         QCOMPARE(logEvents(), QStringList());
         QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-01-01"));
 
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         const QString done = QStringLiteral("用户手动备份2.00版本数据 至“") + target + QStringLiteral("”");
         QVERIFY(QFile::exists(target));
         QCOMPARE(boxes.shown().size(), 1);
@@ -215,7 +240,7 @@ private slots:
         boxes.clear();
         answers = {target, QString()};
         boxes.queueAnswer(QMessageBox::No);
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("备份数据文件已经存在，要覆盖已经存在的文件吗？")});
         QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
@@ -227,7 +252,7 @@ private slots:
         const QString bare = m_folder.filePath(QStringLiteral("无后缀"));
         QFile::remove(bare + QStringLiteral(".KVB"));
         answers = {bare};
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         QVERIFY(QFile::exists(bare + QStringLiteral(".KVB")));
         QVERIFY(!QFile::exists(bare));
         QCOMPARE(logEvents().last(),
@@ -242,7 +267,7 @@ private slots:
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         BackupEngine::failStepForTesting(std::nullopt);
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(dbConn->isOpen());
@@ -263,14 +288,14 @@ private slots:
         });
         MessageBoxRecorder boxes;
         currUserLevel = 1;
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有高级操作员和超级管理员才能备份数据！")});
         QCOMPARE(asked, 0);
 
         // The data file itself: refused, and the dialog comes again.
         currUserLevel = 2;
         boxes.clear();
-        control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+        cmdBack(&window)->click();
         QCOMPARE(asked, 2);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("不能作为备份文件")));

@@ -21,6 +21,15 @@
 #include <QtTest>
 #include <memory>
 
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdOK(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdOK"));
+}
+
+} // namespace
+
 namespace {
 
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -258,7 +267,7 @@ private slots:
                 return;
             if (step == 0) {
                 QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->isVisibleTo(&dialog) &&
-                        !control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->isVisibleTo(&dialog));
+                        !cmdOK(&dialog)->isVisibleTo(&dialog));
                 control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->click();
             } else if (step == 1) {
                 dialog.close();
@@ -267,13 +276,13 @@ private slots:
             ++step;
         });
         poll.start(1);
-        control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->click();
+        cmdOK(&dialog)->click();
         poll.stop();
         QCOMPARE(m_boxes->texts(),
                  (QStringList{"确实要停止操作吗？", "当前不允许关闭窗体。确认停止生成报表吗？"}));
         QVERIFY(stopAt > 0);
         QVERIFY(!dialog.isRunning());
-        QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->isVisibleTo(&dialog));
+        QVERIFY(cmdOK(&dialog)->isVisibleTo(&dialog));
         QCOMPARE(m_desktop->openedPaths(), QStringList{ListExport::outputPath(QStringLiteral("Log"))});
 
         Workbook workbook = saved(QStringLiteral("Log"));
@@ -297,17 +306,17 @@ private slots:
         QFile lock(tempPath + QStringLiteral(".~lock.Log.xlsx#"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
-        control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->click();
+        cmdOK(&dialog)->click();
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->shown().first().text.contains(ListExport::outputPath(QStringLiteral("Log"))));
         QVERIFY(!QFile::exists(ListExport::outputPath(QStringLiteral("Log"))));
 
         m_boxes->clear();
         QVERIFY(QFile::remove(m_data->supportFolder() + QStringLiteral("MOD/Log.xltx")));
-        control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->click();
+        cmdOK(&dialog)->click();
         QCOMPARE(m_boxes->texts(), QStringList{"Excel模版已经丢失，无法继续！"});
         QVERIFY(m_desktop->openedPaths().isEmpty());
-        QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdOK"))->isVisibleTo(&dialog));
+        QVERIFY(cmdOK(&dialog)->isVisibleTo(&dialog));
     }
 };
 

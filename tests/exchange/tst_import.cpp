@@ -20,6 +20,47 @@
 #include <QToolButton>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdCancel(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdCancel"));
+}
+
+QToolButton* cmdInPath(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdInPath"));
+}
+
+QPushButton* cmdNext(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdNext"));
+}
+
+QPushButton* cmdPrevious(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdPrevious"));
+}
+
+QToolButton* cmdView(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdView"));
+}
+
+QLabel* lblResult(const QObject* window) {
+    return control<QLabel>(window, QStringLiteral("lblResult"));
+}
+
+QLineEdit* txtInPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtInPath"));
+}
+
+QLineEdit* txtOutPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtOutPath"));
+}
+
+QPlainTextEdit* txtProblems(const QObject* window) {
+    return control<QPlainTextEdit>(window, QStringLiteral("txtProblems"));
+}
+
+} // namespace
+
 namespace {
 
 const QString kTemplate = QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/InData.xlsx");
@@ -519,16 +560,16 @@ private slots:
 
         // The wizard shows the data file's error and ends at the failure page.
         frmInData wizard;
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
-        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("错误"));
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("disk I/O error")));
         QCOMPARE(wizard.currStep, 3);
         QVERIFY(!wizard.importOK);
-        QVERIFY(!control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->isEnabled());
+        QVERIFY(!cmdNext(&wizard)->isEnabled());
         QCOMPARE(supplierCount(), before);
         dbConn->execute(QStringLiteral("DROP TRIGGER refuse"));
     }
@@ -544,8 +585,8 @@ private slots:
                  QStringLiteral("第1/3步:导出标准模版，并录入数据"));
         QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(1)"))->isVisibleTo(&wizard));
         QVERIFY(!control<QWidget>(&wizard, QStringLiteral("fme(2)"))->isVisibleTo(&wizard));
-        QVERIFY(!control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->isEnabled());
-        QVERIFY(control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->isEnabled());
+        QVERIFY(!cmdPrevious(&wizard)->isEnabled());
+        QVERIFY(cmdNext(&wizard)->isEnabled());
         QCOMPARE(
             control<QLabel>(&wizard, QStringLiteral("lblInfo"))->text().split(QStringLiteral("\r\n")).size(),
             7);
@@ -564,19 +605,19 @@ private slots:
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
         frmInData wizard;
-        control<QLineEdit>(&wizard, QStringLiteral("txtOutPath"))->setText(QStringLiteral("/tmp/x.xlsx"));
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
+        cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtOutPath"))->text(), QString());
+        QCOMPARE(txtOutPath(&wizard)->text(), QString());
         // Typing a path changes nothing: only the dialog chooses the file.
-        control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->setText(kTemplate);
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        txtInPath(&wizard)->setText(kTemplate);
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("请先浏览要导入的模版文件的路径！")});
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("警告"));
         QCOMPARE(wizard.currStep, 2);
         QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(2)"))->isVisibleTo(&wizard));
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->text(), QString());
-        QVERIFY(control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->isEnabled());
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
+        QVERIFY(cmdPrevious(&wizard)->isEnabled());
     }
 
     void aDeletedFileIsReported() {
@@ -584,7 +625,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         frmInData wizard;
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
                 QCOMPARE(request.kind, FileDialogs::Kind::OpenFile);
@@ -593,16 +634,16 @@ private slots:
             }();
             return QStringLiteral("  ") + path + QStringLiteral(" ");
         });
-        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
+        cmdInPath(&wizard)->click();
         QCOMPARE(wizard.inFile, path);
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->text(), path);
+        QCOMPARE(txtInPath(&wizard)->text(), path);
         QVERIFY(QFile::remove(path));
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("找不到您指定的文件，请重新浏览要导入的模版文件！")});
         QCOMPARE(wizard.currStep, 2);
         QCOMPARE(wizard.inFile, QString());
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->text(), QString());
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
     }
 
     void closingAsksFromStepTwoOn() {
@@ -610,15 +651,15 @@ private slots:
         {
             frmInData wizard;
             wizard.show();
-            control<QPushButton>(&wizard, QStringLiteral("cmdCancel"))->click();
+            cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
         frmInData wizard;
         wizard.show();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
-        control<QPushButton>(&wizard, QStringLiteral("cmdCancel"))->click();
+        cmdCancel(&wizard)->click();
         QVERIFY(wizard.isVisible());
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("退出"));
@@ -634,37 +675,34 @@ private slots:
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
         frmInData wizard;
         wizard.show();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
-        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 3);
         QVERIFY(!wizard.importOK);
-        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblResult"))->text(),
+        QCOMPARE(lblResult(&wizard)->text(),
                  QStringLiteral("导入数据失败，请检测选择的文件是否是系统要求的标准模版格式！"));
-        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblResult"))->palette().color(QPalette::WindowText),
-                 QColor(0xFF, 0, 0));
-        QVERIFY(control<QPlainTextEdit>(&wizard, QStringLiteral("txtProblems"))->isVisible());
-        QVERIFY(control<QPlainTextEdit>(&wizard, QStringLiteral("txtProblems"))->isReadOnly());
-        QCOMPARE(control<QPlainTextEdit>(&wizard, QStringLiteral("txtProblems"))->toPlainText(),
-                 QStringLiteral("第2行：大类“家具”不存在。"));
-        QVERIFY(!control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->isEnabled());
-        QVERIFY(control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->isEnabled());
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        QVERIFY(txtProblems(&wizard)->isVisible());
+        QVERIFY(txtProblems(&wizard)->isReadOnly());
+        QCOMPARE(txtProblems(&wizard)->toPlainText(), QStringLiteral("第2行：大类“家具”不存在。"));
+        QVERIFY(!cmdNext(&wizard)->isEnabled());
+        QVERIFY(cmdPrevious(&wizard)->isEnabled());
         QVERIFY(f.boxes.shown().isEmpty());
 
-        control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->click();
+        cmdPrevious(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->text(), QString());
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
         const QString good = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return good; });
-        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QVERIFY(wizard.importOK);
         QCOMPARE(wizard.importCount, 1);
-        QVERIFY(!control<QPlainTextEdit>(&wizard, QStringLiteral("txtProblems"))->isVisible());
+        QVERIFY(!txtProblems(&wizard)->isVisible());
         // The failure's colour stays for the rest of the run.
-        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblResult"))->palette().color(QPalette::WindowText),
-                 QColor(0xFF, 0, 0));
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
     }
 
     void successRefreshesTheMainList_data() {
@@ -682,23 +720,19 @@ private slots:
         frmInData wizard(f.window);
         connect(&wizard, &frmInData::suppliersImported, f.window, &frmMain::showAddedSuppliers);
         wizard.show();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
-        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
-        control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QVERIFY(wizard.importOK);
-        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblResult"))->text(),
+        QCOMPARE(lblResult(&wizard)->text(),
                  QStringLiteral("导入数据成功,共导入2个供应商，导入数据向导结束！"));
-        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblResult"))->palette().color(QPalette::WindowText),
-                 QColor(0, 0x80, 0));
-        QCOMPARE(control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->text(),
-                 QStringLiteral("完成(&F)"));
-        QVERIFY(control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->isEnabled());
-        QVERIFY(!control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->isEnabled());
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+        QCOMPARE(cmdNext(&wizard)->text(), QStringLiteral("完成(&F)"));
+        QVERIFY(cmdNext(&wizard)->isEnabled());
+        QVERIFY(!cmdPrevious(&wizard)->isEnabled());
         QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(3)"))->isVisible());
-        (byFinish ? control<QPushButton>(&wizard, QStringLiteral("cmdNext"))
-                  : control<QPushButton>(&wizard, QStringLiteral("cmdCancel")))
-            ->click();
+        (byFinish ? cmdNext(&wizard) : cmdCancel(&wizard))->click();
         QVERIFY(!wizard.isVisible());
         QVERIFY(f.boxes.shown().isEmpty());
         QVERIFY(f.listedNames().contains(QStringLiteral("新来的")));
@@ -747,7 +781,7 @@ private slots:
         });
 
         // Not installed: the user is told, and can still go on.
-        control<QToolButton>(&wizard, QStringLiteral("cmdView"))->click();
+        cmdView(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("找不到需要的文件，建议备份数据，重安装本软件！")});
         QVERIFY(!QFile::exists(target));
@@ -757,8 +791,8 @@ private slots:
         QVERIFY(QFile::copy(kTemplate, f.data.supportFolder() + QStringLiteral("MOD/InData.xlsx")));
         f.boxes.clear();
         answers = {target};
-        control<QToolButton>(&wizard, QStringLiteral("cmdView"))->click();
-        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtOutPath"))->text(), target);
+        cmdView(&wizard)->click();
+        QCOMPARE(txtOutPath(&wizard)->text(), target);
         QFile copy(target);
         QFile blank(kTemplate);
         QVERIFY(copy.open(QIODevice::ReadOnly) && blank.open(QIODevice::ReadOnly));
@@ -776,7 +810,7 @@ private slots:
         asked = 0;
         answers = {target};
         f.boxes.queueAnswer(QMessageBox::No);
-        control<QToolButton>(&wizard, QStringLiteral("cmdView"))->click();
+        cmdView(&wizard)->click();
         QCOMPARE(asked, 2);
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("该文件已经存在，确实要覆盖已经存在的文件吗？")});
@@ -785,7 +819,7 @@ private slots:
         // A folder that does not exist.
         f.boxes.clear();
         answers = {QStringLiteral("/nonexistent/目录/a.xlsx")};
-        control<QToolButton>(&wizard, QStringLiteral("cmdView"))->click();
+        cmdView(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("/nonexistent/目录/a.xlsx不合法，导出模版失败！")});
     }

@@ -15,6 +15,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QProgressBar* ProgressBar(const QObject* window) {
+    return control<QProgressBar>(window, QStringLiteral("ProgressBar"));
+}
+
+QLabel* lblInfo(const QObject* window) {
+    return control<QLabel>(window, QStringLiteral("lblInfo"));
+}
+
+} // namespace
+
 // A version server of the test's own on 127.0.0.1: it reads the request, then
 // writes the reply in the given pieces, a moment apart, and closes; with no
 // pieces it stays silent and keeps the connection open.
@@ -309,11 +322,10 @@ private slots:
         VersionServer server({reply});
         frmNewVersion window(nullptr, server.address(), iniPath());
         window.show();
-        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(),
-                 QStringLiteral("正在连接服务器..."));
-        QTRY_COMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(), info);
-        QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
-        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->palette().color(QPalette::WindowText),
+        QCOMPARE(lblInfo(&window)->text(), QStringLiteral("正在连接服务器..."));
+        QTRY_COMPARE(lblInfo(&window)->text(), info);
+        QVERIFY(!ProgressBar(&window)->isVisible());
+        QCOMPARE(lblInfo(&window)->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : window.palette().color(QPalette::WindowText));
         QCOMPARE(control<QLabel>(&window, QStringLiteral("lblUrl"))->isVisible(), !link.isEmpty());
         QTest::mouseClick(control<QLabel>(&window, QStringLiteral("lblUrl")), Qt::LeftButton);
@@ -326,13 +338,10 @@ private slots:
         {
             frmNewVersion window(nullptr, server.address(), iniPath(), 400);
             window.show();
-            QTRY_VERIFY(control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
-            QTRY_COMPARE(control<QLabel>(&window, QStringLiteral("lblInfo"))->text(),
-                         QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
-            QCOMPARE(
-                control<QLabel>(&window, QStringLiteral("lblInfo"))->palette().color(QPalette::WindowText),
-                QColor(Qt::red));
-            QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
+            QTRY_VERIFY(ProgressBar(&window)->isVisible());
+            QTRY_COMPARE(lblInfo(&window)->text(), QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
+            QCOMPARE(lblInfo(&window)->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(!ProgressBar(&window)->isVisible());
             QVERIFY(window.isVisible());
         }
         VersionServer second({});

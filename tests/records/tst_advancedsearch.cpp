@@ -10,6 +10,59 @@
 #include <QtTest>
 #include <functional>
 
+// The window's controls by name.
+namespace {
+
+OptionalDateEdit* D_1(const QObject* window) {
+    return control<OptionalDateEdit>(window, QStringLiteral("D_1"));
+}
+
+OptionalDateEdit* D_2(const QObject* window) {
+    return control<OptionalDateEdit>(window, QStringLiteral("D_2"));
+}
+
+QComboBox* comBigClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comBigClass"));
+}
+
+QComboBox* comCity(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCity"));
+}
+
+QComboBox* comCopProperty(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCopProperty"));
+}
+
+QComboBox* comEnabled(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comEnabled"));
+}
+
+QComboBox* comProvince(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comProvince"));
+}
+
+QComboBox* comSmallClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSmallClass"));
+}
+
+QComboBox* comStar(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comStar"));
+}
+
+QLineEdit* txtMoney(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney"));
+}
+
+QLineEdit* txtMoney2(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney2"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+} // namespace
+
 using SearchSetter = std::function<void(frmMainSearch*)>;
 Q_DECLARE_METATYPE(SearchSetter)
 
@@ -60,59 +113,53 @@ private slots:
         QTest::addColumn<QStringList>("found");
         const QStringList all = {"华信纸业", "晨光文具", "得力文具", "联想电脑", "戴尔电脑"};
         QTest::newRow("nothing set") << SearchSetter([](frmMainSearch*) {}) << all;
-        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) {
-            control<QLineEdit>(s, QStringLiteral("txtName"))->setText(" 文具 ");
-        }) << QStringList{"晨光文具", "得力文具"};
-        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(2);
-        }) << QStringList{"戴尔电脑"};
-        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(1);
-        }) << QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"};
-        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comStar"))->setCurrentIndex(3);
-        }) << QStringList{"华信纸业"};
+        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) { txtName(s)->setText(" 文具 "); })
+                              << QStringList{"晨光文具", "得力文具"};
+        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) { comEnabled(s)->setCurrentIndex(2); })
+                                << QStringList{"戴尔电脑"};
+        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) { comEnabled(s)->setCurrentIndex(1); })
+                                << QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"};
+        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) { comStar(s)->setCurrentIndex(3); })
+                                     << QStringList{"华信纸业"};
         QTest::newRow("big class") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(2);
+            comBigClass(s)->setCurrentIndex(2);
         }) << QStringList{"联想电脑", "戴尔电脑"};
         QTest::newRow("small class") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
-            control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(2);
+            comBigClass(s)->setCurrentIndex(1);
+            comSmallClass(s)->setCurrentIndex(2);
         }) << QStringList{"晨光文具", "得力文具"};
         QTest::newRow("province") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comProvince"))
-                ->setCurrentIndex(control<QComboBox>(s, QStringLiteral("comProvince"))->findText("浙江省"));
+            comProvince(s)->setCurrentIndex(comProvince(s)->findText("浙江省"));
         }) << QStringList{"华信纸业", "得力文具"};
         QTest::newRow("city") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comProvince"))
-                ->setCurrentIndex(control<QComboBox>(s, QStringLiteral("comProvince"))->findText("浙江省"));
-            control<QComboBox>(s, QStringLiteral("comCity"))->setCurrentIndex(2);
+            comProvince(s)->setCurrentIndex(comProvince(s)->findText("浙江省"));
+            comCity(s)->setCurrentIndex(2);
         }) << QStringList{"得力文具"};
         QTest::newRow("founded on the last day of the range") << SearchSetter([](frmMainSearch* s) {
-            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2020, 1, 1));
-            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
-            control<OptionalDateEdit>(s, QStringLiteral("D_2"))->setDate(QDate(2020, 5, 31));
-            control<OptionalDateEdit>(s, QStringLiteral("D_2"))->setChecked(true);
+            D_1(s)->setDate(QDate(2020, 1, 1));
+            D_1(s)->setChecked(true);
+            D_2(s)->setDate(QDate(2020, 5, 31));
+            D_2(s)->setChecked(true);
         }) << QStringList{"华信纸业"};
         QTest::newRow("founded from") << SearchSetter([](frmMainSearch* s) {
-            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2020, 5, 31));
-            control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
+            D_1(s)->setDate(QDate(2020, 5, 31));
+            D_1(s)->setChecked(true);
         }) << QStringList{"华信纸业", "联想电脑"};
         QTest::newRow("capital range in 人民币") << SearchSetter([](frmMainSearch* s) {
-            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("50");
-            control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText("100");
+            txtMoney(s)->setText("50");
+            txtMoney2(s)->setText("100");
         }) << QStringList{"华信纸业", "晨光文具"};
         QTest::newRow("capital in 美元") << SearchSetter([](frmMainSearch* s) {
-            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("100");
+            txtMoney(s)->setText("100");
             control<QComboBox>(s, QStringLiteral("comMoneyType"))->setCurrentIndex(1);
         }) << QStringList{"得力文具"};
         QTest::newRow("bounds are never swapped") << SearchSetter([](frmMainSearch* s) {
-            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("100");
-            control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText("50");
+            txtMoney(s)->setText("100");
+            txtMoney2(s)->setText("50");
         }) << QStringList{};
-        QTest::newRow("company nature") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comCopProperty"))->setEditText("股份");
-        }) << QStringList{"晨光文具"};
+        QTest::newRow("company nature")
+            << SearchSetter([](frmMainSearch* s) { comCopProperty(s)->setEditText("股份"); })
+            << QStringList{"晨光文具"};
         QTest::newRow("percent sign is literal") << SearchSetter([](frmMainSearch* s) {
             control<QLineEdit>(s, QStringLiteral("txtMemo"))->setText("%");
         }) << QStringList{"晨光文具"};
@@ -126,8 +173,8 @@ private slots:
             control<QLineEdit>(s, QStringLiteral("txtIntroduce"))->setText("纸张");
         }) << QStringList{"华信纸业"};
         QTest::newRow("conditions combine") << SearchSetter([](frmMainSearch* s) {
-            control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
-            control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText("60");
+            comBigClass(s)->setCurrentIndex(1);
+            txtMoney(s)->setText("60");
         }) << QStringList{"华信纸业"};
     }
     void findsWhatTheConditionsDescribe() {
@@ -151,9 +198,9 @@ private slots:
         QCOMPARE(f.window->SQL.query().where, QStringLiteral("1=1"));
         QVERIFY(f.window->SQL.query().params.isEmpty());
 
-        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("ABC"));
-        control<QComboBox>(s, QStringLiteral("comEnabled"))->setCurrentIndex(1);
-        control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText(QStringLiteral("100"));
+        txtName(s)->setText(QStringLiteral("ABC"));
+        comEnabled(s)->setCurrentIndex(1);
+        txtMoney(s)->setText(QStringLiteral("100"));
         s->cmdOk_Click();
         QCOMPARE(f.window->SQL.query().where,
                  QStringLiteral("1=1 AND Name LIKE ? ESCAPE '\\' AND Enabled <> 0 AND Money >= ? "
@@ -208,14 +255,14 @@ private slots:
         QFETCH(QString, shownMoney);
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(name);
-        control<QLineEdit>(s, QStringLiteral("txtMoney"))->setText(money);
-        control<QLineEdit>(s, QStringLiteral("txtMoney2"))->setText(money);
+        txtName(s)->setText(name);
+        txtMoney(s)->setText(money);
+        txtMoney2(s)->setText(money);
         control<QLineEdit>(s, QStringLiteral("txtU(3)"))->setText(QStringLiteral(" 它's "));
         s->cmdOk_Click();
-        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtName"))->text(), shownName);
-        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtMoney"))->text(), shownMoney);
-        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtMoney2"))->text(), shownMoney);
+        QCOMPARE(txtName(s)->text(), shownName);
+        QCOMPARE(txtMoney(s)->text(), shownMoney);
+        QCOMPARE(txtMoney2(s)->text(), shownMoney);
         QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtU(3)"))->text(), QStringLiteral("它s"));
         QCOMPARE(f.window->SQL.query().params.contains(QVariant(0.0)), false);
     }
@@ -223,36 +270,30 @@ private slots:
     void linkedListsAndTheirResetKeys() {
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
-        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 3);
-        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(2);
-        control<QComboBox>(s, QStringLiteral("comBigClass"))
-            ->setCurrentIndex(1); // the same class again keeps the small class
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->currentText(),
-                 QStringLiteral("文具"));
-        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(2);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->currentIndex(), 0);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->itemText(1), QStringLiteral("电脑"));
-        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
-        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comBigClass")), Qt::Key_Delete);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comBigClass"))->currentIndex(), 0);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->itemText(0),
-                 QStringLiteral("==忽略=="));
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        comBigClass(s)->setCurrentIndex(1);
+        QCOMPARE(comSmallClass(s)->count(), 3);
+        comSmallClass(s)->setCurrentIndex(2);
+        comBigClass(s)->setCurrentIndex(1); // the same class again keeps the small class
+        QCOMPARE(comSmallClass(s)->currentText(), QStringLiteral("文具"));
+        comBigClass(s)->setCurrentIndex(2);
+        QCOMPARE(comSmallClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->itemText(1), QStringLiteral("电脑"));
+        comSmallClass(s)->setCurrentIndex(1);
+        QTest::keyClick(comBigClass(s), Qt::Key_Delete);
+        QCOMPARE(comBigClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        QCOMPARE(comSmallClass(s)->itemText(0), QStringLiteral("==忽略=="));
 
-        control<QComboBox>(s, QStringLiteral("comProvince"))
-            ->setCurrentIndex(
-                control<QComboBox>(s, QStringLiteral("comProvince"))->findText(QStringLiteral("浙江省")));
-        QVERIFY(control<QComboBox>(s, QStringLiteral("comCity"))->count() > 1);
-        control<QComboBox>(s, QStringLiteral("comCity"))->setCurrentIndex(1);
-        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comProvince")), Qt::Key_Period,
-                        Qt::KeypadModifier);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comProvince"))->currentIndex(), 0);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comCity"))->count(), 1);
-        control<QComboBox>(s, QStringLiteral("comStar"))->setCurrentIndex(4);
-        QTest::keyClick(control<QComboBox>(s, QStringLiteral("comStar")), Qt::Key_Delete);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comStar"))->currentIndex(), 0);
+        comProvince(s)->setCurrentIndex(comProvince(s)->findText(QStringLiteral("浙江省")));
+        QVERIFY(comCity(s)->count() > 1);
+        comCity(s)->setCurrentIndex(1);
+        QTest::keyClick(comProvince(s), Qt::Key_Period, Qt::KeypadModifier);
+        QCOMPARE(comProvince(s)->currentIndex(), 0);
+        QCOMPARE(comCity(s)->count(), 1);
+        comStar(s)->setCurrentIndex(4);
+        QTest::keyClick(comStar(s), Qt::Key_Delete);
+        QCOMPARE(comStar(s)->currentIndex(), 0);
     }
 
     void loadsLabelsAndClears() {
@@ -264,29 +305,29 @@ private slots:
         QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(1)"))->itemText(0), QStringLiteral("==忽略=="));
         QCOMPARE(control<QComboBox>(s, QStringLiteral("comMoneyType"))->currentText(),
                  QStringLiteral("人民币"));
-        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_1"))->isChecked());
-        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_2"))->isChecked());
+        QVERIFY(!D_1(s)->isChecked());
+        QVERIFY(!D_2(s)->isChecked());
 
-        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("名"));
-        control<QComboBox>(s, QStringLiteral("comBigClass"))->setCurrentIndex(1);
-        control<QComboBox>(s, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
-        control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setDate(QDate(2000, 1, 1));
-        control<OptionalDateEdit>(s, QStringLiteral("D_1"))->setChecked(true);
-        control<QComboBox>(s, QStringLiteral("comCopProperty"))->setEditText(QStringLiteral("性质"));
+        txtName(s)->setText(QStringLiteral("名"));
+        comBigClass(s)->setCurrentIndex(1);
+        comSmallClass(s)->setCurrentIndex(1);
+        D_1(s)->setDate(QDate(2000, 1, 1));
+        D_1(s)->setChecked(true);
+        comCopProperty(s)->setEditText(QStringLiteral("性质"));
         control<QComboBox>(s, QStringLiteral("comPro(6)"))->setCurrentIndex(1);
         s->cmdClear_Click();
-        QVERIFY(control<QLineEdit>(s, QStringLiteral("txtName"))->text().isEmpty());
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comBigClass"))->currentIndex(), 0);
-        QCOMPARE(control<QComboBox>(s, QStringLiteral("comSmallClass"))->count(), 1);
-        QVERIFY(!control<OptionalDateEdit>(s, QStringLiteral("D_1"))->isChecked());
-        QCOMPARE(control<OptionalDateEdit>(s, QStringLiteral("D_1"))->date(), QDate::currentDate());
-        QVERIFY(control<QComboBox>(s, QStringLiteral("comCopProperty"))->currentText().isEmpty());
+        QVERIFY(txtName(s)->text().isEmpty());
+        QCOMPARE(comBigClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        QVERIFY(!D_1(s)->isChecked());
+        QCOMPARE(D_1(s)->date(), QDate::currentDate());
+        QVERIFY(comCopProperty(s)->currentText().isEmpty());
         QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(6)"))->currentIndex(), 0);
 
         // Opening again brings the same window forward with its values.
-        control<QLineEdit>(s, QStringLiteral("txtName"))->setText(QStringLiteral("留下"));
+        txtName(s)->setText(QStringLiteral("留下"));
         QCOMPARE(openSearch(f), s);
-        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtName"))->text(), QStringLiteral("留下"));
+        QCOMPARE(txtName(s)->text(), QStringLiteral("留下"));
         s->cmdCancel_Click();
         QTRY_VERIFY(!frmMainSearch::instance());
     }

@@ -10,6 +10,27 @@
 #include <QPushButton>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QAction* Next(const QObject* window) {
+    return control<QAction>(window, QStringLiteral("Next"));
+}
+
+QAction* Previous(const QObject* window) {
+    return control<QAction>(window, QStringLiteral("Previous"));
+}
+
+QLineEdit* txtCode(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCode"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+} // namespace
+
 // Stepping through the list that opened the editor, and renaming the property
 // and custom-field labels from inside it.
 class tst_EditorStepping : public QObject {
@@ -50,29 +71,29 @@ private slots:
                                        "'2026-01-01 00:00:00')"));
         dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 5)"));
         frmInfo* e = f.openModify(5);
-        QVERIFY(!control<QAction>(e, QStringLiteral("Next"))->isEnabled());
-        QVERIFY(control<QAction>(e, QStringLiteral("Previous"))->isEnabled());
+        QVERIFY(!Next(e)->isEnabled());
+        QVERIFY(Previous(e)->isEnabled());
         QCOMPARE(control<QTreeWidget>(e, QStringLiteral("lstView"))->topLevelItemCount(), 1);
 
-        control<QAction>(e, QStringLiteral("Previous"))->trigger();
+        Previous(e)->trigger();
         QCOMPARE(frmInfo::instance(), e);
         QCOMPARE(f.window->currItem, 4);
         QCOMPARE(f.window->oldItem, 5);
         QCOMPARE(selectedRows(control<ListView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtName"))->text(), QStringLiteral("联想电脑"));
+        QCOMPARE(txtName(e)->text(), QStringLiteral("联想电脑"));
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->Add_Modify_Flag, 2);
         QCOMPARE(control<QTreeWidget>(e, QStringLiteral("lstView"))->topLevelItemCount(),
                  0); // the projects follow the step
-        QVERIFY(control<QAction>(e, QStringLiteral("Next"))->isEnabled());
+        QVERIFY(Next(e)->isEnabled());
         QVERIFY(!e->modifyFlag);
         e->close();
 
         e = f.openView(1);
-        QVERIFY(!control<QAction>(e, QStringLiteral("Previous"))->isEnabled());
-        control<QAction>(e, QStringLiteral("Next"))->trigger();
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtName"))->text(), QStringLiteral("晨光文具"));
-        QVERIFY(control<QLineEdit>(e, QStringLiteral("txtName"))->isReadOnly());
+        QVERIFY(!Previous(e)->isEnabled());
+        Next(e)->trigger();
+        QCOMPARE(txtName(e)->text(), QStringLiteral("晨光文具"));
+        QVERIFY(txtName(e)->isReadOnly());
         QCOMPARE(control<QPushButton>(e, QStringLiteral("cmdOk"))->text(), QStringLiteral(" 打 印(&P)"));
         QVERIFY(f.boxes.shown().isEmpty());
     }
@@ -80,24 +101,23 @@ private slots:
     void altArrowsStep() {
         RecordsFixture f;
         frmInfo* e = f.openView(2);
-        QTest::keyClick(control<QLineEdit>(e, QStringLiteral("txtCode")), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(txtCode(e), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(f.window->currItem, 3);
         QCOMPARE(e->supplierID, 3);
         QTest::keyClick(control<QComboBox>(e, QStringLiteral("comStar")), Qt::Key_Up, Qt::AltModifier);
         QCOMPARE(e->supplierID, 2);
-        QTest::keyClick(control<QLineEdit>(e, QStringLiteral("txtCode")), Qt::Key_Down,
-                        Qt::AltModifier | Qt::ControlModifier);
+        QTest::keyClick(txtCode(e), Qt::Key_Down, Qt::AltModifier | Qt::ControlModifier);
         QCOMPARE(e->supplierID, 2);
         e->close();
 
         e = f.openView(5);
-        QTest::keyClick(control<QLineEdit>(e, QStringLiteral("txtCode")), Qt::Key_Right,
+        QTest::keyClick(txtCode(e), Qt::Key_Right,
                         Qt::AltModifier); // on the last row
         QCOMPARE(e->supplierID, 5);
         e->close();
 
         e = f.openAdd();
-        QTest::keyClick(control<QLineEdit>(e, QStringLiteral("txtName")), Qt::Key_Left, Qt::AltModifier);
+        QTest::keyClick(txtName(e), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(f.window->currItem, 5);
         QCOMPARE(e->supplierID, 0);
     }
@@ -117,9 +137,9 @@ private slots:
         QFETCH(QString, storedCode);
         RecordsFixture f;
         frmInfo* e = f.openModify(2);
-        control<QLineEdit>(e, QStringLiteral("txtCode"))->setText(QStringLiteral("X-2"));
+        txtCode(e)->setText(QStringLiteral("X-2"));
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        control<QAction>(e, QStringLiteral("Next"))->trigger();
+        Next(e)->trigger();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商信息已改动，是否保存？ ")});
         QCOMPARE(RecordsFixture::supplier(2).text(0, "Code"), storedCode);
         if (shown == 0) {
@@ -130,8 +150,7 @@ private slots:
         QCOMPARE(e->supplierID, shown);
         QCOMPARE(f.window->currItem, shown);
         QCOMPARE(e->modifyFlag, shown == 2);
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtCode"))->text(),
-                 shown == 2 ? QStringLiteral("X-2") : QStringLiteral("A-003"));
+        QCOMPARE(txtCode(e)->text(), shown == 2 ? QStringLiteral("X-2") : QStringLiteral("A-003"));
     }
 
     void stepsThroughADrawList() {
@@ -140,24 +159,23 @@ private slots:
         frmInfo::viewSupplier(1, QStringLiteral("frmResult"));
         frmInfo* e = frmInfo::instance();
         QVERIFY(e);
-        QVERIFY(!control<QAction>(e, QStringLiteral("Next"))
-                     ->isEnabled()); // the result list's last row, though the main list has five
-        QVERIFY(control<QAction>(e, QStringLiteral("Previous"))->isEnabled());
-        control<QAction>(e, QStringLiteral("Previous"))->trigger();
+        QVERIFY(!Next(e)->isEnabled()); // the result list's last row, though the main list has five
+        QVERIFY(Previous(e)->isEnabled());
+        Previous(e)->trigger();
         QCOMPARE(result.currItem, 1);
         QCOMPARE(result.oldItem, 2);
         QCOMPARE(selectedRows(&result.list), QList<int>{1});
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->fatherFrm, QStringLiteral("frmResult"));
-        QVERIFY(control<QLineEdit>(e, QStringLiteral("txtName"))->isReadOnly());
+        QVERIFY(txtName(e)->isReadOnly());
         QCOMPARE(f.window->currItem, 1); // the main list stays where it was
         e->close();
 
         DrawList confirmation(QStringLiteral("frmConfirmSupplier"), {3}, 1);
         frmInfo::viewSupplier(3, QStringLiteral("frmConfirmSupplier"));
         e = frmInfo::instance();
-        QVERIFY(!control<QAction>(e, QStringLiteral("Previous"))->isEnabled());
-        QVERIFY(!control<QAction>(e, QStringLiteral("Next"))->isEnabled());
+        QVERIFY(!Previous(e)->isEnabled());
+        QVERIFY(!Next(e)->isEnabled());
         e->close();
     }
 

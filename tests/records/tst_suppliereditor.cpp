@@ -14,6 +14,59 @@
 #include <QTabBar>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QComboBox* comBigClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comBigClass"));
+}
+
+QComboBox* comCopProperty(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCopProperty"));
+}
+
+QComboBox* comMoneyType(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comMoneyType"));
+}
+
+QComboBox* comProvince(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comProvince"));
+}
+
+QComboBox* comSmallClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSmallClass"));
+}
+
+QComboBox* comStar(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comStar"));
+}
+
+QLineEdit* txtCode(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCode"));
+}
+
+QLineEdit* txtHttp(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtHttp"));
+}
+
+QPlainTextEdit* txtMemo(const QObject* window) {
+    return control<QPlainTextEdit>(window, QStringLiteral("txtMemo"));
+}
+
+QLineEdit* txtMoney(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+QLineEdit* txtTel1(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtTel1"));
+}
+
+} // namespace
+
 // The supplier editor: its openings, what it stores, its checks, the change
 // tracking behind the unsaved-changes question, and the projects tab.
 class tst_SupplierEditor : public QObject {
@@ -49,23 +102,21 @@ private slots:
         QCOMPARE(control<QTabBar>(e, QStringLiteral("TabStrip1"))->count(), 3);
         QVERIFY(!e->modifyFlag);
 
-        control<QLineEdit>(e, QStringLiteral("txtName"))->setText(QStringLiteral(" abc's 50%_公司 "));
-        control<QComboBox>(e, QStringLiteral("comBigClass"))->setCurrentIndex(1);
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comSmallClass"))->count(),
+        txtName(e)->setText(QStringLiteral(" abc's 50%_公司 "));
+        comBigClass(e)->setCurrentIndex(1);
+        QCOMPARE(comSmallClass(e)->count(),
                  2); // the blank entry and 电脑
-        control<QComboBox>(e, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
-        control<QLineEdit>(e, QStringLiteral("txtCode"))->setText(QStringLiteral("C-9"));
+        comSmallClass(e)->setCurrentIndex(1);
+        txtCode(e)->setText(QStringLiteral("C-9"));
         control<QComboBox>(e, QStringLiteral("comEnabled"))->setCurrentIndex(1);
         control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setDate(QDate(2001, 2, 3));
         control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setChecked(true);
-        control<QComboBox>(e, QStringLiteral("comStar"))->setCurrentIndex(3);
-        control<QComboBox>(e, QStringLiteral("comProvince"))
-            ->setCurrentIndex(
-                control<QComboBox>(e, QStringLiteral("comProvince"))->findText(QStringLiteral("浙江省")));
+        comStar(e)->setCurrentIndex(3);
+        comProvince(e)->setCurrentIndex(comProvince(e)->findText(QStringLiteral("浙江省")));
         control<QComboBox>(e, QStringLiteral("comCity"))->setCurrentIndex(1);
-        control<QComboBox>(e, QStringLiteral("comCopProperty"))->setEditText(QStringLiteral("O'Neil 合伙"));
-        control<QLineEdit>(e, QStringLiteral("txtMoney"))->setText(QStringLiteral("12.5"));
-        control<QComboBox>(e, QStringLiteral("comMoneyType"))->setCurrentIndex(1);
+        comCopProperty(e)->setEditText(QStringLiteral("O'Neil 合伙"));
+        txtMoney(e)->setText(QStringLiteral("12.5"));
+        comMoneyType(e)->setCurrentIndex(1);
         control<QLineEdit>(e, QStringLiteral("txtZhuCeHao"))->setText(QStringLiteral("ZC-1"));
         control<QLineEdit>(e, QStringLiteral("txtTaxNo"))->setText(QStringLiteral("TX-1"));
         control<QLineEdit>(e, QStringLiteral("txtBank"))->setText(QStringLiteral("工商银行"));
@@ -75,9 +126,9 @@ private slots:
         control<QLineEdit>(e, QStringLiteral("txtChairman"))->setText(QStringLiteral("李四"));
         control<QLineEdit>(e, QStringLiteral("txtZip"))->setText(QStringLiteral("310000"));
         control<QLineEdit>(e, QStringLiteral("txtAddress"))->setText(QStringLiteral("杭州市西湖区"));
-        control<QLineEdit>(e, QStringLiteral("txtTel1"))->setText(QStringLiteral("0571-1"));
+        txtTel1(e)->setText(QStringLiteral("0571-1"));
         control<QLineEdit>(e, QStringLiteral("txtFax1"))->setText(QStringLiteral("0571-2"));
-        control<QLineEdit>(e, QStringLiteral("txtHttp"))->setText(QStringLiteral("http://example.com"));
+        txtHttp(e)->setText(QStringLiteral("http://example.com"));
         control<QLineEdit>(e, QStringLiteral("txtContactPerson"))->setText(QStringLiteral("王五"));
         control<QComboBox>(e, QStringLiteral("comContactPersonDuty"))
             ->setEditText(QStringLiteral("销售经理"));
@@ -93,7 +144,7 @@ private slots:
         control<QPlainTextEdit>(e, QStringLiteral("txtIntroduce"))
             ->setPlainText(QStringLiteral("简介\n第二行"));
         control<QPlainTextEdit>(e, QStringLiteral("txtBound"))->setPlainText(QStringLiteral("范围"));
-        control<QPlainTextEdit>(e, QStringLiteral("txtMemo"))->setPlainText(QStringLiteral("100% 可靠"));
+        txtMemo(e)->setPlainText(QStringLiteral("100% 可靠"));
         e->cmdOk_Click();
 
         QVERIFY(!frmInfo::instance());
@@ -210,12 +261,12 @@ private slots:
         QFETCH(int, tab);
         RecordsFixture f;
         frmInfo* e = f.openAdd();
-        control<QLineEdit>(e, QStringLiteral("txtName"))->setText(QStringLiteral("测试'供应商 100%"));
-        control<QComboBox>(e, QStringLiteral("comBigClass"))->setCurrentIndex(0);
+        txtName(e)->setText(QStringLiteral("测试'供应商 100%"));
+        comBigClass(e)->setCurrentIndex(0);
         e->selectTab(3);
         for (const QString& field : fields) {
             if (field == u"noBigClass")
-                control<QComboBox>(e, QStringLiteral("comBigClass"))->setCurrentIndex(-1);
+                comBigClass(e)->setCurrentIndex(-1);
             else
                 setField(e, field, value);
         }
@@ -250,7 +301,7 @@ private slots:
         QFETCH(double, stored);
         RecordsFixture f;
         frmInfo* e = f.openModify(2);
-        control<QLineEdit>(e, QStringLiteral("txtMoney"))->setText(typed);
+        txtMoney(e)->setText(typed);
         e->cmdOk_Click();
         QVERIFY(!frmInfo::instance());
         QCOMPARE(RecordsFixture::supplier(2).value(0, "Money").toDouble(), stored);
@@ -266,8 +317,8 @@ private slots:
         QFETCH(int, command);
         RecordsFixture f;
         frmInfo* e = f.openEditor(command, 2);
-        control<QLineEdit>(e, QStringLiteral("txtName"))->clear();
-        control<QLineEdit>(e, QStringLiteral("txtTel1"))->setText(QStringLiteral("新电话"));
+        txtName(e)->clear();
+        txtTel1(e)->setText(QStringLiteral("新电话"));
         const QString question = QStringLiteral("供应商信息已改动，是否保存？ ");
 
         f.boxes.queueAnswer(QMessageBox::Cancel);
@@ -284,7 +335,7 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QVERIFY(e->isVisible());
         QVERIFY(e->isEnabled());
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtTel1"))->text(), QStringLiteral("新电话"));
+        QCOMPARE(txtTel1(e)->text(), QStringLiteral("新电话"));
         QVERIFY(e->modifyFlag);
         QVERIFY(!f.window->isEnabled());
 
@@ -299,9 +350,9 @@ private slots:
     void modifySavesAndSelectsTheRowAgain() {
         RecordsFixture f;
         frmInfo* e = f.openModify(3);
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtName"))->text(), QStringLiteral("得力文具"));
+        QCOMPARE(txtName(e)->text(), QStringLiteral("得力文具"));
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=3] - 『办公用品』 - 『文具』"));
-        control<QLineEdit>(e, QStringLiteral("txtCode"))->setText(QStringLiteral("A-003-新"));
+        txtCode(e)->setText(QStringLiteral("A-003-新"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         e->close();
         QVERIFY(!frmInfo::instance());
@@ -315,7 +366,7 @@ private slots:
         RecordsFixture f;
         frmInfo* e = f.openModify(3);
         dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
-        control<QComboBox>(e, QStringLiteral("comCopProperty"))->setEditText(QStringLiteral("新性质"));
+        comCopProperty(e)->setEditText(QStringLiteral("新性质"));
         e->cmdOk_Click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("可能该供应商信息已经被删除，无法保存！")});
         QCOMPARE(f.boxes.shown().first().title, QString());
@@ -346,7 +397,7 @@ private slots:
         if (edit == u"text box")
             QTest::keyClicks(control<QLineEdit>(e, QStringLiteral("txtTel2")), QStringLiteral("1"));
         else if (edit == u"remarks box")
-            control<QPlainTextEdit>(e, QStringLiteral("txtMemo"))->insertPlainText(QStringLiteral("更多"));
+            txtMemo(e)->insertPlainText(QStringLiteral("更多"));
         else if (edit == u"status")
             control<QComboBox>(e, QStringLiteral("comEnabled"))->setCurrentIndex(1);
         else if (edit == u"founding date ticked")
@@ -354,29 +405,28 @@ private slots:
         else if (edit == u"founding date changed")
             control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setDate(QDate(2011, 1, 1));
         else if (edit == u"star")
-            control<QComboBox>(e, QStringLiteral("comStar"))->setCurrentIndex(5);
+            comStar(e)->setCurrentIndex(5);
         else if (edit == u"star cleared with Delete")
-            QTest::keyClick(control<QComboBox>(e, QStringLiteral("comStar")), Qt::Key_Delete);
+            QTest::keyClick(comStar(e), Qt::Key_Delete);
         else if (edit == u"big class")
-            control<QComboBox>(e, QStringLiteral("comBigClass"))->setCurrentIndex(1);
+            comBigClass(e)->setCurrentIndex(1);
         else if (edit == u"small class")
-            control<QComboBox>(e, QStringLiteral("comSmallClass"))->setCurrentIndex(1);
+            comSmallClass(e)->setCurrentIndex(1);
         else if (edit == u"province")
-            control<QComboBox>(e, QStringLiteral("comProvince"))->setCurrentIndex(1);
+            comProvince(e)->setCurrentIndex(1);
         else if (edit == u"city")
             control<QComboBox>(e, QStringLiteral("comCity"))->setCurrentIndex(2);
         else if (edit == u"currency")
-            control<QComboBox>(e, QStringLiteral("comMoneyType"))->setCurrentIndex(3);
+            comMoneyType(e)->setCurrentIndex(3);
         else if (edit == u"property")
             control<QComboBox>(e, QStringLiteral("comPro(4)"))->setCurrentIndex(2);
         else if (edit == u"nature typed")
-            QTest::keyClicks(control<QComboBox>(e, QStringLiteral("comCopProperty"))->lineEdit(),
-                             QStringLiteral("x"));
+            QTest::keyClicks(comCopProperty(e)->lineEdit(), QStringLiteral("x"));
         else if (edit == u"duty chosen")
             control<QComboBox>(e, QStringLiteral("comContactPersonDuty"))->setCurrentIndex(1);
         QVERIFY(e->modifyFlag);
         if (edit == u"star cleared with Delete")
-            QCOMPARE(control<QComboBox>(e, QStringLiteral("comStar"))->currentIndex(), 0);
+            QCOMPARE(comStar(e)->currentIndex(), 0);
         f.boxes.queueAnswer(QMessageBox::No);
         e->close();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商信息已改动，是否保存？ ")});
@@ -391,19 +441,17 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"), {QString(60, u'址')});
         frmInfo* e = f.openModify(1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comSmallClass"))->currentIndex(), 0);
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtMoney"))->text(), QStringLiteral("100"));
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comStar"))->currentIndex(), 4);
+        QCOMPARE(comSmallClass(e)->currentIndex(), 0);
+        QCOMPARE(txtMoney(e)->text(), QStringLiteral("100"));
+        QCOMPARE(comStar(e)->currentIndex(), 4);
         QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->isChecked());
         QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->value());
-        QVERIFY(control<QLineEdit>(e, QStringLiteral("txtHttp"))->font().underline());
-        QCOMPARE(control<QLineEdit>(e, QStringLiteral("txtHttp"))->toolTip(),
-                 QStringLiteral("鼠标左键双击打开该网站"));
+        QVERIFY(txtHttp(e)->font().underline());
+        QCOMPARE(txtHttp(e)->toolTip(), QStringLiteral("鼠标左键双击打开该网站"));
         // A currency that is no longer listed shows blank and is stored as it was.
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comMoneyType"))->currentIndex(), -1);
-        QVERIFY(control<QComboBox>(e, QStringLiteral("comCopProperty"))->count() >
-                0); // remembered values are offered
-        control<QLineEdit>(e, QStringLiteral("txtTel1"))->setText(QStringLiteral("1"));
+        QCOMPARE(comMoneyType(e)->currentIndex(), -1);
+        QVERIFY(comCopProperty(e)->count() > 0); // remembered values are offered
+        txtTel1(e)->setText(QStringLiteral("1"));
         e->cmdOk_Click();
         const RecordSet row = RecordsFixture::supplier(1);
         QCOMPARE(row.integer(0, "moneyType"), 99);
@@ -426,11 +474,10 @@ private slots:
         if (!modify)
             f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
         frmInfo* e = modify ? f.openModify(3) : f.openAdd();
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comSmallClass"))->currentText(),
-                 QStringLiteral("文具"));
+        QCOMPARE(comSmallClass(e)->currentText(), QStringLiteral("文具"));
         if (!modify)
-            control<QLineEdit>(e, QStringLiteral("txtName"))->setText(QStringLiteral("新供应商"));
-        control<QLineEdit>(e, QStringLiteral("txtCode"))->setText(QStringLiteral("B-9"));
+            txtName(e)->setText(QStringLiteral("新供应商"));
+        txtCode(e)->setText(QStringLiteral("B-9"));
         dbConn->execute(deletion); // as another copy of the program would
         const RecordSet before = RecordsFixture::supplier(3);
         e->cmdOk_Click();
@@ -448,18 +495,16 @@ private slots:
         RecordsFixture f;
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
         frmInfo* e = f.openAdd();
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comBigClass"))->currentText(),
-                 QStringLiteral("办公用品"));
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comSmallClass"))->currentText(),
-                 QStringLiteral("文具"));
+        QCOMPARE(comBigClass(e)->currentText(), QStringLiteral("办公用品"));
+        QCOMPARE(comSmallClass(e)->currentText(), QStringLiteral("文具"));
         QCOMPARE(e->windowTitle(), QStringLiteral("增加供应商 - 『办公用品』 - 『文具』"));
         e->close();
 
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("A")));
         e = f.openAdd();
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comBigClass"))->currentIndex(), -1);
+        QCOMPARE(comBigClass(e)->currentIndex(), -1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息"));
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comMoneyType"))->currentIndex(), 0);
+        QCOMPARE(comMoneyType(e)->currentIndex(), 0);
         QCOMPARE(control<QComboBox>(e, QStringLiteral("comPro(1)"))->currentText(), QStringLiteral(" "));
         QCOMPARE(control<QLabel>(e, QStringLiteral("lblPro(1)"))->text(), QStringLiteral("企业规模(&1)"));
         QCOMPARE(control<QLabel>(e, QStringLiteral("lblU(2)"))->text(), QStringLiteral("资质等级"));
@@ -485,8 +530,8 @@ private slots:
         };
         for (const QString& nature : {QStringLiteral(" 新性质 "), QStringLiteral("性质2")}) {
             frmInfo* e = f.openModify(1);
-            QCOMPARE(control<QComboBox>(e, QStringLiteral("comCopProperty"))->count(), 500);
-            control<QComboBox>(e, QStringLiteral("comCopProperty"))->setEditText(nature);
+            QCOMPARE(comCopProperty(e)->count(), 500);
+            comCopProperty(e)->setEditText(nature);
             e->cmdOk_Click();
             QVERIFY(!frmInfo::instance());
             clock.advanceSeconds(1);
@@ -503,17 +548,17 @@ private slots:
         RecordsFixture::printed().clear();
         frmInfo* e = f.openView(4);
         QCOMPARE(control<QPushButton>(e, QStringLiteral("cmdOk"))->text(), QStringLiteral(" 打 印(&P)"));
-        QVERIFY(control<QLineEdit>(e, QStringLiteral("txtName"))->isReadOnly());
+        QVERIFY(txtName(e)->isReadOnly());
         QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->isEnabled());
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comCopProperty"))->count(),
+        QCOMPARE(comCopProperty(e)->count(),
                  0); // no remembered values while viewing
-        QTest::keyClick(control<QComboBox>(e, QStringLiteral("comStar")), Qt::Key_Down);
-        QTest::keyClick(control<QComboBox>(e, QStringLiteral("comProvince")), Qt::Key_Delete);
-        QCOMPARE(control<QComboBox>(e, QStringLiteral("comStar"))->currentIndex(), 0);
+        QTest::keyClick(comStar(e), Qt::Key_Down);
+        QTest::keyClick(comProvince(e), Qt::Key_Delete);
+        QCOMPARE(comStar(e)->currentIndex(), 0);
         e->cmdOk_Click();
         QCOMPARE(RecordsFixture::printed(), QList<qint64>{4});
         QCOMPARE(frmInfo::instance(), e);
-        control<QPlainTextEdit>(e, QStringLiteral("txtMemo"))->setPlainText(QStringLiteral("改动"));
+        txtMemo(e)->setPlainText(QStringLiteral("改动"));
         e->cmdCancel_Click();
         QVERIFY(f.boxes.shown().isEmpty());
         QVERIFY(!frmInfo::instance());
@@ -564,7 +609,7 @@ private slots:
         RecordingDesktop desktop;
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Http = ? WHERE ID = 4"), {address});
         frmInfo* e = f.openEditor(command, 4);
-        QTest::mouseDClick(control<QLineEdit>(e, QStringLiteral("txtHttp")), Qt::LeftButton);
+        QTest::mouseDClick(txtHttp(e), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls().size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(desktop.openedUrls().first(), QUrl(address));

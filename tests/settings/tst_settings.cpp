@@ -19,6 +19,35 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+// The window's controls by name.
+namespace {
+
+QTabWidget* TabStrip1(const QObject* window) {
+    return control<QTabWidget>(window, QStringLiteral("TabStrip1"));
+}
+
+QTreeWidget* TreeView(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("TreeView"));
+}
+
+QPushButton* cmdOK(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdOK"));
+}
+
+QTreeWidget* lstBasic(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("lstBasic"));
+}
+
+QTabBar* tabPro(const QObject* window) {
+    return control<QTabBar>(window, QStringLiteral("tabPro"));
+}
+
+QLineEdit* txtCaption(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCaption"));
+}
+
+} // namespace
+
 namespace {
 
 // Answers the input dialogs in turn; a missing answer cancels.
@@ -76,7 +105,7 @@ QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
 }
 
 void selectValue(frmSet& window, int list, const QString& text) {
-    control<QTabBar>(&window, QStringLiteral("tabPro"))->setCurrentIndex(list - 1);
+    tabPro(&window)->setCurrentIndex(list - 1);
     QTreeWidget* view = control<QTreeWidget>(&window, QStringLiteral("lstPro(%1)").arg(list));
     view->setCurrentItem(view->findItems(text, Qt::MatchExactly).value(0));
 }
@@ -92,13 +121,13 @@ private slots:
         MainWindowFixture f;
         frmSet window(f.window, SettingsPages::PublicSettings);
         connect(&window, &frmSet::captionStored, f.window, &frmMain::changeCaption);
-        control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("  采购抽签  "));
+        txtCaption(&window)->setText(QStringLiteral("  采购抽签  "));
         control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("O'Neil 单位"));
         control<QLineEdit>(&window, QStringLiteral("txtF(12)"))->setText(QStringLiteral("字段十二"));
         control<QCheckBox>(&window, QStringLiteral("chkF(12)"))->setChecked(true);
         control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->setText(QStringLiteral("资质"));
         control<QLineEdit>(&window, QStringLiteral("txtU(1)"))->setText(QStringLiteral("网址"));
-        control<QPushButton>(&window, QStringLiteral("cmdOK"))->click();
+        cmdOK(&window)->click();
 
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(f.boxes.shown().isEmpty());
@@ -126,9 +155,9 @@ private slots:
                 .value(0, 0)
                 .toString();
         frmSet window(nullptr, SettingsPages::ProjectFields);
-        control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("采购抽签"));
+        txtCaption(&window)->setText(QStringLiteral("采购抽签"));
         control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("新标签"));
-        control<QPushButton>(&window, QStringLiteral("cmdOK"))->click();
+        cmdOK(&window)->click();
         QVERIFY(window.result() != int(QDialog::Accepted));
         QCOMPARE(f.boxes.shown().size(), 1);
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("参数设置--保存设置")));
@@ -153,13 +182,12 @@ private slots:
         const QString before =
             dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
         frmSet window(nullptr, SettingsPages::ProjectFields);
-        control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("新标题"));
-        (box == 0 ? control<QLineEdit>(&window, QStringLiteral("txtCaption"))
-                  : control<QLineEdit>(&window, QStringLiteral("txtU(%1)").arg(box)))
+        txtCaption(&window)->setText(QStringLiteral("新标题"));
+        (box == 0 ? txtCaption(&window) : control<QLineEdit>(&window, QStringLiteral("txtU(%1)").arg(box)))
             ->setText(QStringLiteral("   "));
-        control<QPushButton>(&window, QStringLiteral("cmdOK"))->click();
+        cmdOK(&window)->click();
         QCOMPARE(f.boxes.texts(), QStringList{message});
-        QCOMPARE(control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->currentIndex(), 0);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 0);
         QCOMPARE(dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString(),
                  before);
     }
@@ -194,10 +222,10 @@ private slots:
                                                           "(SELECT COUNT(*) FROM City)"));
         frmSet window(nullptr, SettingsPages::PropertyLists);
         if (page == 0) {
-            control<QTreeWidget>(&window, QStringLiteral("TreeView"))->setCurrentItem(nullptr);
-            QTreeWidgetItem* target = node(control<QTreeWidget>(&window, QStringLiteral("TreeView")), item);
+            TreeView(&window)->setCurrentItem(nullptr);
+            QTreeWidgetItem* target = node(TreeView(&window), item);
             QVERIFY(target);
-            control<QTreeWidget>(&window, QStringLiteral("TreeView"))->setCurrentItem(target);
+            TreeView(&window)->setCurrentItem(target);
             window.removeClass();
         } else {
             const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
@@ -218,9 +246,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
         frmSet window(nullptr, SettingsPages::Regions);
-        control<QTreeWidget>(&window, QStringLiteral("TreeView"))
-            ->setCurrentItem(
-                node(control<QTreeWidget>(&window, QStringLiteral("TreeView")), QStringLiteral("山西")));
+        TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
         window.removeClass();
         QCOMPARE(f.boxes.shown().size(), 1);
@@ -228,8 +254,7 @@ private slots:
         QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province WHERE ID = 3")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City WHERE Province = 3")), 0);
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("TreeView"))),
-                 (QStringList{QStringLiteral("河南"), QStringLiteral("河北")}));
+        QCOMPARE(texts(TreeView(&window)), (QStringList{QStringLiteral("河南"), QStringLiteral("河北")}));
     }
 
     void addRefusals_data() {
@@ -288,9 +313,7 @@ private slots:
             window.addProvince();
             table = QStringLiteral("Province");
         } else {
-            control<QTreeWidget>(&window, QStringLiteral("TreeView"))
-                ->setCurrentItem(node(control<QTreeWidget>(&window, QStringLiteral("TreeView")),
-                                      QStringLiteral("CHAOYANG")));
+            TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("CHAOYANG")));
             window.addCity();
             table = QStringLiteral("City");
         }
@@ -318,9 +341,9 @@ private slots:
             "(3, '城一', 1, 3), (4, '无省', 0, 1);"));
         frmSet window(nullptr, SettingsPages::Regions);
         QVERIFY(f.boxes.shown().isEmpty());
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("TreeView"))),
+        QCOMPARE(texts(TreeView(&window)),
                  (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
-        QTreeWidgetItem* first = control<QTreeWidget>(&window, QStringLiteral("TreeView"))->topLevelItem(2);
+        QTreeWidgetItem* first = TreeView(&window)->topLevelItem(2);
         QCOMPARE(first->childCount(), 2);
         QCOMPARE(first->child(0)->text(0), QStringLiteral("城一"));
         QCOMPARE(window.currProvince(), 3);
@@ -345,13 +368,20 @@ private slots:
     void regionCommandsFollowTheHighlightedNode_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("highlighted"); // empty: none
-        QTest::newRow("open") << "open" << "河南";
-        QTest::newRow("click") << "click" << "河北";
-        QTest::newRow("End key") << "end" << "山西";
-        QTest::newRow("arrow into a city") << "down" << "郑州";
-        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << "";
-        QTest::newRow("refresh") << "refresh" << "河南";
-        QTest::newRow("removal") << "remove" << "河南";
+        QTest::newRow("open") << "open"
+                              << "河南";
+        QTest::newRow("click") << "click"
+                               << "河北";
+        QTest::newRow("End key") << "end"
+                                 << "山西";
+        QTest::newRow("arrow into a city") << "down"
+                                           << "郑州";
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click"
+                                                            << "";
+        QTest::newRow("refresh") << "refresh"
+                                 << "河南";
+        QTest::newRow("removal") << "remove"
+                                 << "河南";
     }
     void regionCommandsFollowTheHighlightedNode() {
         QFETCH(QString, step);
@@ -360,7 +390,7 @@ private slots:
         addRegions();
         frmSet window(nullptr, SettingsPages::Regions);
         window.show();
-        QTreeWidget* tree = control<QTreeWidget>(&window, QStringLiteral("TreeView"));
+        QTreeWidget* tree = TreeView(&window);
         if (step == u"click") {
             ListSteps::clickRow(tree, 2);
         } else if (step == u"end") {
@@ -407,8 +437,9 @@ private slots:
         if (!has)
             QVERIFY(asked.isEmpty());
         else
-            QVERIFY2(asked.size() == 1 && (asked.first().contains(QStringLiteral("『") + highlighted + QStringLiteral("』")) ||
-                                           asked.first().startsWith(QStringLiteral("有供应商关联到了该"))),
+            QVERIFY2(asked.size() == 1 &&
+                         (asked.first().contains(QStringLiteral("『") + highlighted + QStringLiteral("』")) ||
+                          asked.first().startsWith(QStringLiteral("有供应商关联到了该"))),
                      qPrintable(asked.join(u'|')));
     }
 
@@ -440,8 +471,8 @@ private slots:
             "INSERT INTO Pro1 (ID, Name) VALUES (11, 'A'), (12, 'B'), (13, 'C'), (14, 'D');"));
         frmSet window(nullptr, page == 2 ? SettingsPages::RememberedValues : SettingsPages::PropertyLists);
         window.show();
-        QTreeWidget* list = page == 2 ? control<QTreeWidget>(&window, QStringLiteral("lstBasic"))
-                                      : control<QTreeWidget>(&window, QStringLiteral("lstPro(1)"));
+        QTreeWidget* list =
+            page == 2 ? lstBasic(&window) : control<QTreeWidget>(&window, QStringLiteral("lstPro(1)"));
         QToolBar* toolbar = page == 2 ? control<QToolBar>(&window, QStringLiteral("ToolbarBasic"))
                                       : control<QToolBar>(&window, QStringLiteral("Toolbar1"));
         const QString popup = page == 2 ? QStringLiteral("m_setBasic(%1)") : QStringLiteral("m_setPro(%1)");
@@ -477,27 +508,23 @@ private slots:
                                              "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
                                              "('address', '旧会议室', '2020-01-01 08:00:00');"));
         frmSet window(nullptr, SettingsPages::RememberedValues);
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("lstBasic"))),
-                 QStringList{QStringLiteral("旧会议室")});
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         {
             Answers answers({QStringLiteral("  三楼会议室 ")});
             window.addBasic();
         }
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("lstBasic"))),
+        QCOMPARE(texts(lstBasic(&window)),
                  (QStringList{QStringLiteral("三楼会议室"), QStringLiteral("旧会议室")}));
-        QCOMPARE(control<QTreeWidget>(&window, QStringLiteral("lstBasic"))->headerItem()->text(0),
-                 QStringLiteral("基础数据（评标地点）"));
+        QCOMPARE(lstBasic(&window)->headerItem()->text(0), QStringLiteral("基础数据（评标地点）"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         window.removeBasic();
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("lstBasic"))),
-                 QStringList{QStringLiteral("旧会议室")});
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic")), 1);
         // Tab 16 is the list of project field 12.
         dbConn->execute(
             QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field12', '十二', '')"));
         control<QTabBar>(&window, QStringLiteral("TabBasic"))->setCurrentIndex(15);
-        QCOMPARE(texts(control<QTreeWidget>(&window, QStringLiteral("lstBasic"))),
-                 QStringList{QStringLiteral("十二")});
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("十二")});
     }
 
     void propertyListNameFallsBackToItsNumber() {
@@ -505,9 +532,9 @@ private slots:
         frmSet window(nullptr, SettingsPages::PropertyLists);
         control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->setText(QStringLiteral("  "));
         emit control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->editingFinished();
-        QCOMPARE(control<QTabBar>(&window, QStringLiteral("tabPro"))->tabText(2), QStringLiteral("属性3"));
+        QCOMPARE(tabPro(&window)->tabText(2), QStringLiteral("属性3"));
         control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))
-            ->setText(control<QTabBar>(&window, QStringLiteral("tabPro"))->tabText(4).trimmed());
+            ->setText(tabPro(&window)->tabText(4).trimmed());
         emit control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->editingFinished();
         QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->text(), QStringLiteral("属性2"));
     }
@@ -536,12 +563,12 @@ private slots:
                 visible << k;
         }
         QCOMPARE(visible, shown);
-        QCOMPARE(control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->currentIndex(), tab - 1);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), tab - 1);
         // OK from the one page stores it without checking the hidden ones.
-        control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("采购抽签"));
+        txtCaption(&window)->setText(QStringLiteral("采购抽签"));
         control<QLineEdit>(&window, QStringLiteral("txtU(2)"))->clear();
         control<QLineEdit>(&window, QStringLiteral("txtF(4)"))->setText(QStringLiteral("供货期"));
-        control<QPushButton>(&window, QStringLiteral("cmdOK"))->click();
+        cmdOK(&window)->click();
         if (level == 1) {
             QVERIFY(f.boxes.shown().isEmpty());
             const RecordSet row = dbConn->query(QStringLiteral("SELECT Caption, P_Field4 FROM publicSet"));
@@ -562,20 +589,20 @@ private slots:
         const qint64 values = count(QStringLiteral("SELECT COUNT(*) FROM Pro1"));
         frmSet window(nullptr, SettingsPages::RememberedValues);
         window.show();
-        QTabBar* bar = control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->tabBar();
+        QTabBar* bar = TabStrip1(&window)->tabBar();
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(bar->isTabEnabled(k - 1), k == 2);
         QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->currentIndex(), 1);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
         for (const int delta : {120, -120, -120}) {
             QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(bar, &wheel);
-            QCOMPARE(control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->currentIndex(), 1);
+            QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
         }
-        control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->setCurrentIndex(0);
-        QCOMPARE(control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->currentIndex(), 1);
+        TabStrip1(&window)->setCurrentIndex(0);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
         QVERIFY(!control<QWidget>(&window, QStringLiteral("fme(1)"))->isEnabled());
 
         // The list commands refuse, whatever reaches them.
@@ -590,10 +617,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province")), provinces);
 
         // OK stores none of the first page, even when its boxes were changed.
-        control<QLineEdit>(&window, QStringLiteral("txtCaption"))->setText(QStringLiteral("WHEEL"));
+        txtCaption(&window)->setText(QStringLiteral("WHEEL"));
         control<QLineEdit>(&window, QStringLiteral("txtU(1)"))->setText(QStringLiteral("WHEEL"));
         control<QLineEdit>(&window, QStringLiteral("txtPro(1)"))->setText(QStringLiteral("WHEEL"));
-        control<QPushButton>(&window, QStringLiteral("cmdOK"))->click();
+        cmdOK(&window)->click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM publicSet WHERE Caption = 'WHEEL' OR "
                                       "SupplierU1Name = 'WHEEL' OR Pro1Name = 'WHEEL'")),
