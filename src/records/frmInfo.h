@@ -43,17 +43,17 @@ public:
     // Read-only, for any list window ("frmMain", "frmResult", "frmConfirmSupplier").
     static void viewSupplier(qint64 id, const QString& theFrm);
 
-    // A list window whose rows the editor steps through: its list (each row's
-    // supplier ID in column 0, Qt::UserRole) and its 1-based current and
-    // previous row. The main window's list is known as "frmMain"; the draw
-    // windows register theirs.
+    // A list window that lends the editor its list (each row's supplier ID in
+    // column 0, Qt::UserRole) and its 1-based current and previous row to step
+    // through ("frmResult", "frmConfirmSupplier").
     struct StepParent {
         QTreeWidget* list = nullptr;
         qint64* currItem = nullptr;
         qint64* oldItem = nullptr;
     };
     static void registerStepParent(const QString& name, std::function<StepParent()> lookup);
-    // A list window that moves its own highlight as the editor steps ("frmMain").
+    // A list window that moves its own highlight as the editor steps; the main
+    // window ("frmMain") is one without registering.
     static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
 
     // A new supplier, proposed in the class the main window's tree stands on (0: none).
