@@ -11,6 +11,7 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "MessageBox.h"
@@ -110,12 +111,12 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
 }
 
 void search(frmMain& window, const QString& caption, const QString& word) {
-    for (QAction* item : window.toolbarSearch->menu()->actions()) {
+    for (QAction* item : control<QToolButton>(&window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
         if (item->text() == caption)
             item->trigger();
     }
-    window.txtKeyWord->setText(word);
-    window.cmdSearch->click();
+    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->setText(word);
+    control<QPushButton>(&window, QStringLiteral("cmdSearch"))->click();
 }
 
 } // namespace
@@ -158,7 +159,7 @@ int main(int argc, char* argv[]) {
         report("search right after opening", rawQueryMs(byName, 1000, 1), milliseconds([&] {
                    search(*window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子"));
                }));
-        window->txtKeyWord->clear();
+        control<QLineEdit>(window, QStringLiteral("txtKeyWord"))->clear();
         double readyAfter = -1;
         while (open.elapsed() < 2000) {
             QApplication::processEvents();
@@ -177,7 +178,7 @@ int main(int argc, char* argv[]) {
                }));
         report("quick search by code \"123\"", rawQueryMs(byCode, 1000, 1),
                milliseconds([&] { search(*window, QStringLiteral("编号"), QStringLiteral("123")); }));
-        window->txtKeyWord->clear();
+        control<QLineEdit>(window, QStringLiteral("txtKeyWord"))->clear();
 
         const qint64 lastPage = (size + 999) / 1000;
         const struct {
@@ -192,8 +193,9 @@ int main(int argc, char* argv[]) {
             report(page.what, rawQueryMs(all, 1000, page.page),
                    milliseconds([&] { window->showListAt(page.page); }));
 
-        report("显示全部 (30,000 rows)", rawQueryMs(all, 30000, 1),
-               milliseconds([&] { emit window->comPerPage->activated(0); }));
+        report("显示全部 (30,000 rows)", rawQueryMs(all, 30000, 1), milliseconds([&] {
+                   emit control<QComboBox>(window, QStringLiteral("comPerPage"))->activated(0);
+               }));
         rawConnection.reset();
         std::printf("  process memory: %.0f MB before the window, %.0f MB with 30,000 rows shown\n",
                     beforeWindow, residentMegabytes());

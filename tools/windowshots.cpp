@@ -7,6 +7,7 @@
 #include "AppFolders.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
@@ -90,8 +91,8 @@ int main(int argc, char* argv[]) {
          {InputDialogs::Kind::Text, InputDialogs::Kind::TextAndSort, InputDialogs::Kind::TextSortAndIcon}) {
         InputDialog dialog(kind, QList<QIcon>(7, QIcon::fromTheme(QStringLiteral("folder"))));
         dialog.setWindowTitle(QStringLiteral("增加大类"));
-        dialog.lblInfo->setText(QStringLiteral("请输入大类的名称(&N):"));
-        dialog.txtInfo->setText(QStringLiteral("办公用品"));
+        control<QLabel>(&dialog, QStringLiteral("lblInfo"))->setText(QStringLiteral("请输入大类的名称(&N):"));
+        control<QLineEdit>(&dialog, QStringLiteral("txtInfo"))->setText(QStringLiteral("办公用品"));
         save(dialog, out, dialog.objectName());
     }
 
@@ -150,8 +151,8 @@ int main(int argc, char* argv[]) {
     frmInfo::modify(1);
     QApplication::processEvents();
     if (frmInfo* editor = frmInfo::instance()) {
-        for (int tab = 0; tab < editor->TabStrip1->count(); ++tab) {
-            editor->TabStrip1->setCurrentIndex(tab);
+        for (int tab = 0; tab < control<QTabBar>(editor, QStringLiteral("TabStrip1"))->count(); ++tab) {
+            control<QTabBar>(editor, QStringLiteral("TabStrip1"))->setCurrentIndex(tab);
             QApplication::processEvents();
             editor->grab().save(out + QStringLiteral("/frmInfo_tab%1.png").arg(tab));
         }

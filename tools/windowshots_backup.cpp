@@ -1,5 +1,6 @@
 // Screenshots of the backup window: automatic backup on, as a stored folder
 // shows it, and off with nothing stored.
+#include "Controls.h"
 #include "frmBackupData.h"
 
 #include <QApplication>
@@ -11,19 +12,20 @@
 
 void shootBackupWindow(const QString& outputFolder) {
     frmBackupData window;
-    window.chkOpen->setChecked(true);
-    window.chkBackUpMsg->setChecked(true);
+    control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(true);
+    control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->setChecked(true);
     window.chkOpen_Click();
-    window.txtPath->setText(QStringLiteral("/home/办公室/数据备份/"));
-    window.DT->setDate(QDate(2026, 5, 14));
+    control<QLineEdit>(&window, QStringLiteral("txtPath"))->setText(QStringLiteral("/home/办公室/数据备份/"));
+    control<QDateEdit>(&window, QStringLiteral("DT"))->setDate(QDate(2026, 5, 14));
     window.show();
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmBackupData.png"));
 
-    window.chkOpen->setChecked(false);
+    control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(false);
     window.chkOpen_Click();
-    window.txtPath->clear();
-    window.DT->setDate(window.DT->minimumDate());
+    control<QLineEdit>(&window, QStringLiteral("txtPath"))->clear();
+    control<QDateEdit>(&window, QStringLiteral("DT"))
+        ->setDate(control<QDateEdit>(&window, QStringLiteral("DT"))->minimumDate());
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmBackupData_off.png"));
     window.close();

@@ -1,6 +1,7 @@
 // Screenshots of the feedback and announcements windows (busy panel, time-out
 // text, a page served here) and of the update check's result states, each
 // against a small server of its own on 127.0.0.1.
+#include "Controls.h"
 #include "WebPages.h"
 #include "frmFeedBack.h"
 #include "frmNewVersion.h"
@@ -83,7 +84,7 @@ void shootOnlineWindows(const QString& outputFolder) {
     if (browserShots) {
         frmNews news(nullptr, page.address(QStringLiteral("/news/")));
         news.show();
-        waitUntil([&] { return news.Web->isVisible(); }, 10000);
+        waitUntil([&] { return control<QWebEngineView>(&news, QStringLiteral("Web"))->isVisible(); }, 10000);
         waitUntil([] { return false; }, 1500);
         grab(news, outputFolder, QStringLiteral("frmNews_page"));
     }

@@ -1,6 +1,7 @@
 // Screenshots of the five pages of the settings window, over a few regions
 // and remembered places added to the open data file.
 #include "AppState.h"
+#include "Controls.h"
 #include "frmMain.h"
 #include "frmSet.h"
 
@@ -18,7 +19,7 @@ void shootSettingsWindow(const QString& outputFolder) {
     frmSet window(frmMain::instance(), 1);
     window.show();
     for (int k = 1; k <= 5; ++k) {
-        window.TabStrip1->setCurrentIndex(k - 1);
+        control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->setCurrentIndex(k - 1);
         if (k == 5)
             window.setProvincesExpanded(true);
         QApplication::processEvents();

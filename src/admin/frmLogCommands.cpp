@@ -175,10 +175,9 @@ void frmLog::OutData() {
     if (!frmOutData::hasExporter(kLogExport))
         return;
     frmOutData dialog(this);
-    dialog.Action = kLogExport;
-    dialog.lblU[0]->setText(QStringLiteral("导出日志到Excel中。"));
-    dialog.lblU[1]->setText(QStringLiteral("导出范围为当前搜索结果，") + statusText(4) +
-                            QStringLiteral("。"));
+    dialog.setAction(kLogExport);
+    dialog.describe(0, QStringLiteral("导出日志到Excel中。"));
+    dialog.describe(1, QStringLiteral("导出范围为当前搜索结果，") + statusText(4) + QStringLiteral("。"));
     Help::setTopic(&dialog, 14);
     dialog.exec();
 }

@@ -31,7 +31,7 @@ void frmLog::loadWindow() {
         applyStoredGeometry();
         // The main window's grid lines and hot tracking, as its list shows them.
         if (main)
-            lstView->setStyleSheet(main->lstView->styleSheet());
+            lstView->setStyleSheet(main->listStyleSheet());
         comSelect->setCurrentIndex(LogListQuery::AllEntries);
         presetRowsPerPage();
         if (userSettings.showLogSearch) {

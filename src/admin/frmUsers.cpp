@@ -187,7 +187,7 @@ bool frmUsers::loadWindow() {
         return false;
     m_faces->setCurrentIndex(0);
     if (frmMain* main = frmMain::instance())
-        lstView->setStyleSheet(main->lstView->styleSheet());
+        lstView->setStyleSheet(main->listStyleSheet());
     try {
         showUsers();
     } catch (const AppError& error) {

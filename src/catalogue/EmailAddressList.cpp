@@ -56,10 +56,7 @@ Lists collect(const QString& sql, const QVariantList& params, QProgressBar* prog
 
 void show(QWidget* owner, const Lists& lists) {
     frmEmailAddress window(owner);
-    window.txtAddress->setPlainText(lists.addresses);
-    window.strAddress = lists.addresses;
-    window.strAddress2 = lists.bareAddresses;
-    window.txtName->setPlainText(lists.names);
+    window.setLists(lists);
     window.exec();
 }
 

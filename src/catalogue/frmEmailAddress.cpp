@@ -1,5 +1,6 @@
 #include "frmEmailAddress.h"
 
+#include "ControlName.h"
 #include "Desktop.h"
 #include "Help.h"
 #include "MenuIcons.h"
@@ -48,8 +49,21 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(480, 380);
 
+    nameIndexedControl(Label1[0], QStringLiteral("Label1"), 0);
+    nameIndexedControl(Label1[1], QStringLiteral("Label1"), 1);
+    NAME_CONTROL(txtAddress);
+    NAME_CONTROL(txtName);
+    NAME_CONTROL(cmdChange);
+    NAME_CONTROL(cmdSend);
+
     connect(cmdChange, &QPushButton::clicked, this, &frmEmailAddress::cmdChange_Click);
     connect(cmdSend, &QPushButton::clicked, this, &frmEmailAddress::cmdSend_Click);
+}
+
+void frmEmailAddress::setLists(const EmailAddressList::Lists& lists) {
+    m_lists = lists;
+    txtAddress->setPlainText(lists.addresses);
+    txtName->setPlainText(lists.names);
 }
 
 QUrl frmEmailAddress::mailLink(const QString& addresses) {
@@ -61,7 +75,8 @@ QUrl frmEmailAddress::mailLink(const QString& addresses) {
 void frmEmailAddress::cmdChange_Click() {
     // The names-and-addresses list and the bare list take turns; edited text goes back to the list with
     // names.
-    txtAddress->setPlainText(txtAddress->toPlainText() == strAddress ? strAddress2 : strAddress);
+    txtAddress->setPlainText(txtAddress->toPlainText() == m_lists.addresses ? m_lists.bareAddresses
+                                                                            : m_lists.addresses);
 }
 
 void frmEmailAddress::cmdSend_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EmailAddressList.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -10,9 +12,7 @@ class QPushButton;
 
 // The e-mail address list: the addresses of a set of suppliers, ready to be
 // copied or handed to the mail program, and the suppliers without an address.
-// Its callers fill txtAddress and strAddress with the address list
-// ("name<address>;" entries), strAddress2 with the bare list ("address;"
-// entries) and txtName with the names without an address, then show it modally.
+// Its callers hand it the lists with setLists, then show it modally.
 class frmEmailAddress : public QDialog {
     Q_OBJECT
 public:
@@ -23,15 +23,20 @@ public:
     // "mailto:" and the text, percent-encoded (the ";" between addresses and the "@" stay as they are).
     static QUrl mailLink(const QString& addresses);
 
+    // Shows the address list ("name<address>;" entries) and the names without an
+    // address; the bare list ("address;" entries) is the change button's other format.
+    void setLists(const EmailAddressList::Lists& lists);
+    const EmailAddressList::Lists& lists() const { return m_lists; }
+
+    void cmdChange_Click();
+    void cmdSend_Click();
+
+private:
     QLabel* Label1[2];
     QPlainTextEdit* txtAddress;
     QPlainTextEdit* txtName;
     QPushButton* cmdChange;
     QPushButton* cmdSend;
 
-    QString strAddress;
-    QString strAddress2;
-
-    void cmdChange_Click();
-    void cmdSend_Click();
+    EmailAddressList::Lists m_lists;
 };

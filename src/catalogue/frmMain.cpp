@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "AppState.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "ListView.h"
@@ -183,6 +184,12 @@ void frmMain::buildWidgets() {
     searchLayout->addWidget(cmdClear);
     searchLayout->addWidget(cmdSearch);
     txtKeyWord->setMinimumWidth(160);
+    NAME_CONTROL(comSelect);
+    NAME_CONTROL(comPerPage);
+    NAME_CONTROL(lblPage);
+    NAME_CONTROL(toolbarSearch);
+    NAME_CONTROL(cmdClear);
+    NAME_CONTROL(cmdSearch);
 
     connect(comSelect, &QComboBox::activated, this, &frmMain::comSelect_Click);
     connect(comPerPage, &QComboBox::activated, this, &frmMain::comPerPage_Click);
@@ -587,6 +594,7 @@ void frmMain::buildStatusBar() {
     m_stepLabel->setMinimumWidth(240);
     m_stepLabel->setVisible(false);
     ProgressBar = new QProgressBar;
+    NAME_CONTROL(ProgressBar);
     ProgressBar->setMaximumWidth(220);
     ProgressBar->setVisible(false);
     bar->addWidget(m_statusPanels[0], 1);
@@ -594,6 +602,10 @@ void frmMain::buildStatusBar() {
     bar->addWidget(m_statusPanels[2]);
     bar->addPermanentWidget(ProgressBar);
     bar->addPermanentWidget(m_statusPanels[3]);
+}
+
+QString frmMain::listStyleSheet() const {
+    return lstView->styleSheet();
 }
 
 QString frmMain::statusText(int panel) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlQuery.h"
+#include "SteppedList.h"
 #include "SupplierListFilter.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ class frmLogin;
 // The main window, the hub of the program: the category tree, the supplier
 // list with its search bar and paging, the menus and toolbar that open every
 // other window. Opened by a successful login; closed by exit or log-off.
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public SteppedList {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -68,19 +69,35 @@ public:
     void refreshShownRows();
     void changeModeToSenior();
     void resetSearch();
+    // Shows the suppliers that meet the advanced search's conditions.
+    void showSearchResult(const SqlQuery& conditions);
+    // Reads the current page again after the supplier editor stored a change,
+    // keeping the highlighted row where the page still has it.
+    void showListKeepingRow();
+    // Shows the first page after suppliers were added from outside the window (an import).
+    void showAddedSuppliers();
     void m_Page_Click(int index);
 
     // Category tree and classes.
     void showTree();
     void TreeView_NodeClick(QTreeWidgetItem* node);
+    // The class menu's numbered items: 1 rename, 2 delete, 4 refresh, 6 expand, 7 collapse.
     void m_Class_Click(int index);
     void m_addBigClass_Click();
     void m_addSmallClass_Click();
 
     // Supplier commands.
+    // The supplier menu's numbered items: 0 view, 2 add, 3 modify, 4 delete,
+    // 6 refresh, 8 copy, 9 paste, 12 print.
     void m_Supplier_Click(int index);
+    void viewCurrentSupplier();
+    void addSupplier();
+    void modifyCurrentSupplier();
+    void refreshList();
+    void printCurrentSupplier();
     void viewSupplier(qint64 id, const QString& theFrm);
     void enableSupplierMenu();
+    // 0 shows the clipboard's suppliers, 1 empties it.
     void m_ClipBoard_Click(int index);
 
     // View options.
@@ -107,6 +124,11 @@ public:
     };
     QList<ClassNode> classNodes(QChar kind, int parentIndex = 0) const;
     QString statusText(int panel) const; // 1..3
+
+    // The supplier editor steps through the list.
+    qint64 stepRowCount() const override;
+    qint64 stepCurrentRow() const override { return currItem; }
+    std::optional<qint64> stepTo(bool previous) override;
     const QList<qint64>& clipboard() const { return clipboardIDs; }
     int currentViewMode() const { return m_viewIndex; }
     int splitterLeftTwips() const;
@@ -129,19 +151,10 @@ public:
     QTimer tmrFeedBack;
     QTimer tmrCloseRand;
 
-    QTreeWidget* TreeView;
-    ListView* lstView;
-    QListView* lstIcons;
-    QComboBox* comSelect;
-    QComboBox* comPerPage;
-    QLabel* lblPage;
-    QToolButton* toolbarSearch;
-    QLineEdit* txtKeyWord;
-    QPushButton* cmdSearch;
-    QPushButton* cmdClear;
-    QWidget* picSearch;
-    PicturePanel* picBack;
-    QProgressBar* ProgressBar;
+    // The list windows show their lists in the main list's look.
+    QString listStyleSheet() const;
+    // The progress bar of the status bar, for work the main window's commands start.
+    QProgressBar* progressBar() const { return ProgressBar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -202,6 +215,11 @@ private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort);
     void renameClass();
     void deleteClass();
+    // Reads the tree again and shows all suppliers.
+    void reloadTree();
+    void expandTree();
+    // Closes every class, leaving the root open.
+    void collapseTree();
     bool askClassName(const QString& prompt, const QString& title, QString& name, int& sort);
     bool isDuplicateClass(const QString& name, QTreeWidgetItem* parent, const QTreeWidgetItem* except) const;
     void showClassMenu(const QPoint& globalPosition);
@@ -216,6 +234,8 @@ private:
     void copySuppliers();
     void pasteSuppliers();
     void deleteSuppliers();
+    void showClipboard();
+    void clearClipboard();
 
     // Other commands.
     void m_ReLogin_Click();
@@ -227,6 +247,21 @@ private:
     static QHash<QString, Opener>& openers();
     static QHash<QString, SupplierAction>& supplierActions();
     void runSupplierAction(const QString& name, qint64 id, const QString& theFrm = QStringLiteral("frmMain"));
+
+    // Controls, named as the program names them.
+    QTreeWidget* TreeView;
+    ListView* lstView;
+    QListView* lstIcons;
+    QComboBox* comSelect;
+    QComboBox* comPerPage;
+    QLabel* lblPage;
+    QToolButton* toolbarSearch;
+    QLineEdit* txtKeyWord;
+    QPushButton* cmdSearch;
+    QPushButton* cmdClear;
+    QWidget* picSearch;
+    PicturePanel* picBack;
+    QProgressBar* ProgressBar;
 
     QHash<QString, QAction*> m_commands;
     QMenu* m_SupplierMenu = nullptr;

@@ -38,24 +38,19 @@ qint64 frmMain::currentRowId() const {
 void frmMain::m_Supplier_Click(int index) {
     switch (index) {
     case 0:
-        if (const qint64 id = currentRowId())
-            viewSupplier(id, QStringLiteral("frmMain"));
+        viewCurrentSupplier();
         break;
     case 2:
-        if (requireLevel(SeniorOperator) && hasWindow(QStringLiteral("frmInfo")))
-            runSupplierAction(QStringLiteral("add"), 0);
+        addSupplier();
         break;
     case 3:
-        if (!requireLevel(SeniorOperator))
-            return;
-        if (const qint64 id = currentRowId())
-            runSupplierAction(QStringLiteral("modify"), id);
+        modifyCurrentSupplier();
         break;
     case 4:
         deleteSuppliers();
         break;
     case 6:
-        showListAt(currPage);
+        refreshList();
         break;
     case 8:
         copySuppliers();
@@ -64,12 +59,61 @@ void frmMain::m_Supplier_Click(int index) {
         pasteSuppliers();
         break;
     case 12:
-        if (rowCount() > 0)
-            if (const qint64 id = currentRowId())
-                runSupplierAction(QStringLiteral("print"), id);
+        printCurrentSupplier();
         break;
     default:
         break;
+    }
+}
+
+void frmMain::viewCurrentSupplier() {
+    if (const qint64 id = currentRowId())
+        viewSupplier(id, QStringLiteral("frmMain"));
+}
+
+void frmMain::addSupplier() {
+    if (requireLevel(SeniorOperator) && hasWindow(QStringLiteral("frmInfo")))
+        runSupplierAction(QStringLiteral("add"), 0);
+}
+
+void frmMain::modifyCurrentSupplier() {
+    if (!requireLevel(SeniorOperator))
+        return;
+    if (const qint64 id = currentRowId())
+        runSupplierAction(QStringLiteral("modify"), id);
+}
+
+void frmMain::refreshList() {
+    showListAt(currPage);
+}
+
+void frmMain::printCurrentSupplier() {
+    if (rowCount() > 0)
+        if (const qint64 id = currentRowId())
+            runSupplierAction(QStringLiteral("print"), id);
+}
+
+qint64 frmMain::stepRowCount() const {
+    return rowCount();
+}
+
+std::optional<qint64> frmMain::stepTo(bool previous) {
+    QTreeWidgetItem* item = stepHighlight(lstView, currItem, oldItem, previous);
+    if (!item)
+        return std::nullopt;
+    return item->data(0, Qt::UserRole).toLongLong();
+}
+
+void frmMain::showListKeepingRow() {
+    const qint64 row = currItem;
+    showListAt(currPage);
+    const int rows = lstView->topLevelItemCount();
+    if (rows > 1 && row > 1 && row <= rows) {
+        lstView->topLevelItem(0)->setSelected(false);
+        QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
+        lstView->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(true);
+        currItem = row;
     }
 }
 
@@ -86,6 +130,17 @@ void frmMain::enableSupplierMenu() {
     for (const QString& name : {QStringLiteral("m_Supplier(3)"), QStringLiteral("m_Supplier(4)"),
                                 QStringLiteral("m_Supplier(8)"), QStringLiteral("m_Supplier(12)")})
         enableCommand(name, hasRows);
+}
+
+void frmMain::showSearchResult(const SqlQuery& conditions) {
+    SQL = SupplierListFilter::Scope::ofAdvancedSearch(conditions);
+    changeModeToSenior();
+    showListAt(1);
+}
+
+void frmMain::showAddedSuppliers() {
+    showListAt(1);
+    enableSupplierMenu();
 }
 
 void frmMain::enableBySelection() {
@@ -191,35 +246,42 @@ void frmMain::deleteSuppliers() {
 }
 
 void frmMain::m_ClipBoard_Click(int index) {
+    if (index == 0)
+        showClipboard();
+    else if (index == 1)
+        clearClipboard();
+}
+
+void frmMain::showClipboard() {
     try {
-        if (index == 0) {
-            if (clipboardIDs.isEmpty()) {
-                MessageBox::information(QStringLiteral("剪贴板无任何内容"), QStringLiteral("剪贴板"));
-                return;
-            }
-            QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
-            for (const qint64 id : std::as_const(clipboardIDs)) {
-                const RecordSet row =
-                    dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
-                if (!row.isEmpty())
-                    text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ') +
-                            row.text(0, QStringLiteral("Name")) + u'\n';
-            }
-            text += u'\n';
-            MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
-        } else if (index == 1) {
-            if (MessageBox::show(QStringLiteral("确实要清空本系统剪贴板的内容吗？"),
-                                 QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
-                                 QStringLiteral("清空剪贴板"), QMessageBox::No) != QMessageBox::Yes)
-                return;
-            clipboardIDs.clear();
-            enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
-            enableCommand(QStringLiteral("m_Supplier(9)"), false);
+        if (clipboardIDs.isEmpty()) {
+            MessageBox::information(QStringLiteral("剪贴板无任何内容"), QStringLiteral("剪贴板"));
+            return;
         }
+        QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
+        for (const qint64 id : std::as_const(clipboardIDs)) {
+            const RecordSet row =
+                dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+            if (!row.isEmpty())
+                text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ') +
+                        row.text(0, QStringLiteral("Name")) + u'\n';
+        }
+        text += u'\n';
+        MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("对剪贴板进行操作"), QString(), nullptr,
                             ReportVariant::DescriptionWithLog});
     }
+}
+
+void frmMain::clearClipboard() {
+    if (MessageBox::show(QStringLiteral("确实要清空本系统剪贴板的内容吗？"),
+                         QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                         QStringLiteral("清空剪贴板"), QMessageBox::No) != QMessageBox::Yes)
+        return;
+    clipboardIDs.clear();
+    enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
+    enableCommand(QStringLiteral("m_Supplier(9)"), false);
 }
 
 void frmMain::printSupplierById(qint64 id) {

@@ -202,20 +202,32 @@ void frmMain::m_Class_Click(int index) {
         deleteClass();
         break;
     case 4:
-        showTree();
-        TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+        reloadTree();
         break;
     case 6:
-        TreeView->expandAll();
+        expandTree();
         break;
     case 7:
-        TreeView->collapseAll();
-        if (QTreeWidgetItem* root = nodeByKey(QStringLiteral("A")))
-            root->setExpanded(true);
+        collapseTree();
         break;
     default:
         break;
     }
+}
+
+void frmMain::reloadTree() {
+    showTree();
+    TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+}
+
+void frmMain::expandTree() {
+    TreeView->expandAll();
+}
+
+void frmMain::collapseTree() {
+    TreeView->collapseAll();
+    if (QTreeWidgetItem* root = nodeByKey(QStringLiteral("A")))
+        root->setExpanded(true);
 }
 
 // Asks for a class name and sort; false when cancelled, empty or too long.

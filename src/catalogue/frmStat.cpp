@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
 #include "Help.h"
@@ -123,6 +124,11 @@ frmStat::frmStat(QWidget* parent)
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(RTBox1, 1);
+    NAME_CONTROL(Toolbar1);
+    NAME_CONTROL(picDravolen);
+    NAME_CONTROL(Label6);
+    NAME_CONTROL(Label7);
+    NAME_CONTROL(RTBox1);
 
     Form_Load();
 }
@@ -204,19 +210,22 @@ void frmStat::writeReport() {
 }
 
 void frmStat::Toolbar1_ButtonClick(QAction* button) {
+    if (button == Exit)
+        close();
+    else if (button == Save_Open)
+        openReport();
+}
+
+void frmStat::openReport() {
     try {
-        if (button == Exit) {
-            close();
-        } else if (button == Save_Open) {
-            const QString path = reportPath();
-            if (tempPath.isEmpty() || !QFileInfo(path).isFile())
-                throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path),
-                               programTitle, -1);
-            Desktop::instance().openPathChecked(path, [path] {
-                MessageBox::show(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QMessageBox::Ok,
-                                 MessageBox::Icon::Critical, QStringLiteral("错误"));
-            });
-        }
+        const QString path = reportPath();
+        if (tempPath.isEmpty() || !QFileInfo(path).isFile())
+            throw AppError(QStringLiteral("统计结果文件 %1 没有保存成功，无法导出。").arg(path), programTitle,
+                           -1);
+        Desktop::instance().openPathChecked(path, [path] {
+            MessageBox::show(QStringLiteral("没有找到可以打开 %1 的程序。").arg(path), QMessageBox::Ok,
+                             MessageBox::Icon::Critical, QStringLiteral("错误"));
+        });
     } catch (const AppError& error) {
         MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,
                          QStringLiteral("错误"));

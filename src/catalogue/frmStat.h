@@ -25,14 +25,6 @@ public:
     // Where each opening saves the report.
     static QString reportPath();
 
-    QTextEdit* RTBox1;
-    QToolBar* Toolbar1;
-    QAction* Save_Open;
-    QAction* Exit;
-    QWidget* picDravolen;
-    QLabel* Label6;
-    QLabel* Label7;
-
     void Toolbar1_ButtonClick(QAction* button);
 
 protected:
@@ -42,4 +34,14 @@ protected:
 private:
     void Form_Load();
     void writeReport();
+    // Hands the saved report to the desktop's word processor.
+    void openReport();
+
+    QTextEdit* RTBox1;
+    QToolBar* Toolbar1;
+    QAction* Save_Open;
+    QAction* Exit;
+    QWidget* picDravolen;
+    QLabel* Label6;
+    QLabel* Label7;
 };

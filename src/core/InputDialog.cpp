@@ -1,5 +1,6 @@
 #include "InputDialog.h"
 
+#include "ControlName.h"
 #include "Help.h"
 #include "MessageBox.h"
 
@@ -103,6 +104,19 @@ InputDialog::InputDialog(InputDialogs::Kind kind, const QList<QIcon>& icons, QWi
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"), this);
     Command1 = new QPushButton(QStringLiteral(" 帮助(&H)"), this);
+    NAME_CONTROL(lblInfo);
+    NAME_CONTROL(txtInfo);
+    NAME_CONTROL(cmdOK);
+    NAME_CONTROL(cmdCancel);
+    NAME_CONTROL(Command1);
+    if (txtSort) {
+        NAME_CONTROL(Label1);
+        NAME_CONTROL(txtSort);
+    }
+    if (imgCmbICON) {
+        NAME_CONTROL(Label2);
+        NAME_CONTROL(imgCmbICON);
+    }
     connect(cmdOK, &QPushButton::clicked, this, &InputDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1, &QPushButton::clicked, this, [this] { Help::showTopic(Help::topicOf(this), this); });

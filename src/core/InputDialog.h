@@ -18,16 +18,6 @@ public:
     // Fills the dialog from the request, shows it modally and, on OK, writes the entered values back.
     bool run(InputDialogs::Request& request);
 
-    QLabel* lblInfo;
-    QLineEdit* txtInfo;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtSort = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* imgCmbICON = nullptr;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    QPushButton* Command1;
-
     void cmdOK_Click();
 
 private:
@@ -37,4 +27,14 @@ private:
     int m_proposedSort = 0;
     int m_enteredSort = 0;
     bool m_confirmed = false;
+
+    QLabel* lblInfo;
+    QLineEdit* txtInfo;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtSort = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* imgCmbICON = nullptr;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* Command1;
 };

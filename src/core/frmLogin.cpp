@@ -4,6 +4,7 @@
 #include "AppFolders.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
@@ -143,6 +144,17 @@ void frmLogin::buildLayout() {
     layout->addWidget(Picture1, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    NAME_CONTROL(Picture1);
+    NAME_CONTROL(Label1);
+    NAME_CONTROL(Label2);
+    NAME_CONTROL(comUsers);
+    NAME_CONTROL(txtPassword);
+    NAME_CONTROL(ProgressBar1);
+    NAME_CONTROL(cmdJieMian);
+    NAME_CONTROL(FButton1);
+    NAME_CONTROL(cmd_OK);
+    NAME_CONTROL(cmdCancel);
 }
 
 void frmLogin::buildPictureMenu() {
@@ -151,11 +163,23 @@ void frmLogin::buildPictureMenu() {
         QAction* item = m_JieMian->addAction(QStringLiteral("%1号图片(&%1)").arg(i + 1));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { pic_Click(i); });
+        nameIndexedControl(item, QStringLiteral("pic"), i);
         pic << item;
     }
     m_JieMian->addSeparator();
     m_Care = m_JieMian->addAction(QStringLiteral("自定义说明(&M)"));
     connect(m_Care, &QAction::triggered, this, &frmLogin::m_Care_Click);
+    NAME_CONTROL(m_JieMian);
+    NAME_CONTROL(m_Care);
+}
+
+void frmLogin::allowLogin() {
+    setEnabled(true);
+    cmd_OK->setEnabled(true);
+    repaint();
+    activateWindow();
+    // The last account is already chosen: the password is what the user types next.
+    txtPassword->setFocus();
 }
 
 bool frmLogin::loadWindow() {

@@ -32,19 +32,8 @@ public:
 
     static constexpr int kHelpTopic = 100;
 
-    PicturePanel* Picture1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QComboBox* comUsers;
-    QLineEdit* txtPassword;
-    QProgressBar* ProgressBar1;
-    QPushButton* cmdJieMian;
-    QPushButton* FButton1;
-    QPushButton* cmd_OK;
-    QPushButton* cmdCancel;
-    QMenu* m_JieMian;
-    QList<QAction*> pic;
-    QAction* m_Care;
+    // The start-up is done: the window and its login button work, the password takes the keys.
+    void allowLogin();
 
     void cmd_OK_Click();
     void pic_Click(int index);
@@ -62,4 +51,18 @@ private:
     void storePictureChoice();
 
     int m_pictureIndex = -1;
+
+    PicturePanel* Picture1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QComboBox* comUsers;
+    QLineEdit* txtPassword;
+    QProgressBar* ProgressBar1;
+    QPushButton* cmdJieMian;
+    QPushButton* FButton1;
+    QPushButton* cmd_OK;
+    QPushButton* cmdCancel;
+    QMenu* m_JieMian;
+    QList<QAction*> pic; // named "pic(0)" to "pic(8)"
+    QAction* m_Care;
 };

@@ -1,6 +1,7 @@
 #include "frmSelCol.h"
 
 #include "AppState.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "MessageBox.h"
@@ -96,6 +97,16 @@ frmSelCol::frmSelCol(QWidget* parent)
     layout->addLayout(widthRow);
     layout->addWidget(line);
     layout->addLayout(bottom);
+
+    NAME_CONTROL(lstView);
+    NAME_CONTROL(cmdUP);
+    NAME_CONTROL(cmdDown);
+    NAME_CONTROL(cmdShow);
+    NAME_CONTROL(cmdHide);
+    NAME_CONTROL(cmdOri);
+    NAME_CONTROL(txtWidth);
+    NAME_CONTROL(cmdSure);
+    NAME_CONTROL(cmdCancel);
 
     // The buttons and the width box work on the highlighted row and follow it.
     m_highlight = new HighlightedRow(lstView);

@@ -29,16 +29,6 @@ public:
     void fill(const QString& tableName);
     bool result() const { return m_result; }
 
-    QListWidget* lstView;
-    QPushButton* cmdUP;
-    QPushButton* cmdDown;
-    QPushButton* cmdShow;
-    QPushButton* cmdHide;
-    QPushButton* cmdOri;
-    QLineEdit* txtWidth;
-    QPushButton* cmdSure;
-    QPushButton* cmdCancel;
-
     int currItem() const { return m_currItem; }
     void setCurrentRow(int position); // 1-based
     void cmdUP_Click();
@@ -68,4 +58,14 @@ private:
     HighlightedRow* m_highlight = nullptr;
     bool m_result = false;
     bool m_filling = false;
+
+    QListWidget* lstView;
+    QPushButton* cmdUP;
+    QPushButton* cmdDown;
+    QPushButton* cmdShow;
+    QPushButton* cmdHide;
+    QPushButton* cmdOri;
+    QLineEdit* txtWidth;
+    QPushButton* cmdSure;
+    QPushButton* cmdCancel;
 };

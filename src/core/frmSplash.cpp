@@ -95,12 +95,7 @@ void frmSplash::onTick() {
     }
     if (m_ticks >= 4) {
         Timer1.stop();
-        m_login->setEnabled(true);
-        m_login->cmd_OK->setEnabled(true);
-        m_login->repaint();
-        m_login->activateWindow();
-        // The last account is already chosen: the password is what the user types next.
-        m_login->txtPassword->setFocus();
+        m_login->allowLogin();
         close();
     }
 }

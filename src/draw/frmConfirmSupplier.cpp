@@ -167,7 +167,7 @@ void frmConfirmSupplier::Form_Load() {
     }
     // The list looks like the main window's: grid lines and hot tracking.
     if (frmMain* main = frmMain::instance())
-        lstView->setStyleSheet(main->lstView->styleSheet());
+        lstView->setStyleSheet(main->listStyleSheet());
     enableRowCommands();
 }
 

@@ -45,7 +45,7 @@ void frmResult::Form_Load() {
     if (frmMain* main = frmMain::instance()) {
         setWindowIcon(main->windowIcon());
         // The list looks like the main window's: grid lines and hot tracking.
-        lstView->setStyleSheet(main->lstView->styleSheet());
+        lstView->setStyleSheet(main->listStyleSheet());
     }
     DTDate->setDate(currentDateTime().date());
     txtTitle->selectAll();

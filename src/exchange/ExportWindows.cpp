@@ -20,13 +20,12 @@ ExportSource supplierSource(const frmMain& main) {
 
 void openSupplierExport(frmMain* main) {
     frmOutData dialog(main);
-    dialog.Action = kSupplierExport;
-    dialog.lblU[0]->setText(QStringLiteral("导出供应商信息到Excel中。"));
-    dialog.lblU[2]->setText(QStringLiteral("导出范围为当前搜索结果，") + main->statusText(2) +
-                            QStringLiteral("。"));
-    dialog.lblU[1]->setText(
-        QStringLiteral("提示：导出的文件，与“导入数据”的标准EXCEL模版不同，不能作导入使用。"));
-    dialog.lblU[1]->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    dialog.setAction(kSupplierExport);
+    dialog.describe(0, QStringLiteral("导出供应商信息到Excel中。"));
+    dialog.describe(2,
+                    QStringLiteral("导出范围为当前搜索结果，") + main->statusText(2) + QStringLiteral("。"));
+    dialog.describe(1, QStringLiteral("提示：导出的文件，与“导入数据”的标准EXCEL模版不同，不能作导入使用。"),
+                    true);
     Help::setTopic(&dialog, 14);
     dialog.exec();
 }

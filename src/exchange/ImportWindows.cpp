@@ -4,5 +4,7 @@
 #include "frmMain.h"
 
 void registerImportWindows() {
-    frmMain::registerWindow(QStringLiteral("frmInData"), [](frmMain* main) { frmInData::openOver(main); });
+    frmMain::registerWindow(QStringLiteral("frmInData"), [](frmMain* main) {
+        frmInData::openOver(main, [main] { main->showAddedSuppliers(); });
+    });
 }

@@ -26,17 +26,6 @@ public:
     void cmdOK_Click();
     void cmdBack_Click();
 
-    QCheckBox* chkOpen;
-    QCheckBox* chkBackUpMsg;
-    QLabel* lbl[5];
-    QDateEdit* DT; // shows "尚未备份" (its minimum date) while no start date is stored
-    QComboBox* comTimes;
-    QLineEdit* txtPath;
-    QToolButton* cmdDown;
-    QPushButton* cmdBack;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -51,4 +40,15 @@ private:
 
     QDate m_fromDate; // the stored start of the interval; invalid while none is stored
     bool m_placed = false;
+
+    QCheckBox* chkOpen;
+    QCheckBox* chkBackUpMsg;
+    QLabel* lbl[5];
+    QDateEdit* DT; // shows "尚未备份" (its minimum date) while no start date is stored
+    QComboBox* comTimes;
+    QLineEdit* txtPath;
+    QToolButton* cmdDown;
+    QPushButton* cmdBack;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 };

@@ -9,7 +9,6 @@
 #include "MessageBox.h"
 #include "SupplierImport.h"
 #include "WindowGeometry.h"
-#include "frmMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -213,11 +212,13 @@ QWidget* frmInData::makePage3() {
     return page;
 }
 
-void frmInData::openOver(QWidget* owner) {
+void frmInData::openOver(QWidget* owner, const std::function<void()>& imported) {
     // The menu item is disabled below level 2; whatever else calls here is refused too.
     if (!ImportRights::mayImport())
         return;
     frmInData wizard(owner);
+    if (imported)
+        connect(&wizard, &frmInData::suppliersImported, &wizard, imported);
     wizard.move(onScreenOver(&wizard, owner));
     wizard.exec();
 }
@@ -429,10 +430,6 @@ void frmInData::reject() {
         return;
     m_closed = true;
     QDialog::reject();
-    if (!importOK)
-        return;
-    if (frmMain* main = frmMain::instance()) {
-        main->showListAt(1);
-        main->enableSupplierMenu();
-    }
+    if (importOK)
+        emit suppliersImported();
 }

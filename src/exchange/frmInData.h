@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -14,14 +15,14 @@ class QWidget;
 
 // The supplier import wizard, in three steps: hand out a copy of the blank
 // import template, choose the filled file, import it and show the result.
-// It only appends suppliers; after a successful import its close refreshes the
-// main window's list.
+// It only appends suppliers; its close after a successful import says so.
 class frmInData : public QDialog {
     Q_OBJECT
 public:
     explicit frmInData(QWidget* parent = nullptr);
     // Shows the wizard modally over `owner`; below level 2 it does not open.
-    static void openOver(QWidget* owner);
+    // `imported` runs once the wizard has closed after a successful import.
+    static void openOver(QWidget* owner, const std::function<void()>& imported = {});
 
     static constexpr int helpTopic = 15;
 
@@ -39,6 +40,22 @@ public:
     bool importOK = false;
     qint64 importCount = 0;
 
+public slots:
+    void reject() override;
+
+signals:
+    // The wizard closed after a successful import: the lists of suppliers are out of date.
+    void suppliersImported();
+
+private:
+    QWidget* makePage1();
+    QWidget* makePage2();
+    QWidget* makePage3();
+    bool enterStep3();
+    bool importSuppliers();
+    bool mayClose();
+    void showProgress(int percent);
+
     QLabel* imgLeft;
     std::array<QWidget*, 4> fme{}; // 1 to 3
     QLabel* lblStep;
@@ -55,19 +72,6 @@ public:
     QPushButton* cmdPrevious;
     QPushButton* cmdNext;
     QPushButton* cmdCancel;
-
-public slots:
-    void reject() override;
-
-private:
-    QWidget* makePage1();
-    QWidget* makePage2();
-    QWidget* makePage3();
-    bool enterStep3();
-    bool importSuppliers();
-    bool mayClose();
-    void showProgress(int percent);
-
     QStackedWidget* m_pages;
     bool m_busy = false;
     bool m_closed = false;

@@ -121,6 +121,13 @@ frmOutData::~frmOutData() {
         openDialog = nullptr;
 }
 
+void frmOutData::describe(int line, const QString& text, bool warning) {
+    QLabel* label = lblU.at(size_t(line));
+    label->setText(text);
+    if (warning)
+        label->setStyleSheet(QStringLiteral("color: #FF0000;"));
+}
+
 frmOutData* frmOutData::instance() {
     return openDialog;
 }

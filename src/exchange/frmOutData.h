@@ -11,8 +11,8 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-// The export dialog: the list windows set what is exported (Action "Supplier",
-// "Project" or "Log") and the description labels, then show it modally. OK runs
+// The export dialog: the list windows tell it what is exported (Action "Supplier",
+// "Project" or "Log") and its description, then show it modally. OK runs
 // the exporter registered for the Action, which hands the list's current query
 // to Report; the window stays responsive while the rows are written.
 class frmOutData : public QDialog {
@@ -35,14 +35,11 @@ public:
     void Report(const ExportSource& source);
     bool isRunning() const { return m_stopFlag == 0; }
 
-    QString Action;
-    std::array<QLabel*, 3> lblU{};
-    QLabel* lblInfo;
-    QLabel* lblResult; // what a stopped export wrote, until the next run
-    QProgressBar* ProgressBar;
-    QPushButton* cmdStop;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    // What is exported: "Supplier", "Project" or "Log".
+    void setAction(const QString& action) { Action = action; }
+    const QString& action() const { return Action; }
+    // The text of description label lblU(`line`), 0 to 2; a warning shows in red.
+    void describe(int line, const QString& text, bool warning = false);
 
 public slots:
     void reject() override;
@@ -58,6 +55,14 @@ private:
     void setInfo(const QString& text, const QColor& color);
     void openResult(const QString& path);
 
+    QString Action;
+    std::array<QLabel*, 3> lblU{};
+    QLabel* lblInfo;
+    QLabel* lblResult; // what a stopped export wrote, until the next run
+    QProgressBar* ProgressBar;
+    QPushButton* cmdStop;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
     QWidget* m_frame;
     QWidget* m_logo;
     // -1 idle or a stop requested, 0 while a run goes on.

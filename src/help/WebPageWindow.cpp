@@ -1,5 +1,6 @@
 #include "WebPageWindow.h"
 
+#include "ControlName.h"
 #include "MakerPage.h"
 #include "WindowGeometry.h"
 
@@ -45,6 +46,10 @@ WebPageWindow::WebPageWindow(QWidget* owner, const QString& caption, int widthTw
     panel->addWidget(lblInfo);
     panel->addWidget(ProgressBar);
     picInfo->setVisible(false);
+    NAME_CONTROL(Web);
+    NAME_CONTROL(picInfo);
+    NAME_CONTROL(lblInfo);
+    NAME_CONTROL(ProgressBar);
 
     // Esc closes the window even while the page has the keyboard.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -26,10 +26,6 @@ public:
     // pages show without the busy panel.
     void navigate(const QUrl& address);
 
-    QWebEngineView* Web = nullptr;
-    QFrame* picInfo = nullptr;
-    QLabel* lblInfo = nullptr;
-    QProgressBar* ProgressBar = nullptr;
     QTimer Timer1;
 
 protected:
@@ -44,4 +40,9 @@ private:
     WebPageState m_state;
     QElapsedTimer m_sinceLoad;
     bool m_busy = false;
+
+    QWebEngineView* Web = nullptr;
+    QFrame* picInfo = nullptr;
+    QLabel* lblInfo = nullptr;
+    QProgressBar* ProgressBar = nullptr;
 };

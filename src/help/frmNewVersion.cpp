@@ -1,6 +1,7 @@
 #include "frmNewVersion.h"
 
 #include "AppState.h"
+#include "ControlName.h"
 #include "Desktop.h"
 #include "Help.h"
 #include "MessageBox.h"
@@ -79,6 +80,10 @@ frmNewVersion::frmNewVersion(QWidget* owner, const QUrl& versionAddress, const Q
     layout->addWidget(line);
     layout->addLayout(buttons);
     setFixedSize(twipsToPixels(5685), twipsToPixels(2010));
+    NAME_CONTROL(lblInfo);
+    NAME_CONTROL(lblUrl);
+    NAME_CONTROL(ProgressBar);
+    NAME_CONTROL(cmdOk);
 
     // Centred across the screen and well above its middle.
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {

@@ -23,10 +23,6 @@ public:
     // Shows the window modeless over `owner`; an open one comes to the front.
     static void open(QWidget* owner);
 
-    QLabel* lblInfo = nullptr;
-    QLabel* lblUrl = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton* cmdOk = nullptr;
     QTimer tmrStart;
     QTimer Timer1;
 
@@ -44,4 +40,8 @@ private:
 
     UpdateCheck m_check;
     QString downloadUrl;
+    QLabel* lblInfo = nullptr;
+    QLabel* lblUrl = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* cmdOk = nullptr;
 };

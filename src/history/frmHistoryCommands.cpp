@@ -187,10 +187,9 @@ void frmHistory::OutData() {
     if (!frmOutData::hasExporter(kProjectExport))
         return;
     frmOutData dialog;
-    dialog.Action = kProjectExport;
-    dialog.lblU[0]->setText(QStringLiteral("导出项目信息至Excel中。"));
-    dialog.lblU[1]->setText(QStringLiteral("导出范围为当前搜索结果，") + statusText(2) +
-                            QStringLiteral("。"));
+    dialog.setAction(kProjectExport);
+    dialog.describe(0, QStringLiteral("导出项目信息至Excel中。"));
+    dialog.describe(1, QStringLiteral("导出范围为当前搜索结果，") + statusText(2) + QStringLiteral("。"));
     Help::setTopic(&dialog, 10);
     dialog.exec();
 }

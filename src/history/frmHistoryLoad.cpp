@@ -28,7 +28,7 @@ void frmHistory::loadWindow() {
         applyStoredGeometry();
         if (frmMain* main = frmMain::instance()) {
             // The main window's grid lines and hot tracking, as its list shows them.
-            lstView->setStyleSheet(main->lstView->styleSheet());
+            lstView->setStyleSheet(main->listStyleSheet());
         }
         comSelect->clear();
         comSelect->addItems(

@@ -52,7 +52,7 @@ QLabel* heading(const QString& text) {
 
 void takeMainListLook(QWidget* list) {
     if (frmMain* main = frmMain::instance())
-        list->setStyleSheet(main->lstView->styleSheet());
+        list->setStyleSheet(main->listStyleSheet());
 }
 
 void report(const AppError& error, const QString& location) {

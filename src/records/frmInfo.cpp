@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ChoiceList.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "Help.h"
@@ -13,7 +14,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
-#include "TreeKeys.h"
+#include "SteppedList.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
@@ -43,6 +44,29 @@ QHash<QString, std::function<frmInfo::StepParent()>>& stepParents() {
     static QHash<QString, std::function<frmInfo::StepParent()>> registered;
     return registered;
 }
+
+QHash<QString, std::function<SteppedList*()>>& steppedLists() {
+    static QHash<QString, std::function<SteppedList*()>> registered;
+    return registered;
+}
+
+// Steps through a step parent's list with its own row counters.
+class StepParentList : public SteppedList {
+public:
+    explicit StepParentList(const frmInfo::StepParent& parent)
+        : m_parent(parent) {}
+    qint64 stepRowCount() const override { return m_parent.list->topLevelItemCount(); }
+    qint64 stepCurrentRow() const override { return *m_parent.currItem; }
+    std::optional<qint64> stepTo(bool previous) override {
+        QTreeWidgetItem* item = stepHighlight(m_parent.list, *m_parent.currItem, *m_parent.oldItem, previous);
+        if (!item)
+            return std::nullopt;
+        return item->data(0, Qt::UserRole).toLongLong();
+    }
+
+private:
+    frmInfo::StepParent m_parent;
+};
 
 QComboBox* editableList() {
     QComboBox* box = FormWidgets::dropDownList(6);
@@ -125,25 +149,28 @@ void frmInfo::registerStepParent(const QString& name, std::function<StepParent()
     stepParents().insert(name, std::move(lookup));
 }
 
-std::optional<frmInfo::StepParent> frmInfo::stepParent(const QString& name) const {
-    if (name == u"frmMain") {
-        frmMain* main = frmMain::instance();
-        if (!main)
-            return std::nullopt;
-        return StepParent{main->lstView, &main->currItem, &main->oldItem};
-    }
+void frmInfo::registerSteppedList(const QString& name, std::function<SteppedList*()> lookup) {
+    steppedLists().insert(name, std::move(lookup));
+}
+
+SteppedList* frmInfo::steppedList(const QString& name) {
+    if (name == u"frmMain")
+        return frmMain::instance();
+    if (const auto list = steppedLists().constFind(name); list != steppedLists().constEnd())
+        return (*list)();
     const auto found = stepParents().constFind(name);
     if (found == stepParents().constEnd())
-        return std::nullopt;
-    StepParent parent = (*found)();
+        return nullptr;
+    const StepParent parent = (*found)();
     if (!parent.list || !parent.currItem || !parent.oldItem)
-        return std::nullopt;
-    return parent;
+        return nullptr;
+    m_stepParentList = std::make_unique<StepParentList>(parent);
+    return m_stepParentList.get();
 }
 
 void frmInfo::addNew(frmMain* owner) {
     frmInfo* editor = loadEditor();
-    editor->addSupplier();
+    editor->addSupplier(owner ? owner->currBig : 0, owner ? owner->currSmall : 0);
     editor->picToolBar->hide();
     for (int index = editor->TabStrip1->count() - 1; index >= 0; --index) {
         if (editor->TabStrip1->tabData(index).toInt() == 4)
@@ -244,6 +271,51 @@ void frmInfo::buildWidgets() {
     layout->addWidget(m_pages);
     layout->addWidget(separator());
     layout->addLayout(bottom);
+    nameControls();
+}
+
+void frmInfo::nameControls() {
+    NAME_CONTROL(lblName);
+    NAME_CONTROL(lblStar);
+    NAME_CONTROL(txtName);
+    NAME_CONTROL(txtCode);
+    NAME_CONTROL(comEnabled);
+    NAME_CONTROL(foundDate);
+    NAME_CONTROL(comStar);
+    NAME_CONTROL(comProvince);
+    NAME_CONTROL(comCity);
+    NAME_CONTROL(comCopProperty);
+    NAME_CONTROL(txtMoney);
+    NAME_CONTROL(comMoneyType);
+    NAME_CONTROL(txtZhuCeHao);
+    NAME_CONTROL(txtTaxNo);
+    NAME_CONTROL(txtBank);
+    NAME_CONTROL(txtBankAccount);
+    NAME_CONTROL(txtCopoPerson);
+    NAME_CONTROL(comCopoPersonDuty);
+    NAME_CONTROL(txtChairman);
+    NAME_CONTROL(txtZip);
+    NAME_CONTROL(txtAddress);
+    NAME_CONTROL(txtTel1);
+    NAME_CONTROL(txtFax1);
+    NAME_CONTROL(txtHttp);
+    NAME_CONTROL(txtContactPerson);
+    NAME_CONTROL(comContactPersonDuty);
+    NAME_CONTROL(txtTel2);
+    NAME_CONTROL(txtMobile);
+    NAME_CONTROL(txtFax2);
+    NAME_CONTROL(txtEmail);
+    NAME_CONTROL(comBigClass);
+    NAME_CONTROL(comSmallClass);
+    for (int i = 1; i <= 6; ++i) {
+        nameIndexedControl(lblU[size_t(i)], QStringLiteral("lblU"), i);
+        nameIndexedControl(txtU[size_t(i)], QStringLiteral("txtU"), i);
+        nameIndexedControl(lblPro[size_t(i)], QStringLiteral("lblPro"), i);
+        nameIndexedControl(comPro[size_t(i)], QStringLiteral("comPro"), i);
+    }
+    NAME_CONTROL(txtIntroduce);
+    NAME_CONTROL(txtBound);
+    NAME_CONTROL(txtMemo);
 }
 
 QWidget* frmInfo::buildBasicPage() {
@@ -519,12 +591,9 @@ void frmInfo::loadWindow() {
             const QSignalBlocker blocker(comBigClass);
             m_bigClassItems.clear();
             if (frmMain* main = frmMain::instance()) {
-                for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-                    const QString key = node->data(0, TreeKeyRole).toString();
-                    if (!key.endsWith(u'B'))
-                        continue;
-                    comBigClass->addItem(node->text(0));
-                    m_bigClassItems.append({key.chopped(1).toLongLong(), index});
+                for (const frmMain::ClassNode& bigClass : main->classNodes(u'B')) {
+                    comBigClass->addItem(bigClass.name);
+                    m_bigClassItems.append({bigClass.id, bigClass.nodeIndex});
                 }
             }
             comBigClass->setCurrentIndex(-1);

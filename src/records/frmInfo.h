@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OptionalDateEdit;
@@ -20,6 +21,7 @@ class QToolBar;
 class QKeyEvent;
 class QTreeWidget;
 class RecordSet;
+class SteppedList;
 class frmMain;
 
 // The supplier editor: one supplier of the register added, modified or viewed
@@ -41,18 +43,21 @@ public:
     // Read-only, for any list window ("frmMain", "frmResult", "frmConfirmSupplier").
     static void viewSupplier(qint64 id, const QString& theFrm);
 
-    // A list window whose rows the editor steps through: its list (each row's
-    // supplier ID in column 0, Qt::UserRole) and its 1-based current and
-    // previous row. The main window's list is known as "frmMain"; the draw
-    // windows register theirs.
+    // A list window that lends the editor its list (each row's supplier ID in
+    // column 0, Qt::UserRole) and its 1-based current and previous row to step
+    // through ("frmResult", "frmConfirmSupplier").
     struct StepParent {
         QTreeWidget* list = nullptr;
         qint64* currItem = nullptr;
         qint64* oldItem = nullptr;
     };
     static void registerStepParent(const QString& name, std::function<StepParent()> lookup);
+    // A list window that moves its own highlight as the editor steps; the main
+    // window ("frmMain") is one without registering.
+    static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
 
-    void addSupplier();
+    // A new supplier, proposed in the class the main window's tree stands on (0: none).
+    void addSupplier(qint64 bigClass, qint64 smallClass);
     void modifySupplier(qint64 ID, const QString& theFrm);
 
     void TabStrip1_Click();
@@ -76,6 +81,84 @@ public:
 
     QTimer tmrRead;
 
+    // Esc: as the cancel button.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmInfo();
+
+    // Building the window (frmInfo.cpp).
+    void buildWidgets();
+    void nameControls();
+    QWidget* buildBasicPage();
+    QWidget* buildClassPage();
+    QWidget* buildRemarksPage();
+    QWidget* buildProjectsPage();
+    void connectHandlers();
+    void loadWindow();
+    void lockForViewing();
+    // Drops a window that was never shown, so that the next opening loads afresh.
+    void discard();
+    // instance() no longer returns this window, which is closing.
+    void forgetInstance();
+
+    // Filling (frmInfoFill.cpp).
+    void fillProList(int index);
+    void fillRecentList(const QString& key, QComboBox* box);
+    void tmrRead_Timer();
+    void refreshCaption();
+    void choose(QComboBox* box, int index);
+    void listChosen(QComboBox* box);
+    void comBigClass_Click();
+    void comSmallClass_Click();
+    void comProvince_Click();
+    void comEnabled_Click();
+    void setModified();
+    void fillControls(const RecordSet& row);
+    void enableStepButtons();
+
+    // Saving and closing (frmInfoSave.cpp).
+    enum class SaveResult { Stored, Refused, Failed };
+    SaveResult saveSupplier();
+    bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
+    void rememberInput(const QString& key, const QString& value, int capacity);
+    QVariantList columnValues() const;
+    void refreshMainList();
+    bool isViewing() const;
+
+    // Stepping, label renaming and keys (frmInfoStep.cpp).
+    // The list the editor steps through, or null when that window is not open.
+    SteppedList* steppedList(const QString& name);
+    bool handleWindowKey(QKeyEvent* event);
+    bool handleResetKey(QObject* watched, QKeyEvent* event);
+    void setLabelName(const QString& column, const QString& name);
+
+    // The projects tab (frmInfoProjects.cpp).
+    void showProjects();
+
+    QStackedWidget* m_pages = nullptr;
+    QList<std::pair<qint64, int>> m_bigClassItems;   // class ID and tree node index per entry
+    QList<std::pair<qint64, int>> m_smallClassItems; // entry 0 the blank entry (0, 0)
+    QList<qint64> m_provinceIDs;
+    QList<qint64> m_cityIDs;
+    QList<qint64> m_moneyTypeIDs;
+    std::array<QList<qint64>, 7> m_proIDs; // 1 to 6
+    int m_lastProvince = 0;
+    // A stored currency that is no longer listed: kept as it was unless the user chooses another.
+    std::optional<qint64> m_unlistedMoneyType;
+    bool m_locked = false;
+    bool m_filling = false;
+    bool m_refreshAfterClose = false;
+    // The window the editor was opened from, which takes the keys back when it closes.
+    QPointer<QWidget> m_openedFrom;
+    qint64 m_refreshRow = 0;
+
+    // Controls, named as the program names them; the numbered ones from 1
+    // ("lblU(1)"), the step buttons by their keys "Previous" and "Next".
     QTabBar* TabStrip1;
     QWidget* picToolBar;
     QToolBar* Toolbar1;
@@ -131,77 +214,6 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
 
-    // Esc: as the cancel button.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    frmInfo();
-
-    // Building the window (frmInfo.cpp).
-    void buildWidgets();
-    QWidget* buildBasicPage();
-    QWidget* buildClassPage();
-    QWidget* buildRemarksPage();
-    QWidget* buildProjectsPage();
-    void connectHandlers();
-    void loadWindow();
-    void lockForViewing();
-    // Drops a window that was never shown, so that the next opening loads afresh.
-    void discard();
-    // instance() no longer returns this window, which is closing.
-    void forgetInstance();
-
-    // Filling (frmInfoFill.cpp).
-    void fillProList(int index);
-    void fillRecentList(const QString& key, QComboBox* box);
-    void tmrRead_Timer();
-    void refreshCaption();
-    void choose(QComboBox* box, int index);
-    void listChosen(QComboBox* box);
-    void comBigClass_Click();
-    void comSmallClass_Click();
-    void comProvince_Click();
-    void comEnabled_Click();
-    void setModified();
-    void fillControls(const RecordSet& row);
-    void enableStepButtons();
-
-    // Saving and closing (frmInfoSave.cpp).
-    enum class SaveResult { Stored, Refused, Failed };
-    SaveResult saveSupplier();
-    bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
-    void rememberInput(const QString& key, const QString& value, int capacity);
-    QVariantList columnValues() const;
-    void refreshMainList();
-    bool isViewing() const;
-
-    // Stepping, label renaming and keys (frmInfoStep.cpp).
-    std::optional<StepParent> stepParent(const QString& name) const;
-    bool handleWindowKey(QKeyEvent* event);
-    bool handleResetKey(QObject* watched, QKeyEvent* event);
-    void setLabelName(const QString& column, const QString& name);
-
-    // The projects tab (frmInfoProjects.cpp).
-    void showProjects();
-
-    QStackedWidget* m_pages = nullptr;
-    QList<std::pair<qint64, int>> m_bigClassItems;   // class ID and tree node index per entry
-    QList<std::pair<qint64, int>> m_smallClassItems; // entry 0 the blank entry (0, 0)
-    QList<qint64> m_provinceIDs;
-    QList<qint64> m_cityIDs;
-    QList<qint64> m_moneyTypeIDs;
-    std::array<QList<qint64>, 7> m_proIDs; // 1 to 6
-    int m_lastProvince = 0;
-    // A stored currency that is no longer listed: kept as it was unless the user chooses another.
-    std::optional<qint64> m_unlistedMoneyType;
-    bool m_locked = false;
-    bool m_filling = false;
-    bool m_refreshAfterClose = false;
-    // The window the editor was opened from, which takes the keys back when it closes.
-    QPointer<QWidget> m_openedFrom;
-    qint64 m_refreshRow = 0;
+    // The stepping over a registered step parent's list.
+    std::unique_ptr<SteppedList> m_stepParentList;
 };

@@ -9,8 +9,8 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "SteppedList.h"
 #include "SupplierRecord.h"
-#include "TreeKeys.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 
@@ -97,12 +97,9 @@ void frmInfo::comBigClass_Click() {
         frmMain* main = frmMain::instance();
         if (main && position >= 0 && position < m_bigClassItems.size()) {
             const int bigNode = m_bigClassItems.at(position).second;
-            for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-                const QString key = node->data(0, TreeKeyRole).toString();
-                if (!key.endsWith(u'S') || main->indexOfNode(node->parent()) != bigNode)
-                    continue;
-                comSmallClass->addItem(node->text(0));
-                m_smallClassItems.append({key.chopped(1).toLongLong(), index});
+            for (const frmMain::ClassNode& smallClass : main->classNodes(u'S', bigNode)) {
+                comSmallClass->addItem(smallClass.name);
+                m_smallClassItems.append({smallClass.id, smallClass.nodeIndex});
             }
         }
         comSmallClass->setCurrentIndex(0);
@@ -171,18 +168,15 @@ void frmInfo::tmrRead_Timer() {
     modifyFlag = false;
 }
 
-void frmInfo::addSupplier() {
+void frmInfo::addSupplier(qint64 bigClass, qint64 smallClass) {
     supplierID = 0;
     Add_Modify_Flag = 1;
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return;
-    const int big = positionOfClass(m_bigClassItems, main->currBig);
+    const int big = positionOfClass(m_bigClassItems, bigClass);
     if (big < 0)
         return;
     choose(comBigClass, big);
-    if (main->currSmall != 0) {
-        const int small = positionOfClass(m_smallClassItems, main->currSmall);
+    if (smallClass != 0) {
+        const int small = positionOfClass(m_smallClassItems, smallClass);
         if (small >= 0)
             choose(comSmallClass, small);
     }
@@ -304,14 +298,14 @@ void frmInfo::fillControls(const RecordSet& row) {
 }
 
 void frmInfo::enableStepButtons() {
-    const std::optional<StepParent> parent = stepParent(fatherFrm);
+    const SteppedList* parent = steppedList(fatherFrm);
     if (!parent) {
         btnPrevious->setEnabled(false);
         btnNext->setEnabled(false);
         return;
     }
-    const qint64 rows = parent->list->topLevelItemCount();
-    const qint64 current = *parent->currItem;
+    const qint64 rows = parent->stepRowCount();
+    const qint64 current = parent->stepCurrentRow();
     btnPrevious->setEnabled(current != 1);
     btnNext->setEnabled(current != rows);
 }

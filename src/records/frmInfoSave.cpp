@@ -264,20 +264,8 @@ void frmInfo::closeEvent(QCloseEvent* event) {
 
 void frmInfo::refreshMainList() {
     m_refreshAfterClose = false;
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return;
-    const qint64 row = main->currItem;
-    main->showListAt(main->currPage);
-    QTreeWidget* list = main->lstView;
-    const int rows = list->topLevelItemCount();
-    if (rows > 1 && row > 1 && row <= rows) {
-        list->topLevelItem(0)->setSelected(false);
-        QTreeWidgetItem* item = list->topLevelItem(int(row - 1));
-        list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        item->setSelected(true);
-        main->currItem = row;
-    }
+    if (frmMain* main = frmMain::instance())
+        main->showListKeepingRow();
 }
 
 void frmInfo::txtHttp_DblClick() {

@@ -9,6 +9,7 @@
 #include "InputDialogs.h"
 #include "ListView.h"
 #include "MessageBox.h"
+#include "SteppedList.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
 
@@ -37,35 +38,26 @@ void frmInfo::Toolbar1_ButtonClick(const QString& key) {
             return;
     }
     const bool previous = key == u"Previous";
-    const std::optional<StepParent> parent = stepParent(fatherFrm);
+    SteppedList* parent = steppedList(fatherFrm);
     if ((!previous && key != u"Next") || !parent) {
         modifyFlag = false;
         return;
     }
-    const qint64 rows = parent->list->topLevelItemCount();
-    const qint64 current = *parent->currItem;
-    if (rows <= 1 || (previous ? current <= 1 : current >= rows)) {
+    const std::optional<qint64> id = parent->stepTo(previous);
+    if (!id) {
         modifyFlag = false;
         return;
     }
-    const qint64 next = previous ? current - 1 : current + 1;
-    *parent->oldItem = current;
-    *parent->currItem = next;
-    if (QTreeWidgetItem* old = parent->list->topLevelItem(int(current - 1)))
-        old->setSelected(false);
-    QTreeWidgetItem* item = parent->list->topLevelItem(int(next - 1));
-    if (!item) {
-        modifyFlag = false;
-        return;
-    }
-    parent->list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    item->setSelected(true);
 
     if (fatherFrm == u"frmMain") {
-        if (frmMain* main = frmMain::instance())
-            main->m_Supplier_Click(Add_Modify_Flag == 3 ? 0 : 3);
+        if (frmMain* main = frmMain::instance()) {
+            if (Add_Modify_Flag == 3)
+                main->viewCurrentSupplier();
+            else
+                main->modifyCurrentSupplier();
+        }
     } else {
-        viewSupplier(item->data(0, Qt::UserRole).toLongLong(), fatherFrm);
+        viewSupplier(*id, fatherFrm);
     }
     // The refill ran the change handlers; the supplier now shown has no unsaved changes.
     modifyFlag = false;

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ChoiceList.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "Help.h"
@@ -12,7 +13,6 @@
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
 #include "SupplierSearch.h"
-#include "TreeKeys.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 
@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,7 +52,7 @@ void cleanBox(QLineEdit* box) {
 
 } // namespace
 
-frmMainSearch::frmMainSearch(QWidget* owner)
+frmMainSearch::frmMainSearch(frmMain* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMainSearch"));
@@ -79,6 +78,9 @@ frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
         return openSearch;
     }
     auto* window = new frmMainSearch(owner);
+    window->m_main = owner;
+    if (owner)
+        connect(window, &frmMainSearch::searchChosen, owner, &frmMain::showSearchResult);
     window->setWindowIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
     window->loadWindow();
     window->adjustSize();
@@ -86,6 +88,36 @@ frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
         window->move(owner->geometry().center() - window->rect().center());
     window->show();
     return window;
+}
+
+void frmMainSearch::nameControls() {
+    NAME_CONTROL(lblName);
+    NAME_CONTROL(lblStar);
+    NAME_CONTROL(txtName);
+    NAME_CONTROL(comEnabled);
+    NAME_CONTROL(comStar);
+    NAME_CONTROL(comBigClass);
+    NAME_CONTROL(comSmallClass);
+    NAME_CONTROL(comProvince);
+    NAME_CONTROL(comCity);
+    NAME_CONTROL(D_1);
+    NAME_CONTROL(D_2);
+    NAME_CONTROL(txtMoney);
+    NAME_CONTROL(txtMoney2);
+    NAME_CONTROL(comMoneyType);
+    NAME_CONTROL(comCopProperty);
+    for (int i = 1; i <= 6; ++i) {
+        nameIndexedControl(lblU[size_t(i)], QStringLiteral("lblU"), i);
+        nameIndexedControl(txtU[size_t(i)], QStringLiteral("txtU"), i);
+        nameIndexedControl(lblPro[size_t(i)], QStringLiteral("lblPro"), i);
+        nameIndexedControl(comPro[size_t(i)], QStringLiteral("comPro"), i);
+    }
+    NAME_CONTROL(txtIntroduce);
+    NAME_CONTROL(txtBound);
+    NAME_CONTROL(txtMemo);
+    NAME_CONTROL(cmdClear);
+    NAME_CONTROL(cmdOk);
+    NAME_CONTROL(cmdCancel);
 }
 
 void frmMainSearch::buildWidgets() {
@@ -126,6 +158,7 @@ void frmMainSearch::buildWidgets() {
     cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"));
     for (QPushButton* button : {cmdClear, cmdOk, cmdCancel})
         button->setAutoDefault(false);
+    nameControls();
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -234,13 +267,10 @@ void frmMainSearch::loadWindow() {
             const QSignalBlocker blocker(comBigClass);
             comBigClass->addItem(kIgnore);
             m_bigClassItems = {{0, 0}};
-            if (frmMain* main = frmMain::instance()) {
-                for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-                    const QString key = node->data(0, TreeKeyRole).toString();
-                    if (!key.endsWith(u'B'))
-                        continue;
-                    comBigClass->addItem(node->text(0));
-                    m_bigClassItems.append({key.chopped(1).toLongLong(), index});
+            if (m_main) {
+                for (const frmMain::ClassNode& bigClass : m_main->classNodes(u'B')) {
+                    comBigClass->addItem(bigClass.name);
+                    m_bigClassItems.append({bigClass.id, bigClass.nodeIndex});
                 }
             }
         }
@@ -311,15 +341,11 @@ void frmMainSearch::comBigClass_Click() {
     comSmallClass->clear();
     comSmallClass->addItem(kIgnore);
     m_smallClassIDs = {0};
-    frmMain* main = frmMain::instance();
-    if (main && position > 0 && position < m_bigClassItems.size()) {
+    if (m_main && position > 0 && position < m_bigClassItems.size()) {
         const int bigNode = m_bigClassItems.at(position).second;
-        for (int index = 1; QTreeWidgetItem* node = main->nodeAt(index); ++index) {
-            const QString key = node->data(0, TreeKeyRole).toString();
-            if (!key.endsWith(u'S') || main->indexOfNode(node->parent()) != bigNode)
-                continue;
-            comSmallClass->addItem(node->text(0));
-            m_smallClassIDs << key.chopped(1).toLongLong();
+        for (const frmMain::ClassNode& smallClass : m_main->classNodes(u'S', bigNode)) {
+            comSmallClass->addItem(smallClass.name);
+            m_smallClassIDs << smallClass.id;
         }
     }
     comSmallClass->setCurrentIndex(0);
@@ -428,12 +454,7 @@ void frmMainSearch::cmdOk_Click() {
         for (int i = 1; i <= 6; ++i)
             cleanBox(txtU[size_t(i)]);
 
-        frmMain* main = frmMain::instance();
-        if (!main)
-            return;
-        main->SQL = SupplierListFilter::Scope::ofAdvancedSearch(conditions().query());
-        main->changeModeToSenior();
-        main->showListAt(1);
+        emit searchChosen(conditions().query());
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SqlQuery.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <array>
 
 class OptionalDateEdit;
@@ -30,6 +33,39 @@ public:
     // The conditions as the boxes hold them now.
     SupplierSearch conditions() const;
 
+    // Esc: as the cancel button.
+    void reject() override;
+
+signals:
+    // OK: the list is to show the suppliers that meet these conditions.
+    void searchChosen(const SqlQuery& conditions);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit frmMainSearch(frmMain* owner);
+    void buildWidgets();
+    void nameControls();
+    void loadWindow();
+    void fillProList(int index);
+    void choose(QComboBox* box, int index);
+    void listChosen(QComboBox* box);
+    void comBigClass_Click();
+    void comProvince_Click();
+
+    QList<std::pair<qint64, int>> m_bigClassItems; // class ID and tree node index; entry 0 ignore
+    QList<qint64> m_smallClassIDs;
+    QList<qint64> m_provinceIDs;
+    QList<qint64> m_cityIDs;
+    QList<qint64> m_moneyTypeIDs;
+    std::array<QList<qint64>, 7> m_proIDs;
+    int lastBigClass = -1;
+    int lastProvince = 0;
+    // The main window whose category tree the class lists follow.
+    QPointer<frmMain> m_main;
+
     QLabel* lblName;
     QLabel* lblStar;
     QLineEdit* txtName;
@@ -55,30 +91,4 @@ public:
     QPushButton* cmdClear;
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
-
-    // Esc: as the cancel button.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    explicit frmMainSearch(QWidget* owner);
-    void buildWidgets();
-    void loadWindow();
-    void fillProList(int index);
-    void choose(QComboBox* box, int index);
-    void listChosen(QComboBox* box);
-    void comBigClass_Click();
-    void comProvince_Click();
-
-    QList<std::pair<qint64, int>> m_bigClassItems; // class ID and tree node index; entry 0 ignore
-    QList<qint64> m_smallClassIDs;
-    QList<qint64> m_provinceIDs;
-    QList<qint64> m_cityIDs;
-    QList<qint64> m_moneyTypeIDs;
-    std::array<QList<qint64>, 7> m_proIDs;
-    int lastBigClass = -1;
-    int lastProvince = 0;
 };

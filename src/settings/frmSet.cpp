@@ -9,7 +9,6 @@
 #include "PublicSettingsStore.h"
 #include "SettingsPages.h"
 #include "UserSettings.h"
-#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -65,10 +64,12 @@ frmSet* frmSet::instance() {
     return openWindow;
 }
 
-void frmSet::openOn(QWidget* owner, int tab) {
+void frmSet::openOn(QWidget* owner, int tab, const std::function<void(const QString&)>& captionStored) {
     if (currUserLevel < SeniorOperator && tab != 2 && tab != 4)
         return;
     frmSet window(owner, tab);
+    if (captionStored)
+        connect(&window, &frmSet::captionStored, &window, captionStored);
     window.exec();
 }
 
@@ -320,8 +321,8 @@ void frmSet::cmdOK_Click() {
         if (comDblClick->currentIndex() >= 0)
             userSettings.hisDblClick = qint16(comDblClick->currentIndex());
     }
-    if (frmMain* main = frmMain::instance(); main && pageAllowed(1))
-        main->changeCaption(txtCaption->text());
+    if (pageAllowed(1))
+        emit captionStored(txtCaption->text());
     accept();
 }
 

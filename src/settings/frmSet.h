@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,9 @@ public:
     ~frmSet() override;
 
     // Opens the window modally on a tab; below level 2 only on tab 2 or 4.
-    static void openOn(QWidget* owner, int tab);
+    // `captionStored` receives the program title OK stored.
+    static void openOn(QWidget* owner, int tab,
+                       const std::function<void(const QString&)>& captionStored = {});
     static frmSet* instance();
     // The error report of the window's procedures, with their location label.
     static void report(const std::exception& error, const QString& location);
@@ -54,36 +57,14 @@ public:
     void removeClass();
     void setProvincesExpanded(bool expanded);
 
-    // Controls, named as the program names them.
-    QTabWidget* TabStrip1 = nullptr;
-    std::array<QWidget*, 5> fme{};
-    QLineEdit* txtCaption = nullptr;
-    QComboBox* comShowBack = nullptr;
-    QComboBox* comDblClick = nullptr;
-    std::array<QLineEdit*, 6> txtU{};
-    std::array<QLineEdit*, 12> txtF{};
-    std::array<QCheckBox*, 12> chkF{};
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
-    QTabBar* TabBasic = nullptr;
-    QTreeWidget* lstBasic = nullptr;
-    QToolBar* ToolbarBasic = nullptr;
-
-    QTabBar* tabPro = nullptr;
-    QStackedWidget* fmeProStack = nullptr;
-    std::array<QLineEdit*, 7> txtPro{};
-    std::array<QTreeWidget*, 7> lstPro{};
-    QToolBar* Toolbar1 = nullptr;
-
-    QTreeWidget* TreeView = nullptr;
-    QToolBar* toolbar2 = nullptr;
-    QAction* addCityAction = nullptr;
-
     // The current region: province ID, city ID (0 for a province node).
     qint64 currProvince() const { return m_currProvince; }
     qint64 currCity() const { return m_currCity; }
     int currProList() const { return m_currProList; }
+
+signals:
+    // OK stored the program title of the basic settings.
+    void captionStored(const QString& caption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,4 +117,30 @@ private:
     QTreeWidgetItem* m_currNode = nullptr;
     bool m_loaded = false;
     int m_juniorTab = 0; // the one page a junior operator may use; 0 none
+
+    // Controls, named as the program names them; the numbered ones from 1 ("txtU(1)").
+    QTabWidget* TabStrip1 = nullptr;
+    std::array<QWidget*, 5> fme{};
+    QLineEdit* txtCaption = nullptr;
+    QComboBox* comShowBack = nullptr;
+    QComboBox* comDblClick = nullptr;
+    std::array<QLineEdit*, 6> txtU{};
+    std::array<QLineEdit*, 12> txtF{};
+    std::array<QCheckBox*, 12> chkF{};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    QTabBar* TabBasic = nullptr;
+    QTreeWidget* lstBasic = nullptr;
+    QToolBar* ToolbarBasic = nullptr;
+
+    QTabBar* tabPro = nullptr;
+    QStackedWidget* fmeProStack = nullptr;
+    std::array<QLineEdit*, 7> txtPro{};
+    std::array<QTreeWidget*, 7> lstPro{};
+    QToolBar* Toolbar1 = nullptr;
+
+    QTreeWidget* TreeView = nullptr;
+    QToolBar* toolbar2 = nullptr;
+    QAction* addCityAction = nullptr; // named "City", as its toolbar key
 };

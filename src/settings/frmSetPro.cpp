@@ -42,6 +42,7 @@ QWidget* frmSet::buildPropertyPage() {
     tabPro->setUsesScrollButtons(true);
     tabPro->setExpanding(false);
     fmeProStack = new QStackedWidget;
+    fmeProStack->setObjectName(QStringLiteral("fmeProStack"));
     for (int n = 1; n <= 7; ++n) {
         static const char* const words[] = {"一", "二", "三", "四", "五", "六"};
         tabPro->addTab(n == 7 ? QStringLiteral("币种")

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MessageBoxRecorder.h"
@@ -85,8 +86,8 @@ QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& pas
     boxes.clear();
     frmLogin login;
     login.loadWindow();
-    login.comUsers->setEditText(name);
-    login.txtPassword->setText(password);
+    control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(name);
+    control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
     login.cmd_OK_Click();
     return boxes.texts().join(u'|');
 }
@@ -561,8 +562,9 @@ private slots:
         frmUsers accounts;
         frmModiPwd change;
         frmLogin login;
-        for (const QLineEdit* box : {accounts.txtOld, accounts.txtPassword, accounts.txtRe, change.txtPwd[0],
-                                     change.txtPwd[1], change.txtPwd[2], login.txtPassword})
+        for (const QLineEdit* box :
+             {accounts.txtOld, accounts.txtPassword, accounts.txtRe, change.txtPwd[0], change.txtPwd[1],
+              change.txtPwd[2], control<QLineEdit>(&login, QStringLiteral("txtPassword"))})
             QCOMPARE(box->maxLength(), PasswordRule::kMaxLength);
     }
 

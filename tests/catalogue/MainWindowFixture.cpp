@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "Controls.h"
 
 #include "ListView.h"
 
@@ -27,8 +28,8 @@ MainWindowFixture::~MainWindowFixture() {
 
 QStringList MainWindowFixture::listedNames() const {
     QStringList names;
-    for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
-        names << window->lstView->topLevelItem(i)->text(0);
+    for (int i = 0; i < control<QTreeWidget>(window, QStringLiteral("lstView"))->topLevelItemCount(); ++i)
+        names << control<QTreeWidget>(window, QStringLiteral("lstView"))->topLevelItem(i)->text(0);
     return names;
 }
 

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "EmailAddressList.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
@@ -28,11 +29,14 @@ private:
                         {name, email, enabled});
     }
 
-    void fill(frmEmailAddress& window, const EmailAddressList::Lists& lists) {
-        window.txtAddress->setPlainText(lists.addresses);
-        window.strAddress = lists.addresses;
-        window.strAddress2 = lists.bareAddresses;
-        window.txtName->setPlainText(lists.names);
+    static QPlainTextEdit* addressBox(const frmEmailAddress& window) {
+        return control<QPlainTextEdit>(&window, QStringLiteral("txtAddress"));
+    }
+    static void clickChange(const frmEmailAddress& window) {
+        control<QPushButton>(&window, QStringLiteral("cmdChange"))->click();
+    }
+    static void clickSend(const frmEmailAddress& window) {
+        control<QPushButton>(&window, QStringLiteral("cmdSend"))->click();
     }
 
 private slots:
@@ -74,15 +78,15 @@ private slots:
 
     void changeTogglesAndRestoresEditedText() {
         frmEmailAddress window;
-        fill(window,
-             {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
-        window.cmdChange->click();
-        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("a@jia.cn;b@yi.cn;"));
-        window.cmdChange->click();
-        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
-        window.txtAddress->setPlainText(QStringLiteral("a@jia.cn;"));
-        window.cmdChange->click();
-        QCOMPARE(window.txtAddress->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
+        window.setLists(
+            {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
+        clickChange(window);
+        QCOMPARE(addressBox(window)->toPlainText(), QStringLiteral("a@jia.cn;b@yi.cn;"));
+        clickChange(window);
+        QCOMPARE(addressBox(window)->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
+        addressBox(window)->setPlainText(QStringLiteral("a@jia.cn;"));
+        clickChange(window);
+        QCOMPARE(addressBox(window)->toPlainText(), QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"));
     }
 
     void mailLinkIsPercentEncoded_data() {
@@ -100,8 +104,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, link);
         frmEmailAddress window;
-        window.txtAddress->setPlainText(text);
-        window.cmdSend->click();
+        addressBox(window)->setPlainText(text);
+        clickSend(window);
         QCOMPARE(m_desktop->openedUrls().size(), 1);
         QCOMPARE(m_desktop->openedUrls().first().toEncoded(), link);
         QVERIFY(m_boxes->shown().isEmpty());
@@ -112,12 +116,12 @@ private slots:
         for (int i = 0; i < 120; ++i)
             many += QStringLiteral("supplier%1@example.cn;").arg(i, 3, 10, QLatin1Char('0'));
         frmEmailAddress window;
-        window.txtAddress->setPlainText(many);
-        window.cmdSend->click();
+        addressBox(window)->setPlainText(many);
+        clickSend(window);
         QVERIFY(m_desktop->openedUrls().isEmpty());
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->texts().first().contains(QStringLiteral("2000")));
-        QCOMPARE(window.txtAddress->textCursor().selectedText(), many);
+        QCOMPARE(addressBox(window)->textCursor().selectedText(), many);
     }
 
     void commandShowsTheWindowFilled() {
@@ -134,9 +138,9 @@ private slots:
             if (!window)
                 return;
             watch.stop();
-            addresses = window->txtAddress->toPlainText();
-            names = window->txtName->toPlainText();
-            bare = window->strAddress2;
+            addresses = addressBox(*window)->toPlainText();
+            names = control<QPlainTextEdit>(window, QStringLiteral("txtName"))->toPlainText();
+            bare = window->lists().bareAddresses;
             enabledWhileShown = mainWindow.isEnabled();
             window->reject();
         });

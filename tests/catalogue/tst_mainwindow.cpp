@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "Help.h"
 #include "HighlightedRow.h"
@@ -20,10 +21,31 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QTreeWidget* TreeView(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("TreeView"));
+}
+
+QComboBox* comPerPage(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comPerPage"));
+}
+
+QComboBox* comSelect(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSelect"));
+}
+
+ListView* lstView(const QObject* window) {
+    return control<ListView>(window, QStringLiteral("lstView"));
+}
+
+} // namespace
 
 class tst_MainWindow : public QObject {
     Q_OBJECT
@@ -63,12 +85,13 @@ private slots:
         QCOMPARE(f.window->currBig, 1);
         QCOMPARE(f.window->currSmall, 2);
 
-        f.window->comSelect->setCurrentIndex(2);
-        emit f.window->comSelect->activated(2); // paused only
+        comSelect(f.window)->setCurrentIndex(2);
+        emit comSelect(f.window)->activated(2); // paused only
         f.window->TreeView_NodeClick(f.window->nodeByKey("A"));
-        QCOMPARE(f.window->comSelect->currentIndex(), 0); // a changed selection resets the filter
-        f.window->comSelect->setCurrentIndex(2);
-        emit f.window->comSelect->activated(2);
+        QCOMPARE(comSelect(f.window)->currentIndex(),
+                 0); // a changed selection resets the filter
+        comSelect(f.window)->setCurrentIndex(2);
+        emit comSelect(f.window)->activated(2);
         QCOMPARE(f.listedNames(), QStringList{"戴尔电脑"});
     }
 
@@ -77,20 +100,21 @@ private slots:
         for (int i = 0; i < 40; ++i)
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
                             {QStringLiteral("供应商%1").arg(i)});
-        const int item = f.window->comPerPage->findText(QStringLiteral("20"));
-        emit f.window->comPerPage->activated(item);
+        const int item = comPerPage(f.window)->findText(QStringLiteral("20"));
+        emit comPerPage(f.window)->activated(item);
         QCOMPARE(f.window->pageCount, 3);
         QVERIFY(!f.window->command("m_Page(0)")->isEnabled());
         QVERIFY(f.window->command("m_Page(4)")->isEnabled());
         f.window->m_Page_Click(4);
         QCOMPARE(f.window->currPage, 3);
-        QCOMPARE(f.window->lstView->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
         QCOMPARE(f.listedNames().last(), QStringLiteral("供应商39"));
         QVERIFY(!f.window->command("tb:Next")->isEnabled());
         qint64 page = 9;
         f.window->showList(page);
         QCOMPARE(page, 3);
-        QCOMPARE(f.window->lblPage->text(), QStringLiteral("第3页 | 共3页"));
+        QCOMPARE(control<QLabel>(f.window, QStringLiteral("lblPage"))->text(),
+                 QStringLiteral("第3页 | 共3页"));
 
         InputDialogs::setHandler([](InputDialogs::Request& request) {
             request.text = QStringLiteral("2页");
@@ -124,12 +148,13 @@ private slots:
         for (int i = 0; i < 40; ++i)
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
                             {QStringLiteral("供应商%1").arg(i)});
-        emit f.window->comPerPage->activated(f.window->comPerPage->findText(QStringLiteral("20")));
+        emit comPerPage(f.window)->activated(comPerPage(f.window)->findText(QStringLiteral("20")));
         qint64 viewed = 0;
-        frmMain::registerSupplierAction("view", [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+        frmMain::registerSupplierAction("view",
+                                        [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         f.window->show();
-        ListView* list = f.window->lstView;
+        ListView* list = lstView(f.window);
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
@@ -149,7 +174,7 @@ private slots:
             f.window->command("m_SelCol")->trigger();
         } else if (step == u"icons") {
             f.window->m_Show_Click(0);
-            ListSteps::clickRow(f.window->lstIcons, 2);
+            ListSteps::clickRow(control<QListView>(f.window, QStringLiteral("lstIcons")), 2);
         }
         QCOMPARE(f.window->currPage, qint64(page));
         QCOMPARE(ListSteps::highlightedRow(list), highlighted);
@@ -158,7 +183,9 @@ private slots:
         for (const char* name : {"m_Supplier(0)", "m_Supplier(3)", "m_Supplier(12)"})
             QVERIFY2(f.window->command(QString::fromLatin1(name))->isEnabled() == (highlighted > 0), name);
         const QTreeWidgetItem* item = HighlightedRow::item(list);
-        ListSteps::pressKey(step == u"icons" ? static_cast<QAbstractItemView*>(f.window->lstIcons) : list,
+        ListSteps::pressKey(step == u"icons" ? static_cast<QAbstractItemView*>(
+                                                   control<QListView>(f.window, QStringLiteral("lstIcons")))
+                                             : list,
                             Qt::Key_Return);
         QCOMPARE(viewed, item ? item->data(0, Qt::UserRole).toLongLong() : 0);
     }
@@ -167,17 +194,21 @@ private slots:
     void classCommandsFollowTheHighlightedNode_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("highlighted"); // node key; empty: none
-        QTest::newRow("open") << "open" << "A";
-        QTest::newRow("click") << "click" << "1B";
-        QTest::newRow("keyboard move") << "key" << "2B";
-        QTest::newRow("refresh") << "refresh" << "A";
+        QTest::newRow("open") << "open"
+                              << "A";
+        QTest::newRow("click") << "click"
+                               << "1B";
+        QTest::newRow("keyboard move") << "key"
+                                       << "2B";
+        QTest::newRow("refresh") << "refresh"
+                                 << "A";
     }
     void classCommandsFollowTheHighlightedNode() {
         QFETCH(QString, step);
         QFETCH(QString, highlighted);
         MainWindowFixture f;
         f.window->show();
-        QTreeWidget* tree = f.window->TreeView;
+        QTreeWidget* tree = TreeView(f.window);
         if (step == u"click") {
             ListSteps::clickRow(tree, 1, Qt::NoModifier, 1);
         } else if (step == u"key") {
@@ -224,22 +255,23 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QStringList, expected);
         MainWindowFixture f;
-        for (QAction* item : f.window->toolbarSearch->menu()->actions()) {
+        for (QAction* item :
+             control<QToolButton>(f.window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
             if (item->text() == (field == u"Name" ? u"供应商名称" : field == u"Memo" ? u"备注信息" : u"编号"))
                 item->trigger();
         }
-        f.window->txtKeyWord->setText(word);
-        f.window->cmdSearch->click();
+        control<QLineEdit>(f.window, QStringLiteral("txtKeyWord"))->setText(word);
+        control<QPushButton>(f.window, QStringLiteral("cmdSearch"))->click();
         QCOMPARE(f.listedNames(), expected);
         QCOMPARE(f.window->statusText(2), QStringLiteral("共 %1 个").arg(expected.size()));
     }
 
     void apostropheIsRefused() {
         MainWindowFixture f;
-        f.window->txtKeyWord->setText(QStringLiteral("O'Neil"));
-        f.window->cmdSearch->click();
+        control<QLineEdit>(f.window, QStringLiteral("txtKeyWord"))->setText(QStringLiteral("O'Neil"));
+        control<QPushButton>(f.window, QStringLiteral("cmdSearch"))->click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不允许使用英文中的单引号 '")});
-        QCOMPARE(f.window->lstView->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
     }
 
     void rightsByLevel_data() {
@@ -261,7 +293,7 @@ private slots:
                                  "m_Class(0)", "m_InData", "m_Set", "tb:Set"})
             QVERIFY2(f.window->command(name)->isEnabled() == senior, name);
         // A row click cannot enable what the level forbids.
-        f.window->lstView->setCurrentItem(f.window->lstView->topLevelItem(1));
+        lstView(f.window)->setCurrentItem(lstView(f.window)->topLevelItem(1));
         QCOMPARE(f.window->command("m_Supplier(3)")->isEnabled(), senior);
 
         // The commands refuse by themselves, whatever reaches them.
@@ -271,7 +303,7 @@ private slots:
             return false;
         });
         f.window->m_addBigClass_Click();
-        f.window->lstView->selectAll();
+        lstView(f.window)->selectAll();
         f.window->m_Supplier_Click(4);
         QCOMPARE(dialogs, senior ? 1 : 0);
         QCOMPARE(f.boxes.shown().size(), senior ? 1 : 0); // the delete question
@@ -298,7 +330,7 @@ private slots:
             f.window->command("m_GridLines")->trigger();
             f.window->command("m_ShowSearch")->trigger();
             f.window->m_menuStyle_Click(4);
-            emit f.window->comPerPage->activated(0); // "显示全部"
+            emit comPerPage(f.window)->activated(0); // "显示全部"
             f.window->setSplitterLeftTwips(3000);
             f.window->close();
             QVERIFY(f.end.requested());
@@ -323,7 +355,7 @@ private slots:
             QVERIFY(!again.command("m_GridLines")->isChecked());
             QVERIFY(!again.command("m_ShowSearch")->isChecked());
             QVERIFY(again.command("m_menuStyle(4)")->isChecked());
-            QCOMPARE(again.comPerPage->currentIndex(), 0);
+            QCOMPARE(comPerPage(&again)->currentIndex(), 0);
         }
     }
 
@@ -333,19 +365,19 @@ private slots:
         MainWindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowActive(f.window));
-        f.window->TreeView->setFocus();
+        TreeView(f.window)->setFocus();
         QTreeWidgetItem* node = f.window->nodeByKey("2B");
-        const QRect place = f.window->TreeView->visualItemRect(node);
-        QTest::mouseClick(f.window->TreeView->viewport(), Qt::LeftButton, {}, place.center());
+        const QRect place = TreeView(f.window)->visualItemRect(node);
+        QTest::mouseClick(TreeView(f.window)->viewport(), Qt::LeftButton, {}, place.center());
         QCOMPARE(f.listedNames(), (QStringList{"联想电脑", "戴尔电脑"}));
-        QVERIFY(f.window->TreeView->hasFocus());
+        QVERIFY(TreeView(f.window)->hasFocus());
 
         QString prompt;
         InputDialogs::setHandler([&prompt](InputDialogs::Request& request) {
             prompt = request.prompt;
             return false;
         });
-        QTest::keyClick(f.window->TreeView, Qt::Key_F2);
+        QTest::keyClick(TreeView(f.window), Qt::Key_F2);
         InputDialogs::setHandler({});
         QVERIFY(!prompt.isEmpty());
     }
@@ -401,7 +433,7 @@ private slots:
             QCOMPARE(item->isChecked(), n == 3);
         }
         QVERIFY(!f.window->command("m_BackPicture(0)")->isChecked());
-        QCOMPARE(!f.window->picBack->picture().isNull(), present);
+        QCOMPARE(!control<PicturePanel>(f.window, QStringLiteral("picBack"))->picture().isNull(), present);
         QCOMPARE(f.boxes.shown().size(), present ? 0 : 1);
         if (!present)
             QCOMPARE(f.boxes.texts().first(), QStringLiteral("图片不存在，现在要自定义背景图片吗？"));

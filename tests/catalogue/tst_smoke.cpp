@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -34,7 +35,7 @@ private slots:
         frmLogin* login = splash->loginWindow();
         QVERIFY(login);
         QTRY_VERIFY(login->isEnabled());
-        login->txtPassword->setText(QStringLiteral("admin"));
+        control<QLineEdit>(login, QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
         login->cmd_OK_Click();
 
         QTRY_VERIFY(frmMain::instance() && frmMain::instance()->isVisible());

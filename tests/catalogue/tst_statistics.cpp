@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -13,6 +14,15 @@
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
+
+// The window's controls by name.
+namespace {
+
+QTextEdit* RTBox1(const QObject* window) {
+    return control<QTextEdit>(window, QStringLiteral("RTBox1"));
+}
+
+} // namespace
 
 namespace {
 
@@ -101,18 +111,18 @@ private slots:
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
             QStringList{QStringLiteral("Tenvora"), QStringLiteral("统计时间:2024-05-06 07:08:09")};
-        QCOMPARE(window.RTBox1->toPlainText().split(QLatin1Char('\n')), expected);
+        QCOMPARE(RTBox1(&window)->toPlainText().split(QLatin1Char('\n')), expected);
 
-        const QTextBlock title = window.RTBox1->document()->findBlockByNumber(2);
+        const QTextBlock title = RTBox1(&window)->document()->findBlockByNumber(2);
         QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         const QTextCharFormat titleFormat = title.begin().fragment().charFormat();
         QCOMPARE(titleFormat.fontPointSize(), 14.0);
         QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
-        QCOMPARE(window.RTBox1->document()->firstBlock().charFormat().fontPointSize(), 7.0);
+        QCOMPARE(RTBox1(&window)->document()->firstBlock().charFormat().fontPointSize(), 7.0);
         QCOMPARE(
-            window.RTBox1->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(),
+            RTBox1(&window)->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(),
             7.0);
-        QCOMPARE(window.RTBox1->document()->lastBlock().begin().fragment().charFormat().fontPointSize(),
+        QCOMPARE(RTBox1(&window)->document()->lastBlock().begin().fragment().charFormat().fontPointSize(),
                  10.0);
     }
 
@@ -139,7 +149,7 @@ private slots:
 
     void exportOpensTheSavedReport() {
         frmStat window;
-        window.Save_Open->trigger();
+        control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_desktop->openedPaths(), QStringList{frmStat::reportPath()});
         QVERIFY(m_boxes->shown().isEmpty());
     }
@@ -151,9 +161,9 @@ private slots:
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
         QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("无法保存文件")));
-        QVERIFY(window.RTBox1->toPlainText().contains(QStringLiteral("共有供应商 0 个")));
+        QVERIFY(RTBox1(&window)->toPlainText().contains(QStringLiteral("共有供应商 0 个")));
 
-        window.Save_Open->trigger();
+        control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_boxes->shown().size(), 2);
         QCOMPARE(m_boxes->shown().last().icon, MessageBox::Icon::Critical);
         QCOMPARE(m_boxes->shown().last().title, QStringLiteral("错误"));
@@ -166,13 +176,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        QTest::keyClick(window.RTBox1, Qt::Key_Escape);
+        QTest::keyClick(RTBox1(&window), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
         frmStat second;
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
-        second.Exit->trigger();
+        control<QAction>(&second, QStringLiteral("Exit"))->trigger();
         QVERIFY(!second.isVisible());
     }
 };

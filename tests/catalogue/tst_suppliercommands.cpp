@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
@@ -8,9 +9,9 @@ class tst_SupplierCommands : public QObject {
     Q_OBJECT
 
     static void selectRows(frmMain* window, std::initializer_list<int> rows) {
-        window->lstView->clearSelection();
+        control<ListView>(window, QStringLiteral("lstView"))->clearSelection();
         for (int row : rows)
-            window->lstView->topLevelItem(row - 1)->setSelected(true);
+            control<ListView>(window, QStringLiteral("lstView"))->topLevelItem(row - 1)->setSelected(true);
     }
     static qint64 count(const QString& where) {
         return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + where)

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "ListView.h"
@@ -153,8 +154,8 @@ private slots:
         addMixedSuppliers();
         QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
         f.window->showListAt(1);
-        f.window->lstView->clearSelection();
-        f.window->lstView->topLevelItem(0)->setSelected(true);
+        control<ListView>(f.window, QStringLiteral("lstView"))->clearSelection();
+        control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(0)->setSelected(true);
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste
@@ -163,12 +164,13 @@ private slots:
         // The list, answered from memory, shows the copy in the big class.
         QCOMPARE(f.listedNames(),
                  (QStringList{"联想电脑", "戴尔电脑", "下划线_公司", "ärmel ag", "华信纸业"}));
-        for (QAction* item : f.window->toolbarSearch->menu()->actions()) {
+        for (QAction* item :
+             control<QToolButton>(f.window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
             if (item->text() == u"编号")
                 item->trigger();
         }
-        f.window->txtKeyWord->setText(QStringLiteral("A-0"));
-        f.window->cmdSearch->click();
+        control<QLineEdit>(f.window, QStringLiteral("txtKeyWord"))->setText(QStringLiteral("A-0"));
+        control<QPushButton>(f.window, QStringLiteral("cmdSearch"))->click();
         QCOMPARE(f.listedNames(), (QStringList{"华信纸业"}));
     }
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
 #include "MessageBoxRecorder.h"
@@ -9,6 +10,23 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QComboBox* imgCmbICON(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("imgCmbICON"));
+}
+
+QLineEdit* txtInfo(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtInfo"));
+}
+
+QLineEdit* txtSort(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtSort"));
+}
+
+} // namespace
 
 class tst_InputDialogs : public QObject {
     Q_OBJECT
@@ -73,11 +91,11 @@ private slots:
                                       1};
         QString shownAfterRefusal;
         const bool confirmed = runDialog(dialog, request, [&](InputDialog& d) {
-            d.txtInfo->setText(QStringLiteral(" 电子产品 "));
-            d.txtSort->setText(QStringLiteral("abc"));
+            txtInfo(&d)->setText(QStringLiteral(" 电子产品 "));
+            txtSort(&d)->setText(QStringLiteral("abc"));
             d.cmdOK_Click();
-            shownAfterRefusal = d.txtSort->text();
-            d.txtSort->setText(QStringLiteral("3.5"));
+            shownAfterRefusal = txtSort(&d)->text();
+            txtSort(&d)->setText(QStringLiteral("3.5"));
             d.cmdOK_Click();
         });
         QVERIFY(confirmed);
@@ -112,7 +130,9 @@ private slots:
                                       QStringLiteral("3"),
                                       0,
                                       1};
-        QVERIFY(!runDialog(dialog, request, [](InputDialog& d) { d.cmdCancel->click(); }));
+        QVERIFY(!runDialog(dialog, request, [](InputDialog& d) {
+            control<QPushButton>(&d, QStringLiteral("cmdCancel"))->click();
+        }));
         QCOMPARE(request.text, QStringLiteral("3"));
     }
 
@@ -131,13 +151,13 @@ private slots:
         bool buddied = false;
         bool reached = false;
         runDialog(dialog, request, [&](InputDialog& d) {
-            buddied = d.lblInfo->buddy() == d.txtInfo;
+            buddied = control<QLabel>(&d, QStringLiteral("lblInfo"))->buddy() == txtInfo(&d);
             if (QTest::qWaitForWindowActive(&d)) {
-                d.cmdOK->setFocus();
+                control<QPushButton>(&d, QStringLiteral("cmdOK"))->setFocus();
                 QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
-                reached = d.txtInfo->hasFocus();
+                reached = txtInfo(&d)->hasFocus();
             }
-            d.cmdCancel->click();
+            control<QPushButton>(&d, QStringLiteral("cmdCancel"))->click();
         });
         QVERIFY(buddied);
         QVERIFY(reached);
@@ -156,7 +176,7 @@ private slots:
                                       1};
         QString shown;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            shown = d.txtInfo->text();
+            shown = txtInfo(&d)->text();
             d.cmdOK_Click();
         }));
         QCOMPARE(shown, QStringLiteral("ABCDE")); // the caller's length limit
@@ -179,9 +199,9 @@ private slots:
         int proposed = 0;
         QString lastCaption;
         QVERIFY(runDialog(dialog, request, [&](InputDialog& d) {
-            proposed = d.imgCmbICON->currentIndex() + 1;
-            lastCaption = d.imgCmbICON->itemText(d.imgCmbICON->count() - 1);
-            d.imgCmbICON->setCurrentIndex(6);
+            proposed = imgCmbICON(&d)->currentIndex() + 1;
+            lastCaption = imgCmbICON(&d)->itemText(imgCmbICON(&d)->count() - 1);
+            imgCmbICON(&d)->setCurrentIndex(6);
             d.cmdOK_Click();
         }));
         QCOMPARE(proposed, 4);

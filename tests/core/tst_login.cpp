@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
@@ -12,6 +13,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+PicturePanel* Picture1(const QObject* window) {
+    return control<PicturePanel>(window, QStringLiteral("Picture1"));
+}
+
+QComboBox* comUsers(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comUsers"));
+}
+
+QLineEdit* txtPassword(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtPassword"));
+}
+
+} // namespace
 
 // Runs an action once, when the watched window is disabled.
 struct OnDisable : QObject {
@@ -115,8 +133,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(typedName);
-        login.txtPassword->setText(typedPassword);
+        comUsers(&login)->setEditText(typedName);
+        txtPassword(&login)->setText(typedPassword);
         login.cmd_OK_Click();
 
         const RecordSet row = account(QStringLiteral("clerk"));
@@ -138,7 +156,7 @@ private slots:
         } else {
             QCOMPARE(boxes.texts(), QStringList{message});
             QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
-            QVERIFY(login.cmd_OK->isEnabled());
+            QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
             QVERIFY(login.isEnabled());
             QCOMPARE(currUserLevel, 0);
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 4);
@@ -166,8 +184,8 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(QStringLiteral("clerk"));
-        login.txtPassword->setText(QStringLiteral("Pass1"));
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
         // Another copy logs the same account in after this one has read the account and before
         // it records the login (the window is disabled in between).
         Database other;
@@ -191,10 +209,10 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        QCOMPARE(login.comUsers->count(), 3);
-        QCOMPARE(login.comUsers->itemText(0), QStringLiteral("recent"));
-        QCOMPARE(login.comUsers->itemText(1), QStringLiteral("older"));
-        QCOMPARE(login.comUsers->currentText(), QStringLiteral("recent"));
+        QCOMPARE(comUsers(&login)->count(), 3);
+        QCOMPARE(comUsers(&login)->itemText(0), QStringLiteral("recent"));
+        QCOMPARE(comUsers(&login)->itemText(1), QStringLiteral("older"));
+        QCOMPARE(comUsers(&login)->currentText(), QStringLiteral("recent"));
         login.frmLoginEnd = false;
     }
 
@@ -204,12 +222,12 @@ private slots:
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.comUsers->setEditText(QStringLiteral("admin"));
-        login.txtPassword->setText(QStringLiteral("admin"));
+        comUsers(&login)->setEditText(QStringLiteral("admin"));
+        txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click();
         QVERIFY(login.frmLoginEnd);
         QVERIFY(login.isEnabled());
-        QVERIFY(login.cmd_OK->isEnabled());
+        QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
         QCOMPARE(currUserLevel, 0);
         QVERIFY(currUserName.isEmpty());
         frmLogin::setMainWindowOpener([](frmLogin* window) {
@@ -225,29 +243,29 @@ private slots:
         MessageBoxRecorder boxes;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        QVERIFY(login.pic[3]->isChecked());
+        QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
-        QVERIFY(!login.Picture1->picture().isNull());
+        QVERIFY(!Picture1(&login)->picture().isNull());
         QVERIFY(boxes.shown().isEmpty());
 
         // Picture 1, then 4, which keeps the text colour picture 1 gave.
         login.pic_Click(0);
         login.pic_Click(3);
-        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(3, 88, 142));
+        QCOMPARE(txtPassword(&login)->palette().color(QPalette::Text), QColor(3, 88, 142));
 
         // A missing picture says so, keeps the previous picture and still applies the colours.
         QVERIFY(QFile::remove(data.supportFolder() + QStringLiteral("Pic/me_Pic_2.jpg")));
-        const qint64 before = login.Picture1->picture().cacheKey();
+        const qint64 before = Picture1(&login)->picture().cacheKey();
         login.pic_Click(1);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("图片文件不存在，请自定义相关图片！")});
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
-        QCOMPARE(login.Picture1->picture().cacheKey(), before);
-        QCOMPARE(login.txtPassword->palette().color(QPalette::Text), QColor(6, 13, 68));
+        QCOMPARE(Picture1(&login)->picture().cacheKey(), before);
+        QCOMPARE(txtPassword(&login)->palette().color(QPalette::Text), QColor(6, 13, 68));
         login.pic_Click(5);
-        QVERIFY(login.pic[5]->isChecked());
-        QVERIFY(!login.pic[3]->isChecked());
-        login.comUsers->setEditText(QStringLiteral("admin"));
-        login.txtPassword->setText(QStringLiteral("admin"));
+        QVERIFY(control<QAction>(&login, QStringLiteral("pic(5)"))->isChecked());
+        QVERIFY(!control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
+        comUsers(&login)->setEditText(QStringLiteral("admin"));
+        txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
         const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
@@ -260,7 +278,7 @@ private slots:
         ProgramEndRecorder end;
         frmLogin login;
         QVERIFY(login.loadWindow());
-        login.cmdCancel->click();
+        control<QPushButton>(&login, QStringLiteral("cmdCancel"))->click();
         QVERIFY(end.requested());
     }
 };

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "ListSteps.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -9,6 +10,27 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdDown(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdDown"));
+}
+
+QPushButton* cmdUP(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdUP"));
+}
+
+QListWidget* lstView(const QObject* window) {
+    return control<QListWidget>(window, QStringLiteral("lstView"));
+}
+
+QLineEdit* txtWidth(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtWidth"));
+}
+
+} // namespace
 
 // The chooser on a small "Log" layout of the user "tester":
 //   shown:  ID (DSort 1), theTime, Event; hidden: userName.
@@ -34,8 +56,8 @@ class tst_SelCol : public QObject {
 
     static QStringList captions(const frmSelCol& chooser) {
         QStringList result;
-        for (int i = 0; i < chooser.lstView->count(); ++i)
-            result << chooser.lstView->item(i)->text();
+        for (int i = 0; i < lstView(&chooser)->count(); ++i)
+            result << lstView(&chooser)->item(i)->text();
         return result;
     }
 
@@ -52,7 +74,7 @@ private slots:
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
-        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+        QCOMPARE(txtWidth(&chooser)->text(), QStringLiteral("60"));
     }
 
     // The buttons and the width box work on the highlighted row, however it got there.
@@ -75,19 +97,21 @@ private slots:
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
-        if (ListSteps::performCommonStep(chooser.lstView, step)) {
+        if (ListSteps::performCommonStep(lstView(&chooser), step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"down") {
-            ListSteps::clickRow(chooser.lstView, 2);
-            chooser.cmdDown->click();
+            ListSteps::clickRow(lstView(&chooser), 2);
+            cmdDown(&chooser)->click();
         }
-        QCOMPARE(ListSteps::highlightedRow(chooser.lstView), highlighted);
+        QCOMPARE(ListSteps::highlightedRow(lstView(&chooser)), highlighted);
         QCOMPARE(chooser.currItem(), highlighted);
-        QCOMPARE(chooser.lstView->selectedItems().size(), highlighted > 0 ? 1 : 0);
-        QCOMPARE(chooser.txtWidth->text(), width);
-        QCOMPARE(chooser.txtWidth->isEnabled(), highlighted > 0);
+        QCOMPARE(lstView(&chooser)->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        QCOMPARE(txtWidth(&chooser)->text(), width);
+        QCOMPARE(txtWidth(&chooser)->isEnabled(), highlighted > 0);
         if (highlighted == 0)
-            for (QPushButton* button : {chooser.cmdUP, chooser.cmdDown, chooser.cmdShow, chooser.cmdHide})
+            for (QPushButton* button : {cmdUP(&chooser), cmdDown(&chooser),
+                                        control<QPushButton>(&chooser, QStringLiteral("cmdShow")),
+                                        control<QPushButton>(&chooser, QStringLiteral("cmdHide"))})
                 QVERIFY(!button->isEnabled());
     }
 
@@ -96,18 +120,18 @@ private slots:
         makeLayout();
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        QVERIFY(!chooser.cmdHide->isEnabled());
-        QVERIFY(!chooser.cmdShow->isEnabled());
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(!chooser.cmdDown->isEnabled());
-        chooser.lstView->item(0)->setCheckState(Qt::Unchecked); // the check box click
-        QCOMPARE(chooser.lstView->item(0)->checkState(), Qt::Checked);
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdHide"))->isEnabled());
+        QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdShow"))->isEnabled());
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(!cmdDown(&chooser)->isEnabled());
+        lstView(&chooser)->item(0)->setCheckState(Qt::Unchecked); // the check box click
+        QCOMPARE(lstView(&chooser)->item(0)->checkState(), Qt::Checked);
 
         chooser.setCurrentRow(2); // nothing moves above the first row
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(chooser.cmdDown->isEnabled());
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(cmdDown(&chooser)->isEnabled());
         chooser.setCurrentRow(3);
-        QVERIFY(chooser.cmdUP->isEnabled());
+        QVERIFY(cmdUP(&chooser)->isEnabled());
     }
 
     void okStoresPositionsWidthsAndDisplay() {
@@ -121,8 +145,8 @@ private slots:
         chooser.cmdHide_Click();
         chooser.setCurrentRow(4); // 用户
         chooser.cmdShow_Click();
-        chooser.txtWidth->setText(QStringLiteral("9x"));
-        emit chooser.txtWidth->textEdited(QStringLiteral("9x")); // a leading number is taken
+        txtWidth(&chooser)->setText(QStringLiteral("9x"));
+        emit txtWidth(&chooser)->textEdited(QStringLiteral("9x")); // a leading number is taken
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());
 
@@ -144,9 +168,9 @@ private slots:
         makeLayout();
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        chooser.txtWidth->setText(QStringLiteral("ab"));
-        emit chooser.txtWidth->textEdited(QStringLiteral("ab"));
-        QCOMPARE(chooser.txtWidth->text(), QStringLiteral("60"));
+        txtWidth(&chooser)->setText(QStringLiteral("ab"));
+        emit txtWidth(&chooser)->textEdited(QStringLiteral("ab"));
+        QCOMPARE(txtWidth(&chooser)->text(), QStringLiteral("60"));
     }
 
     void defaultsAndCancel() {
@@ -175,7 +199,7 @@ private slots:
 
         frmSelCol cancelled;
         cancelled.fill(QStringLiteral("Log"));
-        cancelled.cmdCancel->click();
+        control<QPushButton>(&cancelled, QStringLiteral("cmdCancel"))->click();
         QVERIFY(!cancelled.result());
     }
 
@@ -205,9 +229,9 @@ private slots:
         currUserName = QStringLiteral("nobody");
         frmSelCol chooser;
         chooser.fill(QStringLiteral("Log"));
-        QCOMPARE(chooser.lstView->count(), 0);
-        QVERIFY(!chooser.cmdUP->isEnabled());
-        QVERIFY(!chooser.txtWidth->isEnabled());
+        QCOMPARE(lstView(&chooser)->count(), 0);
+        QVERIFY(!cmdUP(&chooser)->isEnabled());
+        QVERIFY(!txtWidth(&chooser)->isEnabled());
         chooser.cmdUP_Click();
         chooser.cmdSure_Click();
         QVERIFY(chooser.result());

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
@@ -25,11 +26,12 @@ private slots:
         QVERIFY(login->isVisible());
         QVERIFY(!login->isEnabled());
         QVERIFY(login->frmLoginEnd);
-        QCOMPARE(login->comUsers->currentText(), QStringLiteral("admin"));
+        QCOMPARE(control<QComboBox>(login, QStringLiteral("comUsers"))->currentText(),
+                 QStringLiteral("admin"));
 
         QTRY_VERIFY(splash.isNull()); // closed at the fourth tick
         QVERIFY(login->isEnabled());
-        QVERIFY(login->cmd_OK->isEnabled());
+        QVERIFY(control<QPushButton>(login, QStringLiteral("cmd_OK"))->isEnabled());
         QVERIFY(!end.requested());
         QVERIFY(boxes.shown().isEmpty());
         login->frmLoginEnd = false;
@@ -44,7 +46,7 @@ private slots:
         QVERIFY(login.loadWindow());
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("数据库的版本低于软件版本")));
-        QCOMPARE(login.comUsers->count(), 1);
+        QCOMPARE(control<QComboBox>(&login, QStringLiteral("comUsers"))->count(), 1);
         login.frmLoginEnd = false;
     }
 

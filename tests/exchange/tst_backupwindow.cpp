@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "BackupEngine.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
@@ -17,6 +18,35 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QDateEdit* DT(const QObject* window) {
+    return control<QDateEdit>(window, QStringLiteral("DT"));
+}
+
+QCheckBox* chkOpen(const QObject* window) {
+    return control<QCheckBox>(window, QStringLiteral("chkOpen"));
+}
+
+QPushButton* cmdBack(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdBack"));
+}
+
+QToolButton* cmdDown(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdDown"));
+}
+
+QComboBox* comTimes(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comTimes"));
+}
+
+QLineEdit* txtPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtPath"));
+}
+
+} // namespace
 
 class tst_BackupWindow : public QObject {
     Q_OBJECT
@@ -51,19 +81,18 @@ private slots:
                                        "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
                         {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
         frmBackupData window;
-        QVERIFY(window.chkOpen->isChecked());
-        QVERIFY(!window.chkBackUpMsg->isChecked());
-        QCOMPARE(window.txtPath->text(), folder());
-        QCOMPARE(window.DT->date(), QDate(2026, 3, 1));
-        QCOMPARE(window.comTimes->currentText(), QStringLiteral("15"));
-        QVERIFY(window.txtPath->isEnabled() && window.cmdDown->isEnabled() && window.lbl[4]->isEnabled());
+        QVERIFY(chkOpen(&window)->isChecked());
+        QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
+        QCOMPARE(txtPath(&window)->text(), folder());
+        QCOMPARE(DT(&window)->date(), QDate(2026, 3, 1));
+        QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("15"));
+        QVERIFY(txtPath(&window)->isEnabled() && cmdDown(&window)->isEnabled() &&
+                control<QLabel>(&window, QStringLiteral("lbl(4)"))->isEnabled());
 
-        window.chkOpen->click();
-        for (QWidget* part : {static_cast<QWidget*>(window.DT), static_cast<QWidget*>(window.comTimes),
-                              static_cast<QWidget*>(window.txtPath), static_cast<QWidget*>(window.cmdDown),
-                              static_cast<QWidget*>(window.lbl[0]), static_cast<QWidget*>(window.lbl[4])})
-            QVERIFY(!part->isEnabled());
-        QVERIFY(window.chkBackUpMsg->isEnabled());
+        chkOpen(&window)->click();
+        for (const char* part : {"DT", "comTimes", "txtPath", "cmdDown", "lbl(0)", "lbl(4)"})
+            QVERIFY(!control<QWidget>(&window, QString::fromLatin1(part))->isEnabled());
+        QVERIFY(control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isEnabled());
     }
 
     // No stored start date: the picker says so, and storing keeps it empty, so
@@ -72,9 +101,9 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
         frmBackupData window;
-        QCOMPARE(window.DT->text(), QStringLiteral("尚未备份"));
-        QCOMPARE(window.comTimes->currentText(), QStringLiteral("3"));
-        window.txtPath->setText(m_folder.path());
+        QCOMPARE(DT(&window)->text(), QStringLiteral("尚未备份"));
+        QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("3"));
+        txtPath(&window)->setText(m_folder.path());
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -110,11 +139,11 @@ private slots:
         currUserLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
         frmBackupData window;
-        if (window.chkOpen->isChecked() != on)
-            window.chkOpen->click();
-        window.txtPath->setText(path);
-        window.comTimes->setCurrentIndex(window.comTimes->findText(QStringLiteral("10")));
-        window.DT->setDate(QDate(2026, 5, 1));
+        if (chkOpen(&window)->isChecked() != on)
+            chkOpen(&window)->click();
+        txtPath(&window)->setText(path);
+        comTimes(&window)->setCurrentIndex(comTimes(&window)->findText(QStringLiteral("10")));
+        DT(&window)->setDate(QDate(2026, 5, 1));
         MessageBoxRecorder boxes;
         window.cmdOK_Click();
 
@@ -152,22 +181,22 @@ private slots:
     void browseFolder() {
         TestDataFile data;
         frmBackupData window;
-        window.chkOpen->setChecked(true);
+        chkOpen(&window)->setChecked(true);
         window.chkOpen_Click();
-        window.txtPath->setText(QStringLiteral("/old/"));
+        txtPath(&window)->setText(QStringLiteral("/old/"));
         QString answer = m_folder.path();
         QList<FileDialogs::Request> asked;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             asked << request;
             return answer;
         });
-        window.cmdDown->click();
+        cmdDown(&window)->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::Folder);
-        QCOMPARE(window.txtPath->text(), m_folder.path());
+        QCOMPARE(txtPath(&window)->text(), m_folder.path());
         answer.clear(); // cancelled
-        window.cmdDown->click();
-        QCOMPARE(window.txtPath->text(), m_folder.path());
+        cmdDown(&window)->click();
+        QCOMPARE(txtPath(&window)->text(), m_folder.path());
     }
 
     void manualBackup() {
@@ -186,7 +215,7 @@ private slots:
         MessageBoxRecorder boxes;
 
         // Cancelled: nothing at all.
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().kind, FileDialogs::Kind::SaveFile);
         QCOMPARE(asked.first().startPath, folder());
@@ -194,7 +223,7 @@ private slots:
         QCOMPARE(logEvents(), QStringList());
         QCOMPARE(stored().text(0, "BackupFromDate"), QStringLiteral("2026-01-01"));
 
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         const QString done = QStringLiteral("用户手动备份2.00版本数据 至“") + target + QStringLiteral("”");
         QVERIFY(QFile::exists(target));
         QCOMPARE(boxes.shown().size(), 1);
@@ -211,7 +240,7 @@ private slots:
         boxes.clear();
         answers = {target, QString()};
         boxes.queueAnswer(QMessageBox::No);
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("备份数据文件已经存在，要覆盖已经存在的文件吗？")});
         QCOMPARE(boxes.shown().first().defaultButton, QMessageBox::No);
@@ -223,7 +252,7 @@ private slots:
         const QString bare = m_folder.filePath(QStringLiteral("无后缀"));
         QFile::remove(bare + QStringLiteral(".KVB"));
         answers = {bare};
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         QVERIFY(QFile::exists(bare + QStringLiteral(".KVB")));
         QVERIFY(!QFile::exists(bare));
         QCOMPARE(logEvents().last(),
@@ -238,7 +267,7 @@ private slots:
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         BackupEngine::failStepForTesting(std::nullopt);
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(dbConn->isOpen());
@@ -259,14 +288,14 @@ private slots:
         });
         MessageBoxRecorder boxes;
         currUserLevel = 1;
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有高级操作员和超级管理员才能备份数据！")});
         QCOMPARE(asked, 0);
 
         // The data file itself: refused, and the dialog comes again.
         currUserLevel = 2;
         boxes.clear();
-        window.cmdBack->click();
+        cmdBack(&window)->click();
         QCOMPARE(asked, 2);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("不能作为备份文件")));

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "Database.h"
 #include "ExportWindows.h"
 #include "ListExport.h"
@@ -19,6 +20,15 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdOK(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdOK"));
+}
+
+} // namespace
 
 namespace {
 
@@ -240,7 +250,7 @@ private slots:
                            "WHERE i < 100000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
         frmOutData dialog;
-        dialog.Action = QStringLiteral("Log");
+        dialog.setAction(QStringLiteral("Log"));
         qint64 stopAt = -1;
         frmOutData::registerExporter(QStringLiteral("Log"), [&](frmOutData* window) {
             window->Report(logExportSource(LogQuery{}));
@@ -252,25 +262,27 @@ private slots:
         QTimer poll;
         int step = 0;
         connect(&poll, &QTimer::timeout, [&] {
-            if (!dialog.isRunning() || dialog.ProgressBar->value() < 10)
+            if (!dialog.isRunning() ||
+                control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value() < 10)
                 return;
             if (step == 0) {
-                QVERIFY(dialog.cmdStop->isVisibleTo(&dialog) && !dialog.cmdOK->isVisibleTo(&dialog));
-                dialog.cmdStop->click();
+                QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->isVisibleTo(&dialog) &&
+                        !cmdOK(&dialog)->isVisibleTo(&dialog));
+                control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->click();
             } else if (step == 1) {
                 dialog.close();
-                stopAt = dialog.ProgressBar->value();
+                stopAt = control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value();
             }
             ++step;
         });
         poll.start(1);
-        dialog.cmdOK->click();
+        cmdOK(&dialog)->click();
         poll.stop();
         QCOMPARE(m_boxes->texts(),
                  (QStringList{"确实要停止操作吗？", "当前不允许关闭窗体。确认停止生成报表吗？"}));
         QVERIFY(stopAt > 0);
         QVERIFY(!dialog.isRunning());
-        QVERIFY(dialog.cmdOK->isVisibleTo(&dialog));
+        QVERIFY(cmdOK(&dialog)->isVisibleTo(&dialog));
         QCOMPARE(m_desktop->openedPaths(), QStringList{ListExport::outputPath(QStringLiteral("Log"))});
 
         Workbook workbook = saved(QStringLiteral("Log"));
@@ -279,14 +291,14 @@ private slots:
         QVERIFY(written > 0 && written < 100000);
         const QString note = ListExport::stoppedText(written, 100000);
         QCOMPARE(sheet.text(written + 2, 1), note);
-        QCOMPARE(dialog.lblResult->text(), note);
-        QVERIFY(dialog.lblResult->isVisibleTo(&dialog));
+        QCOMPARE(control<QLabel>(&dialog, QStringLiteral("lblResult"))->text(), note);
+        QVERIFY(control<QLabel>(&dialog, QStringLiteral("lblResult"))->isVisibleTo(&dialog));
     }
 
     // A missing template or a result still open elsewhere: nothing is written or opened.
     void refusedExports() {
         frmOutData dialog;
-        dialog.Action = QStringLiteral("Log");
+        dialog.setAction(QStringLiteral("Log"));
         frmOutData::registerExporter(QStringLiteral("Log"), [](frmOutData* window) {
             window->Report(logExportSource(LogQuery{}));
             return false;
@@ -294,17 +306,17 @@ private slots:
         QFile lock(tempPath + QStringLiteral(".~lock.Log.xlsx#"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
-        dialog.cmdOK->click();
+        cmdOK(&dialog)->click();
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->shown().first().text.contains(ListExport::outputPath(QStringLiteral("Log"))));
         QVERIFY(!QFile::exists(ListExport::outputPath(QStringLiteral("Log"))));
 
         m_boxes->clear();
         QVERIFY(QFile::remove(m_data->supportFolder() + QStringLiteral("MOD/Log.xltx")));
-        dialog.cmdOK->click();
+        cmdOK(&dialog)->click();
         QCOMPARE(m_boxes->texts(), QStringList{"Excel模版已经丢失，无法继续！"});
         QVERIFY(m_desktop->openedPaths().isEmpty());
-        QVERIFY(dialog.cmdOK->isVisibleTo(&dialog));
+        QVERIFY(cmdOK(&dialog)->isVisibleTo(&dialog));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "FileDialogs.h"
 #include "Help.h"
 #include "MainWindowFixture.h"
@@ -18,6 +19,47 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QPushButton* cmdCancel(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdCancel"));
+}
+
+QToolButton* cmdInPath(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdInPath"));
+}
+
+QPushButton* cmdNext(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdNext"));
+}
+
+QPushButton* cmdPrevious(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdPrevious"));
+}
+
+QToolButton* cmdView(const QObject* window) {
+    return control<QToolButton>(window, QStringLiteral("cmdView"));
+}
+
+QLabel* lblResult(const QObject* window) {
+    return control<QLabel>(window, QStringLiteral("lblResult"));
+}
+
+QLineEdit* txtInPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtInPath"));
+}
+
+QLineEdit* txtOutPath(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtOutPath"));
+}
+
+QPlainTextEdit* txtProblems(const QObject* window) {
+    return control<QPlainTextEdit>(window, QStringLiteral("txtProblems"));
+}
+
+} // namespace
 
 namespace {
 
@@ -518,16 +560,16 @@ private slots:
 
         // The wizard shows the data file's error and ends at the failure page.
         frmInData wizard;
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
-        wizard.cmdInPath->click();
-        wizard.cmdNext->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("错误"));
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("disk I/O error")));
         QCOMPARE(wizard.currStep, 3);
         QVERIFY(!wizard.importOK);
-        QVERIFY(!wizard.cmdNext->isEnabled());
+        QVERIFY(!cmdNext(&wizard)->isEnabled());
         QCOMPARE(supplierCount(), before);
         dbConn->execute(QStringLiteral("DROP TRIGGER refuse"));
     }
@@ -539,19 +581,22 @@ private slots:
         frmInData wizard;
         QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
         QCOMPARE(wizard.currStep, 1);
-        QCOMPARE(wizard.lblStep->text(), QStringLiteral("第1/3步:导出标准模版，并录入数据"));
-        QVERIFY(wizard.fme[1]->isVisibleTo(&wizard));
-        QVERIFY(!wizard.fme[2]->isVisibleTo(&wizard));
-        QVERIFY(!wizard.cmdPrevious->isEnabled());
-        QVERIFY(wizard.cmdNext->isEnabled());
-        QCOMPARE(wizard.lblInfo->text().split(QStringLiteral("\r\n")).size(), 7);
+        QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblStep"))->text(),
+                 QStringLiteral("第1/3步:导出标准模版，并录入数据"));
+        QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(1)"))->isVisibleTo(&wizard));
+        QVERIFY(!control<QWidget>(&wizard, QStringLiteral("fme(2)"))->isVisibleTo(&wizard));
+        QVERIFY(!cmdPrevious(&wizard)->isEnabled());
+        QVERIFY(cmdNext(&wizard)->isEnabled());
+        QCOMPARE(
+            control<QLabel>(&wizard, QStringLiteral("lblInfo"))->text().split(QStringLiteral("\r\n")).size(),
+            7);
         QList<int> topics;
         QList<QWidget*> owners;
         Help::setViewer([&](int topic, QWidget* from) {
             topics << topic;
             owners << from;
         });
-        wizard.cmdHelp->click();
+        control<QPushButton>(&wizard, QStringLiteral("cmdHelp"))->click();
         QCOMPARE(topics, QList<int>{frmInData::helpTopic});
         // The page opens in front of the wizard, which is modal.
         QCOMPARE(owners, QList<QWidget*>{&wizard});
@@ -560,19 +605,19 @@ private slots:
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
         frmInData wizard;
-        wizard.txtOutPath->setText(QStringLiteral("/tmp/x.xlsx"));
-        wizard.cmdNext->click();
+        txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
+        cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
-        QCOMPARE(wizard.txtOutPath->text(), QString());
+        QCOMPARE(txtOutPath(&wizard)->text(), QString());
         // Typing a path changes nothing: only the dialog chooses the file.
-        wizard.txtInPath->setText(kTemplate);
-        wizard.cmdNext->click();
+        txtInPath(&wizard)->setText(kTemplate);
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("请先浏览要导入的模版文件的路径！")});
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("警告"));
         QCOMPARE(wizard.currStep, 2);
-        QVERIFY(wizard.fme[2]->isVisibleTo(&wizard));
-        QCOMPARE(wizard.txtInPath->text(), QString());
-        QVERIFY(wizard.cmdPrevious->isEnabled());
+        QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(2)"))->isVisibleTo(&wizard));
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
+        QVERIFY(cmdPrevious(&wizard)->isEnabled());
     }
 
     void aDeletedFileIsReported() {
@@ -580,7 +625,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         frmInData wizard;
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
                 QCOMPARE(request.kind, FileDialogs::Kind::OpenFile);
@@ -589,16 +634,16 @@ private slots:
             }();
             return QStringLiteral("  ") + path + QStringLiteral(" ");
         });
-        wizard.cmdInPath->click();
+        cmdInPath(&wizard)->click();
         QCOMPARE(wizard.inFile, path);
-        QCOMPARE(wizard.txtInPath->text(), path);
+        QCOMPARE(txtInPath(&wizard)->text(), path);
         QVERIFY(QFile::remove(path));
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("找不到您指定的文件，请重新浏览要导入的模版文件！")});
         QCOMPARE(wizard.currStep, 2);
         QCOMPARE(wizard.inFile, QString());
-        QCOMPARE(wizard.txtInPath->text(), QString());
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
     }
 
     void closingAsksFromStepTwoOn() {
@@ -606,15 +651,15 @@ private slots:
         {
             frmInData wizard;
             wizard.show();
-            wizard.cmdCancel->click();
+            cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
         frmInData wizard;
         wizard.show();
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
-        wizard.cmdCancel->click();
+        cmdCancel(&wizard)->click();
         QVERIFY(wizard.isVisible());
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
         QCOMPARE(f.boxes.shown().first().title, QStringLiteral("退出"));
@@ -630,34 +675,34 @@ private slots:
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
         frmInData wizard;
         wizard.show();
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
-        wizard.cmdInPath->click();
-        wizard.cmdNext->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 3);
         QVERIFY(!wizard.importOK);
-        QCOMPARE(wizard.lblResult->text(),
+        QCOMPARE(lblResult(&wizard)->text(),
                  QStringLiteral("导入数据失败，请检测选择的文件是否是系统要求的标准模版格式！"));
-        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
-        QVERIFY(wizard.txtProblems->isVisible());
-        QVERIFY(wizard.txtProblems->isReadOnly());
-        QCOMPARE(wizard.txtProblems->toPlainText(), QStringLiteral("第2行：大类“家具”不存在。"));
-        QVERIFY(!wizard.cmdNext->isEnabled());
-        QVERIFY(wizard.cmdPrevious->isEnabled());
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        QVERIFY(txtProblems(&wizard)->isVisible());
+        QVERIFY(txtProblems(&wizard)->isReadOnly());
+        QCOMPARE(txtProblems(&wizard)->toPlainText(), QStringLiteral("第2行：大类“家具”不存在。"));
+        QVERIFY(!cmdNext(&wizard)->isEnabled());
+        QVERIFY(cmdPrevious(&wizard)->isEnabled());
         QVERIFY(f.boxes.shown().isEmpty());
 
-        wizard.cmdPrevious->click();
+        cmdPrevious(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
-        QCOMPARE(wizard.txtInPath->text(), QString());
+        QCOMPARE(txtInPath(&wizard)->text(), QString());
         const QString good = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return good; });
-        wizard.cmdInPath->click();
-        wizard.cmdNext->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QVERIFY(wizard.importOK);
         QCOMPARE(wizard.importCount, 1);
-        QVERIFY(!wizard.txtProblems->isVisible());
+        QVERIFY(!txtProblems(&wizard)->isVisible());
         // The failure's colour stays for the rest of the run.
-        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
     }
 
     void successRefreshesTheMainList_data() {
@@ -673,20 +718,21 @@ private slots:
                                                           QStringLiteral("供应商名称=又一家|大类=电子产品")});
         QVERIFY(!f.listedNames().contains(QStringLiteral("新来的")));
         frmInData wizard(f.window);
+        connect(&wizard, &frmInData::suppliersImported, f.window, &frmMain::showAddedSuppliers);
         wizard.show();
-        wizard.cmdNext->click();
+        cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
-        wizard.cmdInPath->click();
-        wizard.cmdNext->click();
+        cmdInPath(&wizard)->click();
+        cmdNext(&wizard)->click();
         QVERIFY(wizard.importOK);
-        QCOMPARE(wizard.lblResult->text(),
+        QCOMPARE(lblResult(&wizard)->text(),
                  QStringLiteral("导入数据成功,共导入2个供应商，导入数据向导结束！"));
-        QCOMPARE(wizard.lblResult->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
-        QCOMPARE(wizard.cmdNext->text(), QStringLiteral("完成(&F)"));
-        QVERIFY(wizard.cmdNext->isEnabled());
-        QVERIFY(!wizard.cmdPrevious->isEnabled());
-        QVERIFY(wizard.fme[3]->isVisible());
-        (byFinish ? wizard.cmdNext : wizard.cmdCancel)->click();
+        QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+        QCOMPARE(cmdNext(&wizard)->text(), QStringLiteral("完成(&F)"));
+        QVERIFY(cmdNext(&wizard)->isEnabled());
+        QVERIFY(!cmdPrevious(&wizard)->isEnabled());
+        QVERIFY(control<QWidget>(&wizard, QStringLiteral("fme(3)"))->isVisible());
+        (byFinish ? cmdNext(&wizard) : cmdCancel(&wizard))->click();
         QVERIFY(!wizard.isVisible());
         QVERIFY(f.boxes.shown().isEmpty());
         QVERIFY(f.listedNames().contains(QStringLiteral("新来的")));
@@ -735,7 +781,7 @@ private slots:
         });
 
         // Not installed: the user is told, and can still go on.
-        wizard.cmdView->click();
+        cmdView(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("找不到需要的文件，建议备份数据，重安装本软件！")});
         QVERIFY(!QFile::exists(target));
@@ -745,8 +791,8 @@ private slots:
         QVERIFY(QFile::copy(kTemplate, f.data.supportFolder() + QStringLiteral("MOD/InData.xlsx")));
         f.boxes.clear();
         answers = {target};
-        wizard.cmdView->click();
-        QCOMPARE(wizard.txtOutPath->text(), target);
+        cmdView(&wizard)->click();
+        QCOMPARE(txtOutPath(&wizard)->text(), target);
         QFile copy(target);
         QFile blank(kTemplate);
         QVERIFY(copy.open(QIODevice::ReadOnly) && blank.open(QIODevice::ReadOnly));
@@ -764,7 +810,7 @@ private slots:
         asked = 0;
         answers = {target};
         f.boxes.queueAnswer(QMessageBox::No);
-        wizard.cmdView->click();
+        cmdView(&wizard)->click();
         QCOMPARE(asked, 2);
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("该文件已经存在，确实要覆盖已经存在的文件吗？")});
@@ -773,7 +819,7 @@ private slots:
         // A folder that does not exist.
         f.boxes.clear();
         answers = {QStringLiteral("/nonexistent/目录/a.xlsx")};
-        wizard.cmdView->click();
+        cmdView(&wizard)->click();
         QCOMPARE(f.boxes.texts(),
                  QStringList{QStringLiteral("/nonexistent/目录/a.xlsx不合法，导出模版失败！")});
     }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -13,6 +14,19 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QProgressBar* ProgressBar(const QObject* window) {
+    return control<QProgressBar>(window, QStringLiteral("ProgressBar"));
+}
+
+QLabel* lblInfo(const QObject* window) {
+    return control<QLabel>(window, QStringLiteral("lblInfo"));
+}
+
+} // namespace
 
 // A version server of the test's own on 127.0.0.1: it reads the request, then
 // writes the reply in the given pieces, a moment apart, and closes; with no
@@ -308,13 +322,13 @@ private slots:
         VersionServer server({reply});
         frmNewVersion window(nullptr, server.address(), iniPath());
         window.show();
-        QCOMPARE(window.lblInfo->text(), QStringLiteral("正在连接服务器..."));
-        QTRY_COMPARE(window.lblInfo->text(), info);
-        QVERIFY(!window.ProgressBar->isVisible());
-        QCOMPARE(window.lblInfo->palette().color(QPalette::WindowText),
+        QCOMPARE(lblInfo(&window)->text(), QStringLiteral("正在连接服务器..."));
+        QTRY_COMPARE(lblInfo(&window)->text(), info);
+        QVERIFY(!ProgressBar(&window)->isVisible());
+        QCOMPARE(lblInfo(&window)->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : window.palette().color(QPalette::WindowText));
-        QCOMPARE(window.lblUrl->isVisible(), !link.isEmpty());
-        QTest::mouseClick(window.lblUrl, Qt::LeftButton);
+        QCOMPARE(control<QLabel>(&window, QStringLiteral("lblUrl"))->isVisible(), !link.isEmpty());
+        QTest::mouseClick(control<QLabel>(&window, QStringLiteral("lblUrl")), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls(), link.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(link)});
         QVERIFY(window.isVisible());
     }
@@ -324,10 +338,10 @@ private slots:
         {
             frmNewVersion window(nullptr, server.address(), iniPath(), 400);
             window.show();
-            QTRY_VERIFY(window.ProgressBar->isVisible());
-            QTRY_COMPARE(window.lblInfo->text(), QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
-            QCOMPARE(window.lblInfo->palette().color(QPalette::WindowText), QColor(Qt::red));
-            QVERIFY(!window.ProgressBar->isVisible());
+            QTRY_VERIFY(ProgressBar(&window)->isVisible());
+            QTRY_COMPARE(lblInfo(&window)->text(), QStringLiteral("连接超时，请关闭本窗体，然后重新检测！"));
+            QCOMPARE(lblInfo(&window)->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(!ProgressBar(&window)->isVisible());
             QVERIFY(window.isVisible());
         }
         VersionServer second({});

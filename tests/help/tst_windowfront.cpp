@@ -3,6 +3,7 @@
 // window manager itself reports it (xdotool getactivewindow getwindowname).
 // Keys are typed through the X server, so they reach the window that holds the
 // focus, as a user's keys do.
+#include "Controls.h"
 #include "DrawWindows.h"
 #include "Help.h"
 #include "HelpWindows.h"
@@ -178,7 +179,7 @@ private slots:
         whileModal(QStringLiteral("m_InData"), [](QWidget* wizard) {
             helpComesToTheFront(wizard);
             // Its own help button does the same.
-            qobject_cast<frmInData*>(wizard)->cmdHelp->click();
+            control<QPushButton>(wizard, QStringLiteral("cmdHelp"))->click();
             QTRY_VERIFY(frmHelp::instance() && frmHelp::instance()->isVisible());
             QTRY_COMPARE(activeWindowName(), frmHelp::instance()->windowTitle());
             frmHelp::instance()->close();

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "ProjectArchive.h"
 
@@ -59,7 +60,7 @@ class tst_Archive : public QObject {
     }
     // The cell of column `key` in the main window's row of supplier `name`.
     static QString mainListCell(const HistoryFixture& f, const QString& name, const QString& key) {
-        ListView* list = f.main.window->lstView;
+        ListView* list = control<ListView>(f.main.window, QStringLiteral("lstView"));
         const int column = list->columnOfKey(key);
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
             if (list->topLevelItem(row)->text(0) == name)

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "HistoryFixture.h"
@@ -279,14 +280,15 @@ private slots:
         int topic = 0;
         frmOutData::registerExporter("Project", [&](frmOutData* dialog) {
             query = frmHistory::instance()->SQL.selectText();
-            for (QLabel* label : dialog->lblU)
-                labels << label->text();
+            for (int line = 0; line < 3; ++line)
+                labels << control<QLabel>(dialog, QStringLiteral("lblU(%1)").arg(line))->text();
             topic = Help::topicOf(dialog);
             return true;
         });
         frmHistory* window = f.open();
         QVERIFY(enabled("m_OutData") && enabled("tb:outData"));
-        QTimer::singleShot(0, [] { frmOutData::instance()->cmdOK->click(); });
+        QTimer::singleShot(
+            0, [] { control<QPushButton>(frmOutData::instance(), QStringLiteral("cmdOK"))->click(); });
         window->command("tb:outData")->trigger();
         QCOMPARE(labels, (QStringList{"导出项目信息至Excel中。", "导出范围为当前搜索结果，共3个。", ""}));
         QCOMPARE(topic, 10);

@@ -145,7 +145,7 @@ private slots:
             [&] {
                 auto* dialog = new frmOutData(f.main.window);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->Action = QStringLiteral("Supplier");
+                dialog->setAction(QStringLiteral("Supplier"));
                 dialog->show();
                 return static_cast<QWidget*>(dialog);
             },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "RecordsWindows.h"
@@ -31,9 +32,9 @@ struct RecordsFixture : MainWindowFixture {
     }
 
     void selectRow(int row) {
-        QTreeWidgetItem* item = window->lstView->topLevelItem(row - 1);
-        window->lstView->clearSelection();
-        window->lstView->setCurrentItem(item);
+        QTreeWidgetItem* item = control<ListView>(window, QStringLiteral("lstView"))->topLevelItem(row - 1);
+        control<ListView>(window, QStringLiteral("lstView"))->clearSelection();
+        control<ListView>(window, QStringLiteral("lstView"))->setCurrentItem(item);
         item->setSelected(true);
         window->currItem = row;
     }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "OptionalDateEdit.h"
 #include "RecordsFixture.h"
 #include "SupplierSearch.h"
@@ -8,6 +9,59 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <functional>
+
+// The window's controls by name.
+namespace {
+
+OptionalDateEdit* D_1(const QObject* window) {
+    return control<OptionalDateEdit>(window, QStringLiteral("D_1"));
+}
+
+OptionalDateEdit* D_2(const QObject* window) {
+    return control<OptionalDateEdit>(window, QStringLiteral("D_2"));
+}
+
+QComboBox* comBigClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comBigClass"));
+}
+
+QComboBox* comCity(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCity"));
+}
+
+QComboBox* comCopProperty(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCopProperty"));
+}
+
+QComboBox* comEnabled(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comEnabled"));
+}
+
+QComboBox* comProvince(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comProvince"));
+}
+
+QComboBox* comSmallClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSmallClass"));
+}
+
+QComboBox* comStar(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comStar"));
+}
+
+QLineEdit* txtMoney(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney"));
+}
+
+QLineEdit* txtMoney2(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney2"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+} // namespace
 
 using SearchSetter = std::function<void(frmMainSearch*)>;
 Q_DECLARE_METATYPE(SearchSetter)
@@ -59,65 +113,68 @@ private slots:
         QTest::addColumn<QStringList>("found");
         const QStringList all = {"华信纸业", "晨光文具", "得力文具", "联想电脑", "戴尔电脑"};
         QTest::newRow("nothing set") << SearchSetter([](frmMainSearch*) {}) << all;
-        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) { s->txtName->setText(" 文具 "); })
+        QTest::newRow("name") << SearchSetter([](frmMainSearch* s) { txtName(s)->setText(" 文具 "); })
                               << QStringList{"晨光文具", "得力文具"};
-        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) { s->comEnabled->setCurrentIndex(2); })
+        QTest::newRow("paused") << SearchSetter([](frmMainSearch* s) { comEnabled(s)->setCurrentIndex(2); })
                                 << QStringList{"戴尔电脑"};
-        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) { s->comEnabled->setCurrentIndex(1); })
+        QTest::newRow("normal") << SearchSetter([](frmMainSearch* s) { comEnabled(s)->setCurrentIndex(1); })
                                 << QStringList{"华信纸业", "晨光文具", "得力文具", "联想电脑"};
-        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) { s->comStar->setCurrentIndex(3); })
+        QTest::newRow("three stars") << SearchSetter([](frmMainSearch* s) { comStar(s)->setCurrentIndex(3); })
                                      << QStringList{"华信纸业"};
         QTest::newRow("big class") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(2);
+            comBigClass(s)->setCurrentIndex(2);
         }) << QStringList{"联想电脑", "戴尔电脑"};
         QTest::newRow("small class") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(1);
-            s->comSmallClass->setCurrentIndex(2);
+            comBigClass(s)->setCurrentIndex(1);
+            comSmallClass(s)->setCurrentIndex(2);
         }) << QStringList{"晨光文具", "得力文具"};
         QTest::newRow("province") << SearchSetter([](frmMainSearch* s) {
-            s->comProvince->setCurrentIndex(s->comProvince->findText("浙江省"));
+            comProvince(s)->setCurrentIndex(comProvince(s)->findText("浙江省"));
         }) << QStringList{"华信纸业", "得力文具"};
         QTest::newRow("city") << SearchSetter([](frmMainSearch* s) {
-            s->comProvince->setCurrentIndex(s->comProvince->findText("浙江省"));
-            s->comCity->setCurrentIndex(2);
+            comProvince(s)->setCurrentIndex(comProvince(s)->findText("浙江省"));
+            comCity(s)->setCurrentIndex(2);
         }) << QStringList{"得力文具"};
         QTest::newRow("founded on the last day of the range") << SearchSetter([](frmMainSearch* s) {
-            s->D_1->setDate(QDate(2020, 1, 1));
-            s->D_1->setChecked(true);
-            s->D_2->setDate(QDate(2020, 5, 31));
-            s->D_2->setChecked(true);
+            D_1(s)->setDate(QDate(2020, 1, 1));
+            D_1(s)->setChecked(true);
+            D_2(s)->setDate(QDate(2020, 5, 31));
+            D_2(s)->setChecked(true);
         }) << QStringList{"华信纸业"};
         QTest::newRow("founded from") << SearchSetter([](frmMainSearch* s) {
-            s->D_1->setDate(QDate(2020, 5, 31));
-            s->D_1->setChecked(true);
+            D_1(s)->setDate(QDate(2020, 5, 31));
+            D_1(s)->setChecked(true);
         }) << QStringList{"华信纸业", "联想电脑"};
         QTest::newRow("capital range in 人民币") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("50");
-            s->txtMoney2->setText("100");
+            txtMoney(s)->setText("50");
+            txtMoney2(s)->setText("100");
         }) << QStringList{"华信纸业", "晨光文具"};
         QTest::newRow("capital in 美元") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("100");
-            s->comMoneyType->setCurrentIndex(1);
+            txtMoney(s)->setText("100");
+            control<QComboBox>(s, QStringLiteral("comMoneyType"))->setCurrentIndex(1);
         }) << QStringList{"得力文具"};
         QTest::newRow("bounds are never swapped") << SearchSetter([](frmMainSearch* s) {
-            s->txtMoney->setText("100");
-            s->txtMoney2->setText("50");
+            txtMoney(s)->setText("100");
+            txtMoney2(s)->setText("50");
         }) << QStringList{};
         QTest::newRow("company nature")
-            << SearchSetter([](frmMainSearch* s) { s->comCopProperty->setEditText("股份"); })
+            << SearchSetter([](frmMainSearch* s) { comCopProperty(s)->setEditText("股份"); })
             << QStringList{"晨光文具"};
-        QTest::newRow("percent sign is literal")
-            << SearchSetter([](frmMainSearch* s) { s->txtMemo->setText("%"); }) << QStringList{"晨光文具"};
-        QTest::newRow("underscore is literal")
-            << SearchSetter([](frmMainSearch* s) { s->txtU[1]->setText("ISO_9001"); })
-            << QStringList{"华信纸业"};
-        QTest::newRow("property") << SearchSetter([](frmMainSearch* s) { s->comPro[2]->setCurrentIndex(2); })
-                                  << QStringList{"得力文具"};
-        QTest::newRow("profile") << SearchSetter([](frmMainSearch* s) { s->txtIntroduce->setText("纸张"); })
-                                 << QStringList{"华信纸业"};
+        QTest::newRow("percent sign is literal") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtMemo"))->setText("%");
+        }) << QStringList{"晨光文具"};
+        QTest::newRow("underscore is literal") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtU(1)"))->setText("ISO_9001");
+        }) << QStringList{"华信纸业"};
+        QTest::newRow("property") << SearchSetter([](frmMainSearch* s) {
+            control<QComboBox>(s, QStringLiteral("comPro(2)"))->setCurrentIndex(2);
+        }) << QStringList{"得力文具"};
+        QTest::newRow("profile") << SearchSetter([](frmMainSearch* s) {
+            control<QLineEdit>(s, QStringLiteral("txtIntroduce"))->setText("纸张");
+        }) << QStringList{"华信纸业"};
         QTest::newRow("conditions combine") << SearchSetter([](frmMainSearch* s) {
-            s->comBigClass->setCurrentIndex(1);
-            s->txtMoney->setText("60");
+            comBigClass(s)->setCurrentIndex(1);
+            txtMoney(s)->setText("60");
         }) << QStringList{"华信纸业"};
     }
     void findsWhatTheConditionsDescribe() {
@@ -141,9 +198,9 @@ private slots:
         QCOMPARE(f.window->SQL.query().where, QStringLiteral("1=1"));
         QVERIFY(f.window->SQL.query().params.isEmpty());
 
-        s->txtName->setText(QStringLiteral("ABC"));
-        s->comEnabled->setCurrentIndex(1);
-        s->txtMoney->setText(QStringLiteral("100"));
+        txtName(s)->setText(QStringLiteral("ABC"));
+        comEnabled(s)->setCurrentIndex(1);
+        txtMoney(s)->setText(QStringLiteral("100"));
         s->cmdOk_Click();
         QCOMPARE(f.window->SQL.query().where,
                  QStringLiteral("1=1 AND Name LIKE ? ESCAPE '\\' AND Enabled <> 0 AND Money >= ? "
@@ -198,78 +255,79 @@ private slots:
         QFETCH(QString, shownMoney);
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        s->txtName->setText(name);
-        s->txtMoney->setText(money);
-        s->txtMoney2->setText(money);
-        s->txtU[3]->setText(QStringLiteral(" 它's "));
+        txtName(s)->setText(name);
+        txtMoney(s)->setText(money);
+        txtMoney2(s)->setText(money);
+        control<QLineEdit>(s, QStringLiteral("txtU(3)"))->setText(QStringLiteral(" 它's "));
         s->cmdOk_Click();
-        QCOMPARE(s->txtName->text(), shownName);
-        QCOMPARE(s->txtMoney->text(), shownMoney);
-        QCOMPARE(s->txtMoney2->text(), shownMoney);
-        QCOMPARE(s->txtU[3]->text(), QStringLiteral("它s"));
+        QCOMPARE(txtName(s)->text(), shownName);
+        QCOMPARE(txtMoney(s)->text(), shownMoney);
+        QCOMPARE(txtMoney2(s)->text(), shownMoney);
+        QCOMPARE(control<QLineEdit>(s, QStringLiteral("txtU(3)"))->text(), QStringLiteral("它s"));
         QCOMPARE(f.window->SQL.query().params.contains(QVariant(0.0)), false);
     }
 
     void linkedListsAndTheirResetKeys() {
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        s->comBigClass->setCurrentIndex(1);
-        QCOMPARE(s->comSmallClass->count(), 3);
-        s->comSmallClass->setCurrentIndex(2);
-        s->comBigClass->setCurrentIndex(1); // the same class again keeps the small class
-        QCOMPARE(s->comSmallClass->currentText(), QStringLiteral("文具"));
-        s->comBigClass->setCurrentIndex(2);
-        QCOMPARE(s->comSmallClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->itemText(1), QStringLiteral("电脑"));
-        s->comSmallClass->setCurrentIndex(1);
-        QTest::keyClick(s->comBigClass, Qt::Key_Delete);
-        QCOMPARE(s->comBigClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        QCOMPARE(s->comSmallClass->itemText(0), QStringLiteral("==忽略=="));
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        comBigClass(s)->setCurrentIndex(1);
+        QCOMPARE(comSmallClass(s)->count(), 3);
+        comSmallClass(s)->setCurrentIndex(2);
+        comBigClass(s)->setCurrentIndex(1); // the same class again keeps the small class
+        QCOMPARE(comSmallClass(s)->currentText(), QStringLiteral("文具"));
+        comBigClass(s)->setCurrentIndex(2);
+        QCOMPARE(comSmallClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->itemText(1), QStringLiteral("电脑"));
+        comSmallClass(s)->setCurrentIndex(1);
+        QTest::keyClick(comBigClass(s), Qt::Key_Delete);
+        QCOMPARE(comBigClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        QCOMPARE(comSmallClass(s)->itemText(0), QStringLiteral("==忽略=="));
 
-        s->comProvince->setCurrentIndex(s->comProvince->findText(QStringLiteral("浙江省")));
-        QVERIFY(s->comCity->count() > 1);
-        s->comCity->setCurrentIndex(1);
-        QTest::keyClick(s->comProvince, Qt::Key_Period, Qt::KeypadModifier);
-        QCOMPARE(s->comProvince->currentIndex(), 0);
-        QCOMPARE(s->comCity->count(), 1);
-        s->comStar->setCurrentIndex(4);
-        QTest::keyClick(s->comStar, Qt::Key_Delete);
-        QCOMPARE(s->comStar->currentIndex(), 0);
+        comProvince(s)->setCurrentIndex(comProvince(s)->findText(QStringLiteral("浙江省")));
+        QVERIFY(comCity(s)->count() > 1);
+        comCity(s)->setCurrentIndex(1);
+        QTest::keyClick(comProvince(s), Qt::Key_Period, Qt::KeypadModifier);
+        QCOMPARE(comProvince(s)->currentIndex(), 0);
+        QCOMPARE(comCity(s)->count(), 1);
+        comStar(s)->setCurrentIndex(4);
+        QTest::keyClick(comStar(s), Qt::Key_Delete);
+        QCOMPARE(comStar(s)->currentIndex(), 0);
     }
 
     void loadsLabelsAndClears() {
         RecordsFixture f;
         frmMainSearch* s = openSearch(f);
         QCOMPARE(s->windowTitle(), QStringLiteral("高级搜索"));
-        QCOMPARE(s->lblPro[1]->text(), QStringLiteral("企业规模:"));
-        QCOMPARE(s->lblU[1]->text(), QStringLiteral("资质证书号:"));
-        QCOMPARE(s->comPro[1]->itemText(0), QStringLiteral("==忽略=="));
-        QCOMPARE(s->comMoneyType->currentText(), QStringLiteral("人民币"));
-        QVERIFY(!s->D_1->isChecked());
-        QVERIFY(!s->D_2->isChecked());
+        QCOMPARE(control<QLabel>(s, QStringLiteral("lblPro(1)"))->text(), QStringLiteral("企业规模:"));
+        QCOMPARE(control<QLabel>(s, QStringLiteral("lblU(1)"))->text(), QStringLiteral("资质证书号:"));
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(1)"))->itemText(0), QStringLiteral("==忽略=="));
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comMoneyType"))->currentText(),
+                 QStringLiteral("人民币"));
+        QVERIFY(!D_1(s)->isChecked());
+        QVERIFY(!D_2(s)->isChecked());
 
-        s->txtName->setText(QStringLiteral("名"));
-        s->comBigClass->setCurrentIndex(1);
-        s->comSmallClass->setCurrentIndex(1);
-        s->D_1->setDate(QDate(2000, 1, 1));
-        s->D_1->setChecked(true);
-        s->comCopProperty->setEditText(QStringLiteral("性质"));
-        s->comPro[6]->setCurrentIndex(1);
+        txtName(s)->setText(QStringLiteral("名"));
+        comBigClass(s)->setCurrentIndex(1);
+        comSmallClass(s)->setCurrentIndex(1);
+        D_1(s)->setDate(QDate(2000, 1, 1));
+        D_1(s)->setChecked(true);
+        comCopProperty(s)->setEditText(QStringLiteral("性质"));
+        control<QComboBox>(s, QStringLiteral("comPro(6)"))->setCurrentIndex(1);
         s->cmdClear_Click();
-        QVERIFY(s->txtName->text().isEmpty());
-        QCOMPARE(s->comBigClass->currentIndex(), 0);
-        QCOMPARE(s->comSmallClass->count(), 1);
-        QVERIFY(!s->D_1->isChecked());
-        QCOMPARE(s->D_1->date(), QDate::currentDate());
-        QVERIFY(s->comCopProperty->currentText().isEmpty());
-        QCOMPARE(s->comPro[6]->currentIndex(), 0);
+        QVERIFY(txtName(s)->text().isEmpty());
+        QCOMPARE(comBigClass(s)->currentIndex(), 0);
+        QCOMPARE(comSmallClass(s)->count(), 1);
+        QVERIFY(!D_1(s)->isChecked());
+        QCOMPARE(D_1(s)->date(), QDate::currentDate());
+        QVERIFY(comCopProperty(s)->currentText().isEmpty());
+        QCOMPARE(control<QComboBox>(s, QStringLiteral("comPro(6)"))->currentIndex(), 0);
 
         // Opening again brings the same window forward with its values.
-        s->txtName->setText(QStringLiteral("留下"));
+        txtName(s)->setText(QStringLiteral("留下"));
         QCOMPARE(openSearch(f), s);
-        QCOMPARE(s->txtName->text(), QStringLiteral("留下"));
+        QCOMPARE(txtName(s)->text(), QStringLiteral("留下"));
         s->cmdCancel_Click();
         QTRY_VERIFY(!frmMainSearch::instance());
     }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "InputDialogs.h"
 #include "RecordsFixture.h"
 #include "frmShortCut.h"
@@ -8,6 +9,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QAction* Next(const QObject* window) {
+    return control<QAction>(window, QStringLiteral("Next"));
+}
+
+QAction* Previous(const QObject* window) {
+    return control<QAction>(window, QStringLiteral("Previous"));
+}
+
+QLineEdit* txtCode(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCode"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+} // namespace
 
 // Stepping through the list that opened the editor, and renaming the property
 // and custom-field labels from inside it.
@@ -49,51 +71,53 @@ private slots:
                                        "'2026-01-01 00:00:00')"));
         dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 5)"));
         frmInfo* e = f.openModify(5);
-        QVERIFY(!e->btnNext->isEnabled());
-        QVERIFY(e->btnPrevious->isEnabled());
-        QCOMPARE(e->lstView->topLevelItemCount(), 1);
+        QVERIFY(!Next(e)->isEnabled());
+        QVERIFY(Previous(e)->isEnabled());
+        QCOMPARE(control<QTreeWidget>(e, QStringLiteral("lstView"))->topLevelItemCount(), 1);
 
-        e->btnPrevious->trigger();
+        Previous(e)->trigger();
         QCOMPARE(frmInfo::instance(), e);
         QCOMPARE(f.window->currItem, 4);
         QCOMPARE(f.window->oldItem, 5);
-        QCOMPARE(selectedRows(f.window->lstView), QList<int>{4});
-        QCOMPARE(e->txtName->text(), QStringLiteral("联想电脑"));
+        QCOMPARE(selectedRows(control<ListView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
+        QCOMPARE(txtName(e)->text(), QStringLiteral("联想电脑"));
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->Add_Modify_Flag, 2);
-        QCOMPARE(e->lstView->topLevelItemCount(), 0); // the projects follow the step
-        QVERIFY(e->btnNext->isEnabled());
+        QCOMPARE(control<QTreeWidget>(e, QStringLiteral("lstView"))->topLevelItemCount(),
+                 0); // the projects follow the step
+        QVERIFY(Next(e)->isEnabled());
         QVERIFY(!e->modifyFlag);
         e->close();
 
         e = f.openView(1);
-        QVERIFY(!e->btnPrevious->isEnabled());
-        e->btnNext->trigger();
-        QCOMPARE(e->txtName->text(), QStringLiteral("晨光文具"));
-        QVERIFY(e->txtName->isReadOnly());
-        QCOMPARE(e->cmdOk->text(), QStringLiteral(" 打 印(&P)"));
+        QVERIFY(!Previous(e)->isEnabled());
+        Next(e)->trigger();
+        QCOMPARE(txtName(e)->text(), QStringLiteral("晨光文具"));
+        QVERIFY(txtName(e)->isReadOnly());
+        QCOMPARE(control<QPushButton>(e, QStringLiteral("cmdOk"))->text(), QStringLiteral(" 打 印(&P)"));
         QVERIFY(f.boxes.shown().isEmpty());
     }
 
     void altArrowsStep() {
         RecordsFixture f;
         frmInfo* e = f.openView(2);
-        QTest::keyClick(e->txtCode, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(txtCode(e), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(f.window->currItem, 3);
         QCOMPARE(e->supplierID, 3);
-        QTest::keyClick(e->comStar, Qt::Key_Up, Qt::AltModifier);
+        QTest::keyClick(control<QComboBox>(e, QStringLiteral("comStar")), Qt::Key_Up, Qt::AltModifier);
         QCOMPARE(e->supplierID, 2);
-        QTest::keyClick(e->txtCode, Qt::Key_Down, Qt::AltModifier | Qt::ControlModifier);
+        QTest::keyClick(txtCode(e), Qt::Key_Down, Qt::AltModifier | Qt::ControlModifier);
         QCOMPARE(e->supplierID, 2);
         e->close();
 
         e = f.openView(5);
-        QTest::keyClick(e->txtCode, Qt::Key_Right, Qt::AltModifier); // on the last row
+        QTest::keyClick(txtCode(e), Qt::Key_Right,
+                        Qt::AltModifier); // on the last row
         QCOMPARE(e->supplierID, 5);
         e->close();
 
         e = f.openAdd();
-        QTest::keyClick(e->txtName, Qt::Key_Left, Qt::AltModifier);
+        QTest::keyClick(txtName(e), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(f.window->currItem, 5);
         QCOMPARE(e->supplierID, 0);
     }
@@ -113,9 +137,9 @@ private slots:
         QFETCH(QString, storedCode);
         RecordsFixture f;
         frmInfo* e = f.openModify(2);
-        e->txtCode->setText(QStringLiteral("X-2"));
+        txtCode(e)->setText(QStringLiteral("X-2"));
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        e->btnNext->trigger();
+        Next(e)->trigger();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商信息已改动，是否保存？ ")});
         QCOMPARE(RecordsFixture::supplier(2).text(0, "Code"), storedCode);
         if (shown == 0) {
@@ -126,7 +150,7 @@ private slots:
         QCOMPARE(e->supplierID, shown);
         QCOMPARE(f.window->currItem, shown);
         QCOMPARE(e->modifyFlag, shown == 2);
-        QCOMPARE(e->txtCode->text(), shown == 2 ? QStringLiteral("X-2") : QStringLiteral("A-003"));
+        QCOMPARE(txtCode(e)->text(), shown == 2 ? QStringLiteral("X-2") : QStringLiteral("A-003"));
     }
 
     void stepsThroughADrawList() {
@@ -135,23 +159,23 @@ private slots:
         frmInfo::viewSupplier(1, QStringLiteral("frmResult"));
         frmInfo* e = frmInfo::instance();
         QVERIFY(e);
-        QVERIFY(!e->btnNext->isEnabled()); // the result list's last row, though the main list has five
-        QVERIFY(e->btnPrevious->isEnabled());
-        e->btnPrevious->trigger();
+        QVERIFY(!Next(e)->isEnabled()); // the result list's last row, though the main list has five
+        QVERIFY(Previous(e)->isEnabled());
+        Previous(e)->trigger();
         QCOMPARE(result.currItem, 1);
         QCOMPARE(result.oldItem, 2);
         QCOMPARE(selectedRows(&result.list), QList<int>{1});
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->fatherFrm, QStringLiteral("frmResult"));
-        QVERIFY(e->txtName->isReadOnly());
+        QVERIFY(txtName(e)->isReadOnly());
         QCOMPARE(f.window->currItem, 1); // the main list stays where it was
         e->close();
 
         DrawList confirmation(QStringLiteral("frmConfirmSupplier"), {3}, 1);
         frmInfo::viewSupplier(3, QStringLiteral("frmConfirmSupplier"));
         e = frmInfo::instance();
-        QVERIFY(!e->btnPrevious->isEnabled());
-        QVERIFY(!e->btnNext->isEnabled());
+        QVERIFY(!Previous(e)->isEnabled());
+        QVERIFY(!Next(e)->isEnabled());
         e->close();
     }
 
@@ -195,7 +219,8 @@ private slots:
             return confirmed;
         });
         frmInfo* e = f.openView(1); // renaming works in every mode
-        QLabel* target = property ? e->lblPro[index] : e->lblU[index];
+        QLabel* target = property ? control<QLabel>(e, QStringLiteral("lblPro(%1)").arg(index))
+                                  : control<QLabel>(e, QStringLiteral("lblU(%1)").arg(index));
         const QString presentName = property ? target->text().chopped(4) : target->text();
         QTest::mouseDClick(target, Qt::LeftButton);
         InputDialogs::setHandler({});
@@ -222,8 +247,8 @@ private slots:
     void popupItemsRenameTheLabelLastClicked() {
         RecordsFixture f(SeniorOperator);
         frmInfo* e = f.openModify(1);
-        QTest::mouseClick(e->lblU[5], Qt::LeftButton);
-        QTest::mouseClick(e->lblPro[4], Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(e, QStringLiteral("lblU(5)")), Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(e, QStringLiteral("lblPro(4)")), Qt::LeftButton);
         QCOMPARE(e->currU, 5);
         QCOMPARE(e->currPro, 4);
         frmShortCut::instance().trigger(QStringLiteral("m_editProName"));

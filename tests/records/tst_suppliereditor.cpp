@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Controls.h"
 #include "OptionalDateEdit.h"
 #include "RecordingDesktop.h"
 #include "RecordsFixture.h"
@@ -12,6 +13,59 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QComboBox* comBigClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comBigClass"));
+}
+
+QComboBox* comCopProperty(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comCopProperty"));
+}
+
+QComboBox* comMoneyType(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comMoneyType"));
+}
+
+QComboBox* comProvince(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comProvince"));
+}
+
+QComboBox* comSmallClass(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comSmallClass"));
+}
+
+QComboBox* comStar(const QObject* window) {
+    return control<QComboBox>(window, QStringLiteral("comStar"));
+}
+
+QLineEdit* txtCode(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCode"));
+}
+
+QLineEdit* txtHttp(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtHttp"));
+}
+
+QPlainTextEdit* txtMemo(const QObject* window) {
+    return control<QPlainTextEdit>(window, QStringLiteral("txtMemo"));
+}
+
+QLineEdit* txtMoney(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtMoney"));
+}
+
+QLineEdit* txtName(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtName"));
+}
+
+QLineEdit* txtTel1(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtTel1"));
+}
+
+} // namespace
 
 // The supplier editor: its openings, what it stores, its checks, the change
 // tracking behind the unsaved-changes question, and the projects tab.
@@ -29,25 +83,7 @@ class tst_SupplierEditor : public QObject {
     }
     // The boxes by name, to drive them from a table.
     static void setField(frmInfo* editor, const QString& name, const QString& value) {
-        const QHash<QString, QWidget*> fields = {
-            {"txtName", editor->txtName},
-            {"comCopProperty", editor->comCopProperty},
-            {"txtZhuCeHao", editor->txtZhuCeHao},
-            {"txtTaxNo", editor->txtTaxNo},
-            {"txtBankAccount", editor->txtBankAccount},
-            {"txtTel1", editor->txtTel1},
-            {"txtFax1", editor->txtFax1},
-            {"txtHttp", editor->txtHttp},
-            {"comCopoPersonDuty", editor->comCopoPersonDuty},
-            {"comContactPersonDuty", editor->comContactPersonDuty},
-            {"txtTel2", editor->txtTel2},
-            {"txtMobile", editor->txtMobile},
-            {"txtFax2", editor->txtFax2},
-            {"txtEmail", editor->txtEmail},
-            {"txtMoney", editor->txtMoney},
-        };
-        QWidget* field = fields.value(name);
-        QVERIFY2(field, qPrintable(name));
+        QWidget* field = control<QWidget>(editor, name);
         if (auto* box = qobject_cast<QLineEdit*>(field))
             box->setText(value);
         else
@@ -62,49 +98,53 @@ private slots:
         frmInfo* e = f.openAdd();
         QVERIFY(e);
         QVERIFY(!f.window->isEnabled());
-        QVERIFY(e->picToolBar->isHidden());
-        QCOMPARE(e->TabStrip1->count(), 3);
+        QVERIFY(control<QWidget>(e, QStringLiteral("picToolBar"))->isHidden());
+        QCOMPARE(control<QTabBar>(e, QStringLiteral("TabStrip1"))->count(), 3);
         QVERIFY(!e->modifyFlag);
 
-        e->txtName->setText(QStringLiteral(" abc's 50%_公司 "));
-        e->comBigClass->setCurrentIndex(1);
-        QCOMPARE(e->comSmallClass->count(), 2); // the blank entry and 电脑
-        e->comSmallClass->setCurrentIndex(1);
-        e->txtCode->setText(QStringLiteral("C-9"));
-        e->comEnabled->setCurrentIndex(1);
-        e->foundDate->setDate(QDate(2001, 2, 3));
-        e->foundDate->setChecked(true);
-        e->comStar->setCurrentIndex(3);
-        e->comProvince->setCurrentIndex(e->comProvince->findText(QStringLiteral("浙江省")));
-        e->comCity->setCurrentIndex(1);
-        e->comCopProperty->setEditText(QStringLiteral("O'Neil 合伙"));
-        e->txtMoney->setText(QStringLiteral("12.5"));
-        e->comMoneyType->setCurrentIndex(1);
-        e->txtZhuCeHao->setText(QStringLiteral("ZC-1"));
-        e->txtTaxNo->setText(QStringLiteral("TX-1"));
-        e->txtBank->setText(QStringLiteral("工商银行"));
-        e->txtBankAccount->setText(QStringLiteral("6222"));
-        e->txtCopoPerson->setText(QStringLiteral("张三"));
-        e->comCopoPersonDuty->setEditText(QStringLiteral("总'经理"));
-        e->txtChairman->setText(QStringLiteral("李四"));
-        e->txtZip->setText(QStringLiteral("310000"));
-        e->txtAddress->setText(QStringLiteral("杭州市西湖区"));
-        e->txtTel1->setText(QStringLiteral("0571-1"));
-        e->txtFax1->setText(QStringLiteral("0571-2"));
-        e->txtHttp->setText(QStringLiteral("http://example.com"));
-        e->txtContactPerson->setText(QStringLiteral("王五"));
-        e->comContactPersonDuty->setEditText(QStringLiteral("销售经理"));
-        e->txtTel2->setText(QStringLiteral("0571-3"));
-        e->txtMobile->setText(QStringLiteral("13800000000"));
-        e->txtFax2->setText(QStringLiteral("0571-4"));
-        e->txtEmail->setText(QStringLiteral("a@b.cn"));
+        txtName(e)->setText(QStringLiteral(" abc's 50%_公司 "));
+        comBigClass(e)->setCurrentIndex(1);
+        QCOMPARE(comSmallClass(e)->count(),
+                 2); // the blank entry and 电脑
+        comSmallClass(e)->setCurrentIndex(1);
+        txtCode(e)->setText(QStringLiteral("C-9"));
+        control<QComboBox>(e, QStringLiteral("comEnabled"))->setCurrentIndex(1);
+        control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setDate(QDate(2001, 2, 3));
+        control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setChecked(true);
+        comStar(e)->setCurrentIndex(3);
+        comProvince(e)->setCurrentIndex(comProvince(e)->findText(QStringLiteral("浙江省")));
+        control<QComboBox>(e, QStringLiteral("comCity"))->setCurrentIndex(1);
+        comCopProperty(e)->setEditText(QStringLiteral("O'Neil 合伙"));
+        txtMoney(e)->setText(QStringLiteral("12.5"));
+        comMoneyType(e)->setCurrentIndex(1);
+        control<QLineEdit>(e, QStringLiteral("txtZhuCeHao"))->setText(QStringLiteral("ZC-1"));
+        control<QLineEdit>(e, QStringLiteral("txtTaxNo"))->setText(QStringLiteral("TX-1"));
+        control<QLineEdit>(e, QStringLiteral("txtBank"))->setText(QStringLiteral("工商银行"));
+        control<QLineEdit>(e, QStringLiteral("txtBankAccount"))->setText(QStringLiteral("6222"));
+        control<QLineEdit>(e, QStringLiteral("txtCopoPerson"))->setText(QStringLiteral("张三"));
+        control<QComboBox>(e, QStringLiteral("comCopoPersonDuty"))->setEditText(QStringLiteral("总'经理"));
+        control<QLineEdit>(e, QStringLiteral("txtChairman"))->setText(QStringLiteral("李四"));
+        control<QLineEdit>(e, QStringLiteral("txtZip"))->setText(QStringLiteral("310000"));
+        control<QLineEdit>(e, QStringLiteral("txtAddress"))->setText(QStringLiteral("杭州市西湖区"));
+        txtTel1(e)->setText(QStringLiteral("0571-1"));
+        control<QLineEdit>(e, QStringLiteral("txtFax1"))->setText(QStringLiteral("0571-2"));
+        txtHttp(e)->setText(QStringLiteral("http://example.com"));
+        control<QLineEdit>(e, QStringLiteral("txtContactPerson"))->setText(QStringLiteral("王五"));
+        control<QComboBox>(e, QStringLiteral("comContactPersonDuty"))
+            ->setEditText(QStringLiteral("销售经理"));
+        control<QLineEdit>(e, QStringLiteral("txtTel2"))->setText(QStringLiteral("0571-3"));
+        control<QLineEdit>(e, QStringLiteral("txtMobile"))->setText(QStringLiteral("13800000000"));
+        control<QLineEdit>(e, QStringLiteral("txtFax2"))->setText(QStringLiteral("0571-4"));
+        control<QLineEdit>(e, QStringLiteral("txtEmail"))->setText(QStringLiteral("a@b.cn"));
         for (int i = 1; i <= 6; ++i) {
-            e->txtU[i]->setText(QStringLiteral("自定义%1").arg(i));
-            e->comPro[i]->setCurrentIndex(i % 2 + 1);
+            control<QLineEdit>(e, QStringLiteral("txtU(%1)").arg(i))
+                ->setText(QStringLiteral("自定义%1").arg(i));
+            control<QComboBox>(e, QStringLiteral("comPro(%1)").arg(i))->setCurrentIndex(i % 2 + 1);
         }
-        e->txtIntroduce->setPlainText(QStringLiteral("简介\n第二行"));
-        e->txtBound->setPlainText(QStringLiteral("范围"));
-        e->txtMemo->setPlainText(QStringLiteral("100% 可靠"));
+        control<QPlainTextEdit>(e, QStringLiteral("txtIntroduce"))
+            ->setPlainText(QStringLiteral("简介\n第二行"));
+        control<QPlainTextEdit>(e, QStringLiteral("txtBound"))->setPlainText(QStringLiteral("范围"));
+        txtMemo(e)->setPlainText(QStringLiteral("100% 可靠"));
         e->cmdOk_Click();
 
         QVERIFY(!frmInfo::instance());
@@ -221,12 +261,12 @@ private slots:
         QFETCH(int, tab);
         RecordsFixture f;
         frmInfo* e = f.openAdd();
-        e->txtName->setText(QStringLiteral("测试'供应商 100%"));
-        e->comBigClass->setCurrentIndex(0);
+        txtName(e)->setText(QStringLiteral("测试'供应商 100%"));
+        comBigClass(e)->setCurrentIndex(0);
         e->selectTab(3);
         for (const QString& field : fields) {
             if (field == u"noBigClass")
-                e->comBigClass->setCurrentIndex(-1);
+                comBigClass(e)->setCurrentIndex(-1);
             else
                 setField(e, field, value);
         }
@@ -261,7 +301,7 @@ private slots:
         QFETCH(double, stored);
         RecordsFixture f;
         frmInfo* e = f.openModify(2);
-        e->txtMoney->setText(typed);
+        txtMoney(e)->setText(typed);
         e->cmdOk_Click();
         QVERIFY(!frmInfo::instance());
         QCOMPARE(RecordsFixture::supplier(2).value(0, "Money").toDouble(), stored);
@@ -277,8 +317,8 @@ private slots:
         QFETCH(int, command);
         RecordsFixture f;
         frmInfo* e = f.openEditor(command, 2);
-        e->txtName->clear();
-        e->txtTel1->setText(QStringLiteral("新电话"));
+        txtName(e)->clear();
+        txtTel1(e)->setText(QStringLiteral("新电话"));
         const QString question = QStringLiteral("供应商信息已改动，是否保存？ ");
 
         f.boxes.queueAnswer(QMessageBox::Cancel);
@@ -295,7 +335,7 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QVERIFY(e->isVisible());
         QVERIFY(e->isEnabled());
-        QCOMPARE(e->txtTel1->text(), QStringLiteral("新电话"));
+        QCOMPARE(txtTel1(e)->text(), QStringLiteral("新电话"));
         QVERIFY(e->modifyFlag);
         QVERIFY(!f.window->isEnabled());
 
@@ -310,23 +350,23 @@ private slots:
     void modifySavesAndSelectsTheRowAgain() {
         RecordsFixture f;
         frmInfo* e = f.openModify(3);
-        QCOMPARE(e->txtName->text(), QStringLiteral("得力文具"));
+        QCOMPARE(txtName(e)->text(), QStringLiteral("得力文具"));
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=3] - 『办公用品』 - 『文具』"));
-        e->txtCode->setText(QStringLiteral("A-003-新"));
+        txtCode(e)->setText(QStringLiteral("A-003-新"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         e->close();
         QVERIFY(!frmInfo::instance());
         QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), QStringLiteral("A-003-新"));
         QCOMPARE(f.window->currItem, 3);
-        QVERIFY(f.window->lstView->topLevelItem(2)->isSelected());
-        QVERIFY(!f.window->lstView->topLevelItem(0)->isSelected());
+        QVERIFY(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(2)->isSelected());
+        QVERIFY(!control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(0)->isSelected());
     }
 
     void modifyOfAVanishedSupplier() {
         RecordsFixture f;
         frmInfo* e = f.openModify(3);
         dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
-        e->comCopProperty->setEditText(QStringLiteral("新性质"));
+        comCopProperty(e)->setEditText(QStringLiteral("新性质"));
         e->cmdOk_Click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("可能该供应商信息已经被删除，无法保存！")});
         QCOMPARE(f.boxes.shown().first().title, QString());
@@ -355,38 +395,38 @@ private slots:
         frmInfo* e = f.openModify(2);
         QVERIFY(!e->modifyFlag);
         if (edit == u"text box")
-            QTest::keyClicks(e->txtTel2, QStringLiteral("1"));
+            QTest::keyClicks(control<QLineEdit>(e, QStringLiteral("txtTel2")), QStringLiteral("1"));
         else if (edit == u"remarks box")
-            e->txtMemo->insertPlainText(QStringLiteral("更多"));
+            txtMemo(e)->insertPlainText(QStringLiteral("更多"));
         else if (edit == u"status")
-            e->comEnabled->setCurrentIndex(1);
+            control<QComboBox>(e, QStringLiteral("comEnabled"))->setCurrentIndex(1);
         else if (edit == u"founding date ticked")
-            e->foundDate->checkBox()->setChecked(false);
+            control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->checkBox()->setChecked(false);
         else if (edit == u"founding date changed")
-            e->foundDate->setDate(QDate(2011, 1, 1));
+            control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->setDate(QDate(2011, 1, 1));
         else if (edit == u"star")
-            e->comStar->setCurrentIndex(5);
+            comStar(e)->setCurrentIndex(5);
         else if (edit == u"star cleared with Delete")
-            QTest::keyClick(e->comStar, Qt::Key_Delete);
+            QTest::keyClick(comStar(e), Qt::Key_Delete);
         else if (edit == u"big class")
-            e->comBigClass->setCurrentIndex(1);
+            comBigClass(e)->setCurrentIndex(1);
         else if (edit == u"small class")
-            e->comSmallClass->setCurrentIndex(1);
+            comSmallClass(e)->setCurrentIndex(1);
         else if (edit == u"province")
-            e->comProvince->setCurrentIndex(1);
+            comProvince(e)->setCurrentIndex(1);
         else if (edit == u"city")
-            e->comCity->setCurrentIndex(2);
+            control<QComboBox>(e, QStringLiteral("comCity"))->setCurrentIndex(2);
         else if (edit == u"currency")
-            e->comMoneyType->setCurrentIndex(3);
+            comMoneyType(e)->setCurrentIndex(3);
         else if (edit == u"property")
-            e->comPro[4]->setCurrentIndex(2);
+            control<QComboBox>(e, QStringLiteral("comPro(4)"))->setCurrentIndex(2);
         else if (edit == u"nature typed")
-            QTest::keyClicks(e->comCopProperty->lineEdit(), QStringLiteral("x"));
+            QTest::keyClicks(comCopProperty(e)->lineEdit(), QStringLiteral("x"));
         else if (edit == u"duty chosen")
-            e->comContactPersonDuty->setCurrentIndex(1);
+            control<QComboBox>(e, QStringLiteral("comContactPersonDuty"))->setCurrentIndex(1);
         QVERIFY(e->modifyFlag);
         if (edit == u"star cleared with Delete")
-            QCOMPARE(e->comStar->currentIndex(), 0);
+            QCOMPARE(comStar(e)->currentIndex(), 0);
         f.boxes.queueAnswer(QMessageBox::No);
         e->close();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("供应商信息已改动，是否保存？ ")});
@@ -401,17 +441,17 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"), {QString(60, u'址')});
         frmInfo* e = f.openModify(1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
-        QCOMPARE(e->comSmallClass->currentIndex(), 0);
-        QCOMPARE(e->txtMoney->text(), QStringLiteral("100"));
-        QCOMPARE(e->comStar->currentIndex(), 4);
-        QVERIFY(!e->foundDate->isChecked());
-        QVERIFY(!e->foundDate->value());
-        QVERIFY(e->txtHttp->font().underline());
-        QCOMPARE(e->txtHttp->toolTip(), QStringLiteral("鼠标左键双击打开该网站"));
+        QCOMPARE(comSmallClass(e)->currentIndex(), 0);
+        QCOMPARE(txtMoney(e)->text(), QStringLiteral("100"));
+        QCOMPARE(comStar(e)->currentIndex(), 4);
+        QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->isChecked());
+        QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->value());
+        QVERIFY(txtHttp(e)->font().underline());
+        QCOMPARE(txtHttp(e)->toolTip(), QStringLiteral("鼠标左键双击打开该网站"));
         // A currency that is no longer listed shows blank and is stored as it was.
-        QCOMPARE(e->comMoneyType->currentIndex(), -1);
-        QVERIFY(e->comCopProperty->count() > 0); // remembered values are offered
-        e->txtTel1->setText(QStringLiteral("1"));
+        QCOMPARE(comMoneyType(e)->currentIndex(), -1);
+        QVERIFY(comCopProperty(e)->count() > 0); // remembered values are offered
+        txtTel1(e)->setText(QStringLiteral("1"));
         e->cmdOk_Click();
         const RecordSet row = RecordsFixture::supplier(1);
         QCOMPARE(row.integer(0, "moneyType"), 99);
@@ -434,10 +474,10 @@ private slots:
         if (!modify)
             f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
         frmInfo* e = modify ? f.openModify(3) : f.openAdd();
-        QCOMPARE(e->comSmallClass->currentText(), QStringLiteral("文具"));
+        QCOMPARE(comSmallClass(e)->currentText(), QStringLiteral("文具"));
         if (!modify)
-            e->txtName->setText(QStringLiteral("新供应商"));
-        e->txtCode->setText(QStringLiteral("B-9"));
+            txtName(e)->setText(QStringLiteral("新供应商"));
+        txtCode(e)->setText(QStringLiteral("B-9"));
         dbConn->execute(deletion); // as another copy of the program would
         const RecordSet before = RecordsFixture::supplier(3);
         e->cmdOk_Click();
@@ -455,19 +495,19 @@ private slots:
         RecordsFixture f;
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2S")));
         frmInfo* e = f.openAdd();
-        QCOMPARE(e->comBigClass->currentText(), QStringLiteral("办公用品"));
-        QCOMPARE(e->comSmallClass->currentText(), QStringLiteral("文具"));
+        QCOMPARE(comBigClass(e)->currentText(), QStringLiteral("办公用品"));
+        QCOMPARE(comSmallClass(e)->currentText(), QStringLiteral("文具"));
         QCOMPARE(e->windowTitle(), QStringLiteral("增加供应商 - 『办公用品』 - 『文具』"));
         e->close();
 
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("A")));
         e = f.openAdd();
-        QCOMPARE(e->comBigClass->currentIndex(), -1);
+        QCOMPARE(comBigClass(e)->currentIndex(), -1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息"));
-        QCOMPARE(e->comMoneyType->currentIndex(), 0);
-        QCOMPARE(e->comPro[1]->currentText(), QStringLiteral(" "));
-        QCOMPARE(e->lblPro[1]->text(), QStringLiteral("企业规模(&1)"));
-        QCOMPARE(e->lblU[2]->text(), QStringLiteral("资质等级"));
+        QCOMPARE(comMoneyType(e)->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(e, QStringLiteral("comPro(1)"))->currentText(), QStringLiteral(" "));
+        QCOMPARE(control<QLabel>(e, QStringLiteral("lblPro(1)"))->text(), QStringLiteral("企业规模(&1)"));
+        QCOMPARE(control<QLabel>(e, QStringLiteral("lblU(2)"))->text(), QStringLiteral("资质等级"));
     }
 
     void rememberedListsHoldAtMost500() {
@@ -490,8 +530,8 @@ private slots:
         };
         for (const QString& nature : {QStringLiteral(" 新性质 "), QStringLiteral("性质2")}) {
             frmInfo* e = f.openModify(1);
-            QCOMPARE(e->comCopProperty->count(), 500);
-            e->comCopProperty->setEditText(nature);
+            QCOMPARE(comCopProperty(e)->count(), 500);
+            comCopProperty(e)->setEditText(nature);
             e->cmdOk_Click();
             QVERIFY(!frmInfo::instance());
             clock.advanceSeconds(1);
@@ -507,17 +547,18 @@ private slots:
         RecordsFixture f;
         RecordsFixture::printed().clear();
         frmInfo* e = f.openView(4);
-        QCOMPARE(e->cmdOk->text(), QStringLiteral(" 打 印(&P)"));
-        QVERIFY(e->txtName->isReadOnly());
-        QVERIFY(!e->foundDate->isEnabled());
-        QCOMPARE(e->comCopProperty->count(), 0); // no remembered values while viewing
-        QTest::keyClick(e->comStar, Qt::Key_Down);
-        QTest::keyClick(e->comProvince, Qt::Key_Delete);
-        QCOMPARE(e->comStar->currentIndex(), 0);
+        QCOMPARE(control<QPushButton>(e, QStringLiteral("cmdOk"))->text(), QStringLiteral(" 打 印(&P)"));
+        QVERIFY(txtName(e)->isReadOnly());
+        QVERIFY(!control<OptionalDateEdit>(e, QStringLiteral("foundDate"))->isEnabled());
+        QCOMPARE(comCopProperty(e)->count(),
+                 0); // no remembered values while viewing
+        QTest::keyClick(comStar(e), Qt::Key_Down);
+        QTest::keyClick(comProvince(e), Qt::Key_Delete);
+        QCOMPARE(comStar(e)->currentIndex(), 0);
         e->cmdOk_Click();
         QCOMPARE(RecordsFixture::printed(), QList<qint64>{4});
         QCOMPARE(frmInfo::instance(), e);
-        e->txtMemo->setPlainText(QStringLiteral("改动"));
+        txtMemo(e)->setPlainText(QStringLiteral("改动"));
         e->cmdCancel_Click();
         QVERIFY(f.boxes.shown().isEmpty());
         QVERIFY(!frmInfo::instance());
@@ -540,13 +581,8 @@ private slots:
         QFETCH(int, tab);
         RecordsFixture f;
         frmInfo* e = f.openView(4);
-        const QHash<QString, QWidget*> controls{{"comBigClass", e->comBigClass},
-                                                {"comCopProperty", e->comCopProperty},
-                                                {"txtName", e->txtName},
-                                                {"txtMemo", e->txtMemo},
-                                                {"cmdOk", e->cmdOk}};
         e->selectTab(tab);
-        QWidget* focused = controls.value(control);
+        QWidget* focused = ::control<QWidget>(e, control);
         focused->setFocus();
         QTest::keyClick(focused->focusProxy() ? focused->focusProxy() : focused, Qt::Key_Escape);
         QTRY_VERIFY(!frmInfo::instance());
@@ -573,7 +609,7 @@ private slots:
         RecordingDesktop desktop;
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Http = ? WHERE ID = 4"), {address});
         frmInfo* e = f.openEditor(command, 4);
-        QTest::mouseDClick(e->txtHttp, Qt::LeftButton);
+        QTest::mouseDClick(txtHttp(e), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls().size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(desktop.openedUrls().first(), QUrl(address));
@@ -590,7 +626,7 @@ private slots:
             "('P3', '项目三', 0, ' ', NULL, 'admin', '2026-05-01 00:00:00');"
             "INSERT INTO P_S (Project, Supplier) VALUES ('P1 ', 2), ('P2', 2), ('P2', 2), ('P3', 3);"));
         frmInfo* e = f.openModify(2);
-        QTreeWidget* list = e->lstView;
+        QTreeWidget* list = control<QTreeWidget>(e, QStringLiteral("lstView"));
         QCOMPARE(list->topLevelItemCount(), 2);
         const QStringList open = {"P2", "项目二", " ", " ", "", "张三", "2026-4-1 10:20:30"};
         const QStringList archived = {"P1",    "项目一",           "√", "会议室", "2026-3-4 09:05",
@@ -607,9 +643,9 @@ private slots:
         e->close();
 
         e = f.openModify(1); // never drawn
-        QCOMPARE(e->lstView->topLevelItemCount(), 0);
-        QVERIFY(!e->lstView->property("gridLines").toBool());
-        QCOMPARE(e->TabStrip1->count(), 4);
+        QCOMPARE(control<QTreeWidget>(e, QStringLiteral("lstView"))->topLevelItemCount(), 0);
+        QVERIFY(!control<QTreeWidget>(e, QStringLiteral("lstView"))->property("gridLines").toBool());
+        QCOMPARE(control<QTabBar>(e, QStringLiteral("TabStrip1"))->count(), 4);
     }
 };
 

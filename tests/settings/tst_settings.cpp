@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "HighlightedRow.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
@@ -17,6 +18,35 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+
+// The window's controls by name.
+namespace {
+
+QTabWidget* TabStrip1(const QObject* window) {
+    return control<QTabWidget>(window, QStringLiteral("TabStrip1"));
+}
+
+QTreeWidget* TreeView(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("TreeView"));
+}
+
+QPushButton* cmdOK(const QObject* window) {
+    return control<QPushButton>(window, QStringLiteral("cmdOK"));
+}
+
+QTreeWidget* lstBasic(const QObject* window) {
+    return control<QTreeWidget>(window, QStringLiteral("lstBasic"));
+}
+
+QTabBar* tabPro(const QObject* window) {
+    return control<QTabBar>(window, QStringLiteral("tabPro"));
+}
+
+QLineEdit* txtCaption(const QObject* window) {
+    return control<QLineEdit>(window, QStringLiteral("txtCaption"));
+}
+
+} // namespace
 
 namespace {
 
@@ -75,8 +105,8 @@ QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
 }
 
 void selectValue(frmSet& window, int list, const QString& text) {
-    window.tabPro->setCurrentIndex(list - 1);
-    QTreeWidget* view = window.lstPro[size_t(list - 1)];
+    tabPro(&window)->setCurrentIndex(list - 1);
+    QTreeWidget* view = control<QTreeWidget>(&window, QStringLiteral("lstPro(%1)").arg(list));
     view->setCurrentItem(view->findItems(text, Qt::MatchExactly).value(0));
 }
 
@@ -90,13 +120,14 @@ private slots:
     void okStoresLabelsAndRowTogether() {
         MainWindowFixture f;
         frmSet window(f.window, SettingsPages::PublicSettings);
-        window.txtCaption->setText(QStringLiteral("  采购抽签  "));
-        window.txtF[0]->setText(QStringLiteral("O'Neil 单位"));
-        window.txtF[11]->setText(QStringLiteral("字段十二"));
-        window.chkF[11]->setChecked(true);
-        window.txtPro[1]->setText(QStringLiteral("资质"));
-        window.txtU[0]->setText(QStringLiteral("网址"));
-        window.cmdOK->click();
+        connect(&window, &frmSet::captionStored, f.window, &frmMain::changeCaption);
+        txtCaption(&window)->setText(QStringLiteral("  采购抽签  "));
+        control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("O'Neil 单位"));
+        control<QLineEdit>(&window, QStringLiteral("txtF(12)"))->setText(QStringLiteral("字段十二"));
+        control<QCheckBox>(&window, QStringLiteral("chkF(12)"))->setChecked(true);
+        control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->setText(QStringLiteral("资质"));
+        control<QLineEdit>(&window, QStringLiteral("txtU(1)"))->setText(QStringLiteral("网址"));
+        cmdOK(&window)->click();
 
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(f.boxes.shown().isEmpty());
@@ -124,9 +155,9 @@ private slots:
                 .value(0, 0)
                 .toString();
         frmSet window(nullptr, SettingsPages::ProjectFields);
-        window.txtCaption->setText(QStringLiteral("采购抽签"));
-        window.txtF[0]->setText(QStringLiteral("新标签"));
-        window.cmdOK->click();
+        txtCaption(&window)->setText(QStringLiteral("采购抽签"));
+        control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("新标签"));
+        cmdOK(&window)->click();
         QVERIFY(window.result() != int(QDialog::Accepted));
         QCOMPARE(f.boxes.shown().size(), 1);
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("参数设置--保存设置")));
@@ -151,11 +182,12 @@ private slots:
         const QString before =
             dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
         frmSet window(nullptr, SettingsPages::ProjectFields);
-        window.txtCaption->setText(QStringLiteral("新标题"));
-        (box == 0 ? window.txtCaption : window.txtU[size_t(box - 1)])->setText(QStringLiteral("   "));
-        window.cmdOK->click();
+        txtCaption(&window)->setText(QStringLiteral("新标题"));
+        (box == 0 ? txtCaption(&window) : control<QLineEdit>(&window, QStringLiteral("txtU(%1)").arg(box)))
+            ->setText(QStringLiteral("   "));
+        cmdOK(&window)->click();
         QCOMPARE(f.boxes.texts(), QStringList{message});
-        QCOMPARE(window.TabStrip1->currentIndex(), 0);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 0);
         QCOMPARE(dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString(),
                  before);
     }
@@ -190,10 +222,10 @@ private slots:
                                                           "(SELECT COUNT(*) FROM City)"));
         frmSet window(nullptr, SettingsPages::PropertyLists);
         if (page == 0) {
-            window.TreeView->setCurrentItem(nullptr);
-            QTreeWidgetItem* target = node(window.TreeView, item);
+            TreeView(&window)->setCurrentItem(nullptr);
+            QTreeWidgetItem* target = node(TreeView(&window), item);
             QVERIFY(target);
-            window.TreeView->setCurrentItem(target);
+            TreeView(&window)->setCurrentItem(target);
             window.removeClass();
         } else {
             const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
@@ -214,7 +246,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
         frmSet window(nullptr, SettingsPages::Regions);
-        window.TreeView->setCurrentItem(node(window.TreeView, QStringLiteral("山西")));
+        TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
         window.removeClass();
         QCOMPARE(f.boxes.shown().size(), 1);
@@ -222,7 +254,7 @@ private slots:
         QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province WHERE ID = 3")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City WHERE Province = 3")), 0);
-        QCOMPARE(texts(window.TreeView), (QStringList{QStringLiteral("河南"), QStringLiteral("河北")}));
+        QCOMPARE(texts(TreeView(&window)), (QStringList{QStringLiteral("河南"), QStringLiteral("河北")}));
     }
 
     void addRefusals_data() {
@@ -281,7 +313,7 @@ private slots:
             window.addProvince();
             table = QStringLiteral("Province");
         } else {
-            window.TreeView->setCurrentItem(node(window.TreeView, QStringLiteral("CHAOYANG")));
+            TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("CHAOYANG")));
             window.addCity();
             table = QStringLiteral("City");
         }
@@ -309,9 +341,9 @@ private slots:
             "(3, '城一', 1, 3), (4, '无省', 0, 1);"));
         frmSet window(nullptr, SettingsPages::Regions);
         QVERIFY(f.boxes.shown().isEmpty());
-        QCOMPARE(texts(window.TreeView),
+        QCOMPARE(texts(TreeView(&window)),
                  (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
-        QTreeWidgetItem* first = window.TreeView->topLevelItem(2);
+        QTreeWidgetItem* first = TreeView(&window)->topLevelItem(2);
         QCOMPARE(first->childCount(), 2);
         QCOMPARE(first->child(0)->text(0), QStringLiteral("城一"));
         QCOMPARE(window.currProvince(), 3);
@@ -325,7 +357,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         dbConn->executeScript(QStringLiteral("DELETE FROM Province; DELETE FROM City;"));
         frmSet window(nullptr, SettingsPages::Regions);
-        QVERIFY(!window.addCityAction->isEnabled());
+        QVERIFY(!control<QAction>(&window, QStringLiteral("City"))->isEnabled());
         Answers answers({QStringLiteral("郑州")});
         window.addCity();
         QVERIFY(answers.proposals.isEmpty());
@@ -336,13 +368,20 @@ private slots:
     void regionCommandsFollowTheHighlightedNode_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("highlighted"); // empty: none
-        QTest::newRow("open") << "open" << "河南";
-        QTest::newRow("click") << "click" << "河北";
-        QTest::newRow("End key") << "end" << "山西";
-        QTest::newRow("arrow into a city") << "down" << "郑州";
-        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click" << "";
-        QTest::newRow("refresh") << "refresh" << "河南";
-        QTest::newRow("removal") << "remove" << "河南";
+        QTest::newRow("open") << "open"
+                              << "河南";
+        QTest::newRow("click") << "click"
+                               << "河北";
+        QTest::newRow("End key") << "end"
+                                 << "山西";
+        QTest::newRow("arrow into a city") << "down"
+                                           << "郑州";
+        QTest::newRow("Ctrl-click takes the highlight off") << "ctrl-click"
+                                                            << "";
+        QTest::newRow("refresh") << "refresh"
+                                 << "河南";
+        QTest::newRow("removal") << "remove"
+                                 << "河南";
     }
     void regionCommandsFollowTheHighlightedNode() {
         QFETCH(QString, step);
@@ -351,7 +390,7 @@ private slots:
         addRegions();
         frmSet window(nullptr, SettingsPages::Regions);
         window.show();
-        QTreeWidget* tree = window.TreeView;
+        QTreeWidget* tree = TreeView(&window);
         if (step == u"click") {
             ListSteps::clickRow(tree, 2);
         } else if (step == u"end") {
@@ -363,7 +402,9 @@ private slots:
             ListSteps::clickRow(tree, 1, Qt::ControlModifier);
         } else if (step == u"refresh") {
             ListSteps::clickRow(tree, 2);
-            window.toolbar2->findChild<QAction*>(QStringLiteral("Refresh"))->trigger();
+            control<QToolBar>(&window, QStringLiteral("toolbar2"))
+                ->findChild<QAction*>(QStringLiteral("Refresh"))
+                ->trigger();
         } else if (step == u"remove") {
             ListSteps::pressKey(tree, Qt::Key_End); // 山西, used by no supplier
             f.boxes.queueAnswer(QMessageBox::Yes);
@@ -378,7 +419,10 @@ private slots:
         QCOMPARE(window.currCity() != 0, highlighted == u"郑州");
         QCOMPARE(window.currProvince() != 0, has);
         for (const char* key : {"Edit", "Remove"})
-            QCOMPARE(window.toolbar2->findChild<QAction*>(QString::fromLatin1(key))->isEnabled(), has);
+            QCOMPARE(control<QToolBar>(&window, QStringLiteral("toolbar2"))
+                         ->findChild<QAction*>(QString::fromLatin1(key))
+                         ->isEnabled(),
+                     has);
         for (const char* item : {"m_Class(1)", "m_Class(2)"})
             QCOMPARE(frmShortCut::instance().item(QString::fromLatin1(item))->isEnabled(), has);
         // F2 proposes the highlighted node's name; Delete asks about it.
@@ -393,8 +437,9 @@ private slots:
         if (!has)
             QVERIFY(asked.isEmpty());
         else
-            QVERIFY2(asked.size() == 1 && (asked.first().contains(QStringLiteral("『") + highlighted + QStringLiteral("』")) ||
-                                           asked.first().startsWith(QStringLiteral("有供应商关联到了该"))),
+            QVERIFY2(asked.size() == 1 &&
+                         (asked.first().contains(QStringLiteral("『") + highlighted + QStringLiteral("』")) ||
+                          asked.first().startsWith(QStringLiteral("有供应商关联到了该"))),
                      qPrintable(asked.join(u'|')));
     }
 
@@ -426,8 +471,10 @@ private slots:
             "INSERT INTO Pro1 (ID, Name) VALUES (11, 'A'), (12, 'B'), (13, 'C'), (14, 'D');"));
         frmSet window(nullptr, page == 2 ? SettingsPages::RememberedValues : SettingsPages::PropertyLists);
         window.show();
-        QTreeWidget* list = page == 2 ? window.lstBasic : window.lstPro[0];
-        QToolBar* toolbar = page == 2 ? window.ToolbarBasic : window.Toolbar1;
+        QTreeWidget* list =
+            page == 2 ? lstBasic(&window) : control<QTreeWidget>(&window, QStringLiteral("lstPro(1)"));
+        QToolBar* toolbar = page == 2 ? control<QToolBar>(&window, QStringLiteral("ToolbarBasic"))
+                                      : control<QToolBar>(&window, QStringLiteral("Toolbar1"));
         const QString popup = page == 2 ? QStringLiteral("m_setBasic(%1)") : QStringLiteral("m_setPro(%1)");
         if (step == u"click") {
             ListSteps::clickRow(list, 2);
@@ -461,34 +508,35 @@ private slots:
                                              "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
                                              "('address', '旧会议室', '2020-01-01 08:00:00');"));
         frmSet window(nullptr, SettingsPages::RememberedValues);
-        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("旧会议室")});
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         {
             Answers answers({QStringLiteral("  三楼会议室 ")});
             window.addBasic();
         }
-        QCOMPARE(texts(window.lstBasic),
+        QCOMPARE(texts(lstBasic(&window)),
                  (QStringList{QStringLiteral("三楼会议室"), QStringLiteral("旧会议室")}));
-        QCOMPARE(window.lstBasic->headerItem()->text(0), QStringLiteral("基础数据（评标地点）"));
+        QCOMPARE(lstBasic(&window)->headerItem()->text(0), QStringLiteral("基础数据（评标地点）"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         window.removeBasic();
-        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("旧会议室")});
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic")), 1);
         // Tab 16 is the list of project field 12.
         dbConn->execute(
             QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field12', '十二', '')"));
-        window.TabBasic->setCurrentIndex(15);
-        QCOMPARE(texts(window.lstBasic), QStringList{QStringLiteral("十二")});
+        control<QTabBar>(&window, QStringLiteral("TabBasic"))->setCurrentIndex(15);
+        QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("十二")});
     }
 
     void propertyListNameFallsBackToItsNumber() {
         MainWindowFixture f(SuperAdministrator, false);
         frmSet window(nullptr, SettingsPages::PropertyLists);
-        window.txtPro[2]->setText(QStringLiteral("  "));
-        emit window.txtPro[2]->editingFinished();
-        QCOMPARE(window.tabPro->tabText(2), QStringLiteral("属性3"));
-        window.txtPro[1]->setText(window.tabPro->tabText(4).trimmed());
-        emit window.txtPro[1]->editingFinished();
-        QCOMPARE(window.txtPro[1]->text(), QStringLiteral("属性2"));
+        control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->setText(QStringLiteral("  "));
+        emit control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->editingFinished();
+        QCOMPARE(tabPro(&window)->tabText(2), QStringLiteral("属性3"));
+        control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))
+            ->setText(tabPro(&window)->tabText(4).trimmed());
+        emit control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->editingFinished();
+        QCOMPARE(control<QLineEdit>(&window, QStringLiteral("txtPro(2)"))->text(), QStringLiteral("属性2"));
     }
 
     void juniorSeesOnlyThePageAskedFor_data() {
@@ -515,12 +563,12 @@ private slots:
                 visible << k;
         }
         QCOMPARE(visible, shown);
-        QCOMPARE(window.TabStrip1->currentIndex(), tab - 1);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), tab - 1);
         // OK from the one page stores it without checking the hidden ones.
-        window.txtCaption->setText(QStringLiteral("采购抽签"));
-        window.txtU[1]->clear();
-        window.txtF[3]->setText(QStringLiteral("供货期"));
-        window.cmdOK->click();
+        txtCaption(&window)->setText(QStringLiteral("采购抽签"));
+        control<QLineEdit>(&window, QStringLiteral("txtU(2)"))->clear();
+        control<QLineEdit>(&window, QStringLiteral("txtF(4)"))->setText(QStringLiteral("供货期"));
+        cmdOK(&window)->click();
         if (level == 1) {
             QVERIFY(f.boxes.shown().isEmpty());
             const RecordSet row = dbConn->query(QStringLiteral("SELECT Caption, P_Field4 FROM publicSet"));
@@ -541,21 +589,21 @@ private slots:
         const qint64 values = count(QStringLiteral("SELECT COUNT(*) FROM Pro1"));
         frmSet window(nullptr, SettingsPages::RememberedValues);
         window.show();
-        QTabBar* bar = window.TabStrip1->tabBar();
+        QTabBar* bar = TabStrip1(&window)->tabBar();
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(bar->isTabEnabled(k - 1), k == 2);
         QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(window.TabStrip1->currentIndex(), 1);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
         for (const int delta : {120, -120, -120}) {
             QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(bar, &wheel);
-            QCOMPARE(window.TabStrip1->currentIndex(), 1);
+            QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
         }
-        window.TabStrip1->setCurrentIndex(0);
-        QCOMPARE(window.TabStrip1->currentIndex(), 1);
-        QVERIFY(!window.fme[0]->isEnabled());
+        TabStrip1(&window)->setCurrentIndex(0);
+        QCOMPARE(TabStrip1(&window)->currentIndex(), 1);
+        QVERIFY(!control<QWidget>(&window, QStringLiteral("fme(1)"))->isEnabled());
 
         // The list commands refuse, whatever reaches them.
         Answers answers({QStringLiteral("新值"), QStringLiteral("新省份")});
@@ -569,10 +617,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province")), provinces);
 
         // OK stores none of the first page, even when its boxes were changed.
-        window.txtCaption->setText(QStringLiteral("WHEEL"));
-        window.txtU[0]->setText(QStringLiteral("WHEEL"));
-        window.txtPro[0]->setText(QStringLiteral("WHEEL"));
-        window.cmdOK->click();
+        txtCaption(&window)->setText(QStringLiteral("WHEEL"));
+        control<QLineEdit>(&window, QStringLiteral("txtU(1)"))->setText(QStringLiteral("WHEEL"));
+        control<QLineEdit>(&window, QStringLiteral("txtPro(1)"))->setText(QStringLiteral("WHEEL"));
+        cmdOK(&window)->click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM publicSet WHERE Caption = 'WHEEL' OR "
                                       "SupplierU1Name = 'WHEEL' OR Pro1Name = 'WHEEL'")),

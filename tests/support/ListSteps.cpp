@@ -1,5 +1,6 @@
 #include "ListSteps.h"
 
+#include "Controls.h"
 #include "HighlightedRow.h"
 #include "frmSelCol.h"
 
@@ -47,7 +48,7 @@ bool performCommonStep(QAbstractItemView* view, const QString& step) {
 void acceptNextColumnChooser() {
     QTimer::singleShot(0, [] {
         if (auto* chooser = qobject_cast<frmSelCol*>(QApplication::activeModalWidget()))
-            chooser->cmdSure->click();
+            control<QPushButton>(chooser, QStringLiteral("cmdSure"))->click();
     });
 }
 
