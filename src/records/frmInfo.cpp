@@ -329,6 +329,7 @@ QWidget* frmInfo::buildBasicPage() {
 
     txtName = FormWidgets::lineEdit(60);
     lblName = FormWidgets::fieldLabel(QStringLiteral("名称<span style=\"color:red\">*</span>"), txtName);
+    lblName->setTextFormat(Qt::RichText); // our own caption, with the red mark of a required field
     txtCode = FormWidgets::lineEdit(30);
     comEnabled = FormWidgets::dropDownList(6);
     foundDate = new OptionalDateEdit;
