@@ -56,7 +56,8 @@ public:
     // Chooses a field as the menu does.
     void chooseField(const QString& column);
 
-    // Whether the search button may be used once the box holds text.
+    // Whether the search button (once the box holds text) and the clear button
+    // may be used; a window that locks its word box turns them off.
     void setSearchAllowed(bool allowed);
 
     // What the list is asked for: the filter box's entry in force (or
