@@ -116,20 +116,25 @@ int main(int argc, char* argv[]) {
     const ProjectQuery search =
         HistoryListQuery::listQuery(0, QStringLiteral("Name"), QStringLiteral("电脑"));
     report("quick search \"电脑\" (title)", queryMs(search, 1000, 1), milliseconds([&] {
-               window->txtKeyWord->setText(QStringLiteral("电脑"));
-               window->cmdSearch->click();
+               window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->setText(QStringLiteral("电脑"));
+               window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
            }));
-    window->txtKeyWord->clear();
-    report("quick search \"采购中心\" (place)",
-           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")),
-                   1000, 1),
-           milliseconds([&] {
-               window->comSelect->setCurrentIndex(0);
-               window->toolbarSearch->menu()->actions().at(2)->trigger();
-               window->txtKeyWord->setText(QStringLiteral("采购中心"));
-               window->cmdSearch->click();
-           }));
-    window->txtKeyWord->clear();
+    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
+    report(
+        "quick search \"采购中心\" (place)",
+        queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")), 1000,
+                1),
+        milliseconds([&] {
+            window->findChild<QComboBox*>(QStringLiteral("comSelect"))->setCurrentIndex(0);
+            window->findChild<QToolButton*>(QStringLiteral("toolbarSearch"))
+                ->menu()
+                ->actions()
+                .at(2)
+                ->trigger();
+            window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->setText(QStringLiteral("采购中心"));
+            window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+        }));
+    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
     ProjectQuery junior = HistoryListQuery::listQuery(1, {}, {});
     junior.ownerName = QStringLiteral("张伟");
     report("junior, unarchived, last page", queryMs(junior, 1000, 1000000), -1);

@@ -138,8 +138,8 @@ template <typename Action> double shownMs(frmLog* window, Action action) {
 
 void search(frmLog* window, const QString& column, const QString& word) {
     window->searchTypeItem(column)->trigger();
-    window->txtKeyWord->setText(word);
-    window->cmdSearch->click();
+    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->setText(word);
+    window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
 }
 
 // A search through the window, each round after the box was cleared, so that no
@@ -147,16 +147,16 @@ void search(frmLog* window, const QString& column, const QString& word) {
 double windowSearchMs(frmLog* window, const QString& column, const QString& word) {
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
-        window->txtKeyWord->clear();
+        window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
         times.push_back(shownMs(window, [&] { search(window, column, word); }));
     }
-    window->txtKeyWord->clear();
+    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
     return median(times);
 }
 
 void chooseFilter(frmLog* window, int index) {
-    window->comSelect->setCurrentIndex(index);
-    emit window->comSelect->activated(index);
+    window->findChild<QComboBox*>(QStringLiteral("comSelect"))->setCurrentIndex(index);
+    emit window->findChild<QComboBox*>(QStringLiteral("comSelect"))->activated(index);
 }
 
 // The same list through the window answered by the database, as before the log was
@@ -241,7 +241,7 @@ void measure(qint64 entries) {
     // Right after opening the log is still being read: the database answers.
     const double early =
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
-    window->txtKeyWord->clear();
+    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
     report("search \"磁盘已满\" right after opening", earlyRaw, -1, early);
     while (!LogSearchIndex::shared().isReady()) {
         QApplication::processEvents();

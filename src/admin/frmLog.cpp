@@ -8,7 +8,7 @@
 #include "LogListQuery.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
-#include "WindowGeometry.h"
+#include "UserSettings.h"
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
 #include "frmMain.h"
@@ -30,12 +30,6 @@
 
 namespace {
 
-frmLog* openWindow = nullptr;
-
-const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",
-                                     "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
-                                     "200", "300", "400", "500", "600", "700", "1000"};
-
 QIcon toolIcon(const QString& key) {
     if (key == u"DETAIL")
         return QIcon::fromTheme(QStringLiteral("document-properties"));
@@ -44,58 +38,28 @@ QIcon toolIcon(const QString& key) {
 
 } // namespace
 
-frmLog* frmLog::instance() {
-    return openWindow;
-}
-
 void frmLog::openOver(frmMain* owner) {
-    if (openWindow) {
-        openWindow->showNormal();
-        openWindow->raise();
-        openWindow->activateWindow();
-        return;
-    }
-    if (owner)
-        owner->setEnabled(false);
-    auto* window = new frmLog(owner);
-    window->loadWindow();
-    window->lstView->setFocus();
+    ListWindow::openOver<frmLog>(owner);
 }
 
 frmLog::frmLog(frmMain* owner)
-    : QMainWindow(nullptr)
-    , m_owner(owner) {
+    : ListWindow(owner,
+                 {userSettings.LogLeft, userSettings.LogTop, userSettings.LogWidth, userSettings.LogHeight,
+                  userSettings.LogWS},
+                 QStringLiteral("Log"), LogListQuery::filterTexts(),
+                 {.pageLabel = false, .escapeClears = false, .emptyBoxDropsWord = false}) {
     setObjectName(QStringLiteral("frmLog"));
     Help::setTopic(this, 703);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(MenuIcons::icon(QStringLiteral("LOG")));
-    openWindow = this;
     buildWidgets();
     buildToolBar();
     buildStatusBar();
     buildKeys();
     connectPopupMenu();
-    // The main window owns this window without being its parent.
-    if (owner) {
-        keepAboveOwner(this, owner);
-        connect(owner, &QObject::destroyed, this, [this] {
-            m_owner = nullptr;
-            delete this;
-        });
-    }
-}
-
-frmLog::~frmLog() {
-    if (openWindow == this)
-        openWindow = nullptr;
-}
-
-QAction* frmLog::command(const QString& key) const {
-    return m_commands.value(key);
 }
 
 QAction* frmLog::searchTypeItem(const QString& key) const {
-    return m_searchTypes.value(key);
+    return picSearch->fieldItem(key);
 }
 
 QString frmLog::statusText(int panel) const {
@@ -104,113 +68,33 @@ QString frmLog::statusText(int panel) const {
 
 void frmLog::buildWidgets() {
     buildSearchBar();
-    lstView = new ListView;
-    lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstView->setIconSize(QSize(16, 16));
-    lstView->header()->setSectionsClickable(false);
-    lstView->installEventFilter(this);
     connect(lstView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onRowClicked(item); });
-    // The commands act on the highlighted row and follow it, whether a click,
-    // a key or the window itself moved it.
-    m_highlight = new HighlightedRow(lstView);
-    connect(m_highlight, &HighlightedRow::changed, this, &frmLog::onHighlightChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { lstView_DblClick(); });
-    connect(lstView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });
-
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 0);
-    layout->setSpacing(2);
-    layout->addWidget(picSearch);
-    layout->addWidget(lstView, 1);
-    setCentralWidget(central);
 }
 
 void frmLog::buildSearchBar() {
-    picSearch = new QWidget;
-    picSearch->setObjectName(QStringLiteral("picSearch"));
     picSearch->setVisible(false);
-    comSelect = new QComboBox;
-    comSelect->setObjectName(QStringLiteral("comSelect"));
-    comPerPage = new QComboBox;
-    comPerPage->setObjectName(QStringLiteral("comPerPage"));
-    Label3 = new QLabel(QStringLiteral("条"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-
-    toolbarSearch = new QToolButton;
-    toolbarSearch->setObjectName(QStringLiteral("toolbarSearch"));
-    toolbarSearch->setPopupMode(QToolButton::MenuButtonPopup);
-    toolbarSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolbarSearch->setIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
-    toolbarSearch->setText(QStringLiteral("搜索方式"));
-    toolbarSearch->setToolTip(QStringLiteral("点右边的三角形，选择搜索方式"));
-    auto* typeMenu = new QMenu(toolbarSearch);
-    for (const auto& [key, text] : {std::pair{"userName", "用户名"}, std::pair{"Event", "事件"}}) {
-        QAction* item = typeMenu->addAction(QString::fromUtf8(text));
-        item->setObjectName(QString::fromLatin1(key));
-        m_searchTypes.insert(QString::fromLatin1(key), item);
-        connect(item, &QAction::triggered, this,
-                [this, field = QString::fromLatin1(key)] { chooseSearchType(field); });
-    }
-    QAction* senior = typeMenu->addAction(QStringLiteral("高级搜索  Ctrl+F"));
+    picSearch->unitLabel()->setObjectName(QStringLiteral("Label3"));
+    QToolButton* types = picSearch->fieldButton();
+    types->setPopupMode(QToolButton::MenuButtonPopup);
+    picSearch->addField(QStringLiteral("userName"), QStringLiteral("用户名"));
+    picSearch->addField(QStringLiteral("Event"), QStringLiteral("事件"));
+    QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索  Ctrl+F"));
     senior->setObjectName(QStringLiteral("SenioSearch"));
-    m_searchTypes.insert(QStringLiteral("SenioSearch"), senior);
     connect(senior, &QAction::triggered, this, &frmLog::openSeniorSearch);
-    toolbarSearch->setMenu(typeMenu);
     // The button itself chooses the user name.
-    connect(toolbarSearch, &QToolButton::clicked, this, [this] {
-        if (m_searchTypes.value(QStringLiteral("userName"))->isEnabled())
-            chooseSearchType(QStringLiteral("userName"));
+    connect(types, &QToolButton::clicked, this, [this] {
+        if (searchTypeItem(QStringLiteral("userName"))->isEnabled())
+            picSearch->chooseField(QStringLiteral("userName"));
     });
 
-    txtKeyWord = new QLineEdit;
-    txtKeyWord->setObjectName(QStringLiteral("txtKeyWord"));
-    txtKeyWord->setMinimumWidth(160);
-    txtKeyWord->installEventFilter(this);
-    cmdClear = new QPushButton(QStringLiteral("×"));
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdClear->setFlat(true);
-    cmdClear->setToolTip(QStringLiteral("清空搜索文字"));
-    cmdClear->setFixedWidth(28);
-    cmdClear->setVisible(false);
-    cmdSearch = new QPushButton(QStringLiteral("马上搜索"));
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setFlat(true);
-    cmdSearch->setEnabled(false);
-
-    auto* layout = new QHBoxLayout(picSearch);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(comSelect);
-    layout->addWidget(new QLabel(QStringLiteral("每页显示")));
-    layout->addWidget(comPerPage);
-    layout->addWidget(Label3);
-    layout->addStretch();
-    layout->addWidget(toolbarSearch);
-    layout->addWidget(txtKeyWord);
-    layout->addWidget(cmdClear);
-    layout->addWidget(cmdSearch);
-
-    comSelect->addItems(LogListQuery::filterTexts());
-    comPerPage->addItem(QStringLiteral("显示全部"));
-    for (const char* item : kPerPageItems)
-        comPerPage->addItem(QString::fromLatin1(item));
-
-    connect(comSelect, &QComboBox::activated, this, &frmLog::comSelect_Click);
-    connect(comPerPage, &QComboBox::activated, this, &frmLog::comPerPage_Click);
-    connect(txtKeyWord, &QLineEdit::textChanged, this, &frmLog::txtKeyWord_Change);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmLog::cmdSearch_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmLog::cmdClear_Click);
+    connect(picSearch, &ListSearchBar::wordTyped, this, [this] { m_typingPending = true; });
+    // The word in force goes before the box is emptied.
+    connect(picSearch, &ListSearchBar::clearRequested, this, [this] { picSearch->setWord({}); });
 }
 
 void frmLog::buildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
-    bar->setObjectName(QStringLiteral("Toolbar1"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(24, 24));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar* bar = addListToolBar();
     auto button = [this, bar](const QString& key, const QString& caption, const QString& tip,
                               const QString& icon, auto handler) {
         QAction* action = bar->addAction(toolIcon(icon), caption);
@@ -266,26 +150,15 @@ void frmLog::buildToolBar() {
     button(QStringLiteral("Exit"), QStringLiteral("关闭"), QStringLiteral("关闭  ESC"),
            QStringLiteral("EXIT"), [this] { close(); });
 
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
     QWidget* logo = makerLogo();
     logo->setObjectName(QStringLiteral("picLogo"));
-    logo->setContentsMargins(0, 0, 12, 0);
-    bar->addWidget(logo);
+    addAtRightEnd(bar, logo);
 }
 
 void frmLog::buildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
     const int widths[6] = {200, 8, 140, 140, 8, 100};
-    for (int i = 0; i < 6; ++i) {
-        m_statusPanels[i] = new QLabel;
-        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
-        m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_statusPanels[i]->setMinimumWidth(widths[i]);
-        bar->addWidget(m_statusPanels[i], i == 0 ? 1 : 0);
-    }
+    for (int i = 0; i < 6; ++i)
+        m_statusPanels[i] = addStatusPanel(widths[i], i == 0 ? 1 : 0);
     m_statusPanels[5]->setText(currentDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
     m_statusPanels[5]->setToolTip(QStringLiteral("当前日期"));
 }

@@ -187,8 +187,7 @@ void frmLog::pageCommand(int index) {
         askPage();
         return;
     }
-    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, 0))
-        showListAt(*page);
+    turnPage(index, 0);
 }
 
 void frmLog::askPage() {
@@ -206,43 +205,22 @@ void frmLog::askPage() {
         showListAt(page);
 }
 
-void frmLog::popupMenuAtCurrentRow() {
-    const QRect row = lstView->visualItemRect(lstView->currentItem());
-    popupMenu(lstView->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(8, 8)));
-}
-
-bool frmLog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == lstView) {
-        switch (key->key()) {
-        case Qt::Key_Delete:
-            if (lstView->topLevelItemCount() > 0)
-                Remove();
-            return true;
-        case Qt::Key_Backspace:
-            pageCommand(0);
-            return true;
-        case Qt::Key_A:
-            if (key->modifiers() == Qt::ControlModifier) {
-                // Selects the page; the highlighted row stays current.
-                lstView->selectAll();
-                return true;
-            }
-            break;
-        case Qt::Key_Menu:
-            popupMenuAtCurrentRow();
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == txtKeyWord) {
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !txtKeyWord->text().isEmpty() &&
-            cmdSearch->isEnabled()) {
-            cmdSearch_Click();
-            return true;
-        }
+bool frmLog::listKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Delete:
+        if (lstView->topLevelItemCount() > 0)
+            Remove();
+        return true;
+    case Qt::Key_Backspace:
+        pageCommand(0);
+        return true;
+    case Qt::Key_A:
+        if (key->modifiers() != Qt::ControlModifier)
+            return false;
+        // Selects the page; the highlighted row stays current.
+        lstView->selectAll();
+        return true;
+    default:
+        return false;
     }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
-#include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListView.h"
 #include "LogListQuery.h"
@@ -20,8 +19,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 qint64 frmLog::rowsPerPage() const {
     return userSettings.perPageLog > 0 ? userSettings.perPageLog : 30;
@@ -32,13 +29,14 @@ void frmLog::showList(qint64& thePage) {
         lstView->clear();
         lstView->arrangeColumnsByTag();
         if (currUserLevel < SuperAdministrator) {
-            m_searchField = QStringLiteral("userName");
-            m_keyWord = currUserName;
+            picSearch->setField(QStringLiteral("userName"));
+            picSearch->setWord(currUserName);
         }
-        LogQuery query = m_listMode == LogListQuery::AdvancedSearch
+        const int mode = picSearch->mode();
+        LogQuery query = mode == LogListQuery::AdvancedSearch
                              ? SQL
-                             : LogListQuery::listQuery(m_listMode, m_searchField, m_keyWord, currUserName,
-                                                       currentDateTime().date());
+                             : LogListQuery::listQuery(mode, picSearch->field(), picSearch->word(),
+                                                       currUserName, currentDateTime().date());
         // Below level 3 a user sees only the own entries, whatever the list shows.
         query.ownerName = currUserLevel < SuperAdministrator ? currUserName : QString();
         SQL = query;
@@ -95,8 +93,9 @@ void frmLog::fillRows(const RecordSet& rows) {
 void frmLog::writeTexts(qint64 total) {
     const QString pages = QStringLiteral("第") + QString::number(currPage) + QStringLiteral("页 | 共") +
                           QString::number(pageCount) + QStringLiteral("页");
-    Label3->setText(QStringLiteral("条  ") + pages);
-    Label3->setToolTip(QStringLiteral("总记录") + QString::number(total) + QStringLiteral("条"));
+    QLabel* unitAndPages = picSearch->unitLabel();
+    unitAndPages->setText(QStringLiteral("条  ") + pages);
+    unitAndPages->setToolTip(QStringLiteral("总记录") + QString::number(total) + QStringLiteral("条"));
     m_statusPanels[2]->setText(QStringLiteral(" ") + pages);
     m_statusPanels[3]->setText(QStringLiteral("共 ") + QString::number(total) + QStringLiteral(" 条日志"));
     m_statusPanels[0]->setText(windowTitle());
@@ -119,62 +118,38 @@ void frmLog::selectRow(qint64 row) {
 }
 
 void frmLog::changeModeToSenior() {
-    m_listMode = LogListQuery::AdvancedSearch;
-    m_searchField.clear();
-    m_keyWord.clear();
+    picSearch->setMode(LogListQuery::AdvancedSearch);
+    picSearch->setField({});
+    picSearch->setWord({});
     m_suppressReload = true;
-    comSelect->setCurrentIndex(LogListQuery::AllEntries);
-    txtKeyWord->clear();
+    picSearch->filterBox()->setCurrentIndex(LogListQuery::AllEntries);
+    picSearch->wordBox()->clear();
     m_suppressReload = false;
 }
 
 void frmLog::comSelect_Click(int index) {
-    if (index == m_listMode)
-        return;
     // The keyword box keeps its text, but its word is no longer in force.
-    m_keyWord.clear();
-    m_listMode = index;
+    if (picSearch->chooseFilter(index) && !m_suppressReload)
+        showListAt(1);
+}
+
+void frmLog::comPerPage_Click(qint64 rows) {
+    userSettings.perPageLog = qint32(rows);
     if (!m_suppressReload)
         showListAt(1);
 }
 
-void frmLog::comPerPage_Click(int index) {
-    userSettings.perPageLog = index <= 0 ? 30000 : comPerPage->itemText(index).toInt();
-    if (!m_suppressReload)
-        showListAt(1);
-}
-
-void frmLog::chooseSearchType(const QString& field) {
-    m_searchField = field;
-    toolbarSearch->setText(field == u"Event" ? QStringLiteral("事件") : QStringLiteral("用户名"));
-}
-
-void frmLog::txtKeyWord_Change(const QString& text) {
-    if (!text.isEmpty()) {
-        cmdClear->setVisible(true);
-        cmdSearch->setEnabled(currUserLevel >= SuperAdministrator);
-        m_typingPending = true;
-        return;
-    }
-    cmdClear->setVisible(false);
-    cmdSearch->setEnabled(false);
+void frmLog::txtKeyWord_Emptied() {
     if (!m_typingPending && !m_suppressReload)
         showListAt(1);
 }
 
+// The bar has the word in force.
 void frmLog::cmdSearch_Click() {
-    const QString typed = txtKeyWord->text();
-    if (!checkQuote(typed))
-        return;
-    m_keyWord = typed;
+    const QString typed = picSearch->word();
     showListAt(1);
     m_typingPending = false;
     saveRecentValue(QStringLiteral("searchHistoryLog"), typed.trimmed(), 20);
-}
-
-void frmLog::cmdClear_Click() {
-    m_keyWord.clear();
-    txtKeyWord->clear();
 }
 
 void frmLog::applyShowSearch(bool shown) {

@@ -5,6 +5,7 @@
 #include "ControlName.h"
 #include "Help.h"
 #include "HighlightedRow.h"
+#include "ListSearchBar.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
@@ -15,14 +16,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -33,12 +32,6 @@
 
 namespace {
 
-frmMain* openWindow = nullptr;
-
-const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",
-                                     "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
-                                     "200", "300", "400", "500", "600", "700", "1000"};
-
 const int kHelpTopic = 2;
 
 } // namespace
@@ -48,7 +41,6 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     Help::setTopic(this, kHelpTopic);
-    openWindow = this;
     buildWidgets();
     buildMenus();
     buildToolBar();
@@ -68,15 +60,6 @@ frmMain::frmMain(QWidget* parent)
         openRegistered(QStringLiteral("frmHistory"));
     });
     resize(1024, 700);
-}
-
-frmMain::~frmMain() {
-    if (openWindow == this)
-        openWindow = nullptr;
-}
-
-frmMain* frmMain::instance() {
-    return openWindow;
 }
 
 QHash<QString, frmMain::Opener>& frmMain::openers() {
@@ -132,70 +115,20 @@ void frmMain::buildWidgets() {
             [this](const QPoint& at) { showClassMenu(TreeView->viewport()->mapToGlobal(at)); });
 
     // The search bar above the list.
-    picSearch = new QWidget;
-    picSearch->setObjectName(QStringLiteral("picSearch"));
-    comSelect = new QComboBox;
-    comSelect->addItems({QStringLiteral("显示全部"), QStringLiteral("正常状态"), QStringLiteral("暂停状态")});
-    comPerPage = new QComboBox;
-    comPerPage->addItem(QStringLiteral("显示全部"));
-    for (const char* item : kPerPageItems)
-        comPerPage->addItem(QString::fromLatin1(item));
-    lblPage = new QLabel;
-    toolbarSearch = new QToolButton;
-    toolbarSearch->setPopupMode(QToolButton::InstantPopup);
-    toolbarSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolbarSearch->setIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
-    toolbarSearch->setText(QStringLiteral("搜索方式"));
-    toolbarSearch->setToolTip(QStringLiteral("点右边的三角形，选择搜索方式"));
-    auto* fieldMenu = new QMenu(toolbarSearch);
-    for (const SupplierListQuery::SearchField& field : SupplierListQuery::searchFields()) {
-        QAction* item = fieldMenu->addAction(field.caption);
-        connect(item, &QAction::triggered, this,
-                [this, field] { chooseSearchField(field.column, field.caption); });
-    }
-    fieldMenu->addSeparator();
-    QAction* senior = fieldMenu->addAction(QStringLiteral("高级搜索(&F)  Ctrl+F"));
+    picSearch = new ListSearchBar(
+        {QStringLiteral("显示全部"), QStringLiteral("正常状态"), QStringLiteral("暂停状态")}, {});
+    lblPage = picSearch->pageLabel();
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    for (const SupplierListQuery::SearchField& field : SupplierListQuery::searchFields())
+        picSearch->addField(field.column, field.caption);
+    picSearch->fieldMenu()->addSeparator();
+    QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&F)  Ctrl+F"));
     connect(senior, &QAction::triggered, this, [this] { openRegistered(QStringLiteral("frmMainSearch")); });
     senior->setEnabled(hasWindow(QStringLiteral("frmMainSearch")));
-    toolbarSearch->setMenu(fieldMenu);
-    txtKeyWord = new QLineEdit;
-    txtKeyWord->setObjectName(QStringLiteral("txtKeyWord"));
-    txtKeyWord->installEventFilter(this);
-    cmdClear = new QPushButton(QStringLiteral("×"));
-    cmdClear->setFlat(true);
-    cmdClear->setToolTip(QStringLiteral("清空搜索文字"));
-    cmdClear->setVisible(false);
-    cmdClear->setFixedWidth(28);
-    cmdSearch = new QPushButton(QStringLiteral("马上搜索"));
-    cmdSearch->setFlat(true);
-    cmdSearch->setEnabled(false);
-
-    auto* searchLayout = new QHBoxLayout(picSearch);
-    searchLayout->setContentsMargins(4, 2, 4, 2);
-    searchLayout->addWidget(comSelect);
-    searchLayout->addWidget(new QLabel(QStringLiteral("每页显示")));
-    searchLayout->addWidget(comPerPage);
-    searchLayout->addWidget(new QLabel(QStringLiteral("条")));
-    searchLayout->addSpacing(8);
-    searchLayout->addWidget(lblPage);
-    searchLayout->addStretch();
-    searchLayout->addWidget(toolbarSearch);
-    searchLayout->addWidget(txtKeyWord);
-    searchLayout->addWidget(cmdClear);
-    searchLayout->addWidget(cmdSearch);
-    txtKeyWord->setMinimumWidth(160);
-    NAME_CONTROL(comSelect);
-    NAME_CONTROL(comPerPage);
-    NAME_CONTROL(lblPage);
-    NAME_CONTROL(toolbarSearch);
-    NAME_CONTROL(cmdClear);
-    NAME_CONTROL(cmdSearch);
-
-    connect(comSelect, &QComboBox::activated, this, &frmMain::comSelect_Click);
-    connect(comPerPage, &QComboBox::activated, this, &frmMain::comPerPage_Click);
-    connect(txtKeyWord, &QLineEdit::textChanged, this, &frmMain::txtKeyWord_Change);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmMain::cmdSearch_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmMain::cmdClear_Click);
+    connect(picSearch->filterBox(), &QComboBox::activated, this, &frmMain::comSelect_Click);
+    connect(picSearch, &ListSearchBar::rowsPerPageChosen, this, &frmMain::comPerPage_Click);
+    connect(picSearch, &ListSearchBar::wordEmptied, this, &frmMain::txtKeyWord_Emptied);
+    connect(picSearch, &ListSearchBar::searchRequested, this, &frmMain::cmdSearch_Click);
 
     // The list: details in a report view, the icon and list modes in a list view over the same rows.
     lstView = new ListView;
@@ -225,12 +158,7 @@ void frmMain::buildWidgets() {
     m_listStack->addWidget(lstView);
     m_listStack->addWidget(lstIcons);
 
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(2);
-    rightLayout->addWidget(picSearch);
-    rightLayout->addWidget(m_listStack, 1);
+    QWidget* right = picSearch->placeAbove(m_listStack, QMargins());
 
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("picVer"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SingleInstance.h"
 #include "SqlQuery.h"
 #include "SteppedList.h"
 #include "SupplierListFilter.h"
@@ -10,20 +11,17 @@
 #include <functional>
 
 class HighlightedRow;
+class ListSearchBar;
 class ListView;
 class PicturePanel;
 class QAction;
 class QActionGroup;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QMenu;
 class QProgressBar;
-class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class frmLogin;
@@ -31,14 +29,10 @@ class frmLogin;
 // The main window, the hub of the program: the category tree, the supplier
 // list with its search bar and paging, the menus and toolbar that open every
 // other window. Opened by a successful login; closed by exit or log-off.
-class frmMain : public QMainWindow, public SteppedList {
+class frmMain : public QMainWindow, public SteppedList, public SingleInstance<frmMain> {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
-
-    // The one main window while it is open.
-    static frmMain* instance();
 
     // Windows of other parts of the program register how they open; a
     // command whose window is not registered stays disabled.
@@ -200,11 +194,9 @@ private:
     void onListCurrentChanged();
     void showSupplierMenu(const QPoint& globalPosition);
     void comSelect_Click(int index);
-    void comPerPage_Click(int index);
-    void chooseSearchField(const QString& column, const QString& caption);
-    void txtKeyWord_Change(const QString& text);
+    void comPerPage_Click(qint64 rows);
+    void txtKeyWord_Emptied();
     void cmdSearch_Click();
-    void cmdClear_Click();
     void m_SelCol_Click();
     void selectRow(qint64 row);
     int rowCount() const;
@@ -252,14 +244,8 @@ private:
     QTreeWidget* TreeView;
     ListView* lstView;
     QListView* lstIcons;
-    QComboBox* comSelect;
-    QComboBox* comPerPage;
+    ListSearchBar* picSearch;
     QLabel* lblPage;
-    QToolButton* toolbarSearch;
-    QLineEdit* txtKeyWord;
-    QPushButton* cmdSearch;
-    QPushButton* cmdClear;
-    QWidget* picSearch;
     PicturePanel* picBack;
     QProgressBar* ProgressBar;
 
@@ -276,9 +262,6 @@ private:
     QList<QTreeWidgetItem*> m_nodeOrder;
 
     QList<qint64> clipboardIDs;
-    int listMode = 0;
-    QString searchField;
-    QString searchKeyword;
     bool ignoreComboClick = true;
     bool treeClickedOnce = false;
     QTreeWidgetItem* m_bigNode = nullptr;

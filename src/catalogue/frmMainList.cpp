@@ -7,9 +7,9 @@
 #include "Database.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
-#include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
+#include "ListSearchBar.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "SupplierListFilter.h"
@@ -47,9 +47,9 @@ void frmMain::showList(qint64& thePage) {
         const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(*dbConn, lstView->columnKeys());
         lstView->arrangeColumnsByTag();
 
-        const SupplierListFilter filter{SQL, listMode, searchField, searchKeyword};
+        const SupplierListFilter filter{SQL, picSearch->mode(), picSearch->field(), picSearch->word()};
         const SqlQuery query = filter.query();
-        if (listMode == SupplierListFilter::AdvancedSearch)
+        if (filter.listMode == SupplierListFilter::AdvancedSearch)
             m_statusPanels[0]->setText(QStringLiteral("高级搜索"));
         runningSql = query.selectText();
         outSQL = query;
@@ -195,14 +195,14 @@ void frmMain::updatePagingCommands() {
 }
 
 void frmMain::changeModeToSenior() {
-    listMode = SupplierListFilter::AdvancedSearch;
+    picSearch->setMode(SupplierListFilter::AdvancedSearch);
 }
 
 void frmMain::resetSearch() {
-    listMode = SupplierListFilter::AllSuppliers;
-    searchKeyword.clear();
+    picSearch->setMode(SupplierListFilter::AllSuppliers);
+    picSearch->setWord({});
     ignoreComboClick = true;
-    comSelect->setCurrentIndex(0);
+    picSearch->filterBox()->setCurrentIndex(0);
     ignoreComboClick = false;
 }
 
@@ -214,55 +214,34 @@ void frmMain::m_Page_Click(int index) {
 void frmMain::comSelect_Click(int index) {
     if (ignoreComboClick)
         return;
-    if (listMode == SupplierListFilter::AdvancedSearch) {
+    if (picSearch->mode() == SupplierListFilter::AdvancedSearch) {
         currBig = currSmall = 0;
         TreeView_NodeClick(m_currNode ? m_currNode : nodeByKey(QStringLiteral("A")));
         return;
     }
-    if (index == listMode)
-        return;
-    searchKeyword.clear();
-    listMode = index;
-    showListAt(1);
+    if (picSearch->chooseFilter(index))
+        showListAt(1);
 }
 
-void frmMain::comPerPage_Click(int index) {
+void frmMain::comPerPage_Click(qint64 rows) {
     if (ignoreComboClick)
         return;
-    comPerPage->setEnabled(false);
-    userSettings.perPageMain = index == 0 ? 30000 : comPerPage->itemText(index).toInt();
+    QComboBox* box = picSearch->rowsPerPageBox();
+    box->setEnabled(false);
+    userSettings.perPageMain = qint32(rows);
     showListAt(1);
-    comPerPage->setEnabled(true);
-    comPerPage->setFocus();
+    box->setEnabled(true);
+    box->setFocus();
 }
 
-void frmMain::chooseSearchField(const QString& column, const QString& caption) {
-    searchField = column;
-    toolbarSearch->setText(caption);
-}
-
-void frmMain::txtKeyWord_Change(const QString& text) {
-    if (!text.isEmpty()) {
-        cmdClear->setVisible(true);
-        cmdSearch->setEnabled(true);
-        return;
-    }
-    cmdClear->setVisible(false);
-    cmdSearch->setEnabled(false);
-    searchKeyword.clear();
+void frmMain::txtKeyWord_Emptied() {
     if (!m_loading)
         showListAt(1);
 }
 
+// The bar has the word in force.
 void frmMain::cmdSearch_Click() {
-    if (!checkQuote(txtKeyWord->text()))
-        return;
-    searchKeyword = txtKeyWord->text();
     showListAt(1);
-}
-
-void frmMain::cmdClear_Click() {
-    txtKeyWord->clear();
 }
 
 int frmMain::rowCount() const {

@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "ErrorReport.h"
 #include "ListColumns.h"
+#include "ListSearchBar.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
@@ -131,9 +132,9 @@ bool frmMain::loadWindow(frmLogin* login) {
     ignoreComboClick = true;
     treeClickedOnce = false;
     clipboardIDs.clear();
-    listMode = SupplierListFilter::AllSuppliers;
-    searchKeyword.clear();
-    searchField.clear();
+    picSearch->setMode(SupplierListFilter::AllSuppliers);
+    picSearch->setWord({});
+    picSearch->setField({});
     // Rights first: whatever happens below, the window never offers more than the level allows.
     for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
         enableCommand(it.key(), true);
@@ -155,7 +156,7 @@ bool frmMain::loadWindow(frmLogin* login) {
         fillSearchBar();
         command(QStringLiteral("m_ShowSearch"))->setChecked(!userSettings.showMainSearch);
         m_ShowSearch_Click();
-        chooseSearchField(QStringLiteral("Name"), QStringLiteral("供应商名称"));
+        picSearch->chooseField(QStringLiteral("Name"));
         command(QStringLiteral("m_show_Back"))->setChecked(!userSettings.showBack);
         m_show_Back_Click();
         addBackPictureItems();
@@ -216,19 +217,11 @@ bool frmMain::loadUserSettings() {
 }
 
 void frmMain::fillSearchBar() {
-    comSelect->setCurrentIndex(0);
-    if (userSettings.perPageMain == 30000) {
-        comPerPage->setCurrentIndex(0);
-    } else {
-        const int item = comPerPage->findText(QString::number(userSettings.perPageMain));
-        if (item >= 0) {
-            comPerPage->setCurrentIndex(item);
-        } else {
-            // A size the box does not offer falls back to 20 rows, so box and list agree.
-            userSettings.perPageMain = 20;
-            comPerPage->setCurrentIndex(comPerPage->findText(QStringLiteral("20")));
-        }
-    }
+    picSearch->filterBox()->setCurrentIndex(0);
+    // A size the box does not offer falls back to 20 rows, so box and list agree.
+    if (picSearch->itemOfRows(userSettings.perPageMain) < 0)
+        userSettings.perPageMain = 20;
+    picSearch->presetRowsPerPage(userSettings.perPageMain, 20);
 }
 
 void frmMain::changeCaption(const QString& newCaption) {
@@ -453,15 +446,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             if (deleteKey) {
                 deleteClass();
-                return true;
-            }
-        } else if (watched == txtKeyWord && !txtKeyWord->text().isEmpty()) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                cmdSearch_Click();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                cmdClear_Click();
                 return true;
             }
         }

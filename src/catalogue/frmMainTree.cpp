@@ -9,6 +9,7 @@
 #include "HighlightedRow.h"
 #include "InputChecks.h"
 #include "InputDialogs.h"
+#include "ListSearchBar.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "TreeKeys.h"
@@ -111,8 +112,9 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         return;
     try {
         bool changed = false;
-        const bool forced = listMode == SupplierListFilter::AdvancedSearch || m_bigNode == nullptr;
-        if (listMode == SupplierListFilter::AdvancedSearch)
+        const bool advanced = picSearch->mode() == SupplierListFilter::AdvancedSearch;
+        const bool forced = advanced || m_bigNode == nullptr;
+        if (advanced)
             currBig = currSmall = 0;
         const QChar kind = kindOf(node);
         if (kind == u'S') {

@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
+#include "ListSearchBar.h"
 #include "ListView.h"
 #include "MenuStyle.h"
 #include "MessageBox.h"

@@ -43,6 +43,14 @@ ListView::ListView(QWidget* parent)
     setItemDelegate(new ColumnAlignmentDelegate(this));
 }
 
+void ListView::useAsRowList() {
+    setObjectName(QStringLiteral("lstView"));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setIconSize(QSize(16, 16));
+    header()->setSectionsClickable(false);
+}
+
 Qt::Alignment ListView::qtAlignment(int alignment) {
     switch (alignment) {
     case 1:

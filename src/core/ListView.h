@@ -10,6 +10,10 @@ class ListView : public QTreeWidget {
 public:
     explicit ListView(QWidget* parent = nullptr);
 
+    // As the list of a window's rows is set up: named "lstView", no editing in
+    // place, the window's own popup menu, small icons, headers that are not buttons.
+    void useAsRowList();
+
     struct Column {
         QString key;
         QString caption;

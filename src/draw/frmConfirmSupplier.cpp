@@ -30,17 +30,12 @@
 #include <QVBoxLayout>
 #include <climits>
 
-namespace {
-
-frmConfirmSupplier* g_instance = nullptr;
-
-} // namespace
-
 frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_owner(owner) {
-    g_instance = this;
+    , m_owner(owner)
+    , m_place{userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
+              userSettings.ConfirmHeight, userSettings.ConfirmWS} {
     setObjectName(QStringLiteral("frmConfirmSupplier"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("供应商确认"));
@@ -102,15 +97,6 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     Form_Load();
 }
 
-frmConfirmSupplier::~frmConfirmSupplier() {
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-frmConfirmSupplier* frmConfirmSupplier::instance() {
-    return g_instance;
-}
-
 void frmConfirmSupplier::buildToolBar() {
     Toolbar1 = new QToolBar;
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -145,12 +131,7 @@ QAction* frmConfirmSupplier::button(const QString& key) const {
 
 void frmConfirmSupplier::buildList() {
     lstView = new ListView;
-    lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstView->setIconSize(QSize(16, 16));
-    lstView->header()->setSectionsClickable(false);
+    lstView->useAsRowList();
     // View, Print and the condition act on the highlighted row and follow it.
     m_highlight = new HighlightedRow(lstView);
     connect(m_highlight, &HighlightedRow::changed, this, &frmConfirmSupplier::onHighlightChanged);
@@ -159,7 +140,7 @@ void frmConfirmSupplier::buildList() {
 }
 
 void frmConfirmSupplier::Form_Load() {
-    applyStoredGeometry();
+    applyStoredGeometry(this, m_place);
     try {
         buildColumns();
     } catch (const AppError& error) {
@@ -187,21 +168,11 @@ void frmConfirmSupplier::buildColumns() {
     lstView->arrangeColumnsByTag();
 }
 
-void frmConfirmSupplier::applyStoredGeometry() {
-    ::applyStoredGeometry(this, {userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
-                                 userSettings.ConfirmHeight, userSettings.ConfirmWS});
-}
-
-void frmConfirmSupplier::storeGeometry() {
-    storeWindowGeometry(this, {userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
-                               userSettings.ConfirmHeight, userSettings.ConfirmWS});
-}
-
 void frmConfirmSupplier::closeEvent(QCloseEvent* event) {
     // Unsaved ticks are dropped without asking.
     if (m_viewer)
         m_viewer->close();
-    storeGeometry();
+    storeWindowGeometry(this, m_place);
     if (m_owner)
         m_owner->setEnabled(true);
     event->accept();

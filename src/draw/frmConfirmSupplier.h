@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ListView.h"
+#include "SingleInstance.h"
+#include "WindowGeometry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,16 +23,12 @@ class frmConfirmSupplierCondition;
 // with a tick for those who confirmed, which Save stores. Its opener fills the
 // list and shows it over its own window, which stays disabled until this one
 // closes.
-class frmConfirmSupplier : public QWidget {
+class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier> {
     Q_OBJECT
 public:
     // `owner` is enabled again when the window closes; it is not the window's parent,
     // so that disabling it leaves this window usable.
     explicit frmConfirmSupplier(QWidget* owner = nullptr);
-    ~frmConfirmSupplier() override;
-
-    // The open confirmation window, or null.
-    static frmConfirmSupplier* instance();
 
     // Item data roles of column 0 of each row.
     enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
@@ -86,8 +84,6 @@ private:
     void buildList();
     void Form_Load();
     void buildColumns();
-    void applyStoredGeometry();
-    void storeGeometry();
     bool handleKey(QObject* watched, const QKeyEvent* key);
     void onHighlightChanged();
     void toggleCurrentTick();
@@ -102,6 +98,7 @@ private:
     void setBusy(bool busy);
 
     QPointer<QWidget> m_owner;
+    const StoredGeometry m_place;
     frmConfirmSupplierCondition* m_viewer = nullptr;
     HighlightedRow* m_highlight = nullptr;
     QWidget* m_logo = nullptr;

@@ -2,40 +2,25 @@
 #include "frmHistory.h"
 
 #include "Help.h"
+#include "HighlightedRow.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
-#include "HighlightedRow.h"
 #include "ListView.h"
 #include "MenuIcons.h"
-#include "WindowGeometry.h"
+#include "UserSettings.h"
 #include "frmMain.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-namespace {
-
-frmHistory* openWindow = nullptr;
-
-const char* const kPerPageItems[] = {"15",  "20",  "25",  "30",  "33",  "35",  "36",  "37",
-                                     "38",  "40",  "50",  "60",  "70",  "80",  "100", "150",
-                                     "200", "300", "400", "500", "600", "700", "1000"};
-
-} // namespace
 
 QHash<QString, frmHistory::Command>& frmHistory::commands() {
     static QHash<QString, Command> registered;
@@ -50,56 +35,24 @@ bool frmHistory::hasCommand(const QString& name) {
     return commands().contains(name);
 }
 
-frmHistory* frmHistory::instance() {
-    return openWindow;
-}
-
 void frmHistory::openOver(frmMain* owner) {
-    if (openWindow) {
-        openWindow->showNormal();
-        openWindow->raise();
-        openWindow->activateWindow();
-        return;
-    }
-    if (owner)
-        owner->setEnabled(false);
-    auto* window = new frmHistory(owner);
-    window->loadWindow();
-    // The list has the keys: Enter, Delete, Esc and the menu key act on its rows.
-    window->lstView->setFocus();
+    ListWindow::openOver<frmHistory>(owner);
 }
 
 frmHistory::frmHistory(frmMain* owner)
-    : QMainWindow(nullptr)
-    , m_owner(owner) {
+    : ListWindow(owner,
+                 {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
+                  userSettings.HistoryHeight, userSettings.HistoryWS},
+                 QStringLiteral("Project"), {}, {}) {
     setObjectName(QStringLiteral("frmHistory"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("历史抽签"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));
     Help::setTopic(this, 10);
-    openWindow = this;
     buildWidgets();
     buildMenus();
     buildToolBar();
     buildStatusBar();
     connectPopupMenu();
-    // The main window owns this window without being its parent.
-    if (owner) {
-        keepAboveOwner(this, owner);
-        connect(owner, &QObject::destroyed, this, [this] {
-            m_owner = nullptr;
-            delete this;
-        });
-    }
-}
-
-frmHistory::~frmHistory() {
-    if (openWindow == this)
-        openWindow = nullptr;
-}
-
-QAction* frmHistory::command(const QString& name) const {
-    return m_commands.value(name);
 }
 
 QString frmHistory::statusText(int panel) const {
@@ -108,97 +61,18 @@ QString frmHistory::statusText(int panel) const {
 
 void frmHistory::buildWidgets() {
     buildSearchBar();
-    lstView = new ListView;
-    lstView->setObjectName(QStringLiteral("lstView"));
-    lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstView->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstView->setIconSize(QSize(16, 16));
-    lstView->header()->setSectionsClickable(false);
-    lstView->installEventFilter(this);
-    // Every command acts on the highlighted row and is enabled by it, however it got there.
-    m_highlight = new HighlightedRow(lstView);
-    connect(m_highlight, &HighlightedRow::changed, this, &frmHistory::onHighlightChanged);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClickAction(); });
-    connect(lstView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });
-
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 0);
-    layout->setSpacing(2);
-    layout->addWidget(picSearch);
-    layout->addWidget(lstView, 1);
-    setCentralWidget(central);
 }
 
 void frmHistory::buildSearchBar() {
-    picSearch = new QWidget;
-    picSearch->setObjectName(QStringLiteral("picSearch"));
-    comSelect = new QComboBox;
-    comSelect->setObjectName(QStringLiteral("comSelect"));
-    comPerPage = new QComboBox;
-    comPerPage->setObjectName(QStringLiteral("comPerPage"));
-    comPerPage->addItem(QStringLiteral("显示全部"));
-    for (const char* item : kPerPageItems)
-        comPerPage->addItem(QString::fromLatin1(item));
-    Label1 = new QLabel;
-    Label1->setObjectName(QStringLiteral("Label1"));
-
-    toolbarSearch = new QToolButton;
-    toolbarSearch->setObjectName(QStringLiteral("toolbarSearch"));
-    toolbarSearch->setPopupMode(QToolButton::InstantPopup);
-    toolbarSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolbarSearch->setIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
-    toolbarSearch->setToolTip(QStringLiteral("点右边的三角形，选择搜索方式"));
-    auto* fieldMenu = new QMenu(toolbarSearch);
-    for (const HistoryListQuery::SearchField& field : HistoryListQuery::searchFields()) {
-        QAction* item = fieldMenu->addAction(field.caption);
-        item->setObjectName(field.column);
-        m_fieldItems.insert(field.column, item);
-        connect(item, &QAction::triggered, this,
-                [this, item, column = field.column] { chooseSearchField(column, item->text()); });
-    }
-    fieldMenu->addSeparator();
-    QAction* senior = fieldMenu->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
+    picSearch->pageLabel()->setObjectName(QStringLiteral("Label1"));
+    for (const HistoryListQuery::SearchField& field : HistoryListQuery::searchFields())
+        picSearch->addField(field.column, field.caption);
+    picSearch->fieldMenu()->addSeparator();
+    QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
     senior->setObjectName(QStringLiteral("Senior"));
     senior->setEnabled(hasCommand(QStringLiteral("m_SeniorSearch")));
     connect(senior, &QAction::triggered, this, [this] { runCommand(QStringLiteral("m_SeniorSearch")); });
-    toolbarSearch->setMenu(fieldMenu);
-
-    txtKeyWord = new QLineEdit;
-    txtKeyWord->setObjectName(QStringLiteral("txtKeyWord"));
-    txtKeyWord->setMinimumWidth(160);
-    txtKeyWord->installEventFilter(this);
-    cmdClear = new QPushButton(QStringLiteral("×"));
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdClear->setFlat(true);
-    cmdClear->setToolTip(QStringLiteral("清空搜索文字"));
-    cmdClear->setFixedWidth(28);
-    cmdClear->setVisible(false);
-    cmdSearch = new QPushButton(QStringLiteral("马上搜索"));
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setFlat(true);
-    cmdSearch->setEnabled(false);
-
-    auto* layout = new QHBoxLayout(picSearch);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(comSelect);
-    layout->addWidget(new QLabel(QStringLiteral("每页显示")));
-    layout->addWidget(comPerPage);
-    layout->addWidget(new QLabel(QStringLiteral("条")));
-    layout->addSpacing(8);
-    layout->addWidget(Label1);
-    layout->addStretch();
-    layout->addWidget(toolbarSearch);
-    layout->addWidget(txtKeyWord);
-    layout->addWidget(cmdClear);
-    layout->addWidget(cmdSearch);
-
-    connect(comSelect, &QComboBox::activated, this, &frmHistory::comSelect_Click);
-    connect(comPerPage, &QComboBox::activated, this, &frmHistory::comPerPage_Click);
-    connect(txtKeyWord, &QLineEdit::textChanged, this, &frmHistory::txtKeyWord_Change);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmHistory::cmdSearch_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmHistory::cmdClear_Click);
 }
 
 QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString& caption,
@@ -274,11 +148,7 @@ void frmHistory::buildMenus() {
 }
 
 void frmHistory::buildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
-    bar->setObjectName(QStringLiteral("Toolbar1"));
-    bar->setMovable(false);
-    bar->setIconSize(QSize(24, 24));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar* bar = addListToolBar();
     // Each button runs the command of its menu item.
     auto button = [this, bar](const QString& key, const QString& caption, const QString& tip,
                               const QString& picture, const QString& item) {
@@ -335,32 +205,21 @@ void frmHistory::buildToolBar() {
     bar->addSeparator();
     button("Exit", QStringLiteral("关闭"), QStringLiteral("关闭该窗口  Esc"), "EXIT", "m_Exit");
 
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
     lblPage = new QLabel(bar);
     lblPage->setObjectName(QStringLiteral("lblPage"));
-    lblPage->setContentsMargins(0, 0, 12, 0);
-    bar->addWidget(lblPage);
+    addAtRightEnd(bar, lblPage);
 }
 
 void frmHistory::buildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel;
-        m_statusPanels[i]->setTextFormat(Qt::PlainText); // names of classes, projects, users
-        m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_statusPanels[i]->setMinimumWidth(120);
-        bar->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
-    }
+    for (int i = 0; i < 3; ++i)
+        m_statusPanels[i] = addStatusPanel(120, i == 2 ? 1 : 0);
     ProgressBar = new QProgressBar;
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setMaximumWidth(240);
     ProgressBar->setTextVisible(false);
     ProgressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: rgb(10, 36, 106); }"));
     ProgressBar->setVisible(false);
-    bar->addPermanentWidget(ProgressBar);
+    statusBar()->addPermanentWidget(ProgressBar);
 }
 
 void frmHistory::connectPopupMenu() {

@@ -1,35 +1,28 @@
 #pragma once
 
+#include "ListWindow.h"
 #include "ProjectQuery.h"
+#include "SingleInstance.h"
 
 #include <QHash>
-#include <QMainWindow>
 #include <functional>
 
 class HighlightedRow;
-class ListView;
 class QAction;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
-class QToolButton;
 class RecordSet;
 class frmMain;
 
 // The project history: the saved projects one page at a time under a filter,
 // a quick search or an advanced query, and every command on one project.
 // Shown modeless over the main window, which stays disabled until it closes.
-class frmHistory : public QMainWindow {
+class frmHistory : public ListWindow, public SingleInstance<frmHistory> {
     Q_OBJECT
 public:
     explicit frmHistory(frmMain* owner = nullptr);
-    ~frmHistory() override;
 
-    // The open history window, or null.
-    static frmHistory* instance();
     // Disables the main window and shows the history window over it; an open
     // one comes to the front.
     static void openOver(frmMain* owner);
@@ -46,9 +39,7 @@ public:
     enum RowRole { ProjectNumberRole = Qt::UserRole, ArchivedRole = Qt::UserRole + 1 };
 
     // The list.
-    void showList(qint64& thePage);
-    void showListAt(qint64 page) { showList(page); }
-    void changeModeToSenior();
+    void showList(qint64& thePage) override;
     void m_Page_Click(int index);
 
     // Commands on the current project, the highlighted row; each checks for itself that a row is current.
@@ -62,35 +53,19 @@ public:
     void highlightRow(qint64 row);
     // The project number of row `currItem` as stored; empty when no row is current.
     QString currentProjectNumber() const;
-    // The commands by menu item name ("m_Memo", "m_Page(3)") or toolbar key ("tb:Memo", "tbm:First").
-    QAction* command(const QString& name) const;
+    // Its commands go by menu item name ("m_Memo", "m_Page(3)") or toolbar key ("tb:Memo", "tbm:First").
     QString statusText(int panel) const; // 1..3
-    int listMode() const { return m_listMode; }
+    int listMode() const { return picSearch->mode(); }
 
-    // Public state other windows read and write.
+    // Public state other windows read and write; currItem is -1 after a query without rows.
     ProjectQuery SQL;
-    // The highlighted row, from 1; 0 or less: none (-1 after a query without rows).
-    qint64 currItem = 0;
-    qint64 oldItem = 0;
-    qint64 currPage = 1;
-    qint64 pageCount = 1;
-    bool seniorSearchOpened = false;
 
-    ListView* lstView;
-    QWidget* picSearch;
-    QComboBox* comSelect;
-    QComboBox* comPerPage;
-    QLabel* Label1;
     QLabel* lblPage;
-    QToolButton* toolbarSearch;
-    QLineEdit* txtKeyWord;
-    QPushButton* cmdClear;
-    QPushButton* cmdSearch;
     QProgressBar* ProgressBar;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool listKey(const QKeyEvent* key) override;
 
 private:
     // Building the window.
@@ -104,10 +79,7 @@ private:
                         const QKeySequence& shortcut, std::function<void()> handler);
 
     // Load and close.
-    void loadWindow();
-    void applyStoredGeometry();
-    void storeGeometry();
-    void presetRowsPerPage();
+    void loadWindow() override;
     void loadFieldCaptions();
 
     // The list.
@@ -116,21 +88,18 @@ private:
     void writeStatus(qint64 total, bool empty);
     void updatePagingCommands();
     void keepCurrentRow(qint64 wanted);
-    void comSelect_Click(int index);
-    void comPerPage_Click(int index);
-    void chooseSearchField(const QString& column, const QString& caption);
-    void txtKeyWord_Change(const QString& text);
-    void cmdSearch_Click();
-    void cmdClear_Click();
+    void comSelect_Click(int index) override;
+    void comPerPage_Click(qint64 rows) override;
+    void txtKeyWord_Emptied() override;
     void m_SelCol_Click();
     void m_ShowSearch_Click();
     void applyShowSearch(bool shown);
 
     // Commands and their enabling.
-    void onHighlightChanged();
+    void onHighlightChanged() override;
     void enableCommands();
     void doubleClickAction();
-    void popupMenu(const QPoint& globalPosition);
+    void popupMenu(const QPoint& globalPosition) override;
     void enableProjectMenu();
     void enableByArchiveState();
     void setCommandEnabled(const QString& name, bool wanted);
@@ -139,13 +108,6 @@ private:
 
     static QHash<QString, Command>& commands();
 
-    QHash<QString, QAction*> m_commands;
     QLabel* m_statusPanels[3] = {};
-    QHash<QString, QAction*> m_fieldItems;
-    frmMain* m_owner = nullptr;
-    int m_listMode = 0;
-    QString m_searchField;
-    QString m_searchWord;
     bool m_isLoading = false;
-    HighlightedRow* m_highlight = nullptr;
 };

@@ -56,7 +56,7 @@ void frmHistory::setCommandEnabled(const QString& name, bool wanted) {
     if (action)
         action->setEnabled(wanted && isAvailable(name));
     if (name == u"m_SeniorSearch")
-        if (QAction* item = toolbarSearch->menu()->findChild<QAction*>(QStringLiteral("Senior")))
+        if (QAction* item = picSearch->fieldMenu()->findChild<QAction*>(QStringLiteral("Senior")))
             item->setEnabled(wanted && isAvailable(name));
 }
 
@@ -145,42 +145,22 @@ void frmHistory::popupMenu(const QPoint& globalPosition) {
     frmShortCut::instance().popup(QStringLiteral("History"), globalPosition);
 }
 
-bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == lstView) {
-        switch (key->key()) {
-        case Qt::Key_Delete:
-            if (command(QStringLiteral("m_Remove"))->isEnabled())
-                runCommand(QStringLiteral("m_Remove"));
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        case Qt::Key_Menu: {
-            const QRect row = lstView->visualItemRect(lstView->currentItem());
-            popupMenu(lstView->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(8, 8)));
-            return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            doubleClickAction();
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == txtKeyWord && !txtKeyWord->text().isEmpty()) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            cmdSearch_Click();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            cmdClear_Click();
-            return true;
-        }
+bool frmHistory::listKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Delete:
+        if (command(QStringLiteral("m_Remove"))->isEnabled())
+            runCommand(QStringLiteral("m_Remove"));
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        doubleClickAction();
+        return true;
+    default:
+        return false;
     }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmHistory::OutData() {

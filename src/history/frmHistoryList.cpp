@@ -8,7 +8,6 @@
 #include "HighlightedRow.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
-#include "InputChecks.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
 #include "ListView.h"
@@ -18,12 +17,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
+
+namespace {
+
+// The help topic of the page-number prompt.
+const int kPageHelpTopic = 1002;
+
+} // namespace
 
 qint64 frmHistory::rowsPerPage() const {
     return userSettings.perPageHistory > 0 ? userSettings.perPageHistory : 30;
@@ -33,12 +35,13 @@ void frmHistory::showList(qint64& thePage) {
     QString runningSql;
     try {
         lstView->arrangeColumnsByTag();
-        ProjectQuery query = m_listMode == HistoryListQuery::AdvancedSearch
+        const int mode = picSearch->mode();
+        ProjectQuery query = mode == HistoryListQuery::AdvancedSearch
                                  ? SQL
-                                 : HistoryListQuery::listQuery(m_listMode, m_searchField, m_searchWord);
+                                 : HistoryListQuery::listQuery(mode, picSearch->field(), picSearch->word());
         // A junior operator sees only the own projects, whatever the list shows.
         query.ownerName = currUserLevel == JuniorOperator ? currUserName : QString();
-        m_statusPanels[0]->setText(HistoryListQuery::modeText(m_listMode));
+        m_statusPanels[0]->setText(HistoryListQuery::modeText(mode));
         runningSql = query.selectText();
 
         setEnabled(false);
@@ -111,11 +114,12 @@ void frmHistory::writeStatus(qint64 total, bool empty) {
                                    QStringLiteral("页 | 共") + QString::number(pageCount) +
                                    QStringLiteral("页"));
     }
+    QLabel* pages = picSearch->pageLabel();
     lblPage->setText(m_statusPanels[2]->text());
-    Label1->setText(m_statusPanels[2]->text());
+    pages->setText(m_statusPanels[2]->text());
     lblPage->setToolTip(m_statusPanels[1]->text() + QStringLiteral("  ") + m_statusPanels[2]->text() +
                         QStringLiteral("  每页显示:") + QString::number(rowsPerPage()));
-    Label1->setToolTip(m_statusPanels[1]->text());
+    pages->setToolTip(m_statusPanels[1]->text());
 }
 
 void frmHistory::updatePagingCommands() {
@@ -137,67 +141,35 @@ void frmHistory::keepCurrentRow(qint64 wanted) {
         highlightRow(1);
 }
 
-void frmHistory::changeModeToSenior() {
-    m_listMode = HistoryListQuery::AdvancedSearch;
-}
-
 void frmHistory::m_Page_Click(int index) {
-    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, 1002))
-        showListAt(*page);
+    turnPage(index, kPageHelpTopic);
 }
 
 void frmHistory::comSelect_Click(int index) {
     if (m_isLoading)
         return;
-    if (m_listMode == HistoryListQuery::AdvancedSearch) {
+    if (picSearch->mode() == HistoryListQuery::AdvancedSearch) {
         // Leaving the advanced search: all projects, and no quick search until a field is chosen.
-        m_listMode = HistoryListQuery::AllProjects;
-        m_searchWord.clear();
-        m_searchField.clear();
+        picSearch->setMode(HistoryListQuery::AllProjects);
+        picSearch->setWord({});
+        picSearch->setField({});
         showListAt(1);
         return;
     }
-    if (index == m_listMode)
-        return;
-    m_searchWord.clear();
-    m_listMode = index;
-    showListAt(1);
+    if (picSearch->chooseFilter(index))
+        showListAt(1);
 }
 
-void frmHistory::comPerPage_Click(int index) {
+void frmHistory::comPerPage_Click(qint64 rows) {
     if (m_isLoading)
         return;
-    userSettings.perPageHistory = index == 0 ? 30000 : comPerPage->itemText(index).toInt();
+    userSettings.perPageHistory = qint32(rows);
     showListAt(1);
 }
 
-void frmHistory::chooseSearchField(const QString& column, const QString& caption) {
-    m_searchField = column;
-    toolbarSearch->setText(caption);
-}
-
-void frmHistory::txtKeyWord_Change(const QString& text) {
-    if (!text.isEmpty()) {
-        cmdClear->setVisible(true);
-        cmdSearch->setEnabled(true);
-        return;
-    }
-    cmdClear->setVisible(false);
-    cmdSearch->setEnabled(false);
-    m_searchWord.clear();
+void frmHistory::txtKeyWord_Emptied() {
     if (!m_isLoading)
         showListAt(1);
-}
-
-void frmHistory::cmdSearch_Click() {
-    if (!checkQuote(txtKeyWord->text()))
-        return;
-    m_searchWord = txtKeyWord->text();
-    showListAt(1);
-}
-
-void frmHistory::cmdClear_Click() {
-    txtKeyWord->clear();
 }
 
 void frmHistory::m_ShowSearch_Click() {

@@ -20,8 +20,8 @@
 
 void frmHistory::loadWindow() {
     m_isLoading = true;
-    m_listMode = HistoryListQuery::AllProjects;
-    m_searchWord.clear();
+    picSearch->setMode(HistoryListQuery::AllProjects);
+    picSearch->setWord({});
     currPage = 1;
     setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));
     try {
@@ -30,13 +30,14 @@ void frmHistory::loadWindow() {
             // The main window's grid lines and hot tracking, as its list shows them.
             lstView->setStyleSheet(main->listStyleSheet());
         }
-        comSelect->clear();
-        comSelect->addItems(
+        QComboBox* filter = picSearch->filterBox();
+        filter->clear();
+        filter->addItems(
             {QStringLiteral("显示全部"), QStringLiteral("未归档的"), QStringLiteral("已归档的")});
-        comSelect->setCurrentIndex(0);
-        presetRowsPerPage();
+        filter->setCurrentIndex(0);
+        picSearch->presetRowsPerPage(userSettings.perPageHistory, 30);
         applyShowSearch(userSettings.showHistorySearch);
-        chooseSearchField(QStringLiteral("Name"), QStringLiteral("项目名称"));
+        picSearch->chooseField(QStringLiteral("Name"));
         loadListColumns(QStringLiteral("Project"), lstView);
         loadFieldCaptions();
 
@@ -55,49 +56,18 @@ void frmHistory::loadWindow() {
     m_isLoading = false;
 }
 
-void frmHistory::applyStoredGeometry() {
-    ::applyStoredGeometry(this, {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
-                                 userSettings.HistoryHeight, userSettings.HistoryWS});
-    show();
-}
-
-void frmHistory::storeGeometry() {
-    storeWindowGeometry(this, {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
-                               userSettings.HistoryHeight, userSettings.HistoryWS});
-}
-
-void frmHistory::presetRowsPerPage() {
-    if (userSettings.perPageHistory <= 0)
-        userSettings.perPageHistory = 30;
-    if (userSettings.perPageHistory >= 30000) {
-        comPerPage->setCurrentIndex(0);
-        return;
-    }
-    // A stored number the box does not offer still pages by that number.
-    const int item = comPerPage->findText(QString::number(userSettings.perPageHistory));
-    comPerPage->setCurrentIndex(item >= 0 ? item : -1);
-}
-
 void frmHistory::loadFieldCaptions() {
     const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
     if (settings.isEmpty())
         return;
     for (int i = 1; i <= 12; ++i) {
         const QString key = QStringLiteral("P_Field%1").arg(i);
-        if (QAction* item = m_fieldItems.value(key); item && settings.hasColumn(key))
+        if (QAction* item = picSearch->fieldItem(key); item && settings.hasColumn(key))
             item->setText(settings.text(0, key));
     }
 }
 
 void frmHistory::closeEvent(QCloseEvent* event) {
-    // Closing is never refused; a failed store of the layout is reported and the close goes on.
-    try {
-        saveListColumns(QStringLiteral("Project"), lstView);
-    } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("历史抽签--保存列信息"), QString(), nullptr, ReportVariant::Full});
-    }
-    storeGeometry();
-    if (m_owner)
-        m_owner->setEnabled(true);
+    storeOnClose(QStringLiteral("历史抽签--保存列信息"));
     event->accept();
 }

@@ -4,18 +4,15 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ErrorReport.h"
-#include "Help.h"
+#include "FormWidgets.h"
 #include "InputChecks.h"
-#include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "RecentValues.h"
-#include "WindowGeometry.h"
 #include "frmHistory.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,11 +20,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 namespace {
-
-frmHistorySearch* openSearch = nullptr;
 
 const QString kLocation = QStringLiteral("历史抽签--高级搜索");
 
@@ -47,23 +41,6 @@ QTimeEdit* timeBox() {
     return box;
 }
 
-QLabel* caption(const QString& text, QWidget* buddy) {
-    auto* label = new QLabel;
-    // Field captions are labels the office named: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
-
-// The cleaned text of a box, shown in the box too.
-QString cleanBox(QLineEdit* box) {
-    QString typed = box->text();
-    box->setText(cleanInput(typed));
-    return box->text();
-}
-
 std::optional<QDateTime> bound(const OptionalDateEdit* day, const QTimeEdit* time) {
     const std::optional<QDate> date = day->value();
     if (!date)
@@ -73,42 +50,17 @@ std::optional<QDateTime> bound(const OptionalDateEdit* day, const QTimeEdit* tim
 
 } // namespace
 
+frmHistorySearch* frmHistorySearch::showFor(frmHistory* history) {
+    return showOver<frmHistorySearch>(history);
+}
+
 frmHistorySearch::frmHistorySearch(frmHistory* history)
-    : QDialog(history, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001)
     , m_history(history) {
     setObjectName(QStringLiteral("frmHistorySearch"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("高级搜索"));
-    setWindowIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
-    Help::setTopic(this, 1001);
-    openSearch = this;
     buildWidgets();
-}
-
-frmHistorySearch::~frmHistorySearch() {
-    // The flag is cleared when the dialog closes; a dialog destroyed with its
-    // history window has nobody left to tell.
-    if (openSearch == this)
-        openSearch = nullptr;
-}
-
-frmHistorySearch* frmHistorySearch::instance() {
-    return openSearch;
-}
-
-frmHistorySearch* frmHistorySearch::showFor(frmHistory* history) {
-    if (openSearch) {
-        bringToFront(openSearch);
-        return openSearch;
-    }
-    auto* window = new frmHistorySearch(history);
-    history->seniorSearchOpened = true;
-    window->loadWindow();
-    window->adjustSize();
-    window->move(history->geometry().center() - window->rect().center());
-    window->show();
-    return window;
+    if (history)
+        history->seniorSearchOpened = true;
 }
 
 void frmHistorySearch::buildWidgets() {
@@ -133,28 +85,12 @@ void frmHistorySearch::buildWidgets() {
         comF[index]->setEditable(true);
         comF[index]->setInsertPolicy(QComboBox::NoInsert);
         comF[index]->hide();
-        lblField[index] = caption(QString::fromUtf8(kFieldCaptions[i - 1]), txtF[index]);
+        lblField[index] = FormWidgets::fieldLabel(QString::fromUtf8(kFieldCaptions[i - 1]), txtF[index]);
         mirrorTextAndList(txtF[index], comF[index]);
     }
-    cmdClear = new QPushButton(QStringLiteral(" 清空(&C)"));
-    cmdOk = new QPushButton(QStringLiteral(" 确定(&O)"));
-    cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"));
-    for (QPushButton* button : {cmdClear, cmdOk, cmdCancel})
-        button->setAutoDefault(false);
-    cmdOk->setDefault(true);
-
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    int row = 0;
-    auto pair = [&](const QString& left, QWidget* leftBox, const QString& right, QWidget* rightBox) {
-        grid->addWidget(caption(left, leftBox), row, 0);
-        grid->addWidget(leftBox, row, 1);
-        grid->addWidget(caption(right, rightBox), row, 2);
-        grid->addWidget(rightBox, row, 3);
-        ++row;
+    auto pair = [this](const QString& left, QWidget* leftBox, const QString& right, QWidget* rightBox) {
+        addPair(FormWidgets::fieldLabel(left, leftBox), leftBox, FormWidgets::fieldLabel(right, rightBox),
+                rightBox);
     };
     auto moment = [](OptionalDateEdit* day, QTimeEdit* time) {
         auto* box = new QWidget;
@@ -166,43 +102,24 @@ void frmHistorySearch::buildWidgets() {
         return box;
     };
     pair(QStringLiteral("是否归档"), comConfirm, QStringLiteral("项目编号"), txtNo);
-    grid->addWidget(caption(QStringLiteral("项目名称"), txtName), row, 0);
-    grid->addWidget(txtName, row, 1, 1, 3);
-    ++row;
+    addWhole(FormWidgets::fieldLabel(QStringLiteral("项目名称"), txtName), txtName);
     pair(QStringLiteral("评标时间"), moment(D_3, T_3), QStringLiteral("至"), moment(D_4, T_4));
     pair(QStringLiteral("评标地点"), txtAddress, QStringLiteral("抽签人"), txtUserName);
     pair(QStringLiteral("抽签时间"), moment(D_1, T_1), QStringLiteral("至"), moment(D_2, T_2));
-    grid->addWidget(caption(QStringLiteral("备注信息"), txtMemo), row, 0);
-    grid->addWidget(txtMemo, row, 1, 1, 3);
-    ++row;
+    addWhole(FormWidgets::fieldLabel(QStringLiteral("备注信息"), txtMemo), txtMemo);
     for (int i = 1; i <= 12; ++i) {
         const auto index = size_t(i);
         const int column = i % 2 == 1 ? 0 : 2;
-        grid->addWidget(lblField[index], row, column);
-        grid->addWidget(txtF[index], row, column + 1);
-        grid->addWidget(comF[index], row, column + 1);
+        grid()->addWidget(lblField[index], row(), column);
+        grid()->addWidget(txtF[index], row(), column + 1);
+        grid()->addWidget(comF[index], row(), column + 1);
         if (i % 2 == 0)
-            ++row;
+            nextRow();
     }
-
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    finishLayout();
 
     connect(cmdOk, &QPushButton::clicked, this, &frmHistorySearch::cmdOk_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmHistorySearch::cmdClear_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmHistorySearch::reject);
 }
 
 void frmHistorySearch::loadWindow() {
@@ -299,13 +216,8 @@ void frmHistorySearch::cmdOk_Click() {
     m_history->showListAt(1);
 }
 
-void frmHistorySearch::reject() {
-    close();
-}
-
 void frmHistorySearch::closeEvent(QCloseEvent* event) {
     if (m_history)
         m_history->seniorSearchOpened = false;
-    // Accepted here: the dialog's own close handling would route back through reject().
-    event->accept();
+    AdvancedSearchForm::closeEvent(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "AdvancedSearchForm.h"
 #include "ProjectSearchQuery.h"
+#include "SingleInstance.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <array>
 
@@ -10,7 +11,6 @@ class OptionalDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTimeEdit;
 class frmHistory;
 
@@ -18,20 +18,17 @@ class frmHistory;
 // place, drawer, memo, draw and evaluation times and custom fields, handed to
 // the history list as its query. Modeless over the history window; stays open
 // after each search.
-class frmHistorySearch : public QDialog {
+class frmHistorySearch : public AdvancedSearchForm, public SingleInstance<frmHistorySearch> {
     Q_OBJECT
 public:
-    ~frmHistorySearch() override;
+    explicit frmHistorySearch(frmHistory* history);
 
     // Opens the dialog over `history`, or brings the open one to the front with its conditions.
     static frmHistorySearch* showFor(frmHistory* history);
-    static frmHistorySearch* instance();
 
     void setField();
     void cmdOk_Click();
     void cmdClear_Click();
-    // Esc and " 取消(&C)" close the dialog.
-    void reject() override;
 
     // The conditions as the boxes hold them, cleaned.
     ProjectSearchQuery conditions() const;
@@ -53,17 +50,13 @@ public:
     std::array<QLabel*, 13> lblField{}; // 1 to 12
     std::array<QLineEdit*, 13> txtF{};  // 1 to 12
     std::array<QComboBox*, 13> comF{};  // 1 to 12
-    QPushButton* cmdClear;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit frmHistorySearch(frmHistory* history);
     void buildWidgets();
-    void loadWindow();
+    void loadWindow() override;
 
     QPointer<frmHistory> m_history;
 };

@@ -7,18 +7,13 @@
 #include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
-#include "Help.h"
 #include "InputChecks.h"
-#include "MenuIcons.h"
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
 #include "SupplierSearch.h"
-#include "WindowGeometry.h"
 #include "frmMain.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,11 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace {
-
-frmMainSearch* openSearch = nullptr;
 
 const QString kIgnore = QStringLiteral("==忽略==");
 
@@ -45,49 +37,19 @@ void cleanBound(QLineEdit* box) {
     box->setText(number == 0 ? QString() : SupplierRecord::capitalText(number));
 }
 
-void cleanBox(QLineEdit* box) {
-    QString typed = box->text();
-    box->setText(cleanInput(typed));
-}
-
 } // namespace
 
 frmMainSearch::frmMainSearch(frmMain* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : AdvancedSearchForm(owner, QStringLiteral(" 清空(&Z)"), 302)
+    , m_main(owner) {
     setObjectName(QStringLiteral("frmMainSearch"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("高级搜索"));
-    Help::setTopic(this, 302);
-    openSearch = this;
+    if (owner)
+        connect(this, &frmMainSearch::searchChosen, owner, &frmMain::showSearchResult);
     buildWidgets();
 }
 
-frmMainSearch::~frmMainSearch() {
-    if (openSearch == this)
-        openSearch = nullptr;
-}
-
-frmMainSearch* frmMainSearch::instance() {
-    return openSearch;
-}
-
 frmMainSearch* frmMainSearch::showSearch(frmMain* owner) {
-    if (openSearch) {
-        bringToFront(openSearch);
-        return openSearch;
-    }
-    auto* window = new frmMainSearch(owner);
-    window->m_main = owner;
-    if (owner)
-        connect(window, &frmMainSearch::searchChosen, owner, &frmMain::showSearchResult);
-    window->setWindowIcon(MenuIcons::icon(QStringLiteral("SEARCH")));
-    window->loadWindow();
-    window->adjustSize();
-    if (owner)
-        window->move(owner->geometry().center() - window->rect().center());
-    window->show();
-    return window;
+    return showOver<frmMainSearch>(owner);
 }
 
 void frmMainSearch::nameControls() {
@@ -115,9 +77,6 @@ void frmMainSearch::nameControls() {
     NAME_CONTROL(txtIntroduce);
     NAME_CONTROL(txtBound);
     NAME_CONTROL(txtMemo);
-    NAME_CONTROL(cmdClear);
-    NAME_CONTROL(cmdOk);
-    NAME_CONTROL(cmdCancel);
 }
 
 void frmMainSearch::buildWidgets() {
@@ -152,32 +111,12 @@ void frmMainSearch::buildWidgets() {
     txtIntroduce = FormWidgets::lineEdit(1000);
     txtBound = FormWidgets::lineEdit(1000);
     txtMemo = FormWidgets::lineEdit(1000);
-    cmdClear = new QPushButton(QStringLiteral(" 清空(&Z)"));
-    cmdOk = new QPushButton(QStringLiteral(" 确定(&O)"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral(" 取消(&C)"));
-    for (QPushButton* button : {cmdClear, cmdOk, cmdCancel})
-        button->setAutoDefault(false);
     nameControls();
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    int row = 0;
-    auto pair = [&](QLabel* left, QWidget* leftBox, QLabel* right, QWidget* rightBox) {
-        grid->addWidget(left, row, 0);
-        grid->addWidget(leftBox, row, 1);
-        grid->addWidget(right, row, 2);
-        grid->addWidget(rightBox, row, 3);
-        ++row;
+    auto pair = [this](QLabel* left, QWidget* leftBox, QLabel* right, QWidget* rightBox) {
+        addPair(left, leftBox, right, rightBox);
     };
-    auto whole = [&](QLabel* label, QWidget* box) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1, 1, 3);
-        ++row;
-    };
+    auto whole = [this](QLabel* label, QWidget* box) { addWhole(label, box); };
     whole(lblName, txtName);
     pair(FormWidgets::fieldLabel(QStringLiteral("状态:"), comEnabled), comEnabled, lblStar, comStar);
     pair(FormWidgets::fieldLabel(QStringLiteral("大类:"), comBigClass), comBigClass,
@@ -193,10 +132,10 @@ void frmMainSearch::buildWidgets() {
     money->addWidget(new QLabel(QStringLiteral("～")));
     money->addWidget(txtMoney2, 1);
     money->addWidget(new QLabel(QStringLiteral("万")));
-    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金:"), txtMoney), row, 0);
-    grid->addLayout(money, row, 1, 1, 2);
-    grid->addWidget(comMoneyType, row, 3);
-    ++row;
+    grid()->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金:"), txtMoney), row(), 0);
+    grid()->addLayout(money, row(), 1, 1, 2);
+    grid()->addWidget(comMoneyType, row(), 3);
+    nextRow();
     whole(FormWidgets::fieldLabel(QStringLiteral("企业性质:"), comCopProperty), comCopProperty);
     for (int i = 1; i <= 6; i += 2)
         pair(lblU[size_t(i)], txtU[size_t(i)], lblU[size_t(i + 1)], txtU[size_t(i + 1)]);
@@ -205,21 +144,7 @@ void frmMainSearch::buildWidgets() {
     whole(FormWidgets::fieldLabel(QStringLiteral("企业简介:"), txtIntroduce), txtIntroduce);
     whole(FormWidgets::fieldLabel(QStringLiteral("经营范围:"), txtBound), txtBound);
     whole(FormWidgets::fieldLabel(QStringLiteral("备注:"), txtMemo), txtMemo);
-
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    finishLayout();
 
     QList<QComboBox*> lists = {comEnabled, comStar, comBigClass, comSmallClass, comProvince, comCity};
     for (int i = 1; i <= 6; ++i)
@@ -245,7 +170,6 @@ void frmMainSearch::buildWidgets() {
                         {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
         }
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMainSearch::cmdCancel_Click);
 }
 
 void frmMainSearch::loadWindow() {
@@ -462,13 +386,4 @@ void frmMainSearch::cmdOk_Click() {
 
 void frmMainSearch::cmdCancel_Click() {
     close();
-}
-
-void frmMainSearch::reject() {
-    cmdCancel_Click();
-}
-
-void frmMainSearch::closeEvent(QCloseEvent* event) {
-    // Closing forgets the values: the window goes (QDialog's own close would only hide it).
-    event->accept();
 }

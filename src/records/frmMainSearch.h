@@ -1,8 +1,9 @@
 #pragma once
 
+#include "AdvancedSearchForm.h"
+#include "SingleInstance.h"
 #include "SqlQuery.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <array>
 
@@ -10,21 +11,17 @@ class OptionalDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class frmMain;
 struct SupplierSearch;
 
 // The advanced supplier search: up to twenty-seven conditions over a supplier's
 // columns, handed to the main window's list as its query. Stays open so that
 // the conditions can be refined; closing it forgets them.
-class frmMainSearch : public QDialog {
+class frmMainSearch : public AdvancedSearchForm, public SingleInstance<frmMainSearch> {
     Q_OBJECT
 public:
-    ~frmMainSearch() override;
-
     // Opens the window owned by `owner`, or brings the open one forward.
     static frmMainSearch* showSearch(frmMain* owner);
-    static frmMainSearch* instance();
 
     void cmdOk_Click();
     void cmdClear_Click();
@@ -33,22 +30,19 @@ public:
     // The conditions as the boxes hold them now.
     SupplierSearch conditions() const;
 
-    // Esc: as the cancel button.
-    void reject() override;
-
 signals:
     // OK: the list is to show the suppliers that meet these conditions.
     void searchChosen(const SqlQuery& conditions);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class AdvancedSearchForm;
     explicit frmMainSearch(frmMain* owner);
     void buildWidgets();
     void nameControls();
-    void loadWindow();
+    void loadWindow() override;
     void fillProList(int index);
     void choose(QComboBox* box, int index);
     void listChosen(QComboBox* box);
@@ -88,7 +82,4 @@ private:
     QLineEdit* txtIntroduce;
     QLineEdit* txtBound;
     QLineEdit* txtMemo;
-    QPushButton* cmdClear;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
 };

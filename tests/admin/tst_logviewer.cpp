@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "Database.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
@@ -87,8 +88,8 @@ struct LogFixture {
             window->lstView->topLevelItem(row - 1)->setSelected(true);
     }
     static void chooseFilter(frmLog* window, int index) {
-        window->comSelect->setCurrentIndex(index);
-        emit window->comSelect->activated(index);
+        control<QComboBox>(window, "comSelect")->setCurrentIndex(index);
+        emit control<QComboBox>(window, "comSelect")->activated(index);
     }
 
     MainWindowFixture main;
@@ -171,21 +172,21 @@ private slots:
         LogFixture::add("li_ming", 1, "备份数据", "2024-06-09 09:00:00");
         frmLog* window = fixture.open();
         window->searchTypeItem("Event")->trigger();
-        QCOMPARE(window->toolbarSearch->text(), QStringLiteral("事件"));
-        window->txtKeyWord->setText("%");
-        window->cmdSearch->click();
+        QCOMPARE(control<QToolButton>(window, "toolbarSearch")->text(), QStringLiteral("事件"));
+        control<QLineEdit>(window, "txtKeyWord")->setText("%");
+        control<QPushButton>(window, "cmdSearch")->click();
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{1}));
         window->searchTypeItem("userName")->trigger();
-        window->txtKeyWord->setText("_");
-        window->cmdSearch->click();
+        control<QLineEdit>(window, "txtKeyWord")->setText("_");
+        control<QPushButton>(window, "cmdSearch")->click();
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{3}));
         // Another filter drops the word in force; the box keeps its text.
         LogFixture::chooseFilter(window, 2);
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{2, 1}));
-        QCOMPARE(window->txtKeyWord->text(), QStringLiteral("_"));
+        QCOMPARE(control<QLineEdit>(window, "txtKeyWord")->text(), QStringLiteral("_"));
         // An apostrophe is refused with the warning and changes nothing.
-        window->txtKeyWord->setText("a'b");
-        window->cmdSearch->click();
+        control<QLineEdit>(window, "txtKeyWord")->setText("a'b");
+        control<QPushButton>(window, "cmdSearch")->click();
         QCOMPARE(fixture.main.boxes.texts().last(), QStringLiteral("不允许使用英文中的单引号 '"));
         QCOMPARE(window->keyWord(), QString());
     }
@@ -202,7 +203,7 @@ private slots:
         QCOMPARE(window->lstView->topLevelItemCount(), 1000);
         QCOMPARE(LogFixture::listed(window).first(), qint64(40000));
         QCOMPARE(window->statusText(4), QStringLiteral("共 40000 条日志"));
-        QCOMPARE(window->Label3->text(), QStringLiteral("条  第1页 | 共40页"));
+        QCOMPARE(control<QLabel>(window, "Label3")->text(), QStringLiteral("条  第1页 | 共40页"));
         QVERIFY(!window->command("Previous")->isEnabled());
 
         qint64 page = 99;
@@ -232,10 +233,10 @@ private slots:
         userSettings.perPageLog = 0;
         userSettings.showLogSearch = false;
         frmLog* window = fixture.open();
-        QCOMPARE(window->comPerPage->currentText(), QStringLiteral("30"));
+        QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), QStringLiteral("30"));
         QCOMPARE(userSettings.perPageLog, 30);
         QVERIFY(!window->picSearch->isVisibleTo(window));
-        QCOMPARE(window->Label3->text(), QStringLiteral("条  第1页 | 共1页"));
+        QCOMPARE(control<QLabel>(window, "Label3")->text(), QStringLiteral("条  第1页 | 共1页"));
         QCOMPARE(window->statusText(4), QStringLiteral("共 0 条日志"));
         QVERIFY(!window->command("Page")->isVisible());
         QVERIFY(!window->command("Detail")->isEnabled());
@@ -360,8 +361,8 @@ private slots:
         QCOMPARE(fixture.main.boxes.shown().size(), boxes);
         QCOMPARE(LogFixture::remaining().size(), 1);
         QVERIFY(!window->command("Remove")->isEnabled());
-        QVERIFY(window->txtKeyWord->isReadOnly());
-        QCOMPARE(window->txtKeyWord->text(), QStringLiteral("admin"));
+        QVERIFY(control<QLineEdit>(window, "txtKeyWord")->isReadOnly());
+        QCOMPARE(control<QLineEdit>(window, "txtKeyWord")->text(), QStringLiteral("admin"));
         QVERIFY(!window->searchTypeItem("Event")->isEnabled());
     }
 
@@ -529,7 +530,7 @@ private slots:
         search->cmdOk->click();
         QCOMPARE(search->txtContent->text(), QStringLiteral("备份"));
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{2}));
-        QCOMPARE(window->comSelect->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(window, "comSelect")->currentIndex(), 0);
         QVERIFY(search->isVisible());
         // Paging and F5 keep the handed-over query; a filter leaves it.
         window->showListAt(1);

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "InputDialogs.h"
 
@@ -14,22 +15,22 @@ class tst_HistoryList : public QObject {
     Q_OBJECT
 
     static void chooseRowsPerPage(frmHistory* window, const QString& text) {
-        const int item = window->comPerPage->findText(text);
-        window->comPerPage->setCurrentIndex(item);
-        emit window->comPerPage->activated(item);
+        const int item = control<QComboBox>(window, "comPerPage")->findText(text);
+        control<QComboBox>(window, "comPerPage")->setCurrentIndex(item);
+        emit control<QComboBox>(window, "comPerPage")->activated(item);
     }
     static void chooseFilter(frmHistory* window, int index) {
-        window->comSelect->setCurrentIndex(index);
-        emit window->comSelect->activated(index);
+        control<QComboBox>(window, "comSelect")->setCurrentIndex(index);
+        emit control<QComboBox>(window, "comSelect")->activated(index);
     }
     static void chooseField(frmHistory* window, const QString& column) {
-        for (QAction* item : window->toolbarSearch->menu()->actions())
+        for (QAction* item : control<QToolButton>(window, "toolbarSearch")->menu()->actions())
             if (item->objectName() == column)
                 item->trigger();
     }
     static void search(frmHistory* window, const QString& word) {
-        window->txtKeyWord->setText(word);
-        window->cmdSearch->click();
+        control<QLineEdit>(window, "txtKeyWord")->setText(word);
+        control<QPushButton>(window, "cmdSearch")->click();
     }
     struct Paging {
         bool previous, first, next, last;
@@ -100,8 +101,8 @@ private slots:
         QCOMPARE(window->statusText(2), count);
         QCOMPARE(window->statusText(3), pages);
         QCOMPARE(window->lblPage->text(), pages);
-        QCOMPARE(window->Label1->text(), pages);
-        QCOMPARE(window->Label1->toolTip(), count);
+        QCOMPARE(control<QLabel>(window, "Label1")->text(), pages);
+        QCOMPARE(control<QLabel>(window, "Label1")->toolTip(), count);
         const Paging state = paging(window);
         QCOMPARE((QList<bool>{state.previous, state.first, state.next, state.last}), commands);
         QVERIFY(window->command("m_Page(6)")->isEnabled());
@@ -116,7 +117,7 @@ private slots:
         f.addProjects(40);
         userSettings.perPageHistory = 0; // a stored 0 pages by 30
         frmHistory* window = f.open();
-        QCOMPARE(window->comPerPage->currentText(), QStringLiteral("30"));
+        QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), QStringLiteral("30"));
         QCOMPARE(window->lstView->topLevelItemCount(), 30);
         chooseRowsPerPage(window, QStringLiteral("显示全部"));
         QCOMPARE(userSettings.perPageHistory, 30000);
@@ -213,7 +214,7 @@ private slots:
         search(window, word);
         QCOMPARE(HistoryFixture::listed(window), rows);
         QVERIFY(window->SQL.where.contains(QStringLiteral("ESCAPE")));
-        window->txtKeyWord->clear(); // an empty box shows every project again
+        control<QLineEdit>(window, "txtKeyWord")->clear(); // an empty box shows every project again
         QCOMPARE(window->lstView->topLevelItemCount(), 6);
     }
 
@@ -230,11 +231,11 @@ private slots:
         HistoryFixture f;
         f.addProject("A1", "办公楼维修");
         frmHistory* window = f.open();
-        QCOMPARE(window->toolbarSearch->text(), QStringLiteral("项目名称"));
+        QCOMPARE(control<QToolButton>(window, "toolbarSearch")->text(), QStringLiteral("项目名称"));
         dbConn->execute(
             "INSERT INTO Project (prjNo, Name, rndTime) VALUES ('B2', 'x', '2030-01-01 00:00:00')");
         chooseField(window, QStringLiteral("userName"));
-        QCOMPARE(window->toolbarSearch->text(), QStringLiteral("抽签人"));
+        QCOMPARE(control<QToolButton>(window, "toolbarSearch")->text(), QStringLiteral("抽签人"));
         QCOMPARE(window->lstView->topLevelItemCount(), 1);
     }
 

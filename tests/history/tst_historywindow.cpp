@@ -115,7 +115,7 @@ private slots:
         HistoryFixture f;
         userSettings.perPageHistory = stored;
         frmHistory* window = f.open();
-        QCOMPARE(window->comPerPage->currentText(), shown);
+        QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), shown);
         QCOMPARE(userSettings.perPageHistory, stored == 0 ? 30 : stored);
     }
 
@@ -202,8 +202,8 @@ private slots:
         registerHistoryWindows();
         const auto restore = qScopeGuard([] { registerHistoryWindows(); });
         QString modified;
-        frmHistory::registerCommand("m_Modify",
-                                    [&modified](frmHistory* window) { modified = window->currentProjectNumber(); });
+        frmHistory::registerCommand(
+            "m_Modify", [&modified](frmHistory* window) { modified = window->currentProjectNumber(); });
         HistoryFixture f;
         userSettings.perPageHistory = 15;
         f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
@@ -236,10 +236,10 @@ private slots:
                  item ? item->data(0, frmHistory::ProjectNumberRole).toString() : QString());
         // No row looks selected that the commands do not act on.
         QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
-        for (const char* name : {"m_Confirm_Supplier", "m_Re_Supplier", "m_Report", "m_Modify", "m_Memo",
-                                 "m_Confirm_Project", "m_Remove", "tb:Confirm_Supplier", "tb:Modify", "tb:Rnd",
-                                 "tb:Report", "tb:Memo", "tb:Confirm_Project", "m_History(2)", "m_History(4)",
-                                 "m_History(6)"})
+        for (const char* name :
+             {"m_Confirm_Supplier", "m_Re_Supplier", "m_Report", "m_Modify", "m_Memo", "m_Confirm_Project",
+              "m_Remove", "tb:Confirm_Supplier", "tb:Modify", "tb:Rnd", "tb:Report", "tb:Memo",
+              "tb:Confirm_Project", "m_History(2)", "m_History(4)", "m_History(6)"})
             QVERIFY2(enabled(name) == (highlighted > 0), name);
         window->command("tb:Modify")->trigger();
         QCOMPARE(modified, item ? item->text(0) : QString());

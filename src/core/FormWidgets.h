@@ -6,7 +6,7 @@ class QLineEdit;
 class QString;
 class QWidget;
 
-// The small widgets the supplier editor and the advanced search are built from.
+// The small widgets the supplier editor and the advanced searches are built from.
 namespace FormWidgets {
 
 QLineEdit* lineEdit(int maxLength);

@@ -1,0 +1,131 @@
+#include "ListWindow.h"
+
+#include "AppError.h"
+#include "ErrorReport.h"
+#include "HighlightedRow.h"
+#include "ListColumns.h"
+#include "ListPaging.h"
+#include "ListView.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+ListWindow::ListWindow(QWidget* owner, const StoredGeometry& place, const QString& columnsTable,
+                       const QStringList& filters, ListSearchBar::Options searchBar)
+    : QMainWindow(nullptr)
+    , m_owner(owner)
+    , m_place(place)
+    , m_columnsTable(columnsTable) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    picSearch = new ListSearchBar(filters, searchBar);
+    lstView = new ListView;
+    lstView->useAsRowList();
+    lstView->installEventFilter(this);
+    m_highlight = new HighlightedRow(lstView);
+    connect(m_highlight, &HighlightedRow::changed, this, [this] { onHighlightChanged(); });
+    connect(lstView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu(lstView->viewport()->mapToGlobal(at)); });
+    connect(picSearch->filterBox(), &QComboBox::activated, this,
+            [this](int index) { comSelect_Click(index); });
+    connect(picSearch, &ListSearchBar::rowsPerPageChosen, this,
+            [this](qint64 rows) { comPerPage_Click(rows); });
+    connect(picSearch, &ListSearchBar::wordEmptied, this, [this] { txtKeyWord_Emptied(); });
+    connect(picSearch, &ListSearchBar::searchRequested, this, [this] { cmdSearch_Click(); });
+
+    setCentralWidget(picSearch->placeAbove(lstView, QMargins(2, 2, 2, 0)));
+
+    if (owner) {
+        keepAboveOwner(this, owner);
+        connect(owner, &QObject::destroyed, this, [this] {
+            m_owner = nullptr;
+            delete this;
+        });
+    }
+}
+
+void ListWindow::bringBack() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void ListWindow::start() {
+    loadWindow();
+    // The list has the keys.
+    lstView->setFocus();
+}
+
+void ListWindow::changeModeToSenior() {
+    picSearch->setMode(ListSearchBar::kAdvancedSearch);
+}
+
+void ListWindow::turnPage(int index, int helpTopic) {
+    if (const std::optional<qint64> page = pageCommandTarget(index, currPage, pageCount, helpTopic))
+        showListAt(*page);
+}
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu) {
+            popupMenuAtCurrentRow();
+            return true;
+        }
+        if (listKey(key))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QToolBar* ListWindow::addListToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar1"));
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return bar;
+}
+
+QLabel* ListWindow::addStatusPanel(int minimumWidth, int stretch) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto* panel = new QLabel;
+    panel->setTextFormat(Qt::PlainText); // names of classes, projects, users
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setMinimumWidth(minimumWidth);
+    bar->addWidget(panel, stretch);
+    return panel;
+}
+
+void ListWindow::addAtRightEnd(QToolBar* bar, QWidget* widget) {
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    widget->setContentsMargins(0, 0, 12, 0);
+    bar->addWidget(widget);
+}
+
+void ListWindow::popupMenuAtCurrentRow() {
+    const QRect row = lstView->visualItemRect(lstView->currentItem());
+    popupMenu(lstView->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint(8, 8)));
+}
+
+void ListWindow::applyStoredGeometry() {
+    ::applyStoredGeometry(this, m_place);
+    show();
+}
+
+void ListWindow::storeOnClose(const QString& location) {
+    // Closing is never refused; a failed store of the layout is reported and the close goes on.
+    try {
+        saveListColumns(m_columnsTable, lstView);
+    } catch (const AppError& error) {
+        reportError(error, {location, QString(), nullptr, ReportVariant::Full});
+    }
+    storeWindowGeometry(this, m_place);
+    if (m_owner)
+        m_owner->setEnabled(true);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ListSearchBar.h"
+#include "WindowGeometry.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class HighlightedRow;
+class ListView;
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QToolBar;
+
+// A list window shown over the window that opened it, which stays disabled
+// until it closes: its list with the search bar above, its size and place kept
+// in the user's settings, and its column layout stored when it closes. One
+// window of a kind is open at a time.
+class ListWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Shows page `thePage` of the list's query; a page past the last shows the
+    // last one, whose number goes back into `thePage`.
+    virtual void showList(qint64& thePage) = 0;
+    void showListAt(qint64 page) { showList(page); }
+    // The list shows an advanced search's query from now on.
+    virtual void changeModeToSenior();
+
+    // The window's commands by name; null for a name it does not have.
+    QAction* command(const QString& name) const { return m_commands.value(name); }
+
+    // State other windows read and write: the highlighted row (from 1; 0 or
+    // less: none), the row that was highlighted before, the page shown, the
+    // number of pages, and whether the advanced search window is open.
+    qint64 currItem = 0;
+    qint64 oldItem = 0;
+    qint64 currPage = 1;
+    qint64 pageCount = 1;
+    bool seniorSearchOpened = false;
+
+    ListView* lstView;
+    ListSearchBar* picSearch;
+
+protected:
+    // `owner` is not the parent, so that disabling it leaves this window usable;
+    // when it goes, this window goes too. `place` names the user's settings
+    // that keep the size and place; `columnsTable` the stored column layout;
+    // `filters` the entries of the search bar's filter box.
+    ListWindow(QWidget* owner, const StoredGeometry& place, const QString& columnsTable,
+               const QStringList& filters, ListSearchBar::Options searchBar);
+
+    // Opens the window over `owner`, or brings the open one back.
+    template <class Window, class Owner> static void openOver(Owner* owner) {
+        if (Window* open = Window::instance()) {
+            static_cast<ListWindow*>(open)->bringBack();
+            return;
+        }
+        if (owner)
+            owner->setEnabled(false);
+        static_cast<ListWindow*>(new Window(owner))->start();
+    }
+
+    virtual void loadWindow() = 0;
+
+    // What the search bar's choices and the list's highlighted row and popup
+    // menu do in each window.
+    virtual void comSelect_Click(int index) = 0;
+    virtual void comPerPage_Click(qint64 rows) = 0;
+    virtual void txtKeyWord_Emptied() = 0;
+    // A search with the word the bar now has in force: the first page.
+    virtual void cmdSearch_Click() { showListAt(1); }
+    virtual void onHighlightChanged() = 0;
+    virtual void popupMenu(const QPoint& globalPosition) = 0;
+    // The popup menu by the keyboard, at the highlighted row.
+    void popupMenuAtCurrentRow();
+    // A key pressed in the list; true when the window used it. The menu key is
+    // the list's own: it pops up the menu.
+    virtual bool listKey(const QKeyEvent* key) = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Previous (0), next (1), first (3), last (4) page and the page prompt (6)
+    // with its help topic.
+    void turnPage(int index, int helpTopic);
+
+    // The window's toolbar ("Toolbar1"): fixed, big icons with their captions under them.
+    QToolBar* addListToolBar();
+    // The next panel of the status bar ("StatusBar1"): sunken, plain text.
+    QLabel* addStatusPanel(int minimumWidth, int stretch);
+    // Puts `widget` at the right end of the toolbar.
+    static void addAtRightEnd(QToolBar* bar, QWidget* widget);
+
+    // Takes the stored size, place and state, and shows the window.
+    void applyStoredGeometry();
+    // Stores the column layout (a failure is reported under `location`) and the
+    // window's size and place, and gives the owner back its use.
+    void storeOnClose(const QString& location);
+
+    // The row the window's commands act on; they follow it, whether a click,
+    // a key or the window itself moved it.
+    HighlightedRow* m_highlight;
+    QHash<QString, QAction*> m_commands;
+
+private:
+    void bringBack();
+    void start();
+
+    QPointer<QWidget> m_owner;
+    StoredGeometry m_place;
+    QString m_columnsTable;
+};
