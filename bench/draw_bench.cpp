@@ -247,7 +247,6 @@ int main(int argc, char* argv[]) {
     std::sort(sizes.begin(), sizes.end());
 
     BenchDataFile file;
-    drawMode = 0;
     qint64 filled = 0;
     for (qint64 size : sizes) {
         QElapsedTimer filling;

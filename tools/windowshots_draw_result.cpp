@@ -38,7 +38,6 @@ void shootResultWindow(const QString& outputFolder) {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
         "'2024-03-01 09:00:00'), ('P_Field2', '公开招标', '2024-03-01 09:00:00');"));
 
-    drawMode = 0;
     frmResult window(frmMain::instance());
     const RecordSet suppliers =
         dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN 9001 AND 9005 ORDER BY ID"));

@@ -20,9 +20,8 @@ void shootProjectEditWindows(const QString& outputFolder) {
         return;
     QApplication::processEvents();
 
-    drawMode = 2;
     {
-        frmResult result(history);
+        frmResult result(history, DrawMode::ModifyProject);
         result.setWindowTitle(QStringLiteral("修改项目信息"));
         ProjectPrefill::showProject(result, ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
         result.alreadySave = true;

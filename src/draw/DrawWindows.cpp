@@ -1,6 +1,5 @@
 #include "DrawWindows.h"
 
-#include "AppState.h"
 #include "Help.h"
 #include "ListView.h"
 #include "frmConfirmSupplier.h"
@@ -11,15 +10,14 @@
 
 void registerDrawWindows() {
     frmMain::registerWindow(QStringLiteral("frmRand2"), [](frmMain* main) {
-        drawMode = 0;
         frmRand2 window(main);
         Help::setTopic(&window, 9);
+        bool saved = false;
+        QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });
         window.exec();
-    });
-    // The main window's close timer after a saved new draw; the opener above deletes the window.
-    frmMain::registerWindow(QStringLiteral("closeRand"), [](frmMain*) {
-        if (frmRand2* window = frmRand2::instance())
-            window->done(QDialog::Rejected);
+        // A saved new draw closes the draw window; the history then shows the new project.
+        if (saved)
+            main->openRegistered(QStringLiteral("frmHistory"));
     });
     frmInfo::registerStepParent(QStringLiteral("frmResult"), [] {
         frmResult* result = frmResult::instance();

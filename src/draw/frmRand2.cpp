@@ -59,9 +59,11 @@ QLineEdit* textBox(int maxLength) {
 
 int frmRand2::rollStep = 0;
 
-frmRand2::frmRand2(QWidget* owner)
+frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_mode(mode),
+      reRndNo(project) {
     setObjectName(QStringLiteral("frmRand2"));
     setWindowTitle(QStringLiteral("随机抽签"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("RND")));
@@ -131,7 +133,7 @@ frmRand2::frmRand2(QWidget* owner)
     Timer1.setInterval(120);
     tmrCloseMe.setInterval(50);
     tmrCloseMe.setSingleShot(true);
-    // After a saved supplementary draw the operator goes back to the project list.
+    // After a saved draw the operator goes on to the project list.
     connect(&tmrCloseMe, &QTimer::timeout, this, &frmRand2::reject);
     connectHandlers();
     loadWindow();

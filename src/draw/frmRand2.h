@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawConditions.h"
+#include "DrawMode.h"
 #include "SupplierDraw.h"
 
 #include <QDialog>
@@ -24,18 +25,20 @@ class frmResult;
 // The draw window: the match and avoid conditions of one draw, the number of
 // suppliers to draw, the rolling display of names and the random pick, which
 // hands the drawn suppliers to the result window. Serves a new draw and a
-// supplementary draw of a saved project (drawMode 1, `reRndNo`).
+// supplementary draw of a saved project (`reRndNo`).
 class frmRand2 : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRand2(QWidget* owner = nullptr);
+    // A supplementary draw names the project it draws more suppliers into.
+    explicit frmRand2(QWidget* owner = nullptr, DrawMode mode = DrawMode::New, const QString& project = QString());
     ~frmRand2() override;
 
     // The open draw window, or null.
     static frmRand2* instance();
 
+    DrawMode mode() const { return m_mode; }
     // The project of a supplementary draw.
-    QString reRndNo;
+    const QString& supplementedProject() const { return reRndNo; }
 
     // Reads both pages into the three results below; cleans the typed texts in their boxes.
     void compileConditions();
@@ -58,7 +61,7 @@ public:
     static int rollStep;
 
     QTimer Timer1;     // the rolling display, 120 ms
-    QTimer tmrCloseMe; // started by the result window after a saved supplementary draw
+    QTimer tmrCloseMe; // started when the result window closes after a saved draw
 
     // Condition controls: index 0 the match side, 1 the avoid side; the custom
     // texts and properties 1..6 match, 7..12 avoid.
@@ -118,6 +121,8 @@ private:
     void showRollingState(bool rolling);
     void fillResult(frmResult& result, const std::vector<qint64>& picked);
 
+    const DrawMode m_mode;
+    const QString reRndNo;
     CompiledConditions m_compiled;
     // The inputs each condition's check box governs, for the tick look.
     QHash<const QCheckBox*, QList<QWidget*>> m_inputsOfBox;

@@ -57,9 +57,10 @@ QLineEdit* projectBox(const QString& text, int maxLength, const QFont& font, con
 
 } // namespace
 
-frmResult::frmResult(QWidget* owner)
+frmResult::frmResult(QWidget* owner, DrawMode mode)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowMaximizeButtonHint) {
+                         Qt::WindowMaximizeButtonHint),
+      m_mode(mode) {
     g_instance = this;
     setObjectName(QStringLiteral("frmResult"));
     setWindowTitle(QStringLiteral("随机抽签"));

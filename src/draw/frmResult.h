@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawMode.h"
 #include "ListView.h"
 #include "ProjectStore.h"
 
@@ -26,15 +27,17 @@ class RecordSet;
 // The result window: where a draw becomes a project. Lists the drawn suppliers
 // in draw order, takes the project's number, title, place and time of
 // evaluation and its twelve custom fields, and saves them; closing it unsaved
-// asks first. Also edits a project's own data (drawMode 2). Always modal.
+// asks first. Also edits a project's own data. Always modal.
 class frmResult : public QDialog {
     Q_OBJECT
 public:
-    explicit frmResult(QWidget* owner = nullptr);
+    explicit frmResult(QWidget* owner = nullptr, DrawMode mode = DrawMode::New);
     ~frmResult() override;
 
     // The open result window, or null.
     static frmResult* instance();
+
+    DrawMode mode() const { return m_mode; }
 
     // One drawn supplier at the end of the list, from row `row` of a
     // "SELECT * FROM Supplier ..." query.
@@ -78,6 +81,9 @@ public:
 signals:
     // After a successful Save, before the window closes.
     void saved();
+    // A new draw was saved and the window is closing: the draw window
+    // closes too.
+    void newDrawSaved();
     // A supplementary draw was saved and the window is closing: the draw
     // window may finish now.
     void supplementaryDrawSaved();
@@ -115,6 +121,7 @@ private:
     void requestClose();
     void renewSelectedPlace();
 
+    const DrawMode m_mode;
     QWidget* m_logo = nullptr;
     QLabel* m_countPanel = nullptr;
     QLabel* m_datePanel = nullptr;

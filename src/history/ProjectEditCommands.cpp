@@ -44,12 +44,11 @@ void m_Modify_Click(frmHistory* history) {
             refuseArchived();
             return;
         }
-        drawMode = 2;
         if (project.isEmpty()) {
             refuseGone();
             return;
         }
-        frmResult result(history);
+        frmResult result(history, DrawMode::ModifyProject);
         result.setWindowTitle(QStringLiteral("修改项目信息"));
         ProjectPrefill::showProject(result, project);
         // Closing without a save keeps the project as it is, without asking.
@@ -85,10 +84,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
         reportError(error, {QStringLiteral("历史抽签--补抽供应商"), QString(), nullptr, ReportVariant::Full});
         return;
     }
-    drawMode = 1;
     bool saved = false;
-    frmRand2 window(history);
-    window.reRndNo = prjNo;
+    frmRand2 window(history, DrawMode::Supplementary, prjNo);
     window.setWindowTitle(QStringLiteral("随机抽签 - 补抽 ") + prjNo.trimmed());
     Help::setTopic(&window, 1005);
     QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });

@@ -1,9 +1,11 @@
 #include "AppState.h"
 #include "DrawPick.h"
+#include "DrawWindows.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
+#include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
 
@@ -226,6 +228,50 @@ private slots:
         QVERIFY(!window.isRolling());
         QVERIFY(!window.Frame1->isVisibleTo(&window));
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"), 0);
+    }
+
+    // A saved new draw closes the draw window, and the history then shows the new project.
+    void savedNewDrawClosesTheDrawWindowThenShowsTheHistory() {
+        MainWindowFixture fixture;
+        registerDrawWindows();
+        bool drawWindowOpenAtHistory = true;
+        int historyOpened = 0;
+        frmMain::registerWindow(QStringLiteral("frmHistory"), [&](frmMain*) {
+            ++historyOpened;
+            drawWindowOpenAtHistory = frmRand2::instance() && frmRand2::instance()->isVisible();
+        });
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            frmRand2* draw = frmRand2::instance();
+            if (!draw || !draw->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            draw->txtNum->setText(QStringLiteral("2"));
+            draw->cmdOK_Click();
+            auto* resultPoll = new QTimer;
+            QObject::connect(resultPoll, &QTimer::timeout, [resultPoll] {
+                frmResult* result = frmResult::instance();
+                if (!result || !result->isVisible())
+                    return;
+                resultPoll->stop();
+                resultPoll->deleteLater();
+                result->txtTitle->setText(QStringLiteral("办公椅采购"));
+                result->txtPrjNo->setText(QStringLiteral("zb-7"));
+                result->Save();
+            });
+            resultPoll->start(10);
+            draw->cmdStop_Click();
+        });
+        poll->start(10);
+        fixture.window->openRegistered(QStringLiteral("frmRand2"));
+        frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain*) {});
+
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'")).integer(0, "n"),
+                 2);
+        QCOMPARE(historyOpened, 1);
+        QVERIFY(!drawWindowOpenAtHistory);
+        QVERIFY(!frmRand2::instance());
     }
 
     void stopRefusesWhenCandidatesWentMeanwhile() {

@@ -83,7 +83,6 @@ void ResultWindowTest::init() {
         "UPDATE Supplier SET Money = 80, moneyType = 0 WHERE ID = 3;"
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '二楼会议室', '2024-01-01 10:00:00'),"
         "('Address', '一楼大厅', '2024-02-01 10:00:00'), ('Address', '三楼会议室', '2023-12-01 10:00:00');"));
-    drawMode = 0;
     viewed().clear();
 }
 
@@ -93,8 +92,7 @@ void ResultWindowTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
-    drawMode = mode;
-    auto window = std::make_unique<frmResult>(m_fixture->window);
+    auto window = std::make_unique<frmResult>(m_fixture->window, DrawMode(mode));
     const RecordSet suppliers = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
     std::vector<qint64> drawn;
     for (const qint64 row : {qint64(2), qint64(0), qint64(1)}) {
@@ -183,6 +181,7 @@ void ResultWindowTest::closingQuestion() {
     auto window = openResult();
     window->txtTitle->setText(QStringLiteral("办公椅采购"));
     window->txtPrjNo->setText(QStringLiteral("zb-1"));
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     m_fixture->boxes.queueAnswer(QMessageBox::StandardButton(answer));
     QTest::keyClick(window->txtTitle, Qt::Key_Escape);
 
@@ -196,18 +195,19 @@ void ResultWindowTest::closingQuestion() {
     QCOMPARE(projectCount(), projects);
     QCOMPARE(window->lstView->topLevelItemCount(), 3);
     // Only a saved new draw hands over to the history window.
-    QCOMPARE(m_fixture->window->tmrCloseRand.isActive(), projects == 1);
+    QCOMPARE(handedOver.count(), projects == 1 ? 1 : 0);
 }
 
 void ResultWindowTest::yesWithRefusedSaveStaysOpen() {
     auto window = openResult();
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     m_fixture->boxes.queueAnswer(QMessageBox::Yes);
     window->reject();
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先填写项目名称！"));
     QVERIFY(window->isVisible());
     QCOMPARE(window->lstView->topLevelItemCount(), 3);
     QCOMPARE(projectCount(), 0);
-    QVERIFY(!m_fixture->window->tmrCloseRand.isActive());
+    QCOMPARE(handedOver.count(), 0);
 
     // The window can still be closed afterwards, asked again.
     m_fixture->boxes.queueAnswer(QMessageBox::No);
@@ -223,6 +223,7 @@ void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
     window->txtPrjNo->setText(QStringLiteral("P-1"));
     window->txtTitle->setText(QStringLiteral("旧项目"));
     QSignalSpy finished(window.get(), &frmResult::supplementaryDrawSaved);
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     QStringList shown;
     frmResult* target = window.get();
     MessageBox::setHandler([&shown, target](const MessageBox::Request& request) {
@@ -242,7 +243,7 @@ void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
     QCOMPARE(finished.count(), 1);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));
-    QVERIFY(!m_fixture->window->tmrCloseRand.isActive());
+    QCOMPARE(handedOver.count(), 0);
 }
 
 void ResultWindowTest::enterOrCtrlSInAnyBoxSaves_data() {

@@ -111,7 +111,6 @@ void SaveDrawTest::init() {
     dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
     m_clock = std::make_unique<FixedClock>(kNow);
     Clock::setInstance(m_clock.get());
-    drawMode = 0;
 }
 
 void SaveDrawTest::cleanup() {
@@ -120,8 +119,7 @@ void SaveDrawTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64>& suppliers) {
-    drawMode = mode;
-    auto window = std::make_unique<frmResult>();
+    auto window = std::make_unique<frmResult>(nullptr, DrawMode(mode));
     for (const qint64 id : suppliers)
         window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();

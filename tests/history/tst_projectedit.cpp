@@ -119,7 +119,7 @@ private slots:
         bool shown = false;
         whenResultShown([&](frmResult* result) {
             shown = true;
-            QCOMPARE(drawMode, 2);
+            QCOMPARE(result->mode(), DrawMode::ModifyProject);
             QCOMPARE(result->windowTitle(), QStringLiteral("修改项目信息"));
             QVERIFY(result->alreadySave);
             QVERIFY(!result->lstView->isVisible());
@@ -178,11 +178,9 @@ private slots:
         window->showList(page);
         window->highlightRow(1);
         dbConn->execute(QStringLiteral("DELETE FROM Project"));
-        drawMode = 0;
         for (const char* command : {"m_Modify", "m_Re_Supplier"})
             window->runCommand(QString::fromLatin1(command));
         QCOMPARE(f.main.boxes.texts(), QStringList(2, QStringLiteral("没有找到相关的项目信息！")));
-        QCOMPARE(drawMode, 2);
         QVERIFY(!frmResult::instance() && !frmRand2::instance());
     }
 
@@ -238,8 +236,7 @@ private slots:
 
         // The same through the window: a clear refusal, the window stays open.
         dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
-        drawMode = mode;
-        frmResult result;
+        frmResult result(nullptr, DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
         result.txtPrjNo->setText(QStringLiteral("P1"));
         result.txtTitle->setText(QStringLiteral("改过的"));
@@ -271,8 +268,8 @@ private slots:
         QList<qint64> picked;
         whenDrawShown([&](frmRand2* draw) {
             captions << draw->windowTitle();
-            QCOMPARE(drawMode, 1);
-            QCOMPARE(draw->reRndNo, QStringLiteral("ZB-9"));
+            QCOMPARE(draw->mode(), DrawMode::Supplementary);
+            QCOMPARE(draw->supplementedProject(), QStringLiteral("ZB-9"));
             draw->txtNum->setText(QStringLiteral("3"));
             draw->cmdOK_Click();
             QVERIFY(draw->isRolling());
