@@ -22,10 +22,7 @@ void shootProjectEditWindows(const QString& outputFolder) {
 
     {
         frmResult result(history, DrawMode::ModifyProject);
-        result.setWindowTitle(QStringLiteral("修改项目信息"));
-        ProjectPrefill::showProject(result, ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
-        result.alreadySave = true;
-        result.setField();
+        result.editProject(ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
         result.show();
         QApplication::processEvents();
         result.grab().save(outputFolder + QStringLiteral("/frmResult_modify.png"));

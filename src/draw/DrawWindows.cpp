@@ -21,8 +21,7 @@ void registerDrawWindows() {
     });
     frmInfo::registerStepParent(QStringLiteral("frmResult"), [] {
         frmResult* result = frmResult::instance();
-        return result ? frmInfo::StepParent{result->lstView, &result->currItem, &result->oldItem}
-                      : frmInfo::StepParent{};
+        return result ? result->supplierSteps() : frmInfo::StepParent{};
     });
     frmInfo::registerStepParent(QStringLiteral("frmConfirmSupplier"), [] {
         frmConfirmSupplier* confirm = frmConfirmSupplier::instance();

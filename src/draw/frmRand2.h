@@ -53,9 +53,6 @@ public:
     void chkBigClass_Click(int side);
     void chkProvince_Click(int side);
 
-    // A supplementary draw's result window opens with the project's own data.
-    void prefillSupplementary(frmResult& result);
-
     bool isRolling() const { return m_rolling; }
     // Positions of the rolling bar, kept from one draw to the next while the program runs.
     static int rollStep;

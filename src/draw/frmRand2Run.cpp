@@ -154,7 +154,7 @@ void frmRand2::cmdStop_Click() {
         result.SQL = m_compiled.recordSql;
         result.txt = m_compiled.conditionText;
         if (m_mode == DrawMode::Supplementary)
-            prefillSupplementary(result);
+            result.showSupplementedProject(reRndNo);
         result.finishFill();
         release();
         showRollingState(false);

@@ -2,6 +2,7 @@
 #include "frmResult.h"
 
 #include "AppState.h"
+#include "ControlNames.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MakerLogo.h"
@@ -71,6 +72,12 @@ frmResult::frmResult(QWidget* owner, DrawMode mode)
     buildDetails();
     buildList();
     buildStatusBar();
+    nameControls({{Toolbar1, "Toolbar1"}, {chkTime, "chkTime"}, {DTDate, "DTDate"}, {DTTime, "DTTime"},
+                  {chkAddr, "chkAddr"}, {cmdSet, "cmdSet"}, {comAddr, "comAddr"}, {lblShowDetail, "lblShowDetail"},
+                  {StatusBar1, "StatusBar1"}});
+    nameControlArray(lblField, "lblField");
+    nameControlArray(txtF, "txtF");
+    nameControlArray(comF, "comF");
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(4, 4, 8, 4);

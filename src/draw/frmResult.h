@@ -2,6 +2,7 @@
 
 #include "DrawMode.h"
 #include "ListView.h"
+#include "frmInfo.h"
 #include "ProjectStore.h"
 
 #include <QDialog>
@@ -46,6 +47,12 @@ public:
     void finishFill();
     // The drawn suppliers' IDs in draw order, as the draw hands them over: Save stores these.
     void setDrawnSuppliers(const std::vector<qint64>& ids);
+    // A saved project's own data for an edit of it: closing unsaved keeps it as it is.
+    void editProject(const RecordSet& project);
+    // A further draw into a saved project keeps the project's number and data.
+    void showSupplementedProject(const QString& prjNo);
+    // Lets the supplier editor step through the drawn suppliers.
+    frmInfo::StepParent supplierSteps();
 
     void Save();
     void setField();
@@ -60,22 +67,6 @@ public:
     qint64 currItem = 0;
     qint64 oldItem = 0;
 
-    QToolBar* Toolbar1;
-    QLineEdit* txtTitle;
-    QLineEdit* txtPrjNo;
-    QCheckBox* chkTime;
-    QDateEdit* DTDate;
-    QTimeEdit* DTTime;
-    QCheckBox* chkAddr;
-    QPushButton* cmdSet;
-    QComboBox* comAddr;
-    QLabel* lblShowDetail;
-    QWidget* fmeDetail;
-    std::array<QLabel*, 13> lblField{}; // 1 to 12
-    std::array<QLineEdit*, 13> txtF{};  // 1 to 12
-    std::array<QComboBox*, 13> comF{};  // 1 to 12
-    ListView* lstView;
-    QStatusBar* StatusBar1;
     QTimer tmrRead;
 
 signals:
@@ -93,6 +84,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolBar* Toolbar1;
+    QLineEdit* txtTitle;
+    QLineEdit* txtPrjNo;
+    QCheckBox* chkTime;
+    QDateEdit* DTDate;
+    QTimeEdit* DTTime;
+    QCheckBox* chkAddr;
+    QPushButton* cmdSet;
+    QComboBox* comAddr;
+    QLabel* lblShowDetail;
+    QWidget* fmeDetail;
+    std::array<QLabel*, 13> lblField{}; // 1 to 12
+    std::array<QLineEdit*, 13> txtF{};  // 1 to 12
+    std::array<QComboBox*, 13> comF{};  // 1 to 12
+    ListView* lstView;
+    QStatusBar* StatusBar1;
+
     // Building and loading (frmResult.cpp).
     void buildToolBar();
     void buildHeader();
@@ -111,6 +119,9 @@ private:
     void showListMenu(const QPoint& position);
     bool handleWindowKey(const QKeyEvent* key);
     void applyPlaceholder(QLineEdit* box, const QString& placeholder, bool focusIn);
+    // Number (and `prjNO`, the number as stored), title, place, evaluation time
+    // and the twelve custom fields from row 0 of `project`.
+    void showProject(const RecordSet& project);
 
     // Saving and closing (frmResultSave.cpp).
     bool saveDraw();

@@ -49,12 +49,7 @@ void m_Modify_Click(frmHistory* history) {
             return;
         }
         frmResult result(history, DrawMode::ModifyProject);
-        result.setWindowTitle(QStringLiteral("修改项目信息"));
-        ProjectPrefill::showProject(result, project);
-        // Closing without a save keeps the project as it is, without asking.
-        result.alreadySave = true;
-        result.setField();
-        result.tmrRead.start();
+        result.editProject(project);
         QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
         result.exec();
     } catch (const AppError& error) {

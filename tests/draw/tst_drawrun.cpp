@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawPick.h"
 #include "DrawWindows.h"
 #include "ListView.h"
@@ -212,8 +213,11 @@ private slots:
         QString caption;
         whenResultShown(
             [&](frmResult* result) {
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    drawn << control<ListView>(result, "lstView")
+                                 ->topLevelItem(row)
+                                 ->data(0, Qt::UserRole)
+                                 .toLongLong();
                 QCOMPARE(result->currItem, 1);
                 QVERIFY(result->txt.startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
                 QCOMPARE(result->SQL,
@@ -256,8 +260,8 @@ private slots:
                     return;
                 resultPoll->stop();
                 resultPoll->deleteLater();
-                result->txtTitle->setText(QStringLiteral("办公椅采购"));
-                result->txtPrjNo->setText(QStringLiteral("zb-7"));
+                control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公椅采购"));
+                control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zb-7"));
                 result->Save();
             });
             resultPoll->start(10);
@@ -267,7 +271,8 @@ private slots:
         fixture.window->openRegistered(QStringLiteral("frmRand2"));
         frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain*) {});
 
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'")).integer(0, "n"),
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'"))
+                     .integer(0, "n"),
                  2);
         QCOMPARE(historyOpened, 1);
         QVERIFY(!drawWindowOpenAtHistory);
@@ -294,8 +299,11 @@ private slots:
         QList<qint64> drawn;
         whenResultShown(
             [&](frmResult* result) {
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    drawn << control<ListView>(result, "lstView")
+                                 ->topLevelItem(row)
+                                 ->data(0, Qt::UserRole)
+                                 .toLongLong();
             },
             fixture.boxes);
         window.cmdStop_Click();

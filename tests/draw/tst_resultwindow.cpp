@@ -2,6 +2,7 @@
 // custom fields, its keys and toolbar, and the closing question.
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "frmResult.h"
@@ -111,17 +112,19 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
     auto window = openResult();
     QCOMPARE(frmResult::instance(), window.get());
     QCOMPARE(window->windowTitle(), QStringLiteral("随机抽签"));
-    QCOMPARE(window->txtTitle->text(), QStringLiteral("项目名称"));
-    QCOMPARE(window->txtPrjNo->text(), QStringLiteral("项目编号"));
-    QCOMPARE(window->DTDate->date(), kNow.date());
-    QCOMPARE(window->DTTime->time(), QTime(10, 0, 0));
-    QVERIFY(window->chkTime->isChecked());
-    QVERIFY(window->chkAddr->isChecked());
-    QCOMPARE(window->comAddr->currentText(), QStringLiteral("一楼大厅")); // the most recently used
-    QVERIFY(window->StatusBar1->findChildren<QLabel*>().first()->text() == QStringLiteral("共选出 3 个"));
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("项目名称"));
+    QCOMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QStringLiteral("项目编号"));
+    QCOMPARE(control<QDateEdit>(window, "DTDate")->date(), kNow.date());
+    QCOMPARE(control<QTimeEdit>(window, "DTTime")->time(), QTime(10, 0, 0));
+    QVERIFY(control<QCheckBox>(window, "chkTime")->isChecked());
+    QVERIFY(control<QCheckBox>(window, "chkAddr")->isChecked());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(),
+             QStringLiteral("一楼大厅")); // the most recently used
+    QVERIFY(control<QStatusBar>(window, "StatusBar1")->findChildren<QLabel*>().first()->text() ==
+            QStringLiteral("共选出 3 个"));
 
     // Draw order, with the row's supplier ID and the columns of the draw.
-    ListView* list = window->lstView;
+    ListView* list = control<ListView>(window, "lstView");
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("联想电脑"));
     QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 4);
@@ -136,8 +139,9 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
 
     // Half a second later the place list is in name order, its text unchanged.
     QTRY_VERIFY(!window->tmrRead.isActive());
-    QCOMPARE(comboItems(window->comAddr), (QStringList{"一楼大厅", "三楼会议室", "二楼会议室"}).toList());
-    QCOMPARE(window->comAddr->currentText(), QStringLiteral("一楼大厅"));
+    QCOMPARE(comboItems(control<QComboBox>(window, "comAddr")),
+             (QStringList{"一楼大厅", "三楼会议室", "二楼会议室"}).toList());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QStringLiteral("一楼大厅"));
 }
 
 void ResultWindowTest::rememberedListsAndCustomFields() {
@@ -147,22 +151,23 @@ void ResultWindowTest::rememberedListsAndCustomFields() {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field2', '邀请招标', '2024-01-01 10:00:00'),"
         "('P_Field2', '  ', '2024-01-02 10:00:00'), ('P_Field2', '公开招标', '2023-01-01 10:00:00');"));
     auto window = openResult();
-    QCOMPARE(window->comAddr->currentText(), QString()); // nothing remembered, nothing proposed
-    QCOMPARE(window->lblField[2]->text(), QStringLiteral("采购方式"));
-    QVERIFY(window->comF[2]->isVisible());
-    QVERIFY(!window->txtF[2]->isVisible());
-    QVERIFY(window->txtF[5]->isVisible());
-    QVERIFY(!window->comF[5]->isVisible());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(),
+             QString()); // nothing remembered, nothing proposed
+    QCOMPARE(control<QLabel>(window, "lblField", 2)->text(), QStringLiteral("采购方式"));
+    QVERIFY(control<QComboBox>(window, "comF", 2)->isVisible());
+    QVERIFY(!control<QLineEdit>(window, "txtF", 2)->isVisible());
+    QVERIFY(control<QLineEdit>(window, "txtF", 5)->isVisible());
+    QVERIFY(!control<QComboBox>(window, "comF", 5)->isVisible());
 
     QTRY_VERIFY(!window->tmrRead.isActive());
-    QCOMPARE(comboItems(window->comF[2]), (QStringList{"公开招标", "邀请招标"}));
-    QCOMPARE(window->comAddr->currentText(), QString());
+    QCOMPARE(comboItems(control<QComboBox>(window, "comF", 2)), (QStringList{"公开招标", "邀请招标"}));
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QString());
 
     // The list and its text box carry the same text both ways.
-    window->comF[2]->setCurrentIndex(1);
-    QCOMPARE(window->txtF[2]->text(), QStringLiteral("邀请招标"));
-    window->txtF[2]->setText(QStringLiteral("竞争性谈判"));
-    QCOMPARE(window->comF[2]->currentText(), QStringLiteral("竞争性谈判"));
+    control<QComboBox>(window, "comF", 2)->setCurrentIndex(1);
+    QCOMPARE(control<QLineEdit>(window, "txtF", 2)->text(), QStringLiteral("邀请招标"));
+    control<QLineEdit>(window, "txtF", 2)->setText(QStringLiteral("竞争性谈判"));
+    QCOMPARE(control<QComboBox>(window, "comF", 2)->currentText(), QStringLiteral("竞争性谈判"));
 }
 
 void ResultWindowTest::closingQuestion_data() {
@@ -179,11 +184,11 @@ void ResultWindowTest::closingQuestion() {
     QFETCH(bool, closed);
     QFETCH(qint64, projects);
     auto window = openResult();
-    window->txtTitle->setText(QStringLiteral("办公椅采购"));
-    window->txtPrjNo->setText(QStringLiteral("zb-1"));
+    control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("办公椅采购"));
+    control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("zb-1"));
     QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     m_fixture->boxes.queueAnswer(QMessageBox::StandardButton(answer));
-    QTest::keyClick(window->txtTitle, Qt::Key_Escape);
+    QTest::keyClick(control<QLineEdit>(window, "txtTitle"), Qt::Key_Escape);
 
     const MessageBox::Request question = m_fixture->boxes.shown().first();
     QCOMPARE(question.text, QStringLiteral("没有保存，要保存抽签结果吗？"));
@@ -193,7 +198,7 @@ void ResultWindowTest::closingQuestion() {
     QCOMPARE(m_fixture->boxes.shown().size(), 1);
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(projectCount(), projects);
-    QCOMPARE(window->lstView->topLevelItemCount(), 3);
+    QCOMPARE(control<ListView>(window, "lstView")->topLevelItemCount(), 3);
     // Only a saved new draw hands over to the history window.
     QCOMPARE(handedOver.count(), projects == 1 ? 1 : 0);
 }
@@ -205,7 +210,7 @@ void ResultWindowTest::yesWithRefusedSaveStaysOpen() {
     window->reject();
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先填写项目名称！"));
     QVERIFY(window->isVisible());
-    QCOMPARE(window->lstView->topLevelItemCount(), 3);
+    QCOMPARE(control<ListView>(window, "lstView")->topLevelItemCount(), 3);
     QCOMPARE(projectCount(), 0);
     QCOMPARE(handedOver.count(), 0);
 
@@ -220,8 +225,8 @@ void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
     dbConn->executeScript(QStringLiteral("INSERT INTO Project (prjNo, Name) VALUES ('P-1', '旧项目');"));
     auto window = openResult(1);
     window->prjNO = QStringLiteral("P-1");
-    window->txtPrjNo->setText(QStringLiteral("P-1"));
-    window->txtTitle->setText(QStringLiteral("旧项目"));
+    control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("P-1"));
+    control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("旧项目"));
     QSignalSpy finished(window.get(), &frmResult::supplementaryDrawSaved);
     QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     QStringList shown;
@@ -258,12 +263,13 @@ void ResultWindowTest::enterOrCtrlSInAnyBoxSaves() {
     QFETCH(QString, box);
     QFETCH(bool, ctrlS);
     auto window = openResult();
-    const QHash<QString, QWidget*> boxes{{QStringLiteral("txtTitle"), window->txtTitle},
-                                         {QStringLiteral("txtPrjNo"), window->txtPrjNo},
-                                         {QStringLiteral("comAddr"), window->comAddr->lineEdit()},
-                                         {QStringLiteral("DTDate"), window->DTDate},
-                                         {QStringLiteral("lstView"), window->lstView},
-                                         {QStringLiteral("txtF"), window->txtF[1]}};
+    const QHash<QString, QWidget*> boxes{
+        {QStringLiteral("txtTitle"), control<QLineEdit>(window, "txtTitle")},
+        {QStringLiteral("txtPrjNo"), control<QLineEdit>(window, "txtPrjNo")},
+        {QStringLiteral("comAddr"), control<QComboBox>(window, "comAddr")->lineEdit()},
+        {QStringLiteral("DTDate"), control<QDateEdit>(window, "DTDate")},
+        {QStringLiteral("lstView"), control<ListView>(window, "lstView")},
+        {QStringLiteral("txtF"), control<QLineEdit>(window, "txtF", 1)}};
     QWidget* target = boxes.value(box);
     if (ctrlS)
         QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
@@ -286,7 +292,7 @@ void ResultWindowTest::viewAndConditionButtons() {
     QCOMPARE(condition.icon, MessageBox::Icon::None);
     QCOMPARE(condition.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    window->lstView->setCurrentItem(nullptr);
+    control<ListView>(window, "lstView")->setCurrentItem(nullptr);
     QCOMPARE(window->currItem, 0);
     window->Toolbar1_ButtonClick(QStringLiteral("View"));
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先选中一个供应商。"));
@@ -296,7 +302,8 @@ void ResultWindowTest::viewAndConditionButtons() {
 void ResultWindowTest::pickedPlaceIsRenewedAtClose() {
     auto window = openResult();
     QTRY_VERIFY(!window->tmrRead.isActive());
-    window->comAddr->setCurrentIndex(window->comAddr->findText(QStringLiteral("三楼会议室")));
+    control<QComboBox>(window, "comAddr")
+        ->setCurrentIndex(control<QComboBox>(window, "comAddr")->findText(QStringLiteral("三楼会议室")));
     m_clock->advanceSeconds(60);
     m_fixture->boxes.queueAnswer(QMessageBox::No);
     window->reject();
@@ -312,15 +319,15 @@ void ResultWindowTest::placeholdersComeBackWhenLeftBlank() {
     auto window = openResult();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->txtPrjNo->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QString());
-    window->txtTitle->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QStringLiteral("项目编号"));
-    QCOMPARE(window->txtTitle->text(), QString());
-    QTest::keyClicks(window->txtTitle, QStringLiteral("Desk"));
-    window->txtPrjNo->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QString());
-    QCOMPARE(window->txtTitle->text(), QStringLiteral("Desk"));
+    control<QLineEdit>(window, "txtPrjNo")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QString());
+    control<QLineEdit>(window, "txtTitle")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QStringLiteral("项目编号"));
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QString());
+    QTest::keyClicks(control<QLineEdit>(window, "txtTitle"), QStringLiteral("Desk"));
+    control<QLineEdit>(window, "txtPrjNo")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QString());
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("Desk"));
 }
 
 QTEST_MAIN(ResultWindowTest)

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawWindows.h"
 #include "HistoryWindows.h"
 #include "ListView.h"
@@ -50,8 +51,8 @@ private slots:
                  when([] { return frmResult::instance() && frmResult::instance()->isVisible(); },
                       [] {
                           frmResult* result = frmResult::instance();
-                          result->txtTitle->setText(QStringLiteral("办公桌椅采购"));
-                          result->txtPrjNo->setText(QStringLiteral("zc-01"));
+                          control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公桌椅采购"));
+                          control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zc-01"));
                           result->Save();
                       });
                  draw->cmdStop_Click();

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "HistoryListQuery.h"
 #include "OptionalDateEdit.h"
@@ -122,22 +123,22 @@ private slots:
             QCOMPARE(result->mode(), DrawMode::ModifyProject);
             QCOMPARE(result->windowTitle(), QStringLiteral("修改项目信息"));
             QVERIFY(result->alreadySave);
-            QVERIFY(!result->lstView->isVisible());
+            QVERIFY(!control<ListView>(result, "lstView")->isVisible());
             QCOMPARE(result->prjNO, QStringLiteral("P1"));
-            QVERIFY(result->txtPrjNo->isEnabled());
-            QCOMPARE(result->txtTitle->text(), QStringLiteral("旧名称"));
-            QVERIFY(!result->chkAddr->isChecked());
-            QCOMPARE(result->comAddr->currentText(), QString());
-            QVERIFY(!result->chkTime->isChecked());
+            QVERIFY(control<QLineEdit>(result, "txtPrjNo")->isEnabled());
+            QCOMPARE(control<QLineEdit>(result, "txtTitle")->text(), QStringLiteral("旧名称"));
+            QVERIFY(!control<QCheckBox>(result, "chkAddr")->isChecked());
+            QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QString());
+            QVERIFY(!control<QCheckBox>(result, "chkTime")->isChecked());
             for (int i = 1; i <= 12; ++i) {
                 const QString expected = i == 3 ? "三" : i == 7 ? "七" : "";
-                QCOMPARE(result->txtF[size_t(i)]->text(), expected);
+                QCOMPARE(control<QLineEdit>(result, "txtF", size_t(i))->text(), expected);
             }
-            result->txtTitle->setText(QStringLiteral("新名称"));
-            result->txtPrjNo->setText(QStringLiteral("p1-new"));
-            result->chkTime->setChecked(true);
-            result->DTDate->setDate(QDate(2024, 6, 1));
-            result->DTTime->setTime(QTime(14, 30));
+            control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("新名称"));
+            control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("p1-new"));
+            control<QCheckBox>(result, "chkTime")->setChecked(true);
+            control<QDateEdit>(result, "DTDate")->setDate(QDate(2024, 6, 1));
+            control<QTimeEdit>(result, "DTTime")->setTime(QTime(14, 30));
             result->Save();
         });
         window->runCommand(QStringLiteral("m_Modify"));
@@ -152,11 +153,11 @@ private slots:
         // A project with a place and a time opens with both ticked.
         window->highlightRow(1);
         whenResultShown([](frmResult* result) {
-            QVERIFY(result->chkAddr->isChecked());
-            QCOMPARE(result->comAddr->currentText(), QStringLiteral("会议室"));
-            QVERIFY(result->chkTime->isChecked());
-            QCOMPARE(result->DTDate->date(), QDate(2024, 5, 1));
-            QCOMPARE(result->DTTime->time(), QTime(9, 30));
+            QVERIFY(control<QCheckBox>(result, "chkAddr")->isChecked());
+            QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QStringLiteral("会议室"));
+            QVERIFY(control<QCheckBox>(result, "chkTime")->isChecked());
+            QCOMPARE(control<QDateEdit>(result, "DTDate")->date(), QDate(2024, 5, 1));
+            QCOMPARE(control<QTimeEdit>(result, "DTTime")->time(), QTime(9, 30));
             result->reject(); // a project edit closes without asking
         });
         f.main.boxes.clear();
@@ -238,8 +239,8 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
         frmResult result(nullptr, DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
-        result.txtPrjNo->setText(QStringLiteral("P1"));
-        result.txtTitle->setText(QStringLiteral("改过的"));
+        control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("P1"));
+        control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("改过的"));
         result.alreadySave = mode == 2;
         archive(QStringLiteral("P1"));
         result.Save();
@@ -276,14 +277,17 @@ private slots:
             whenResultShown([&](frmResult* result) {
                 captions << result->windowTitle();
                 QCOMPARE(result->prjNO, QStringLiteral("ZB-9"));
-                QCOMPARE(result->txtPrjNo->text(), QStringLiteral("ZB-9"));
-                QVERIFY(!result->txtPrjNo->isEnabled());
-                QCOMPARE(result->txtTitle->text(), QStringLiteral("食堂设备采购"));
-                QCOMPARE(result->comAddr->currentText(), QStringLiteral("三楼会议室"));
-                QCOMPARE(result->DTTime->time(), QTime(9, 30));
-                QCOMPARE(result->txtF[2]->text(), QStringLiteral("公开招标"));
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    picked << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                QCOMPARE(control<QLineEdit>(result, "txtPrjNo")->text(), QStringLiteral("ZB-9"));
+                QVERIFY(!control<QLineEdit>(result, "txtPrjNo")->isEnabled());
+                QCOMPARE(control<QLineEdit>(result, "txtTitle")->text(), QStringLiteral("食堂设备采购"));
+                QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QStringLiteral("三楼会议室"));
+                QCOMPARE(control<QTimeEdit>(result, "DTTime")->time(), QTime(9, 30));
+                QCOMPARE(control<QLineEdit>(result, "txtF", 2)->text(), QStringLiteral("公开招标"));
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    picked << control<ListView>(result, "lstView")
+                                  ->topLevelItem(row)
+                                  ->data(0, Qt::UserRole)
+                                  .toLongLong();
                 result->Save();
             });
             draw->cmdStop_Click();
