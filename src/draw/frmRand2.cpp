@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ControlNames.h"
 #include "ChoiceList.h"
 #include "ErrorReport.h"
 #include "MakerLogo.h"
@@ -135,8 +136,36 @@ frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     tmrCloseMe.setSingleShot(true);
     // After a saved draw the operator goes on to the project list.
     connect(&tmrCloseMe, &QTimer::timeout, this, &frmRand2::reject);
+    nameControls();
     connectHandlers();
     loadWindow();
+}
+
+void frmRand2::nameControls() {
+    ::nameControls({{cmdView, "cmdView"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"},
+                    {cmdStop, "cmdStop"}});
+    const std::pair<const std::array<QCheckBox*, 2>&, const char*> checks[] = {
+        {chkBigClass, "chkBigClass"}, {chkSmallClass, "chkSmallClass"}, {chkProvince, "chkProvince"},
+        {chkCity, "chkCity"},         {chkStar, "chkStar"},             {chkCopProperty, "chkCopProperty"},
+        {chkMoney, "chkMoney"},       {chkIntroduce, "chkIntroduce"},   {chkBound, "chkBound"},
+        {chkMemo, "chkMemo"}};
+    for (const auto& [controls, name] : checks)
+        nameControlArray(controls, name);
+    const std::pair<const std::array<QComboBox*, 2>&, const char*> lists[] = {
+        {comBigClass, "comBigClass"}, {comSmallClass, "comSmallClass"},   {comProvince, "comProvince"},
+        {comCity, "comCity"},         {comStar, "comStar"},               {comCopProperty, "comCopProperty"},
+        {comMoneyType, "comMoneyType"}};
+    for (const auto& [controls, name] : lists)
+        nameControlArray(controls, name);
+    const std::pair<const std::array<QLineEdit*, 2>&, const char*> boxes[] = {
+        {txtMoney, "txtMoney"}, {txtMoney2, "txtMoney2"}, {txtIntroduce, "txtIntroduce"},
+        {txtBound, "txtBound"}, {txtMemo, "txtMemo"}};
+    for (const auto& [controls, name] : boxes)
+        nameControlArray(controls, name);
+    nameControlArray(chkU, "chkU");
+    nameControlArray(chkPro, "chkPro");
+    nameControlArray(txtU, "txtU");
+    nameControlArray(comPro, "comPro");
 }
 
 frmRand2::~frmRand2() {

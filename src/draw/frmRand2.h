@@ -60,6 +60,17 @@ public:
     QTimer Timer1;     // the rolling display, 120 ms
     QTimer tmrCloseMe; // started when the result window closes after a saved draw
 
+signals:
+    // A draw was stored from this window's result window.
+    void drawSaved();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Condition controls: index 0 the match side, 1 the avoid side; the custom
     // texts and properties 1..6 match, 7..12 avoid.
     std::array<QCheckBox*, 2> chkBigClass{}, chkSmallClass{}, chkProvince{}, chkCity{}, chkStar{},
@@ -88,18 +99,8 @@ public:
     QProgressBar* ProgressBar;
     QProgressBar* ProgressBar2;
 
-signals:
-    // A draw was stored from this window's result window.
-    void drawSaved();
-
-public slots:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Building and loading (frmRand2.cpp).
+    void nameControls();
     QWidget* buildConditionPage(int side);
     QWidget* buildHintPage();
     QWidget* buildRollingFrame();

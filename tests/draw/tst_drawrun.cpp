@@ -26,6 +26,13 @@ class tst_DrawRun : public QObject {
 
     SeededRandomSource m_random{20261214};
 
+    static QList<QLabel*> rollingLabels(const frmRand2& window) {
+        QList<QLabel*> labels;
+        for (int i = 0; i < 8; ++i)
+            labels << control<QLabel>(window, "lblMove", i);
+        return labels;
+    }
+
     // Runs `inspect` on the result window once it is shown, then closes it without saving.
     static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
         auto* poll = new QTimer;
@@ -101,7 +108,7 @@ private slots:
         QFETCH(QString, message);
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(typed);
+        control<QLineEdit>(window, "txtNum")->setText(typed);
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(), QStringList{message});
         QVERIFY(!window.isRolling());
@@ -110,16 +117,16 @@ private slots:
     void tooFewQualifyingIsRefusedWithBothNumbers() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("5"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("5"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 5，请重新选择抽取条件。"});
         QVERIFY(!window.isRolling());
 
         fixture.boxes.clear();
-        window.chkBigClass[0]->setChecked(true);
-        window.comBigClass[0]->setCurrentIndex(2);
-        window.txtNum->setText(QStringLiteral("2"));
+        control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
+        control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(2);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("2"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 1 小于您想抽取的供应商数 2，请重新选择抽取条件。"});
@@ -130,27 +137,27 @@ private slots:
         frmRand2 window(fixture.window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.txtNum->setFocus();
-        window.txtNum->setText(QStringLiteral("9"));
-        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        control<QLineEdit>(window, "txtNum")->setFocus();
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("9"));
+        QTest::keyClick(control<QLineEdit>(window, "txtNum"), Qt::Key_Return);
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 9，请重新选择抽取条件。"});
-        window.txtNum->setText(QStringLiteral("1"));
-        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
+        QTest::keyClick(control<QLineEdit>(window, "txtNum"), Qt::Key_Return);
         QVERIFY(window.isRolling());
         bool shown = false;
         whenResultShown([&](frmResult*) { shown = true; }, fixture.boxes);
-        QTest::keyClick(window.cmdStop, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(window, "cmdStop"), Qt::Key_Return);
         QVERIFY(shown);
     }
 
     void capitalBoundsAreCheckedBeforeADraw() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.chkMoney[1]->setChecked(true);
-        window.txtMoney[1]->setText(QStringLiteral("200"));
-        window.txtMoney2[1]->setText(QStringLiteral("100"));
-        window.txtNum->setText(QStringLiteral("1"));
+        control<QCheckBox>(window, "chkMoney", 1)->setChecked(true);
+        control<QLineEdit>(window, "txtMoney", 1)->setText(QStringLiteral("200"));
+        control<QLineEdit>(window, "txtMoney2", 1)->setText(QStringLiteral("100"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(), QStringList{"注册资金的下限大于上限，请重新输入。"});
         QVERIFY(!window.isRolling());
@@ -159,21 +166,22 @@ private slots:
     void rollingShowsNamesOrStars() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("2"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("2"));
         const int step = frmRand2::rollStep;
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
         QVERIFY(window.Timer1.isActive());
-        QVERIFY(window.Frame1->isVisibleTo(&window));
-        for (QLabel* label : window.lblMove)
+        QVERIFY(control<QWidget>(window, "Frame1")->isVisibleTo(&window));
+        for (QLabel* label : rollingLabels(window))
             QVERIFY(label->text() == u"***" || label->text() == u"*");
-        window.chkShow->setChecked(true);
+        control<QCheckBox>(window, "chkShow")->setChecked(true);
         window.Timer1_Timer();
         const QStringList enabled = {"华信纸业", "晨光文具", "得力文具", "联想电脑"};
-        for (QLabel* label : window.lblMove)
+        for (QLabel* label : rollingLabels(window))
             QVERIFY2(enabled.contains(label->text()), qPrintable(label->text()));
-        QCOMPARE(frmRand2::rollStep,
-                 (step + 16) > window.ProgressBar->maximum() ? frmRand2::rollStep : step + 16);
+        QCOMPARE(frmRand2::rollStep, (step + 16) > control<QProgressBar>(window, "ProgressBar")->maximum()
+                                         ? frmRand2::rollStep
+                                         : step + 16);
         window.reject();
         QVERIFY(!window.Timer1.isActive());
     }
@@ -185,11 +193,11 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("1"));
-        window.chkShow->setChecked(true);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
+        control<QCheckBox>(window, "chkShow")->setChecked(true);
         window.cmdOK_Click();
         window.Timer1_Timer();
-        for (QLabel* label : window.lblMove) {
+        for (QLabel* label : rollingLabels(window)) {
             QCOMPARE(label->text(), markup);
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }
@@ -204,9 +212,9 @@ private slots:
     void stopPicksDistinctSuppliersInDrawOrder() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.chkBigClass[0]->setChecked(true);
-        window.comBigClass[0]->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
-        window.txtNum->setText(QStringLiteral("3"));
+        control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
+        control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("3"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
         QList<qint64> drawn;
@@ -230,7 +238,7 @@ private slots:
         QCOMPARE(drawn, (QList<qint64>{1, 2, 3}));
         QCOMPARE(caption, QStringLiteral("随机抽签"));
         QVERIFY(!window.isRolling());
-        QVERIFY(!window.Frame1->isVisibleTo(&window));
+        QVERIFY(!control<QWidget>(window, "Frame1")->isVisibleTo(&window));
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"), 0);
     }
 
@@ -251,7 +259,7 @@ private slots:
                 return;
             poll->stop();
             poll->deleteLater();
-            draw->txtNum->setText(QStringLiteral("2"));
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
             draw->cmdOK_Click();
             auto* resultPoll = new QTimer;
             QObject::connect(resultPoll, &QTimer::timeout, [resultPoll] {
@@ -282,7 +290,7 @@ private slots:
     void stopRefusesWhenCandidatesWentMeanwhile() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("4"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("4"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 2"));
@@ -294,7 +302,7 @@ private slots:
 
         // A draw of the three left never picks the paused supplier.
         fixture.boxes.clear();
-        window.txtNum->setText(QStringLiteral("3"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("3"));
         window.cmdOK_Click();
         QList<qint64> drawn;
         whenResultShown(

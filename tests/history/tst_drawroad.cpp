@@ -46,7 +46,7 @@ private slots:
         when([] { return frmRand2::instance() && frmRand2::instance()->isVisible(); },
              [] {
                  frmRand2* draw = frmRand2::instance();
-                 draw->txtNum->setText(QStringLiteral("2"));
+                 control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
                  draw->cmdOK_Click();
                  when([] { return frmResult::instance() && frmResult::instance()->isVisible(); },
                       [] {

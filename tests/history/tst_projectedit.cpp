@@ -132,7 +132,7 @@ private slots:
             QVERIFY(!control<QCheckBox>(result, "chkTime")->isChecked());
             for (int i = 1; i <= 12; ++i) {
                 const QString expected = i == 3 ? "三" : i == 7 ? "七" : "";
-                QCOMPARE(control<QLineEdit>(result, "txtF", size_t(i))->text(), expected);
+                QCOMPARE(control<QLineEdit>(result, "txtF", i)->text(), expected);
             }
             control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("新名称"));
             control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("p1-new"));
@@ -271,7 +271,7 @@ private slots:
             captions << draw->windowTitle();
             QCOMPARE(draw->mode(), DrawMode::Supplementary);
             QCOMPARE(draw->supplementedProject(), QStringLiteral("ZB-9"));
-            draw->txtNum->setText(QStringLiteral("3"));
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("3"));
             draw->cmdOK_Click();
             QVERIFY(draw->isRolling());
             whenResultShown([&](frmResult* result) {
@@ -303,7 +303,7 @@ private slots:
 
         f.main.boxes.clear();
         whenDrawShown([](frmRand2* draw) {
-            draw->txtNum->setText(QStringLiteral("1"));
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("1"));
             draw->cmdOK_Click();
             QVERIFY(!draw->isRolling());
             draw->reject();
