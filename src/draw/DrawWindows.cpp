@@ -25,7 +25,6 @@ void registerDrawWindows() {
     });
     frmInfo::registerStepParent(QStringLiteral("frmConfirmSupplier"), [] {
         frmConfirmSupplier* confirm = frmConfirmSupplier::instance();
-        return confirm ? frmInfo::StepParent{confirm->lstView, &confirm->currItem, &confirm->oldItem}
-                       : frmInfo::StepParent{};
+        return confirm ? confirm->supplierSteps() : frmInfo::StepParent{};
     });
 }

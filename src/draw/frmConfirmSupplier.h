@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "SingleInstance.h"
 #include "WindowGeometry.h"
+#include "frmInfo.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,11 +18,12 @@ class QLabel;
 class QProgressBar;
 class QToolBar;
 class QTreeWidgetItem;
+class RecordSet;
 class frmConfirmSupplierCondition;
 
 // The confirmation of a project's drawn suppliers: one row per drawn supplier
-// with a tick for those who confirmed, which Save stores. Its opener fills the
-// list and shows it over its own window, which stays disabled until this one
+// with a tick for those who confirmed, which Save stores. Its opener names the
+// project and shows it over its own window, which stays disabled until this one
 // closes.
 class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier> {
     Q_OBJECT
@@ -33,7 +35,25 @@ public:
     // Item data roles of column 0 of each row.
     enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
 
-    // Appends a row with the supplier's name; the opener fills its other cells.
+    // The project whose drawn suppliers the window lists.
+    struct Project {
+        QString prjNo;
+        QString name;
+        QString address;
+        QString pbTime;
+        QString rndTime;
+        bool archived = false;
+    };
+    // Told the rows read so far and the rows to read.
+    using Progress = std::function<void(qint64 read, qint64 total)>;
+    // Lists the project's drawn suppliers in draw order, in the user's supplier
+    // columns; a drawn supplier removed from the register since is passed over.
+    // Errors are thrown to the caller.
+    void loadProject(const Project& project, const Progress& progress = {});
+    // Lets the supplier editor step through the drawn suppliers.
+    frmInfo::StepParent supplierSteps();
+
+    // Appends a row with the supplier's name; the window fills its other cells.
     QTreeWidgetItem* addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,
                                     bool confirmed);
     // Makes row `row` (1-based) the current and only selected row.
@@ -66,6 +86,12 @@ public:
     std::function<void()> memoCommand;
     std::function<void()> reloadOwnerList;
 
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* lblCaption;
     QLabel* lblInfo;
     QLabel* lbl1;
@@ -74,11 +100,6 @@ public:
     ListView* lstView;
     QProgressBar* ProgressBar;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building and loading (frmConfirmSupplier.cpp).
     void buildToolBar();
     void buildList();
@@ -89,6 +110,9 @@ private:
     void toggleCurrentTick();
     void chkAll_Click(bool checked);
     void showListMenu(const QPoint& position);
+
+    // Loading a project (frmConfirmSupplierLoad.cpp).
+    void addMailEntry(const RecordSet& supplier);
 
     // Commands (frmConfirmSupplierCommands.cpp).
     qint64 currentSupplierId() const;

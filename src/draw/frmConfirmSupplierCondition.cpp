@@ -37,6 +37,7 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     setModal(false);
 
     Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
     MenuIcons::addToolButtons(Toolbar1, {{"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"},

@@ -15,10 +15,6 @@
 
 namespace {
 
-bool hasCurrentRow(const frmHistory* history) {
-    return history->lstView->topLevelItemCount() > 0 && history->currItem >= 1;
-}
-
 void refuseArchived() {
     MessageBox::show(QStringLiteral("项目已经归档，不允许再修改项目的任何信息！"), QMessageBox::Ok,
                      MessageBox::Icon::Information);
@@ -34,7 +30,7 @@ void refreshList(frmHistory* history) {
 }
 
 void m_Modify_Click(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     bool saved = false;
     try {
@@ -61,7 +57,7 @@ void m_Modify_Click(frmHistory* history) {
 }
 
 void m_Re_Supplier_Click(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     QString prjNo;
     try {

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(!frmRand2::instance());
         QVERIFY(!fixture.window->isEnabled());
         frmHistory* history = frmHistory::instance();
-        QCOMPARE(history->lstView->topLevelItem(0)->text(0), QStringLiteral("ZC-01"));
+        QCOMPARE(control<ListView>(history, "lstView")->topLevelItem(0)->text(0), QStringLiteral("ZC-01"));
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZC-01'"))
                      .integer(0, QStringLiteral("n")),
                  2);

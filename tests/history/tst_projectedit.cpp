@@ -145,7 +145,7 @@ private slots:
         QVERIFY(shown);
         QVERIFY(!frmResult::instance());
         QCOMPARE(HistoryFixture::listed(window), (QStringList{"P2", "P1-NEW"}));
-        QCOMPARE(window->lstView->topLevelItem(1)->text(1), QStringLiteral("新名称"));
+        QCOMPARE(control<ListView>(window, "lstView")->topLevelItem(1)->text(1), QStringLiteral("新名称"));
         QCOMPARE(column("P1-NEW", "pbTime"), QStringLiteral("2024-06-01 14:30:00"));
         QCOMPARE(column("P1-NEW", "P_Field7"), QStringLiteral("七"));
         QCOMPARE(drawnSuppliers("P1-NEW"), QList<qint64>{2});
@@ -251,7 +251,10 @@ private slots:
         // The history list, read again, shows the project archived, and the command refuses it.
         frmHistory* window = f.open();
         window->highlightRow(1);
-        QVERIFY(window->lstView->topLevelItem(0)->data(0, frmHistory::ArchivedRole).toBool());
+        QVERIFY(control<ListView>(window, "lstView")
+                    ->topLevelItem(0)
+                    ->data(0, frmHistory::ArchivedRole)
+                    .toBool());
         window->runCommand(mode == 1 ? QStringLiteral("m_Re_Supplier") : QStringLiteral("m_Modify"));
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
     }
