@@ -42,6 +42,13 @@ public:
     int currRow = 0;  // 1-based; 0 while the list is empty
     int keptRow = 0;
 
+    // While modifying: empty password boxes keep the stored password.
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     QWidget* Picture1;
     QToolBar* Toolbar1;
     ListView* lstView;
@@ -50,17 +57,11 @@ public:
     QLineEdit* txtOld;
     QLineEdit* txtPassword;
     QLineEdit* txtRe;
-    // While modifying: empty password boxes keep the stored password.
     QLabel* lblKeepPassword;
     QComboBox* comClass;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void buildToolBar();
     void buildList();
     void buildEditor();

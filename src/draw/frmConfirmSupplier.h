@@ -86,7 +86,6 @@ public:
     std::function<void()> memoCommand;
     std::function<void()> reloadOwnerList;
 
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "frmConfirmSupplierCondition.h"
 
+#include "ControlNames.h"
 #include "Help.h"
 #include "MenuIcons.h"
 
@@ -77,6 +78,7 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     layout->addWidget(line);
     layout->addLayout(grid, 1);
     setFixedSize(pixels(6600), pixels(4400));
+    nameControlArray(Label1, "Label1");
 
     // First shown centred on its owner; later showings keep where the user put it.
     if (owner)

@@ -33,7 +33,9 @@ frmCqValue::frmCqValue(const QString& drawName, int icon, QWidget* parent)
     Help::setTopic(this, 906);
     setWindowIcon(QIcon(LotIcons::small(icon)));
     lblCQ = LotWindowParts::heading(drawName);
+    lblCQ->setObjectName(QStringLiteral("lblCQ"));
     buildToolBar();
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     lstView = new LotValueList;
     for (QAbstractItemView* view : lstView->views()) {
         view->installEventFilter(this);

@@ -279,8 +279,9 @@ private slots:
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(window->showCondition);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("抽签条件"));
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
-        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】\n类别: 文具"));
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(),
+                 QStringLiteral("【符合】\n类别: 文具"));
         QVERIFY(!viewer->button("Previous")->isEnabled());
         QVERIFY(viewer->button("Next")->isEnabled());
         QCOMPARE(control<ListView>(window, "lstView")->selectionMode(), QAbstractItemView::SingleSelection);
@@ -291,8 +292,8 @@ private slots:
         QCOMPARE(window->oldItem, 3);
         QCOMPARE(control<ListView>(window, "lstView")->selectedItems(),
                  QList<QTreeWidgetItem*>{control<ListView>(window, "lstView")->topLevelItem(3)});
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_secondDraw));
-        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】补抽"));
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_secondDraw));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(), QStringLiteral("【符合】补抽"));
         QVERIFY(viewer->button("Previous")->isEnabled());
         QVERIFY(!viewer->button("Next")->isEnabled());
         viewer->Toolbar1_ButtonClick("Next");
@@ -300,7 +301,7 @@ private slots:
 
         viewer->Toolbar1_ButtonClick("Previous");
         QCOMPARE(window->currItem, 3);
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
 
         QTest::keyClick(viewer, Qt::Key_Escape);
         QVERIFY(!viewer->isVisible());

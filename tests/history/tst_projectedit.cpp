@@ -391,22 +391,22 @@ private slots:
         QCOMPARE(search->windowTitle(), QStringLiteral("高级搜索"));
 
         // An evaluation-time range of one day (its end counts whole) and a custom field.
-        search->D_3->setDate(QDate(2024, 3, 10));
-        search->D_3->setChecked(true);
-        search->D_4->setDate(QDate(2024, 3, 10));
-        search->D_4->setChecked(true);
-        search->txtF[1]->setText(QStringLiteral(" 询'价 "));
-        search->txtNo->setText(QStringLiteral(" zb' "));
+        control<OptionalDateEdit>(search, "D_3")->setDate(QDate(2024, 3, 10));
+        control<OptionalDateEdit>(search, "D_3")->setChecked(true);
+        control<OptionalDateEdit>(search, "D_4")->setDate(QDate(2024, 3, 10));
+        control<OptionalDateEdit>(search, "D_4")->setChecked(true);
+        control<QLineEdit>(search, "txtF", 1)->setText(QStringLiteral(" 询'价 "));
+        control<QLineEdit>(search, "txtNo")->setText(QStringLiteral(" zb' "));
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-002"});
         QCOMPARE(window->statusText(1), QStringLiteral("高级搜索"));
-        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
-        QCOMPARE(search->txtF[1]->text(), QStringLiteral(" 询'价 "));
+        QCOMPARE(control<QLineEdit>(search, "txtNo")->text(), QStringLiteral("zb"));
+        QCOMPARE(control<QLineEdit>(search, "txtF", 1)->text(), QStringLiteral(" 询'价 "));
 
         // A second opening keeps the conditions; clearing finds everything again.
         window->runCommand(QStringLiteral("m_SeniorSearch"));
         QCOMPARE(frmHistorySearch::instance(), search);
-        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
+        QCOMPARE(control<QLineEdit>(search, "txtNo")->text(), QStringLiteral("zb"));
         search->cmdClear_Click();
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window).size(), 3);
@@ -427,8 +427,8 @@ private slots:
         window->runCommand(QStringLiteral("m_SeniorSearch"));
         frmHistorySearch* search = frmHistorySearch::instance();
         QVERIFY(search);
-        QCOMPARE(search->txtUserName->text(), QStringLiteral("li"));
-        QVERIFY(search->txtUserName->isReadOnly());
+        QCOMPARE(control<QLineEdit>(search, "txtUserName")->text(), QStringLiteral("li"));
+        QVERIFY(control<QLineEdit>(search, "txtUserName")->isReadOnly());
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-001"});
         search->close();
