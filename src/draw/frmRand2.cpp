@@ -131,6 +131,8 @@ frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     cmdStop->setAutoDefault(false);
     cmdOK->setDefault(true);
 
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    tmrCloseMe.setObjectName(QStringLiteral("tmrCloseMe"));
     Timer1.setInterval(120);
     tmrCloseMe.setInterval(50);
     tmrCloseMe.setSingleShot(true);

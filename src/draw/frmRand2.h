@@ -57,8 +57,6 @@ public:
     // Positions of the rolling bar, kept from one draw to the next while the program runs.
     static int rollStep;
 
-    QTimer Timer1;     // the rolling display, 120 ms
-    QTimer tmrCloseMe; // started when the result window closes after a saved draw
 
 signals:
     // A draw was stored from this window's result window.
@@ -71,6 +69,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Children of the window, so that they are found by name like its controls.
+    QTimer Timer1{this};     // the rolling display, 120 ms
+    QTimer tmrCloseMe{this}; // started when the result window closes after a saved draw
+
     // Condition controls: index 0 the match side, 1 the avoid side; the custom
     // texts and properties 1..6 match, 7..12 avoid.
     std::array<QCheckBox*, 2> chkBigClass{}, chkSmallClass{}, chkProvince{}, chkCity{}, chkStar{},

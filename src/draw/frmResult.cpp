@@ -118,6 +118,7 @@ frmResult::frmResult(QWidget* owner, DrawMode mode)
     layout->addWidget(StatusBar1);
     resize(pixels(11490), pixels(7620));
 
+    tmrRead.setObjectName(QStringLiteral("tmrRead"));
     tmrRead.setSingleShot(true);
     tmrRead.setInterval(500);
     connect(&tmrRead, &QTimer::timeout, this, &frmResult::tmrRead_Timer);

@@ -67,7 +67,6 @@ public:
     qint64 currItem = 0;
     qint64 oldItem = 0;
 
-    QTimer tmrRead;
 
 signals:
     // After a successful Save, before the window closes.
@@ -84,6 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A child of the window, so that it is found by name like its controls.
+    QTimer tmrRead{this};
     QToolBar* Toolbar1;
     QLineEdit* txtTitle;
     QLineEdit* txtPrjNo;

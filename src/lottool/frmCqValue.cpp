@@ -37,6 +37,7 @@ frmCqValue::frmCqValue(const QString& drawName, int icon, QWidget* parent)
     buildToolBar();
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     lstView = new LotValueList;
+    lstView->setObjectName(QStringLiteral("lstView"));
     for (QAbstractItemView* view : lstView->views()) {
         view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& position) {

@@ -29,12 +29,12 @@ public:
     QAction* viewEntry(const QString& key) const { return m_views.value(key); }
     QString countText() const;
 
-    LotValueList* lstView;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    LotValueList* lstView;
     QLabel* lblCQ;
     QToolBar* Toolbar1;
 

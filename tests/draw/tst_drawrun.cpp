@@ -170,7 +170,7 @@ private slots:
         const int step = frmRand2::rollStep;
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
-        QVERIFY(window.Timer1.isActive());
+        QVERIFY(control<QTimer>(window, "Timer1")->isActive());
         QVERIFY(control<QWidget>(window, "Frame1")->isVisibleTo(&window));
         for (QLabel* label : rollingLabels(window))
             QVERIFY(label->text() == u"***" || label->text() == u"*");
@@ -183,7 +183,7 @@ private slots:
                                          ? frmRand2::rollStep
                                          : step + 16);
         window.reject();
-        QVERIFY(!window.Timer1.isActive());
+        QVERIFY(!control<QTimer>(window, "Timer1")->isActive());
     }
 
     // A name that looks like markup rolls, and is reported, as the text it is.

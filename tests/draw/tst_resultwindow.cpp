@@ -138,7 +138,7 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
     QVERIFY(list->topLevelItem(0)->isSelected());
 
     // Half a second later the place list is in name order, its text unchanged.
-    QTRY_VERIFY(!window->tmrRead.isActive());
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
     QCOMPARE(comboItems(control<QComboBox>(window, "comAddr")),
              (QStringList{"一楼大厅", "三楼会议室", "二楼会议室"}).toList());
     QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QStringLiteral("一楼大厅"));
@@ -159,7 +159,7 @@ void ResultWindowTest::rememberedListsAndCustomFields() {
     QVERIFY(control<QLineEdit>(window, "txtF", 5)->isVisible());
     QVERIFY(!control<QComboBox>(window, "comF", 5)->isVisible());
 
-    QTRY_VERIFY(!window->tmrRead.isActive());
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
     QCOMPARE(comboItems(control<QComboBox>(window, "comF", 2)), (QStringList{"公开招标", "邀请招标"}));
     QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QString());
 
@@ -301,7 +301,7 @@ void ResultWindowTest::viewAndConditionButtons() {
 
 void ResultWindowTest::pickedPlaceIsRenewedAtClose() {
     auto window = openResult();
-    QTRY_VERIFY(!window->tmrRead.isActive());
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
     control<QComboBox>(window, "comAddr")
         ->setCurrentIndex(control<QComboBox>(window, "comAddr")->findText(QStringLiteral("三楼会议室")));
     m_clock->advanceSeconds(60);

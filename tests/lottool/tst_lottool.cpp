@@ -279,7 +279,7 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     if (values) {
         valueWindow.loadWindow();
         valueWindow.show();
-        list = valueWindow.lstView->activeView();
+        list = control<LotValueList>(valueWindow, "lstView")->activeView();
         button = [&valueWindow](const QString& key) { return valueWindow.toolButton(key); };
     } else {
         draws.showList();
@@ -330,7 +330,7 @@ void LotToolTest::sortNumbersSortAsNumbers() {
                                                 QStringLiteral("千"), QStringLiteral("万")}));
     frmCqValue values(QStringLiteral("五"), 1);
     values.loadWindow();
-    QCOMPARE(values.lstView->texts(),
+    QCOMPARE(control<LotValueList>(values, "lstView")->texts(),
              (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
 }
 
@@ -413,26 +413,27 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
         frmCqValue window(QStringLiteral("值班"), 2);
         window.loadWindow();
         QCOMPARE(column(QStringLiteral("SELECT cqShow FROM Users WHERE Name = 'admin'")), QStringList{"3"});
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
         InputQueue input;
         input.type(QStringLiteral("b"), 9); // the same value in another case is taken
         input.type(QStringLiteral("d"), 0);
         window.addCqValue();
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("该签已经存在，请使用其他值。")});
-        QCOMPARE(window.lstView->texts(), (QStringList{"D", "A", "B", "C"}));
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->texts(), (QStringList{"D", "A", "B", "C"}));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
 
         window.chooseView(QStringLiteral("V2"));
         QVERIFY(!window.viewEntry(QStringLiteral("V2"))->isEnabled());
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
         window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("B")); // took A's place
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(),
+                 QStringLiteral("B")); // took A's place
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
     }
     frmCqValue again(QStringLiteral("值班"), 2);
     again.loadWindow();
-    QCOMPARE(again.lstView->view(), 1);
+    QCOMPARE(control<LotValueList>(again, "lstView")->view(), 1);
     QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
     QVERIFY(again.viewEntry(QStringLiteral("V4"))->isEnabled());
 }
@@ -621,12 +622,14 @@ void LotToolTest::levelRules() {
     // Keys follow the buttons: a refused Ctrl+A opens no dialog.
     InputQueue input;
     QTest::keyClick(control<QListWidget>(draws, "lstView"), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(values.lstView->activeView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control<LotValueList>(values, "lstView")->activeView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(input.proposals.size(), changes ? 2 : 0);
     if (!changes) {
         // The handlers refuse on their own, whatever calls them, with a row current.
         control<QListWidget>(draws, "lstView")->setCurrentRow(0);
-        values.lstView->activeView()->setCurrentIndex(values.lstView->activeView()->model()->index(0, 0));
+        control<LotValueList>(values, "lstView")
+            ->activeView()
+            ->setCurrentIndex(control<LotValueList>(values, "lstView")->activeView()->model()->index(0, 0));
         for (const char* key : {"Add", "Edit", "Remove"}) {
             draws.Toolbar1_ButtonClick(QString::fromLatin1(key));
             values.Toolbar1_ButtonClick(QString::fromLatin1(key));
