@@ -81,10 +81,12 @@ public:
     qint64 oldItem = 0;
     bool showCondition = false;
 
-    // What the opener provides: the project memo, and a reload of its list when
-    // Save finds the project changed by someone else.
-    std::function<void()> memoCommand;
-    std::function<void()> reloadOwnerList;
+
+signals:
+    // The Memo button: the opener shows the project's memo over this window.
+    void memoRequested();
+    // Save found the project changed by someone else: the opener's list is out of date.
+    void projectChangedElsewhere();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -78,8 +78,7 @@ void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
     } else if (key == u"rndCondition") {
         viewCondition();
     } else if (key == u"Memo") {
-        if (memoCommand)
-            memoCommand();
+        emit memoRequested();
     } else if (key == u"Mail") {
         showMailList();
     } else if (key == u"Save") {
@@ -148,8 +147,7 @@ void frmConfirmSupplier::Save() {
                             QStringLiteral("”，它可能已被删除。"));
         break;
     }
-    if (reloadOwnerList)
-        reloadOwnerList();
+    emit projectChangedElsewhere();
 }
 
 void frmConfirmSupplier::viewCondition() {

@@ -151,8 +151,7 @@ void frmRand2::cmdStop_Click() {
         frmResult result(this, m_mode);
         fillResult(result, picked.ids);
         result.setDrawnSuppliers(picked.ids);
-        result.SQL = m_compiled.recordSql;
-        result.txt = m_compiled.conditionText;
+        result.setDrawConditions(m_compiled.recordSql, m_compiled.conditionText);
         if (m_mode == DrawMode::Supplementary)
             result.showSupplementedProject(reRndNo);
         result.finishFill();

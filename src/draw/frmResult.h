@@ -47,6 +47,10 @@ public:
     void finishFill();
     // The drawn suppliers' IDs in draw order, as the draw hands them over: Save stores these.
     void setDrawnSuppliers(const std::vector<qint64>& ids);
+    // The draw's query and its conditions as text, stored with the project.
+    void setDrawConditions(const QString& sql, const QString& text);
+    const QString& drawQuery() const { return SQL; }
+    const QString& conditionText() const { return txt; }
     // A saved project's own data for an edit of it: closing unsaved keeps it as it is.
     void editProject(const RecordSet& project);
     // A further draw into a saved project keeps the project's number and data.
@@ -60,8 +64,6 @@ public:
     // Every way of closing the window comes here (Esc, Exit, the close box, the popup).
     void reject() override;
 
-    QString SQL;
-    QString txt;
     QString prjNO;
     bool alreadySave = false;
     qint64 currItem = 0;
@@ -134,6 +136,8 @@ private:
     void renewSelectedPlace();
 
     const DrawMode m_mode;
+    QString SQL;
+    QString txt;
     QWidget* m_logo = nullptr;
     QLabel* m_countPanel = nullptr;
     QLabel* m_datePanel = nullptr;

@@ -201,6 +201,11 @@ void frmResult::setDrawnSuppliers(const std::vector<qint64>& ids) {
     m_drawnSuppliers = QList<qint64>(ids.begin(), ids.end());
 }
 
+void frmResult::setDrawConditions(const QString& sql, const QString& text) {
+    SQL = sql;
+    txt = text;
+}
+
 void frmResult::finishFill() {
     const qint64 rows = lstView->topLevelItemCount();
     m_countPanel->setText(QStringLiteral("共选出 %1 个").arg(rows));

@@ -56,18 +56,16 @@ void openConfirmation(frmHistory* history) {
         reportError(error, {QStringLiteral("历史抽签-确认供应商"), QString(), history, ReportVariant::Full});
         return;
     }
-    const QString number = window->prjoConfirmNo;
+    const QString number = prjNo.trimmed();
     frmConfirmSupplier* shown = window.data();
     // The memo editor goes over this window: the history window is disabled meanwhile.
-    window->memoCommand = [shown, number] { frmHistoryMemo::openFor(number, shown); };
-    QPointer<frmHistory> owner(history);
-    window->reloadOwnerList = [owner] {
-        if (!owner)
-            return;
-        reloadPage(owner);
+    QObject::connect(shown, &frmConfirmSupplier::memoRequested, shown,
+                     [shown, number] { frmHistoryMemo::openFor(number, shown); });
+    QObject::connect(shown, &frmConfirmSupplier::projectChangedElsewhere, history, [history] {
+        reloadPage(history);
         // The reload enables the history window; it waits for this one still.
-        owner->setEnabled(false);
-    };
+        history->setEnabled(false);
+    });
     history->setEnabled(false);
     window->show();
 }

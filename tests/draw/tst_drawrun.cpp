@@ -227,8 +227,8 @@ private slots:
                                  ->data(0, Qt::UserRole)
                                  .toLongLong();
                 QCOMPARE(result->currItem, 1);
-                QVERIFY(result->txt.startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
-                QCOMPARE(result->SQL,
+                QVERIFY(result->conditionText().startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
+                QCOMPARE(result->drawQuery(),
                          QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND bigClass = 1"));
                 caption = result->windowTitle();
             },

@@ -102,8 +102,7 @@ std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
     }
     window->finishFill();
     window->setDrawnSuppliers(drawn);
-    window->SQL = QStringLiteral("SELECT * FROM Supplier");
-    window->txt = QStringLiteral("大类：办公用品\r\n数量：3");
+    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"), QStringLiteral("大类：办公用品\r\n数量：3"));
     window->show();
     return window;
 }
@@ -287,7 +286,7 @@ void ResultWindowTest::viewAndConditionButtons() {
 
     window->Toolbar1_ButtonClick(QStringLiteral("Condition"));
     const MessageBox::Request condition = m_fixture->boxes.shown().last();
-    QCOMPARE(condition.text, window->txt);
+    QCOMPARE(condition.text, window->conditionText());
     QCOMPARE(condition.title, QStringLiteral("抽签条件"));
     QCOMPARE(condition.icon, MessageBox::Icon::None);
     QCOMPARE(condition.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

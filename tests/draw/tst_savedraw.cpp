@@ -125,8 +125,7 @@ std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64
         window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();
     window->setDrawnSuppliers(std::vector<qint64>(suppliers.begin(), suppliers.end()));
-    window->SQL = QStringLiteral("SELECT * FROM Supplier");
-    window->txt = QStringLiteral("全部供应商");
+    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"), QStringLiteral("全部供应商"));
     window->show();
     return window;
 }
