@@ -59,7 +59,10 @@ public:
     // Makes row `row` (1-based) the current and only selected row.
     void selectRow(qint64 row);
 
-    void selectSupplier(int index);
+    // The popup menu's select (0) and unselect (1).
+    void selectSupplier(int index) { tickSelectedRows(index == 0); }
+    // Ticks or clears the selected rows.
+    void tickSelectedRows(bool confirmed);
     // An archived project's ticks are shown as stored: nothing changes them, as
     // nothing could save them.
     void lockTicks();

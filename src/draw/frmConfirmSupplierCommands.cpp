@@ -16,10 +16,10 @@
 #include <QCheckBox>
 #include <QProgressBar>
 
-void frmConfirmSupplier::selectSupplier(int index) {
+void frmConfirmSupplier::tickSelectedRows(bool confirmed) {
     if (m_ticksLocked)
         return;
-    const Qt::CheckState state = index == 0 ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState state = confirmed ? Qt::Checked : Qt::Unchecked;
     for (QTreeWidgetItem* item : lstView->selectedItems())
         item->setCheckState(0, state);
 }
@@ -86,9 +86,9 @@ void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
     } else if (key == u"Cancel") {
         close();
     } else if (key == u"Select") {
-        selectSupplier(0);
+        tickSelectedRows(true);
     } else if (key == u"Select_Not") {
-        selectSupplier(1);
+        tickSelectedRows(false);
     }
 }
 
