@@ -1,6 +1,6 @@
 #include "frmLogDetail.h"
 
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "DateTimeText.h"
 #include "Help.h"
 #include "MakerLogo.h"

@@ -1,6 +1,6 @@
 #include "frmConfirmSupplierCondition.h"
 
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "MenuIcons.h"
 

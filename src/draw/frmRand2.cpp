@@ -4,8 +4,8 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ControlNames.h"
 #include "ChoiceList.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
@@ -138,14 +138,14 @@ frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     tmrCloseMe.setSingleShot(true);
     // After a saved draw the operator goes on to the project list.
     connect(&tmrCloseMe, &QTimer::timeout, this, &frmRand2::reject);
-    nameControls();
+    nameAllControls();
     connectHandlers();
     loadWindow();
 }
 
-void frmRand2::nameControls() {
-    ::nameControls({{cmdView, "cmdView"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"},
-                    {cmdStop, "cmdStop"}});
+void frmRand2::nameAllControls() {
+    nameControls({{cmdView, "cmdView"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"},
+                  {cmdStop, "cmdStop"}});
     const std::pair<const std::array<QCheckBox*, 2>&, const char*> checks[] = {
         {chkBigClass, "chkBigClass"}, {chkSmallClass, "chkSmallClass"}, {chkProvince, "chkProvince"},
         {chkCity, "chkCity"},         {chkStar, "chkStar"},             {chkCopProperty, "chkCopProperty"},

@@ -102,7 +102,7 @@ private:
     QProgressBar* ProgressBar2;
 
     // Building and loading (frmRand2.cpp).
-    void nameControls();
+    void nameAllControls();
     QWidget* buildConditionPage(int side);
     QWidget* buildHintPage();
     QWidget* buildRollingFrame();

@@ -2,7 +2,7 @@
 #include "frmResult.h"
 
 #include "AppState.h"
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MakerLogo.h"

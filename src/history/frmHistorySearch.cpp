@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "InputChecks.h"

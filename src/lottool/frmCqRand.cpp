@@ -3,7 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ControlNames.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "LotDrawStore.h"
