@@ -1,7 +1,6 @@
 #include "DrawWindows.h"
 
 #include "Help.h"
-#include "ListView.h"
 #include "frmConfirmSupplier.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -19,12 +18,8 @@ void registerDrawWindows() {
         if (saved)
             main->openRegistered(QStringLiteral("frmHistory"));
     });
-    frmInfo::registerStepParent(QStringLiteral("frmResult"), [] {
-        frmResult* result = frmResult::instance();
-        return result ? result->supplierSteps() : frmInfo::StepParent{};
-    });
-    frmInfo::registerStepParent(QStringLiteral("frmConfirmSupplier"), [] {
-        frmConfirmSupplier* confirm = frmConfirmSupplier::instance();
-        return confirm ? confirm->supplierSteps() : frmInfo::StepParent{};
-    });
+    frmInfo::registerSteppedList(QStringLiteral("frmResult"),
+                                 []() -> SteppedList* { return frmResult::instance(); });
+    frmInfo::registerSteppedList(QStringLiteral("frmConfirmSupplier"),
+                                 []() -> SteppedList* { return frmConfirmSupplier::instance(); });
 }

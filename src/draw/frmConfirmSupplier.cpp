@@ -197,8 +197,15 @@ QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 
     return item;
 }
 
-frmInfo::StepParent frmConfirmSupplier::supplierSteps() {
-    return {lstView, &currItem, &oldItem};
+qint64 frmConfirmSupplier::stepRowCount() const {
+    return lstView->topLevelItemCount();
+}
+
+std::optional<qint64> frmConfirmSupplier::stepTo(bool previous) {
+    QTreeWidgetItem* item = stepHighlight(lstView, currItem, oldItem, previous);
+    if (!item)
+        return std::nullopt;
+    return item->data(0, Qt::UserRole).toLongLong();
 }
 
 void frmConfirmSupplier::selectRow(qint64 row) {

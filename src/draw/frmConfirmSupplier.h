@@ -2,8 +2,8 @@
 
 #include "ListView.h"
 #include "SingleInstance.h"
+#include "SteppedList.h"
 #include "WindowGeometry.h"
-#include "frmInfo.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +25,7 @@ class frmConfirmSupplierCondition;
 // with a tick for those who confirmed, which Save stores. Its opener names the
 // project and shows it over its own window, which stays disabled until this one
 // closes.
-class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier> {
+class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier>, public SteppedList {
     Q_OBJECT
 public:
     // `owner` is enabled again when the window closes; it is not the window's parent,
@@ -50,8 +50,10 @@ public:
     // columns; a drawn supplier removed from the register since is passed over.
     // Errors are thrown to the caller.
     void loadProject(const Project& project, const Progress& progress = {});
-    // Lets the supplier editor step through the drawn suppliers.
-    frmInfo::StepParent supplierSteps();
+    // The supplier editor steps through the drawn suppliers.
+    qint64 stepRowCount() const override;
+    qint64 stepCurrentRow() const override { return currItem; }
+    std::optional<qint64> stepTo(bool previous) override;
 
     // Appends a row with the supplier's name; the window fills its other cells.
     QTreeWidgetItem* addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,

@@ -2,7 +2,7 @@
 
 #include "DrawMode.h"
 #include "ListView.h"
-#include "frmInfo.h"
+#include "SteppedList.h"
 #include "ProjectStore.h"
 
 #include <QDialog>
@@ -29,7 +29,7 @@ class RecordSet;
 // in draw order, takes the project's number, title, place and time of
 // evaluation and its twelve custom fields, and saves them; closing it unsaved
 // asks first. Also edits a project's own data. Always modal.
-class frmResult : public QDialog {
+class frmResult : public QDialog, public SteppedList {
     Q_OBJECT
 public:
     explicit frmResult(QWidget* owner = nullptr, DrawMode mode = DrawMode::New);
@@ -55,8 +55,10 @@ public:
     void editProject(const RecordSet& project);
     // A further draw into a saved project keeps the project's number and data.
     void showSupplementedProject(const QString& prjNo);
-    // Lets the supplier editor step through the drawn suppliers.
-    frmInfo::StepParent supplierSteps();
+    // The supplier editor steps through the drawn suppliers.
+    qint64 stepRowCount() const override;
+    qint64 stepCurrentRow() const override { return currItem; }
+    std::optional<qint64> stepTo(bool previous) override;
 
     void Save();
     void setField();

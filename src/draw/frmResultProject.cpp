@@ -60,6 +60,13 @@ void frmResult::showProject(const RecordSet& project) {
         txtF[size_t(i)]->setText(project.text(0, QStringLiteral("P_Field%1").arg(i)));
 }
 
-frmInfo::StepParent frmResult::supplierSteps() {
-    return {lstView, &currItem, &oldItem};
+qint64 frmResult::stepRowCount() const {
+    return lstView->topLevelItemCount();
+}
+
+std::optional<qint64> frmResult::stepTo(bool previous) {
+    QTreeWidgetItem* item = stepHighlight(lstView, currItem, oldItem, previous);
+    if (!item)
+        return std::nullopt;
+    return item->data(0, Qt::UserRole).toLongLong();
 }
