@@ -40,7 +40,8 @@ frmLogDetail::frmLogDetail(frmLog* log)
     button(QStringLiteral("Next"), QStringLiteral("下条"), QStringLiteral("下一条日志 Alt + -->"),
            QStringLiteral("NEXT"), [this] { step(1); });
     button(QStringLiteral("feedBack"), QStringLiteral("反馈"),
-           QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"), [this] { emit feedBackRequested(); });
+           QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"),
+           [this] { emit feedBackRequested(); });
     button(QStringLiteral("Exit"), QStringLiteral("关闭"), QStringLiteral("关闭本窗口"),
            QStringLiteral("EXIT"), [this] { reject(); });
 

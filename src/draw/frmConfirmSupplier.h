@@ -86,7 +86,6 @@ public:
     qint64 oldItem = 0;
     bool showCondition = false;
 
-
 signals:
     // The Memo button: the opener shows the project's memo over this window.
     void memoRequested();

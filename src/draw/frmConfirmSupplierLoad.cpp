@@ -74,10 +74,9 @@ void frmConfirmSupplier::loadProject(const Project& project, const Progress& pro
                           {drawn.integer(row, QStringLiteral("Supplier"))});
         if (!supplier.isEmpty()) {
             const bool confirmed = drawn.integer(row, QStringLiteral("Confirm")) != 0;
-            QTreeWidgetItem* item =
-                addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),
-                               supplier.integer(0, QStringLiteral("ID")), drawn.integer(row, QStringLiteral("ID")),
-                               confirmed);
+            QTreeWidgetItem* item = addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),
+                                                   supplier.integer(0, QStringLiteral("ID")),
+                                                   drawn.integer(row, QStringLiteral("ID")), confirmed);
             fillCells(item, lstView, supplier, lookups);
             if (!drawn.isNull(row, QStringLiteral("reRndTime")))
                 item->setText(reRndColumn, drawn.text(row, QStringLiteral("reRndTime")));

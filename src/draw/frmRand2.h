@@ -30,7 +30,8 @@ class frmRand2 : public QDialog {
     Q_OBJECT
 public:
     // A supplementary draw names the project it draws more suppliers into.
-    explicit frmRand2(QWidget* owner = nullptr, DrawMode mode = DrawMode::New, const QString& project = QString());
+    explicit frmRand2(QWidget* owner = nullptr, DrawMode mode = DrawMode::New,
+                      const QString& project = QString());
     ~frmRand2() override;
 
     // The open draw window, or null.
@@ -56,7 +57,6 @@ public:
     bool isRolling() const { return m_rolling; }
     // Positions of the rolling bar, kept from one draw to the next while the program runs.
     static int rollStep;
-
 
 signals:
     // A draw was stored from this window's result window.

@@ -73,8 +73,8 @@ frmResult::frmResult(QWidget* owner, DrawMode mode)
     buildList();
     buildStatusBar();
     nameControls({{Toolbar1, "Toolbar1"}, {chkTime, "chkTime"}, {DTDate, "DTDate"}, {DTTime, "DTTime"},
-                  {chkAddr, "chkAddr"}, {cmdSet, "cmdSet"}, {comAddr, "comAddr"}, {lblShowDetail, "lblShowDetail"},
-                  {StatusBar1, "StatusBar1"}});
+                  {chkAddr, "chkAddr"}, {cmdSet, "cmdSet"}, {comAddr, "comAddr"},
+                  {lblShowDetail, "lblShowDetail"}, {StatusBar1, "StatusBar1"}});
     nameControlArray(lblField, "lblField");
     nameControlArray(txtF, "txtF");
     nameControlArray(comF, "comF");

@@ -2,8 +2,8 @@
 
 #include "DrawMode.h"
 #include "ListView.h"
-#include "SteppedList.h"
 #include "ProjectStore.h"
+#include "SteppedList.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -70,7 +70,6 @@ public:
     bool alreadySave = false;
     qint64 currItem = 0;
     qint64 oldItem = 0;
-
 
 signals:
     // After a successful Save, before the window closes.

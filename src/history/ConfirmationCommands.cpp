@@ -48,7 +48,8 @@ void openConfirmation(frmHistory* history) {
         window = new frmConfirmSupplier(history);
         const frmConfirmSupplier::Project shown{project->prjNo, project->name,    project->address,
                                                 project->pbTime, project->rndTime, project->archived};
-        window->loadProject(shown, [history](qint64 read, qint64 total) { history->showProgress(read, total); });
+        window->loadProject(shown,
+                            [history](qint64 read, qint64 total) { history->showProgress(read, total); });
         history->hideProgress();
     } catch (const AppError& error) {
         history->hideProgress();

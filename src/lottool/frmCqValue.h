@@ -29,7 +29,6 @@ public:
     QAction* viewEntry(const QString& key) const { return m_views.value(key); }
     QString countText() const;
 
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
