@@ -33,20 +33,28 @@ class tst_DrawRun : public QObject {
         return labels;
     }
 
-    // Runs `inspect` on the result window once it is shown, then closes it without saving.
-    static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
+    // Runs `act` on the open window of type T once it is shown.
+    template <typename T>
+    static void whenShown(std::function<void(T*)> act) {
         auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, inspect, &boxes] {
-            frmResult* result = frmResult::instance();
-            if (!result || !result->isVisible())
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            T* window = T::instance();
+            if (!window || !window->isVisible())
                 return;
             poll->stop();
             poll->deleteLater();
+            act(window);
+        });
+        poll->start(10);
+    }
+
+    // Runs `inspect` on the result window once it is shown, then closes it without saving.
+    static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
+        whenShown<frmResult>([inspect, &boxes](frmResult* result) {
             inspect(result);
             boxes.queueAnswer(QMessageBox::No);
             result->reject();
         });
-        poll->start(10);
     }
 
 private slots:
@@ -252,30 +260,16 @@ private slots:
             ++historyOpened;
             drawWindowOpenAtHistory = frmRand2::instance() && frmRand2::instance()->isVisible();
         });
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            frmRand2* draw = frmRand2::instance();
-            if (!draw || !draw->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        whenShown<frmRand2>([](frmRand2* draw) {
             control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
             draw->cmdOK_Click();
-            auto* resultPoll = new QTimer;
-            QObject::connect(resultPoll, &QTimer::timeout, [resultPoll] {
-                frmResult* result = frmResult::instance();
-                if (!result || !result->isVisible())
-                    return;
-                resultPoll->stop();
-                resultPoll->deleteLater();
+            whenShown<frmResult>([](frmResult* result) {
                 control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公椅采购"));
                 control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zb-7"));
                 result->Save();
             });
-            resultPoll->start(10);
             draw->cmdStop_Click();
         });
-        poll->start(10);
         fixture.window->openRegistered(QStringLiteral("frmRand2"));
         frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain*) {});
 
