@@ -16,8 +16,7 @@
 
 frmLogDetail::frmLogDetail(frmLog* log)
     : QDialog(log,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogDetail"));
     setWindowTitle(QStringLiteral("日志"));
     Help::setTopic(this, 704);

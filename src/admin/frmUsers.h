@@ -42,8 +42,6 @@ public:
     int currRow = 0;  // 1-based; 0 while the list is empty
     int keptRow = 0;
 
-    // While modifying: empty password boxes keep the stored password.
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +55,7 @@ private:
     QLineEdit* txtOld;
     QLineEdit* txtPassword;
     QLineEdit* txtRe;
+    // While modifying: empty password boxes keep the stored password.
     QLabel* lblKeepPassword;
     QComboBox* comClass;
     QPushButton* cmdOK;

@@ -46,9 +46,9 @@ void openConfirmation(frmHistory* history) {
             return;
         }
         window = new frmConfirmSupplier(history);
-        const frmConfirmSupplier::Project shown{project->prjNo, project->name,    project->address,
-                                                project->pbTime, project->rndTime, project->archived};
-        window->loadProject(shown,
+        const frmConfirmSupplier::Project listed{project->prjNo,  project->name,    project->address,
+                                                 project->pbTime, project->rndTime, project->archived};
+        window->loadProject(listed,
                             [history](qint64 read, qint64 total) { history->showProgress(read, total); });
         history->hideProgress();
     } catch (const AppError& error) {
