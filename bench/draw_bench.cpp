@@ -11,6 +11,7 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "DrawPick.h"
 #include "MessageBox.h"
@@ -74,30 +75,30 @@ QList<Case> cases() {
         {"no condition", [](frmRand2&) {}},
         {"capital 100-5000",
          [](frmRand2& w) {
-             w.chkMoney[0]->setChecked(true);
-             w.txtMoney[0]->setText(QStringLiteral("100"));
-             w.txtMoney2[0]->setText(QStringLiteral("5000"));
+             control<QCheckBox>(w, "chkMoney", 0)->setChecked(true);
+             control<QLineEdit>(w, "txtMoney", 0)->setText(QStringLiteral("100"));
+             control<QLineEdit>(w, "txtMoney2", 0)->setText(QStringLiteral("5000"));
          }},
         {"scope contains 电子科技",
          [](frmRand2& w) {
-             w.chkBound[0]->setChecked(true);
-             w.txtBound[0]->setText(QStringLiteral("电子科技"));
+             control<QCheckBox>(w, "chkBound", 0)->setChecked(true);
+             control<QLineEdit>(w, "txtBound", 0)->setText(QStringLiteral("电子科技"));
          }},
         {"capital >= 100, avoid 外资",
          [](frmRand2& w) {
-             w.chkMoney[0]->setChecked(true);
-             w.txtMoney[0]->setText(QStringLiteral("100"));
-             w.chkCopProperty[1]->setChecked(true);
-             w.comCopProperty[1]->setEditText(QStringLiteral("外资"));
+             control<QCheckBox>(w, "chkMoney", 0)->setChecked(true);
+             control<QLineEdit>(w, "txtMoney", 0)->setText(QStringLiteral("100"));
+             control<QCheckBox>(w, "chkCopProperty", 1)->setChecked(true);
+             control<QComboBox>(w, "comCopProperty", 1)->setEditText(QStringLiteral("外资"));
          }},
         {"class + province + star",
          [](frmRand2& w) {
-             w.chkBigClass[0]->setChecked(true);
-             w.comBigClass[0]->setCurrentIndex(7);
-             w.chkProvince[0]->setChecked(true);
-             w.comProvince[0]->setCurrentIndex(3);
-             w.chkStar[0]->setChecked(true);
-             w.comStar[0]->setCurrentIndex(2);
+             control<QCheckBox>(w, "chkBigClass", 0)->setChecked(true);
+             control<QComboBox>(w, "comBigClass", 0)->setCurrentIndex(7);
+             control<QCheckBox>(w, "chkProvince", 0)->setChecked(true);
+             control<QComboBox>(w, "comProvince", 0)->setCurrentIndex(3);
+             control<QCheckBox>(w, "chkStar", 0)->setChecked(true);
+             control<QComboBox>(w, "comStar", 0)->setCurrentIndex(2);
          }},
     };
 }
@@ -107,13 +108,13 @@ QList<Case> cases() {
 bool drawOnce(frmMain& main, const Setup& setup, double* ok, double* stop, CompiledConditions* compiled) {
     frmRand2 window(&main);
     setup(window);
-    window.txtNum->setText(QStringLiteral("99"));
+    control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("99"));
     window.show();
     QApplication::processEvents();
     window.compileConditions();
     *compiled = window.compiled();
     *ok = milliseconds([&] {
-        window.cmdOK->click();
+        control<QPushButton>(window, "cmdOK")->click();
         window.repaint();
     });
     if (!window.isRolling())
@@ -132,7 +133,7 @@ bool drawOnce(frmMain& main, const Setup& setup, double* ok, double* stop, Compi
     });
     poll.start();
     clock.start();
-    window.cmdStop->click();
+    control<QPushButton>(window, "cmdStop")->click();
     return true;
 }
 
@@ -220,8 +221,8 @@ void measureSize(const BenchDataFile& file, qint64 size) {
         qint64 qualifying = 0;
         for (int round = 0; round < kRounds; ++round)
             times.add(rawSql(raw, compiled, &qualifying));
-        std::printf("  %-26s %9lld  raw SQL %7.0f ms (%4.0f-%4.0f)\n", name, static_cast<long long>(qualifying),
-                    times.median(), times.least(), times.most());
+        std::printf("  %-26s %9lld  raw SQL %7.0f ms (%4.0f-%4.0f)\n", name,
+                    static_cast<long long>(qualifying), times.median(), times.least(), times.most());
     }
 }
 
@@ -247,7 +248,6 @@ int main(int argc, char* argv[]) {
     std::sort(sizes.begin(), sizes.end());
 
     BenchDataFile file;
-    drawMode = 0;
     qint64 filled = 0;
     for (qint64 size : sizes) {
         QElapsedTimer filling;

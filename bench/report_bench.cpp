@@ -7,6 +7,7 @@
 
 #include "AppState.h"
 #include "BenchRegister.h"
+#include "Controls.h"
 #include "Desktop.h"
 #include "HistoryReport.h"
 #include "MessageBox.h"
@@ -99,10 +100,10 @@ int main(int argc, char** argv) {
         workbook.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         frmHistoryReport dialog(QStringLiteral("ZB2026-099"), nullptr);
-        dialog.chkNotConfirmed->setChecked(true);
-        dialog.chkMemo->setChecked(true);
-        dialog.chkIncludeCondition->setChecked(true);
-        dialog.chkReportDetail->setChecked(true);
+        control<QCheckBox>(dialog, "chkNotConfirmed")->setChecked(true);
+        control<QCheckBox>(dialog, "chkMemo")->setChecked(true);
+        control<QCheckBox>(dialog, "chkIncludeCondition")->setChecked(true);
+        control<QCheckBox>(dialog, "chkReportDetail")->setChecked(true);
         timer.start();
         dialog.cmdOK_Click();
         window.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -3,6 +3,7 @@
 // Needs dbConn open and a main window loaded.
 #include "AppState.h"
 #include "ConfirmationCommands.h"
+#include "Controls.h"
 #include "UserSettings.h"
 #include "frmConfirmSupplier.h"
 #include "frmConfirmSupplierCondition.h"
@@ -56,8 +57,8 @@ void shootConfirmWindows(const QString& outputFolder) {
     frmHistory* history = frmHistory::instance();
     if (!history)
         return;
-    for (int row = 0; row < history->lstView->topLevelItemCount(); ++row) {
-        if (history->lstView->topLevelItem(row)->text(0) == u"ZC2024-101")
+    for (int row = 0; row < control<ListView>(history, "lstView")->topLevelItemCount(); ++row) {
+        if (control<ListView>(history, "lstView")->topLevelItem(row)->text(0) == u"ZC2024-101")
             history->highlightRow(row + 1);
     }
     history->m_Confirm_Supplier_Click();

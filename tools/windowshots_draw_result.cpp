@@ -1,6 +1,7 @@
 // Screenshot of the result window after a new draw of five suppliers, with the
 // project details open. Needs dbConn open; uses the main window when one is loaded.
 #include "AppState.h"
+#include "Controls.h"
 #include "RecordSet.h"
 #include "frmMain.h"
 #include "frmResult.h"
@@ -38,18 +39,17 @@ void shootResultWindow(const QString& outputFolder) {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
         "'2024-03-01 09:00:00'), ('P_Field2', '公开招标', '2024-03-01 09:00:00');"));
 
-    drawMode = 0;
     frmResult window(frmMain::instance());
     const RecordSet suppliers =
         dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN 9001 AND 9005 ORDER BY ID"));
     for (const qint64 row : {qint64(3), qint64(0), qint64(4), qint64(1), qint64(2)})
         window.addSupplierRow(suppliers, row);
     window.finishFill();
-    window.txtTitle->setText(QStringLiteral("市政府办公楼办公设备采购项目"));
-    window.txtPrjNo->setText(QStringLiteral("ZB2024-015"));
-    window.txtF[1]->setText(QStringLiteral("市机关事务管理局"));
-    window.comF[2]->setEditText(QStringLiteral("公开招标"));
-    window.txtF[3]->setText(QStringLiteral("120万元"));
+    control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("市政府办公楼办公设备采购项目"));
+    control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("ZB2024-015"));
+    control<QLineEdit>(window, "txtF", 1)->setText(QStringLiteral("市机关事务管理局"));
+    control<QComboBox>(window, "comF", 2)->setEditText(QStringLiteral("公开招标"));
+    control<QLineEdit>(window, "txtF", 3)->setText(QStringLiteral("120万元"));
     window.show();
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmResult.png"));

@@ -1,6 +1,7 @@
 // Screenshots of the history window and the memo editor, over a few projects
 // added to the open data file. Needs dbConn open and a main window loaded.
 #include "AppState.h"
+#include "Controls.h"
 #include "UserSettings.h"
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"
@@ -39,8 +40,9 @@ void shootHistoryWindows(const QString& outputFolder) {
     window->highlightRow(2);
     window->m_Memo_Click();
     if (frmHistoryMemo* memo = frmHistoryMemo::instance()) {
-        memo->txtMemo->setPlainText(
-            QStringLiteral("[2024-04-02 15:20:00] 已电话通知三家供应商到场。\n联系人：李娜 13800138000"));
+        control<QPlainTextEdit>(memo, "txtMemo")
+            ->setPlainText(
+                QStringLiteral("[2024-04-02 15:20:00] 已电话通知三家供应商到场。\n联系人：李娜 13800138000"));
         QApplication::processEvents();
         memo->grab().save(outputFolder + QStringLiteral("/frmHistoryMemo.png"));
         memo->Flag_It = false;

@@ -1,6 +1,7 @@
 // Screenshots of the project edit's result window and the advanced project
 // search. Needs dbConn open, a main window loaded and the history projects added.
 #include "AppState.h"
+#include "Controls.h"
 #include "ProjectPrefill.h"
 #include "frmHistory.h"
 #include "frmHistorySearch.h"
@@ -20,13 +21,9 @@ void shootProjectEditWindows(const QString& outputFolder) {
         return;
     QApplication::processEvents();
 
-    drawMode = 2;
     {
-        frmResult result(history);
-        result.setWindowTitle(QStringLiteral("修改项目信息"));
-        ProjectPrefill::showProject(result, ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
-        result.alreadySave = true;
-        result.setField();
+        frmResult result(history, DrawMode::ModifyProject);
+        result.editProject(ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
         result.show();
         QApplication::processEvents();
         result.grab().save(outputFolder + QStringLiteral("/frmResult_modify.png"));
@@ -34,8 +31,8 @@ void shootProjectEditWindows(const QString& outputFolder) {
     }
 
     if (frmHistorySearch* search = frmHistorySearch::showFor(history)) {
-        search->txtNo->setText(QStringLiteral("ZB2024"));
-        search->txtF[1]->setText(QStringLiteral("市第一中学"));
+        control<QLineEdit>(search, "txtNo")->setText(QStringLiteral("ZB2024"));
+        control<QLineEdit>(search, "txtF", 1)->setText(QStringLiteral("市第一中学"));
         QApplication::processEvents();
         search->grab().save(outputFolder + QStringLiteral("/frmHistorySearch.png"));
         search->close();

@@ -1,6 +1,7 @@
 // Screenshots of the accounts window (list and editor) and the password change.
 // Needs dbConn open, logged in as admin.
 #include "AppState.h"
+#include "Controls.h"
 #include "ListView.h"
 #include "PasswordHash.h"
 #include "frmModiPwd.h"
@@ -39,11 +40,12 @@ void shootUserWindows(const QString& outputFolder) {
         if (window.loadWindow()) {
             grab(window, outputFolder, QStringLiteral("frmUsers"));
             window.Add();
-            window.txtUserName->setText(QStringLiteral("陈静"));
-            window.txtPassword->setText(QStringLiteral("abc123"));
+            control<QLineEdit>(window, "txtUserName")->setText(QStringLiteral("陈静"));
+            control<QLineEdit>(window, "txtPassword")->setText(QStringLiteral("abc123"));
             grab(window, outputFolder, QStringLiteral("frmUsers_add"));
             window.cmdCancel_Click();
-            window.lstView->setCurrentItem(window.lstView->topLevelItem(1));
+            control<ListView>(window, "lstView")
+                ->setCurrentItem(control<ListView>(window, "lstView")->topLevelItem(1));
             window.Edit();
             grab(window, outputFolder, QStringLiteral("frmUsers_edit"));
         }
@@ -51,6 +53,6 @@ void shootUserWindows(const QString& outputFolder) {
     currLoginCount = 58;
     lastLoginTime = QDateTime(QDate(2026, 11, 30), QTime(17, 42, 5));
     frmModiPwd change;
-    change.txtPwd[0]->setText(QStringLiteral("admin"));
+    control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("admin"));
     grab(change, outputFolder, QStringLiteral("frmModiPwd"));
 }

@@ -66,6 +66,10 @@ protected:
     bool listKey(const QKeyEvent* key) override;
 
 private:
+    // The detail window's steps and its closing.
+    void stepDetail(int direction);
+    void detailClosed();
+
     // Building the window.
     void buildWidgets();
     void buildSearchBar();

@@ -105,8 +105,12 @@ void frmLog::lstView_DblClick() {
         const RecordSet entry = LogListQuery::entry(*dbConn, id);
         if (entry.isEmpty())
             return;
-        if (!m_detail)
+        if (!m_detail) {
             m_detail = new frmLogDetail(this);
+            connect(m_detail, &frmLogDetail::stepRequested, this, &frmLog::stepDetail);
+            connect(m_detail, &frmLogDetail::feedBackRequested, this, &frmLog::feedBack);
+            connect(m_detail, &frmLogDetail::closed, this, &frmLog::detailClosed);
+        }
         m_detail->showEntry({QString::number(id), entry.text(0, QStringLiteral("theTime")),
                              entry.text(0, QStringLiteral("userName")),
                              entry.text(0, QStringLiteral("Event")), LogListQuery::typeText(type)},
@@ -223,4 +227,19 @@ bool frmLog::listKey(const QKeyEvent* key) {
     default:
         return false;
     }
+}
+
+void frmLog::stepDetail(int direction) {
+    const qint64 rows = lstView->topLevelItemCount();
+    const qint64 target = currItem + direction;
+    if (rows <= 1 || target < 1 || target > rows)
+        return;
+    oldItem = currItem;
+    selectRow(target);
+    lstView_DblClick();
+}
+
+void frmLog::detailClosed() {
+    showDetail = false;
+    lstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }

@@ -1,5 +1,6 @@
 #include "frmLogDetail.h"
 
+#include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
@@ -15,8 +16,7 @@
 
 frmLogDetail::frmLogDetail(frmLog* log)
     : QDialog(log,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_log(log) {
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogDetail"));
     setWindowTitle(QStringLiteral("日志"));
     Help::setTopic(this, 704);
@@ -39,10 +39,8 @@ frmLogDetail::frmLogDetail(frmLog* log)
     button(QStringLiteral("Next"), QStringLiteral("下条"), QStringLiteral("下一条日志 Alt + -->"),
            QStringLiteral("NEXT"), [this] { step(1); });
     button(QStringLiteral("feedBack"), QStringLiteral("反馈"),
-           QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"), [this] {
-               if (m_log)
-                   m_log->feedBack();
-           });
+           QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"),
+           [this] { emit feedBackRequested(); });
     button(QStringLiteral("Exit"), QStringLiteral("关闭"), QStringLiteral("关闭本窗口"),
            QStringLiteral("EXIT"), [this] { reject(); });
 
@@ -63,6 +61,7 @@ frmLogDetail::frmLogDetail(frmLog* log)
     txtEvent->setFixedHeight(140);
 
     auto* form = new QFormLayout;
+    nameControlArray(txt, "txt");
     form->addRow(QStringLiteral("类型:"), txt[4]);
     form->addRow(QStringLiteral("编号:"), txt[0]);
     form->addRow(QStringLiteral("发生时间:"), txt[1]);
@@ -87,15 +86,7 @@ void frmLogDetail::showEntry(const Entry& entry, bool previousEnabled, bool next
 }
 
 void frmLogDetail::step(int direction) {
-    if (!m_log)
-        return;
-    const qint64 rows = m_log->lstView->topLevelItemCount();
-    const qint64 target = m_log->currItem + direction;
-    if (rows <= 1 || target < 1 || target > rows)
-        return;
-    m_log->oldItem = m_log->currItem;
-    m_log->selectRow(target);
-    m_log->lstView_DblClick();
+    emit stepRequested(direction);
 }
 
 void frmLogDetail::keyPressEvent(QKeyEvent* event) {
@@ -115,9 +106,6 @@ void frmLogDetail::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmLogDetail::reject() {
-    if (m_log) {
-        m_log->showDetail = false;
-        m_log->lstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
+    emit closed();
     QDialog::reject();
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QPointer>
 #include <array>
 
 class QAction;
@@ -27,22 +26,27 @@ public:
     // Shows an entry with the commands its row allows.
     void showEntry(const Entry& entry, bool previousEnabled, bool nextEnabled, bool feedBackEnabled);
 
-    // Steps one row up (-1, a newer entry) or down (+1) on the log window's page.
+    // Asks the log window to step one row up (-1, a newer entry) or down (+1) on its page.
     void step(int direction);
 
     // Toolbar buttons by key: "Previous", "Next", "feedBack", "Exit".
     QAction* command(const QString& key) const { return m_commands.value(key); }
 
-    // txt(0) number, txt(1) time, txt(2) user, txt(4) type; the event has a box of several lines.
-    std::array<QLineEdit*, 5> txt{};
-    QPlainTextEdit* txtEvent;
-
     void reject() override;
+
+signals:
+    void stepRequested(int direction);
+    void feedBackRequested();
+    // The window closed: the log window's list selects several rows again.
+    void closed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPointer<frmLog> m_log;
+    // txt(0) number, txt(1) time, txt(2) user, txt(4) type; the event has a box of several lines.
+    std::array<QLineEdit*, 5> txt{};
+    QPlainTextEdit* txtEvent;
+
     QHash<QString, QAction*> m_commands;
 };

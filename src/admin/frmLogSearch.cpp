@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "InputChecks.h"
 #include "MessageBox.h"
@@ -73,6 +74,8 @@ frmLogSearch::frmLogSearch(frmLog* log)
     connect(cmdOk, &QPushButton::clicked, this, &frmLogSearch::cmdOk_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmLogSearch::cmdClear_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogSearch::reject);
+    nameControls({{D_1, "D_1"}, {T_1, "T_1"}, {D_2, "D_2"}, {T_2, "T_2"}, {cmdClear, "cmdClear"},
+                  {cmdOk, "cmdOk"}, {cmdCancel, "cmdCancel"}});
     cmdClear_Click();
 }
 

@@ -28,6 +28,7 @@ public:
     // The criteria as the boxes hold them (the texts as they stand).
     LogSearchQuery criteria() const;
 
+private:
     QComboBox* comType;
     QLineEdit* txtName;
     OptionalDateEdit* D_1;
@@ -39,6 +40,5 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
 
-private:
     QPointer<frmLog> m_log;
 };

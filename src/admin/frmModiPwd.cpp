@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ControlName.h"
 #include "DateTimeText.h"
 #include "Help.h"
 #include "MakerLogo.h"
@@ -59,6 +60,9 @@ frmModiPwd::frmModiPwd(QWidget* parent)
     layout->addWidget(buildPasswordBox());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    nameControls({{Label5, "Label5"}, {Label6, "Label6"}, {Label7, "Label7"}, {Label8, "Label8"},
+                  {cmdOk, "cmdOk"}, {cmdCancel, "cmdCancel"}});
+    nameControlArray(txtPwd, "txtPwd");
     txtPwd[0]->setFocus();
 }
 

@@ -17,6 +17,7 @@ public:
 
     void cmdOk_Click();
 
+private:
     QLabel* Label5;       // name
     QLabel* Label6;       // level
     QLabel* Label7;       // login count
@@ -25,7 +26,6 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
 
-private:
     QWidget* buildAccountBox();
     QWidget* buildPasswordBox();
     void refuse(const QString& text, const QString& title, int focusBox);

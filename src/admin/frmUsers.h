@@ -42,6 +42,11 @@ public:
     int currRow = 0;  // 1-based; 0 while the list is empty
     int keptRow = 0;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     QWidget* Picture1;
     QToolBar* Toolbar1;
     ListView* lstView;
@@ -56,11 +61,6 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void buildToolBar();
     void buildList();
     void buildEditor();

@@ -8,5 +8,4 @@ QString currUserName;
 int currUserLevel = 0;
 qint64 currLoginCount = 0;
 QDateTime lastLoginTime;
-int drawMode = 0;
 QString sysInfo;

@@ -31,6 +31,4 @@ extern int currUserLevel;
 extern qint64 currLoginCount;
 extern QDateTime lastLoginTime; // invalid at a first login
 
-// 0 new draw, 1 supplementary draw, 2 modify project.
-extern int drawMode;
 extern QString sysInfo;

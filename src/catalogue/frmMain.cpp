@@ -50,15 +50,8 @@ frmMain::frmMain(QWidget* parent)
     tmrNew.setInterval(400);
     tmrFeedBack.setSingleShot(true);
     tmrFeedBack.setInterval(300);
-    tmrCloseRand.setSingleShot(true);
-    tmrCloseRand.setInterval(100);
     connect(&tmrNew, &QTimer::timeout, this, &frmMain::tmrNew_Timer);
     connect(&tmrFeedBack, &QTimer::timeout, this, &frmMain::tmrFeedBack_Timer);
-    // After a saved new draw: the draw window closes and the history window shows the new project.
-    connect(&tmrCloseRand, &QTimer::timeout, this, [this] {
-        openRegistered(QStringLiteral("closeRand"));
-        openRegistered(QStringLiteral("frmHistory"));
-    });
     resize(1024, 700);
 }
 

@@ -128,6 +128,9 @@ public:
     int splitterLeftTwips() const;
     void setSplitterLeftTwips(double twips);
 
+    // Opens a window registered under this name; nothing if none is.
+    void openRegistered(const QString& window);
+
     // Public state other windows read and write.
     QString softCaption;
     qint64 currBig = 0;
@@ -143,7 +146,6 @@ public:
 
     QTimer tmrNew;
     QTimer tmrFeedBack;
-    QTimer tmrCloseRand;
 
     // The list windows show their lists in the main list's look.
     QString listStyleSheet() const;
@@ -164,7 +166,6 @@ private:
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
                         const QString& iconKey = QString(), const QKeySequence& shortcut = QKeySequence());
     void connectCommand(const QString& name, std::function<void()> handler);
-    void openRegistered(const QString& window);
 
     // Rights and command states.
     void applyUserLevel();

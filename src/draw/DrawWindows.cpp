@@ -1,8 +1,6 @@
 #include "DrawWindows.h"
 
-#include "AppState.h"
 #include "Help.h"
-#include "ListView.h"
 #include "frmConfirmSupplier.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -11,24 +9,17 @@
 
 void registerDrawWindows() {
     frmMain::registerWindow(QStringLiteral("frmRand2"), [](frmMain* main) {
-        drawMode = 0;
         frmRand2 window(main);
         Help::setTopic(&window, 9);
+        bool saved = false;
+        QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });
         window.exec();
+        // A saved new draw closes the draw window; the history then shows the new project.
+        if (saved)
+            main->openRegistered(QStringLiteral("frmHistory"));
     });
-    // The main window's close timer after a saved new draw; the opener above deletes the window.
-    frmMain::registerWindow(QStringLiteral("closeRand"), [](frmMain*) {
-        if (frmRand2* window = frmRand2::instance())
-            window->done(QDialog::Rejected);
-    });
-    frmInfo::registerStepParent(QStringLiteral("frmResult"), [] {
-        frmResult* result = frmResult::instance();
-        return result ? frmInfo::StepParent{result->lstView, &result->currItem, &result->oldItem}
-                      : frmInfo::StepParent{};
-    });
-    frmInfo::registerStepParent(QStringLiteral("frmConfirmSupplier"), [] {
-        frmConfirmSupplier* confirm = frmConfirmSupplier::instance();
-        return confirm ? frmInfo::StepParent{confirm->lstView, &confirm->currItem, &confirm->oldItem}
-                       : frmInfo::StepParent{};
-    });
+    frmInfo::registerSteppedList(QStringLiteral("frmResult"),
+                                 []() -> SteppedList* { return frmResult::instance(); });
+    frmInfo::registerSteppedList(QStringLiteral("frmConfirmSupplier"),
+                                 []() -> SteppedList* { return frmConfirmSupplier::instance(); });
 }

@@ -60,6 +60,7 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     buildToolBar();
     buildList();
     ProgressBar = new QProgressBar;
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #0A246A; }"));
     ProgressBar->setTextVisible(false);
     ProgressBar->hide();
@@ -99,6 +100,7 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
 
 void frmConfirmSupplier::buildToolBar() {
     Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
     MenuIcons::addToolButtons(Toolbar1, {{"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"},
@@ -193,6 +195,17 @@ QTreeWidgetItem* frmConfirmSupplier::addSupplierRow(const QString& name, qint64 
     item->setData(0, SupplierIdRole, supplierId);
     item->setData(0, DrawnRowRole, drawnRowId);
     return item;
+}
+
+qint64 frmConfirmSupplier::stepRowCount() const {
+    return lstView->topLevelItemCount();
+}
+
+std::optional<qint64> frmConfirmSupplier::stepTo(bool previous) {
+    QTreeWidgetItem* item = stepHighlight(lstView, currItem, oldItem, previous);
+    if (!item)
+        return std::nullopt;
+    return item->data(0, Qt::UserRole).toLongLong();
 }
 
 void frmConfirmSupplier::selectRow(qint64 row) {

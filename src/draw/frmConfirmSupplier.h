@@ -2,6 +2,7 @@
 
 #include "ListView.h"
 #include "SingleInstance.h"
+#include "SteppedList.h"
 #include "WindowGeometry.h"
 
 #include <QPointer>
@@ -17,13 +18,14 @@ class QLabel;
 class QProgressBar;
 class QToolBar;
 class QTreeWidgetItem;
+class RecordSet;
 class frmConfirmSupplierCondition;
 
 // The confirmation of a project's drawn suppliers: one row per drawn supplier
-// with a tick for those who confirmed, which Save stores. Its opener fills the
-// list and shows it over its own window, which stays disabled until this one
+// with a tick for those who confirmed, which Save stores. Its opener names the
+// project and shows it over its own window, which stays disabled until this one
 // closes.
-class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier> {
+class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSupplier>, public SteppedList {
     Q_OBJECT
 public:
     // `owner` is enabled again when the window closes; it is not the window's parent,
@@ -33,13 +35,36 @@ public:
     // Item data roles of column 0 of each row.
     enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
 
-    // Appends a row with the supplier's name; the opener fills its other cells.
+    // The project whose drawn suppliers the window lists.
+    struct Project {
+        QString prjNo;
+        QString name;
+        QString address;
+        QString pbTime;
+        QString rndTime;
+        bool archived = false;
+    };
+    // Told the rows read so far and the rows to read.
+    using Progress = std::function<void(qint64 read, qint64 total)>;
+    // Lists the project's drawn suppliers in draw order, in the user's supplier
+    // columns; a drawn supplier removed from the register since is passed over.
+    // Errors are thrown to the caller.
+    void loadProject(const Project& project, const Progress& progress = {});
+    // The supplier editor steps through the drawn suppliers.
+    qint64 stepRowCount() const override;
+    qint64 stepCurrentRow() const override { return currItem; }
+    std::optional<qint64> stepTo(bool previous) override;
+
+    // Appends a row with the supplier's name; the window fills its other cells.
     QTreeWidgetItem* addSupplierRow(const QString& name, qint64 supplierId, qint64 drawnRowId,
                                     bool confirmed);
     // Makes row `row` (1-based) the current and only selected row.
     void selectRow(qint64 row);
 
-    void selectSupplier(int index);
+    // The popup menu's select (0) and unselect (1).
+    void selectSupplier(int index) { tickSelectedRows(index == 0); }
+    // Ticks or clears the selected rows.
+    void tickSelectedRows(bool confirmed);
     // An archived project's ticks are shown as stored: nothing changes them, as
     // nothing could save them.
     void lockTicks();
@@ -61,11 +86,17 @@ public:
     qint64 oldItem = 0;
     bool showCondition = false;
 
-    // What the opener provides: the project memo, and a reload of its list when
-    // Save finds the project changed by someone else.
-    std::function<void()> memoCommand;
-    std::function<void()> reloadOwnerList;
+signals:
+    // The Memo button: the opener shows the project's memo over this window.
+    void memoRequested();
+    // Save found the project changed by someone else: the opener's list is out of date.
+    void projectChangedElsewhere();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* lblCaption;
     QLabel* lblInfo;
     QLabel* lbl1;
@@ -74,11 +105,6 @@ public:
     ListView* lstView;
     QProgressBar* ProgressBar;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building and loading (frmConfirmSupplier.cpp).
     void buildToolBar();
     void buildList();
@@ -89,6 +115,9 @@ private:
     void toggleCurrentTick();
     void chkAll_Click(bool checked);
     void showListMenu(const QPoint& position);
+
+    // Loading a project (frmConfirmSupplierLoad.cpp).
+    void addMailEntry(const RecordSet& supplier);
 
     // Commands (frmConfirmSupplierCommands.cpp).
     qint64 currentSupplierId() const;

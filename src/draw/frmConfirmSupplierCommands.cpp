@@ -16,10 +16,10 @@
 #include <QCheckBox>
 #include <QProgressBar>
 
-void frmConfirmSupplier::selectSupplier(int index) {
+void frmConfirmSupplier::tickSelectedRows(bool confirmed) {
     if (m_ticksLocked)
         return;
-    const Qt::CheckState state = index == 0 ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState state = confirmed ? Qt::Checked : Qt::Unchecked;
     for (QTreeWidgetItem* item : lstView->selectedItems())
         item->setCheckState(0, state);
 }
@@ -78,8 +78,7 @@ void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
     } else if (key == u"rndCondition") {
         viewCondition();
     } else if (key == u"Memo") {
-        if (memoCommand)
-            memoCommand();
+        emit memoRequested();
     } else if (key == u"Mail") {
         showMailList();
     } else if (key == u"Save") {
@@ -87,9 +86,9 @@ void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
     } else if (key == u"Cancel") {
         close();
     } else if (key == u"Select") {
-        selectSupplier(0);
+        tickSelectedRows(true);
     } else if (key == u"Select_Not") {
-        selectSupplier(1);
+        tickSelectedRows(false);
     }
 }
 
@@ -148,8 +147,7 @@ void frmConfirmSupplier::Save() {
                             QStringLiteral("”，它可能已被删除。"));
         break;
     }
-    if (reloadOwnerList)
-        reloadOwnerList();
+    emit projectChangedElsewhere();
 }
 
 void frmConfirmSupplier::viewCondition() {

@@ -1,5 +1,6 @@
 #include "frmConfirmSupplierCondition.h"
 
+#include "ControlName.h"
 #include "Help.h"
 #include "MenuIcons.h"
 
@@ -37,6 +38,7 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     setModal(false);
 
     Toolbar1 = new QToolBar;
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
     MenuIcons::addToolButtons(Toolbar1, {{"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"},
@@ -76,6 +78,7 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     layout->addWidget(line);
     layout->addLayout(grid, 1);
     setFixedSize(pixels(6600), pixels(4400));
+    nameControlArray(Label1, "Label1");
 
     // First shown centred on its owner; later showings keep where the user put it.
     if (owner)

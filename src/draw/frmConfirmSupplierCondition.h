@@ -20,12 +20,13 @@ public:
     void Toolbar1_ButtonClick(const QString& key);
     QAction* button(const QString& key) const;
 
+signals:
+    void previousRequested();
+    void nextRequested();
+
+private:
     QToolBar* Toolbar1;
     QLabel* Label1[5] = {};
     QLineEdit* txtNumber;    // txt(0)
     QPlainTextEdit* txtText; // txt(1)
-
-signals:
-    void previousRequested();
-    void nextRequested();
 };

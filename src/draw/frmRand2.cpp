@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ChoiceList.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
@@ -59,9 +60,11 @@ QLineEdit* textBox(int maxLength) {
 
 int frmRand2::rollStep = 0;
 
-frmRand2::frmRand2(QWidget* owner)
+frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_mode(mode),
+      reRndNo(project) {
     setObjectName(QStringLiteral("frmRand2"));
     setWindowTitle(QStringLiteral("随机抽签"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("RND")));
@@ -128,13 +131,43 @@ frmRand2::frmRand2(QWidget* owner)
     cmdStop->setAutoDefault(false);
     cmdOK->setDefault(true);
 
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    tmrCloseMe.setObjectName(QStringLiteral("tmrCloseMe"));
     Timer1.setInterval(120);
     tmrCloseMe.setInterval(50);
     tmrCloseMe.setSingleShot(true);
-    // After a saved supplementary draw the operator goes back to the project list.
+    // After a saved draw the operator goes on to the project list.
     connect(&tmrCloseMe, &QTimer::timeout, this, &frmRand2::reject);
+    nameAllControls();
     connectHandlers();
     loadWindow();
+}
+
+void frmRand2::nameAllControls() {
+    nameControls({{cmdView, "cmdView"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"},
+                  {cmdStop, "cmdStop"}});
+    const std::pair<const std::array<QCheckBox*, 2>&, const char*> checks[] = {
+        {chkBigClass, "chkBigClass"}, {chkSmallClass, "chkSmallClass"}, {chkProvince, "chkProvince"},
+        {chkCity, "chkCity"},         {chkStar, "chkStar"},             {chkCopProperty, "chkCopProperty"},
+        {chkMoney, "chkMoney"},       {chkIntroduce, "chkIntroduce"},   {chkBound, "chkBound"},
+        {chkMemo, "chkMemo"}};
+    for (const auto& [controls, name] : checks)
+        nameControlArray(controls, name);
+    const std::pair<const std::array<QComboBox*, 2>&, const char*> lists[] = {
+        {comBigClass, "comBigClass"}, {comSmallClass, "comSmallClass"},   {comProvince, "comProvince"},
+        {comCity, "comCity"},         {comStar, "comStar"},               {comCopProperty, "comCopProperty"},
+        {comMoneyType, "comMoneyType"}};
+    for (const auto& [controls, name] : lists)
+        nameControlArray(controls, name);
+    const std::pair<const std::array<QLineEdit*, 2>&, const char*> boxes[] = {
+        {txtMoney, "txtMoney"}, {txtMoney2, "txtMoney2"}, {txtIntroduce, "txtIntroduce"},
+        {txtBound, "txtBound"}, {txtMemo, "txtMemo"}};
+    for (const auto& [controls, name] : boxes)
+        nameControlArray(controls, name);
+    nameControlArray(chkU, "chkU");
+    nameControlArray(chkPro, "chkPro");
+    nameControlArray(txtU, "txtU");
+    nameControlArray(comPro, "comPro");
 }
 
 frmRand2::~frmRand2() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawConditions.h"
+#include "DrawMode.h"
 #include "SupplierDraw.h"
 
 #include <QDialog>
@@ -24,18 +25,21 @@ class frmResult;
 // The draw window: the match and avoid conditions of one draw, the number of
 // suppliers to draw, the rolling display of names and the random pick, which
 // hands the drawn suppliers to the result window. Serves a new draw and a
-// supplementary draw of a saved project (drawMode 1, `reRndNo`).
+// supplementary draw of a saved project (`reRndNo`).
 class frmRand2 : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRand2(QWidget* owner = nullptr);
+    // A supplementary draw names the project it draws more suppliers into.
+    explicit frmRand2(QWidget* owner = nullptr, DrawMode mode = DrawMode::New,
+                      const QString& project = QString());
     ~frmRand2() override;
 
     // The open draw window, or null.
     static frmRand2* instance();
 
+    DrawMode mode() const { return m_mode; }
     // The project of a supplementary draw.
-    QString reRndNo;
+    const QString& supplementedProject() const { return reRndNo; }
 
     // Reads both pages into the three results below; cleans the typed texts in their boxes.
     void compileConditions();
@@ -50,15 +54,24 @@ public:
     void chkBigClass_Click(int side);
     void chkProvince_Click(int side);
 
-    // A supplementary draw's result window opens with the project's own data.
-    void prefillSupplementary(frmResult& result);
-
     bool isRolling() const { return m_rolling; }
     // Positions of the rolling bar, kept from one draw to the next while the program runs.
     static int rollStep;
 
-    QTimer Timer1;     // the rolling display, 120 ms
-    QTimer tmrCloseMe; // started by the result window after a saved supplementary draw
+signals:
+    // A draw was stored from this window's result window.
+    void drawSaved();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Children of the window, so that they are found by name like its controls.
+    QTimer Timer1{this};     // the rolling display, 120 ms
+    QTimer tmrCloseMe{this}; // started when the result window closes after a saved draw
 
     // Condition controls: index 0 the match side, 1 the avoid side; the custom
     // texts and properties 1..6 match, 7..12 avoid.
@@ -88,18 +101,8 @@ public:
     QProgressBar* ProgressBar;
     QProgressBar* ProgressBar2;
 
-signals:
-    // A draw was stored from this window's result window.
-    void drawSaved();
-
-public slots:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Building and loading (frmRand2.cpp).
+    void nameAllControls();
     QWidget* buildConditionPage(int side);
     QWidget* buildHintPage();
     QWidget* buildRollingFrame();
@@ -118,6 +121,8 @@ private:
     void showRollingState(bool rolling);
     void fillResult(frmResult& result, const std::vector<qint64>& picked);
 
+    const DrawMode m_mode;
+    const QString reRndNo;
     CompiledConditions m_compiled;
     // The inputs each condition's check box governs, for the tick look.
     QHash<const QCheckBox*, QList<QWidget*>> m_inputsOfBox;

@@ -75,7 +75,7 @@ ConditionSide frmRand2::readSide(int side) {
 }
 
 void frmRand2::compileConditions() {
-    m_compiled = ::compileConditions(readSide(0), readSide(1), drawMode, reRndNo);
+    m_compiled = ::compileConditions(readSide(0), readSide(1), int(m_mode), reRndNo);
 }
 
 void frmRand2::cmdView_Click() {

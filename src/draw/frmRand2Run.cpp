@@ -148,16 +148,16 @@ void frmRand2::cmdStop_Click() {
             return;
         }
 
-        frmResult result(this);
+        frmResult result(this, m_mode);
         fillResult(result, picked.ids);
         result.setDrawnSuppliers(picked.ids);
-        result.SQL = m_compiled.recordSql;
-        result.txt = m_compiled.conditionText;
-        if (drawMode == 1)
-            prefillSupplementary(result);
+        result.setDrawConditions(m_compiled.recordSql, m_compiled.conditionText);
+        if (m_mode == DrawMode::Supplementary)
+            result.showSupplementedProject(reRndNo);
         result.finishFill();
         release();
         showRollingState(false);
+        connect(&result, &frmResult::newDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
         connect(&result, &frmResult::supplementaryDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
         connect(&result, &frmResult::saved, this, &frmRand2::drawSaved);
         result.exec();

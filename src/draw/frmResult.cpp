@@ -2,6 +2,7 @@
 #include "frmResult.h"
 
 #include "AppState.h"
+#include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MakerLogo.h"
@@ -57,9 +58,10 @@ QLineEdit* projectBox(const QString& text, int maxLength, const QFont& font, con
 
 } // namespace
 
-frmResult::frmResult(QWidget* owner)
+frmResult::frmResult(QWidget* owner, DrawMode mode)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowMaximizeButtonHint) {
+                         Qt::WindowMaximizeButtonHint),
+      m_mode(mode) {
     g_instance = this;
     setObjectName(QStringLiteral("frmResult"));
     setWindowTitle(QStringLiteral("随机抽签"));
@@ -70,6 +72,12 @@ frmResult::frmResult(QWidget* owner)
     buildDetails();
     buildList();
     buildStatusBar();
+    nameControls({{Toolbar1, "Toolbar1"}, {chkTime, "chkTime"}, {DTDate, "DTDate"}, {DTTime, "DTTime"},
+                  {chkAddr, "chkAddr"}, {cmdSet, "cmdSet"}, {comAddr, "comAddr"},
+                  {lblShowDetail, "lblShowDetail"}, {StatusBar1, "StatusBar1"}});
+    nameControlArray(lblField, "lblField");
+    nameControlArray(txtF, "txtF");
+    nameControlArray(comF, "comF");
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(4, 4, 8, 4);
@@ -110,6 +118,7 @@ frmResult::frmResult(QWidget* owner)
     layout->addWidget(StatusBar1);
     resize(pixels(11490), pixels(7620));
 
+    tmrRead.setObjectName(QStringLiteral("tmrRead"));
     tmrRead.setSingleShot(true);
     tmrRead.setInterval(500);
     connect(&tmrRead, &QTimer::timeout, this, &frmResult::tmrRead_Timer);

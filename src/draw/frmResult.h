@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DrawMode.h"
 #include "ListView.h"
 #include "ProjectStore.h"
+#include "SteppedList.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -26,15 +28,17 @@ class RecordSet;
 // The result window: where a draw becomes a project. Lists the drawn suppliers
 // in draw order, takes the project's number, title, place and time of
 // evaluation and its twelve custom fields, and saves them; closing it unsaved
-// asks first. Also edits a project's own data (drawMode 2). Always modal.
-class frmResult : public QDialog {
+// asks first. Also edits a project's own data. Always modal.
+class frmResult : public QDialog, public SteppedList {
     Q_OBJECT
 public:
-    explicit frmResult(QWidget* owner = nullptr);
+    explicit frmResult(QWidget* owner = nullptr, DrawMode mode = DrawMode::New);
     ~frmResult() override;
 
     // The open result window, or null.
     static frmResult* instance();
+
+    DrawMode mode() const { return m_mode; }
 
     // One drawn supplier at the end of the list, from row `row` of a
     // "SELECT * FROM Supplier ..." query.
@@ -43,6 +47,18 @@ public:
     void finishFill();
     // The drawn suppliers' IDs in draw order, as the draw hands them over: Save stores these.
     void setDrawnSuppliers(const std::vector<qint64>& ids);
+    // The draw's query and its conditions as text, stored with the project.
+    void setDrawConditions(const QString& sql, const QString& text);
+    const QString& drawQuery() const { return SQL; }
+    const QString& conditionText() const { return txt; }
+    // A saved project's own data for an edit of it: closing unsaved keeps it as it is.
+    void editProject(const RecordSet& project);
+    // A further draw into a saved project keeps the project's number and data.
+    void showSupplementedProject(const QString& prjNo);
+    // The supplier editor steps through the drawn suppliers.
+    qint64 stepRowCount() const override;
+    qint64 stepCurrentRow() const override { return currItem; }
+    std::optional<qint64> stepTo(bool previous) override;
 
     void Save();
     void setField();
@@ -50,13 +66,28 @@ public:
     // Every way of closing the window comes here (Esc, Exit, the close box, the popup).
     void reject() override;
 
-    QString SQL;
-    QString txt;
     QString prjNO;
     bool alreadySave = false;
     qint64 currItem = 0;
     qint64 oldItem = 0;
 
+signals:
+    // After a successful Save, before the window closes.
+    void saved();
+    // A new draw was saved and the window is closing: the draw window
+    // closes too.
+    void newDrawSaved();
+    // A supplementary draw was saved and the window is closing: the draw
+    // window may finish now.
+    void supplementaryDrawSaved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A child of the window, so that it is found by name like its controls.
+    QTimer tmrRead{this};
     QToolBar* Toolbar1;
     QLineEdit* txtTitle;
     QLineEdit* txtPrjNo;
@@ -73,20 +104,7 @@ public:
     std::array<QComboBox*, 13> comF{};  // 1 to 12
     ListView* lstView;
     QStatusBar* StatusBar1;
-    QTimer tmrRead;
 
-signals:
-    // After a successful Save, before the window closes.
-    void saved();
-    // A supplementary draw was saved and the window is closing: the draw
-    // window may finish now.
-    void supplementaryDrawSaved();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building and loading (frmResult.cpp).
     void buildToolBar();
     void buildHeader();
@@ -105,6 +123,9 @@ private:
     void showListMenu(const QPoint& position);
     bool handleWindowKey(const QKeyEvent* key);
     void applyPlaceholder(QLineEdit* box, const QString& placeholder, bool focusIn);
+    // Number (and `prjNO`, the number as stored), title, place, evaluation time
+    // and the twelve custom fields from row 0 of `project`.
+    void showProject(const RecordSet& project);
 
     // Saving and closing (frmResultSave.cpp).
     bool saveDraw();
@@ -115,6 +136,9 @@ private:
     void requestClose();
     void renewSelectedPlace();
 
+    const DrawMode m_mode;
+    QString SQL;
+    QString txt;
     QWidget* m_logo = nullptr;
     QLabel* m_countPanel = nullptr;
     QLabel* m_datePanel = nullptr;

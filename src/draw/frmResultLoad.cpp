@@ -52,7 +52,7 @@ void frmResult::Form_Load() {
     comAddr->clearEditText();
     updateClockPanels();
 
-    if (drawMode == 2) {
+    if (m_mode == DrawMode::ModifyProject) {
         // A project edit shows only the project's own data.
         Help::setTopic(this, 1006);
         lstView->hide();
@@ -91,7 +91,7 @@ void frmResult::tmrRead_Timer() {
     tmrRead.stop();
     try {
         fillRememberedList(QStringLiteral("Address"), comAddr);
-        if (drawMode == 0 && comAddr->currentText().isEmpty() && comAddr->count() > 0)
+        if (m_mode == DrawMode::New && comAddr->currentText().isEmpty() && comAddr->count() > 0)
             comAddr->setCurrentIndex(0);
         for (int i = 1; i <= 12; ++i)
             fillRememberedList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
@@ -133,7 +133,7 @@ void frmResult::applyDetailState() {
     lblShowDetail->setText(m_detailOpen ? QStringLiteral("∧ 隐藏项目详细信息")
                                         : QStringLiteral("∨ 显示项目详细信息"));
     // Without the list, a project edit fits its window to the details.
-    if (drawMode == 2 && !isMaximized()) {
+    if (m_mode == DrawMode::ModifyProject && !isMaximized()) {
         layout()->activate();
         resize(width(), std::max(minimumSizeHint().height(), pixels(m_detailOpen ? 4699 : 2390)));
     }
@@ -201,12 +201,17 @@ void frmResult::setDrawnSuppliers(const std::vector<qint64>& ids) {
     m_drawnSuppliers = QList<qint64>(ids.begin(), ids.end());
 }
 
+void frmResult::setDrawConditions(const QString& sql, const QString& text) {
+    SQL = sql;
+    txt = text;
+}
+
 void frmResult::finishFill() {
     const qint64 rows = lstView->topLevelItemCount();
     m_countPanel->setText(QStringLiteral("共选出 %1 个").arg(rows));
-    if (drawMode == 1)
+    if (m_mode == DrawMode::Supplementary)
         setWindowTitle(QStringLiteral("补抽供应商『共选出:%1个』").arg(rows));
-    else if (drawMode == 0)
+    else if (m_mode == DrawMode::New)
         setWindowTitle(QStringLiteral("随机抽签"));
     if (rows > 0) {
         QTreeWidgetItem* first = lstView->topLevelItem(0);

@@ -11,7 +11,6 @@
 #include "MessageBox.h"
 #include "ProjectStore.h"
 #include "RecentValues.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +83,7 @@ bool frmResult::saveDraw() {
         return false;
 
     ProjectStore::Draft draft;
-    draft.mode = drawMode;
+    draft.mode = int(m_mode);
     draft.number = number;
     draft.oldNumber = prjNO;
     draft.title = title;
@@ -209,13 +208,11 @@ void frmResult::requestClose() {
     }
     m_finished = true;
     tmrRead.stop();
-    // After a saved new draw the main window closes the draw window and shows the history.
-    if (alreadySave && drawMode == 0) {
-        if (frmMain* main = frmMain::instance())
-            main->tmrCloseRand.start();
-    }
+    // After a saved new draw the draw window closes and the history shows the project.
+    if (alreadySave && m_mode == DrawMode::New)
+        emit newDrawSaved();
     renewSelectedPlace();
-    if (alreadySave && drawMode == 1) {
+    if (alreadySave && m_mode == DrawMode::Supplementary) {
         emit supplementaryDrawSaved();
         hide();
         MessageBox::show(QStringLiteral("补抽完成，信息已保存。"), QMessageBox::Ok,

@@ -5,7 +5,6 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
-#include "ConfirmationList.h"
 #include "ErrorReport.h"
 #include "ListView.h"
 #include "MessageBox.h"
@@ -17,16 +16,11 @@
 #include "frmMain.h"
 
 #include <QPointer>
-#include <QProgressBar>
 
 namespace {
 
 const QString kArchiveLocation = QStringLiteral("历史抽签--确认项目");
 const QString kRemoveLocation = QStringLiteral("历史抽签--删除项目");
-
-bool hasCurrentRow(const frmHistory* history) {
-    return history->currItem >= 1 && history->lstView->topLevelItemCount() > 0;
-}
 
 void reportGone(const QString& prjNo) {
     MessageBox::warning(QStringLiteral("找不到项目“") + prjNo.trimmed() +
@@ -38,7 +32,7 @@ void reloadPage(frmHistory* history) {
 }
 
 void openConfirmation(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     const QString prjNo = history->currentProjectNumber();
     if (prjNo.isEmpty())
@@ -52,25 +46,27 @@ void openConfirmation(frmHistory* history) {
             return;
         }
         window = new frmConfirmSupplier(history);
-        ConfirmationList::fill(window, *project, history->ProgressBar);
+        const frmConfirmSupplier::Project listed{project->prjNo,  project->name,    project->address,
+                                                 project->pbTime, project->rndTime, project->archived};
+        window->loadProject(listed,
+                            [history](qint64 read, qint64 total) { history->showProgress(read, total); });
+        history->hideProgress();
     } catch (const AppError& error) {
-        history->ProgressBar->hide();
+        history->hideProgress();
         delete window.data();
         reportError(error, {QStringLiteral("历史抽签-确认供应商"), QString(), history, ReportVariant::Full});
         return;
     }
-    const QString number = window->prjoConfirmNo;
+    const QString number = prjNo.trimmed();
     frmConfirmSupplier* shown = window.data();
     // The memo editor goes over this window: the history window is disabled meanwhile.
-    window->memoCommand = [shown, number] { frmHistoryMemo::openFor(number, shown); };
-    QPointer<frmHistory> owner(history);
-    window->reloadOwnerList = [owner] {
-        if (!owner)
-            return;
-        reloadPage(owner);
+    QObject::connect(shown, &frmConfirmSupplier::memoRequested, shown,
+                     [shown, number] { frmHistoryMemo::openFor(number, shown); });
+    QObject::connect(shown, &frmConfirmSupplier::projectChangedElsewhere, history, [history] {
+        reloadPage(history);
         // The reload enables the history window; it waits for this one still.
-        owner->setEnabled(false);
-    };
+        history->setEnabled(false);
+    });
     history->setEnabled(false);
     window->show();
 }
@@ -82,7 +78,7 @@ void refreshMainList() {
 }
 
 void archiveProject(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     const QString prjNo = history->currentProjectNumber();
     if (prjNo.isEmpty())
@@ -141,19 +137,8 @@ void archiveProject(frmHistory* history) {
     reloadPage(history);
 }
 
-// Takes the removed project's row out of the list without reloading it; the
-// row above it (or the new first row) becomes the current, highlighted row,
-// and the commands follow it.
-void takeRemovedRow(frmHistory* history) {
-    ListView* list = history->lstView;
-    const qint64 removed = history->currItem;
-    delete list->takeTopLevelItem(int(removed - 1));
-    history->highlightRow(std::max<qint64>(removed - 1, 1));
-    list->viewport()->update();
-}
-
 void removeProject(frmHistory* history) {
-    if (!hasCurrentRow(history) || currUserLevel == JuniorOperator)
+    if (!history->hasCurrentRow() || currUserLevel == JuniorOperator)
         return;
     const QString prjNo = history->currentProjectNumber();
     if (prjNo.isEmpty())
@@ -182,7 +167,8 @@ void removeProject(frmHistory* history) {
             reloadPage(history);
             return;
         }
-        takeRemovedRow(history);
+        // The row goes without a reload; the commands follow the new current row.
+        history->removeCurrentRow();
         refreshMainList();
     } catch (const AppError& error) {
         reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});

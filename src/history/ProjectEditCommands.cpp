@@ -15,10 +15,6 @@
 
 namespace {
 
-bool hasCurrentRow(const frmHistory* history) {
-    return history->lstView->topLevelItemCount() > 0 && history->currItem >= 1;
-}
-
 void refuseArchived() {
     MessageBox::show(QStringLiteral("项目已经归档，不允许再修改项目的任何信息！"), QMessageBox::Ok,
                      MessageBox::Icon::Information);
@@ -34,7 +30,7 @@ void refreshList(frmHistory* history) {
 }
 
 void m_Modify_Click(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     bool saved = false;
     try {
@@ -44,18 +40,12 @@ void m_Modify_Click(frmHistory* history) {
             refuseArchived();
             return;
         }
-        drawMode = 2;
         if (project.isEmpty()) {
             refuseGone();
             return;
         }
-        frmResult result(history);
-        result.setWindowTitle(QStringLiteral("修改项目信息"));
-        ProjectPrefill::showProject(result, project);
-        // Closing without a save keeps the project as it is, without asking.
-        result.alreadySave = true;
-        result.setField();
-        result.tmrRead.start();
+        frmResult result(history, DrawMode::ModifyProject);
+        result.editProject(project);
         QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
         result.exec();
     } catch (const AppError& error) {
@@ -67,7 +57,7 @@ void m_Modify_Click(frmHistory* history) {
 }
 
 void m_Re_Supplier_Click(frmHistory* history) {
-    if (!hasCurrentRow(history))
+    if (!history->hasCurrentRow())
         return;
     QString prjNo;
     try {
@@ -85,10 +75,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
         reportError(error, {QStringLiteral("历史抽签--补抽供应商"), QString(), nullptr, ReportVariant::Full});
         return;
     }
-    drawMode = 1;
     bool saved = false;
-    frmRand2 window(history);
-    window.reRndNo = prjNo;
+    frmRand2 window(history, DrawMode::Supplementary, prjNo);
     window.setWindowTitle(QStringLiteral("随机抽签 - 补抽 ") + prjNo.trimmed());
     Help::setTopic(&window, 1005);
     QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });

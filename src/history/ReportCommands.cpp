@@ -6,7 +6,7 @@
 
 void registerReportCommands() {
     frmHistory::registerCommand(QStringLiteral("m_Report"), [](frmHistory* window) {
-        if (window->lstView->topLevelItemCount() < 1 || window->currItem < 1)
+        if (!window->hasCurrentRow())
             return;
         const QString prjNo = window->currentProjectNumber();
         if (!prjNo.isEmpty())

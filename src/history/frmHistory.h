@@ -49,6 +49,14 @@ public:
     void runCommand(const QString& name);
     void OutData();
 
+    // A row is current, the one the project commands act on.
+    bool hasCurrentRow() const;
+    // Takes the current row out of the list without reloading it; the row above
+    // it (or the new first row) becomes the current one.
+    void removeCurrentRow();
+    // The status bar's progress of a slow command, hidden again by hideProgress.
+    void showProgress(qint64 done, qint64 total);
+    void hideProgress();
     // Makes row `row` (from 1) the current, highlighted one; out of range: none.
     void highlightRow(qint64 row);
     // The project number of row `currItem` as stored; empty when no row is current.
@@ -60,14 +68,14 @@ public:
     // Public state other windows read and write; currItem is -1 after a query without rows.
     ProjectQuery SQL;
 
-    QLabel* lblPage;
-    QProgressBar* ProgressBar;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool listKey(const QKeyEvent* key) override;
 
 private:
+    QLabel* lblPage;
+    QProgressBar* ProgressBar;
+
     // Building the window.
     void buildWidgets();
     void buildSearchBar();

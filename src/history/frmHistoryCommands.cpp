@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolButton>
+#include <climits>
 
 namespace {
 
@@ -79,6 +81,27 @@ void frmHistory::m_Memo_Click() {
     if (prjNo.isEmpty())
         return;
     frmHistoryMemo::openFor(prjNo, this);
+}
+
+bool frmHistory::hasCurrentRow() const {
+    return currItem >= 1 && lstView->topLevelItemCount() > 0;
+}
+
+void frmHistory::removeCurrentRow() {
+    const qint64 removed = currItem;
+    delete lstView->takeTopLevelItem(int(removed - 1));
+    highlightRow(std::max<qint64>(removed - 1, 1));
+    lstView->viewport()->update();
+}
+
+void frmHistory::showProgress(qint64 done, qint64 total) {
+    ProgressBar->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+    ProgressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
+    ProgressBar->show();
+}
+
+void frmHistory::hideProgress() {
+    ProgressBar->hide();
 }
 
 QString frmHistory::currentProjectNumber() const {

@@ -28,11 +28,6 @@ public:
     QString statusText(int panel) const; // 1..3
 
     bool Flag_It = false;
-    QPlainTextEdit* txtMemo;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    QPushButton* cmdInsertTime;
-    QWidget* picDravolen;
 
 public slots:
     void reject() override;
@@ -41,6 +36,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPlainTextEdit* txtMemo;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdInsertTime;
+    QWidget* picDravolen;
+
     explicit frmHistoryMemo(QWidget* owner);
     void buildWidgets();
 

@@ -27,6 +27,7 @@ public:
     // The options as the controls show them.
     ReportOptions options() const;
 
+private:
     QComboBox* comCol[ReportOptions::columnCount] = {};
     QCheckBox* chkNotConfirmed;
     QCheckBox* chkMemo;
@@ -37,7 +38,6 @@ public:
     QPushButton* cmdCancel;
     QProgressBar* ProgressBar;
 
-private:
     void buildWidgets();
     void loadOptions();
     void buildReport();

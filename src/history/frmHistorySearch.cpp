@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "InputChecks.h"
@@ -59,6 +60,13 @@ frmHistorySearch::frmHistorySearch(frmHistory* history)
     , m_history(history) {
     setObjectName(QStringLiteral("frmHistorySearch"));
     buildWidgets();
+    nameControls({{comConfirm, "comConfirm"}, {txtNo, "txtNo"}, {txtName, "txtName"}, {D_3, "D_3"},
+                  {T_3, "T_3"}, {D_4, "D_4"}, {T_4, "T_4"}, {txtAddress, "txtAddress"},
+                  {txtUserName, "txtUserName"}, {D_1, "D_1"}, {T_1, "T_1"}, {D_2, "D_2"}, {T_2, "T_2"},
+                  {txtMemo, "txtMemo"}});
+    nameControlArray(lblField, "lblField");
+    nameControlArray(txtF, "txtF");
+    nameControlArray(comF, "comF");
     if (history)
         history->seniorSearchOpened = true;
 }

@@ -33,6 +33,11 @@ public:
     // The conditions as the boxes hold them, cleaned.
     ProjectSearchQuery conditions() const;
 
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QComboBox* comConfirm;
     QLineEdit* txtNo;
     QLineEdit* txtName;
@@ -51,10 +56,6 @@ public:
     std::array<QLineEdit*, 13> txtF{};  // 1 to 12
     std::array<QComboBox*, 13> comF{};  // 1 to 12
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildWidgets();
     void loadWindow() override;
 

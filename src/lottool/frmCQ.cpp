@@ -56,6 +56,7 @@ frmCQ::frmCQ(QWidget* parent)
     layout->addWidget(lstView, 1);
     layout->addWidget(status);
     resize(pixels(9930), pixels(7110));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     connectPopupMenu();
 }
 

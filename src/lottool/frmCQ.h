@@ -32,13 +32,13 @@ public:
     QStringList listedNames() const;
     QString countText() const;
 
-    QToolBar* Toolbar1;
-    QListWidget* lstView;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolBar* Toolbar1;
+    QListWidget* lstView;
+
     void buildToolBar();
     void buildList();
     void connectPopupMenu();

@@ -34,6 +34,7 @@ frmCqHistory::frmCqHistory(const QString& drawName, int icon, QWidget* parent)
     Help::setTopic(this, 908);
     setWindowIcon(QIcon(LotIcons::small(icon)));
     lblCQ = LotWindowParts::heading(drawName);
+    lblCQ->setObjectName(QStringLiteral("lblCQ"));
 
     Toolbar1 = new QToolBar;
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));

@@ -22,14 +22,14 @@ public:
     QAction* removeButton() const { return m_remove; }
     QString countText() const;
 
-    QLabel* lblCQ;
-    QToolBar* Toolbar1;
-    QTreeWidget* lstView;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* lblCQ;
+    QToolBar* Toolbar1;
+    QTreeWidget* lstView;
+
     QString m_draw;
     int m_icon;
     bool m_filled = false;

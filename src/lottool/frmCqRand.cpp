@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ControlName.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "LotDrawStore.h"
@@ -55,6 +56,7 @@ frmCqRand::frmCqRand(const QString& drawName, const QStringList& values, QWidget
     setWindowTitle(QStringLiteral("抽签"));
     Help::setTopic(this, 907);
     lblCQ = LotWindowParts::heading(drawName);
+    lblCQ->setObjectName(QStringLiteral("lblCQ"));
     lblInfo = label(14, QStringLiteral("#404040"), Qt::AlignRight | Qt::AlignVCenter);
     lblResult = label(14, QStringLiteral("#404040"), Qt::AlignLeft | Qt::AlignTop);
     lblResult->setWordWrap(true);
@@ -72,6 +74,11 @@ frmCqRand::frmCqRand(const QString& drawName, const QStringList& values, QWidget
     layout->addWidget(line());
     layout->addWidget(buildButtons());
     setFixedSize(pixels(8175), pixels(5985));
+    nameControls({{lblInfo, "lblInfo"}, {lblResult, "lblResult"}, {lblShow, "lblShow"},
+                  {lblShow2, "lblShow2"}, {cmdStart, "cmdStart"}, {cmdStop, "cmdStop"}, {picSave, "picSave"},
+                  {cmdSave, "cmdSave"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"}, {chkSave, "chkSave"},
+                  {cmdExit, "cmdExit"}, {Timer1, "Timer1"}});
+    nameControlArray(lblMove, "lblMove");
 }
 
 QWidget* frmCqRand::buildStage() {

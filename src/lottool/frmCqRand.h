@@ -31,6 +31,12 @@ public:
     bool rolling() const;
 
     static constexpr int kRows = 7;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
     QLabel* lblCQ;
     QLabel* lblInfo;
     QLabel* lblResult;
@@ -47,11 +53,6 @@ public:
     QPushButton* cmdExit;
     QTimer* Timer1;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-
-private:
     QWidget* buildStage();
     QWidget* buildButtons();
     void restore();

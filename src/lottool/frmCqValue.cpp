@@ -33,8 +33,11 @@ frmCqValue::frmCqValue(const QString& drawName, int icon, QWidget* parent)
     Help::setTopic(this, 906);
     setWindowIcon(QIcon(LotIcons::small(icon)));
     lblCQ = LotWindowParts::heading(drawName);
+    lblCQ->setObjectName(QStringLiteral("lblCQ"));
     buildToolBar();
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     lstView = new LotValueList;
+    lstView->setObjectName(QStringLiteral("lstView"));
     for (QAbstractItemView* view : lstView->views()) {
         view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& position) {

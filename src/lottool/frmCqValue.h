@@ -29,14 +29,14 @@ public:
     QAction* viewEntry(const QString& key) const { return m_views.value(key); }
     QString countText() const;
 
-    QLabel* lblCQ;
-    QToolBar* Toolbar1;
-    LotValueList* lstView;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    LotValueList* lstView;
+    QLabel* lblCQ;
+    QToolBar* Toolbar1;
+
     void buildToolBar();
     void connectPopupMenu();
     void refill(const QString& current, int fallbackRow);

@@ -155,8 +155,8 @@ private slots:
         } else {
             window->openSeniorSearch();
             frmLogSearch* search = window->searchWindow();
-            QCOMPARE(search->txtName->isReadOnly(), level < 3);
-            search->cmdOk->click();
+            QCOMPARE(control<QLineEdit>(search, "txtName")->isReadOnly(), level < 3);
+            control<QPushButton>(search, "cmdOk")->click();
             QCOMPARE(window->listMode(), -1);
         }
         QCOMPARE(LogFixture::listed(window), expected);
@@ -346,7 +346,8 @@ private slots:
         window->command("Detail")->trigger();
         QCOMPARE(window->showDetail, highlighted > 0);
         if (highlighted > 0)
-            QCOMPARE(window->detailWindow()->txt[0]->text(), list->topLevelItem(highlighted - 1)->text(0));
+            QCOMPARE(control<QLineEdit>(window->detailWindow(), "txt", 0)->text(),
+                     list->topLevelItem(highlighted - 1)->text(0));
     }
 
     void juniorCannotRemove() {
@@ -375,9 +376,9 @@ private slots:
         window->command("Detail")->trigger();
         frmLogDetail* detail = window->detailWindow();
         QVERIFY(detail && detail->isVisible() && window->showDetail);
-        QCOMPARE(detail->txt[0]->text(), QStringLiteral("3"));
-        QCOMPARE(detail->txt[4]->text(), QStringLiteral("错误"));
-        QCOMPARE(detail->txt[2]->text(), QStringLiteral("li"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 0)->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 4)->text(), QStringLiteral("错误"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 2)->text(), QStringLiteral("li"));
         QVERIFY(!detail->command("Previous")->isEnabled());
         QVERIFY(detail->command("feedBack")->isEnabled());
         QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::SingleSelection);
@@ -385,18 +386,18 @@ private slots:
         QTest::keyClick(detail, Qt::Key_Left, Qt::AltModifier); // nothing above the first row
         QCOMPARE(window->currItem, qint64(1));
         QTest::keyClick(detail, Qt::Key_Down, Qt::AltModifier);
-        QCOMPARE(detail->txt[4]->text(), QStringLiteral("警告"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 4)->text(), QStringLiteral("警告"));
         detail->command("Next")->trigger();
         QCOMPARE(window->currItem, qint64(3));
-        QCOMPARE(detail->txtEvent->toPlainText(), QStringLiteral("1"));
-        QCOMPARE(detail->txt[4]->text(), QStringLiteral("消息"));
+        QCOMPARE(control<QPlainTextEdit>(detail, "txt", 3)->toPlainText(), QStringLiteral("1"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 4)->text(), QStringLiteral("消息"));
         QVERIFY(!detail->command("Next")->isEnabled());
         QVERIFY(!detail->command("feedBack")->isEnabled());
         QCOMPARE(window->lstView->selectedItems().size(), 1);
 
         // A click on a row with the window open shows that entry in it.
         ListSteps::clickRow(window->lstView, 1);
-        QCOMPARE(detail->txt[0]->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLineEdit>(detail, "txt", 0)->text(), QStringLiteral("3"));
 
         QTest::keyClick(detail, Qt::Key_Escape);
         QVERIFY(!window->showDetail);
@@ -523,12 +524,12 @@ private slots:
         LogFixture::chooseFilter(window, 3);
         window->openSeniorSearch();
         frmLogSearch* search = window->searchWindow();
-        search->txtContent->setText(QStringLiteral(" 备'份 "));
-        search->D_2->setChecked(true);
-        search->D_2->setDate(kToday);
-        search->T_2->setTime(QTime(9, 0));
-        search->cmdOk->click();
-        QCOMPARE(search->txtContent->text(), QStringLiteral("备份"));
+        control<QLineEdit>(search, "txtContent")->setText(QStringLiteral(" 备'份 "));
+        control<OptionalDateEdit>(search, "D_2")->setChecked(true);
+        control<OptionalDateEdit>(search, "D_2")->setDate(kToday);
+        control<QTimeEdit>(search, "T_2")->setTime(QTime(9, 0));
+        control<QPushButton>(search, "cmdOk")->click();
+        QCOMPARE(control<QLineEdit>(search, "txtContent")->text(), QStringLiteral("备份"));
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{2}));
         QCOMPARE(control<QComboBox>(window, "comSelect")->currentIndex(), 0);
         QVERIFY(search->isVisible());
@@ -538,9 +539,9 @@ private slots:
         LogFixture::chooseFilter(window, 0);
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{3, 2, 1}));
         search->cmdClear_Click();
-        QVERIFY(!search->D_2->isChecked());
-        QCOMPARE(search->D_2->date(), kToday);
-        QCOMPARE(search->T_2->time(), QTime(0, 0));
+        QVERIFY(!control<OptionalDateEdit>(search, "D_2")->isChecked());
+        QCOMPARE(control<OptionalDateEdit>(search, "D_2")->date(), kToday);
+        QCOMPARE(control<QTimeEdit>(search, "T_2")->time(), QTime(0, 0));
     }
 };
 

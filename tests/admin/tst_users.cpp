@@ -59,26 +59,27 @@ QStringList logEvents() {
 
 QStringList listedNames(const frmUsers& window) {
     QStringList names;
-    for (int row = 0; row < window.lstView->topLevelItemCount(); ++row)
-        names << window.lstView->topLevelItem(row)->text(0);
+    for (int row = 0; row < control<ListView>(window, "lstView")->topLevelItemCount(); ++row)
+        names << control<ListView>(window, "lstView")->topLevelItem(row)->text(0);
     return names;
 }
 
 void selectName(frmUsers& window, const QString& name) {
     const int row = int(listedNames(window).indexOf(name));
     QVERIFY(row >= 0);
-    window.lstView->setCurrentItem(window.lstView->topLevelItem(row));
+    control<ListView>(window, "lstView")
+        ->setCurrentItem(control<ListView>(window, "lstView")->topLevelItem(row));
     QCOMPARE(window.currRow, row + 1);
 }
 
 void fillEditor(frmUsers& window, const QString& name, int level, const QString& password,
                 const QString& repeat) {
-    if (window.txtUserName->isEnabled())
-        window.txtUserName->setText(name);
+    if (control<QLineEdit>(window, "txtUserName")->isEnabled())
+        control<QLineEdit>(window, "txtUserName")->setText(name);
     if (level > 0)
-        window.comClass->setCurrentIndex(level - 1);
-    window.txtPassword->setText(password);
-    window.txtRe->setText(repeat);
+        control<QComboBox>(window, "comClass")->setCurrentIndex(level - 1);
+    control<QLineEdit>(window, "txtPassword")->setText(password);
+    control<QLineEdit>(window, "txtRe")->setText(repeat);
 }
 
 // Logs in through the login window; the refusal's text, or empty on success.
@@ -130,7 +131,7 @@ private slots:
         frmUsers window;
         QVERIFY(window.loadWindow());
         window.show();
-        ListView* list = window.lstView;
+        ListView* list = control<ListView>(window, "lstView");
         if (step == u"click") {
             ListSteps::clickRow(list, 3);
         } else if (step == u"key") {
@@ -151,7 +152,8 @@ private slots:
         ListSteps::pressKey(list, Qt::Key_F2);
         QCOMPARE(window.editorShown(), highlighted > 0);
         if (highlighted > 0)
-            QCOMPARE(window.txtUserName->text(), list->topLevelItem(highlighted - 1)->text(0));
+            QCOMPARE(control<QLineEdit>(window, "txtUserName")->text(),
+                     list->topLevelItem(highlighted - 1)->text(0));
     }
 
     // Who may do what in the accounts window, whoever opened it.
@@ -240,8 +242,8 @@ private slots:
         if (operation == u"edit") {
             QVERIFY(window.editorShown());
             QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[修改用户]"));
-            QVERIFY(window.comClass->isEnabled());
-            QVERIFY(!window.txtOld->isEnabled());
+            QVERIFY(control<QComboBox>(window, "comClass")->isEnabled());
+            QVERIFY(!control<QLineEdit>(window, "txtOld")->isEnabled());
         } else if (operation == u"remove") {
             QCOMPARE(accountsAfter, accountsBefore - 1);
         } else {
@@ -261,15 +263,16 @@ private slots:
         QVERIFY(window.loadWindow());
         window.Add();
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[增加用户]"));
-        QCOMPARE(window.comClass->currentText(), QStringLiteral("2-高级操作员"));
-        QVERIFY(!window.txtOld->isEnabled());
-        QVERIFY(!window.lblKeepPassword->isVisibleTo(&window)); // a new account has no password to keep
+        QCOMPARE(control<QComboBox>(window, "comClass")->currentText(), QStringLiteral("2-高级操作员"));
+        QVERIFY(!control<QLineEdit>(window, "txtOld")->isEnabled());
+        QVERIFY(!control<QLabel>(window, "lblKeepPassword")
+                     ->isVisibleTo(&window)); // a new account has no password to keep
 
         fillEditor(window, QStringLiteral("  BOSS "), 1, QString(), QString());
         window.cmdOK_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("该用户名已经存在，请用其他用户名！")});
         QCOMPARE(boxes.shown().first().title, QStringLiteral("用户已存在"));
-        QCOMPARE(window.txtUserName->text(), QStringLiteral("BOSS"));
+        QCOMPARE(control<QLineEdit>(window, "txtUserName")->text(), QStringLiteral("BOSS"));
         QVERIFY(window.editorShown());
 
         boxes.clear();
@@ -307,8 +310,9 @@ private slots:
 
         // Listed first (newest login), while the last row is selected.
         QCOMPARE(listedNames(window).first(), QStringLiteral("Clerk"));
-        QCOMPARE(window.currRow, window.lstView->topLevelItemCount());
-        QCOMPARE(window.lstView->topLevelItem(0)->text(1), QStringLiteral("2-高级操作员"));
+        QCOMPARE(window.currRow, control<ListView>(window, "lstView")->topLevelItemCount());
+        QCOMPARE(control<ListView>(window, "lstView")->topLevelItem(0)->text(1),
+                 QStringLiteral("2-高级操作员"));
     }
 
     // The administrator's own account: old password needed, level fixed.
@@ -323,11 +327,12 @@ private slots:
         selectName(window, QStringLiteral("senior"));
         const QString before = storedPassword(QStringLiteral("senior"));
         window.Edit();
-        QVERIFY(!window.txtUserName->isEnabled());
-        QCOMPARE(window.txtUserName->text(), QStringLiteral("senior"));
+        QVERIFY(!control<QLineEdit>(window, "txtUserName")->isEnabled());
+        QCOMPARE(control<QLineEdit>(window, "txtUserName")->text(), QStringLiteral("senior"));
         // The editor says so beside the password boxes.
-        QVERIFY(window.lblKeepPassword->isVisibleTo(&window));
-        QCOMPARE(window.lblKeepPassword->text(), QStringLiteral("两个密码框都留空，保留原来的密码"));
+        QVERIFY(control<QLabel>(window, "lblKeepPassword")->isVisibleTo(&window));
+        QCOMPARE(control<QLabel>(window, "lblKeepPassword")->text(),
+                 QStringLiteral("两个密码框都留空，保留原来的密码"));
         fillEditor(window, QString(), 1, QString(), QString());
         window.cmdOK_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改用户信息成功！")});
@@ -335,8 +340,9 @@ private slots:
         QCOMPARE(storedPassword(QStringLiteral("senior")), before);
         QCOMPARE(count(QStringLiteral("SELECT Class AS n FROM Users WHERE Name = 'senior'")), 1);
         QVERIFY(logEvents().isEmpty());
-        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("senior"));
-        QCOMPARE(window.lstView->currentItem()->text(1), QStringLiteral("1-初级操作员"));
+        QCOMPARE(control<ListView>(window, "lstView")->currentItem()->text(0), QStringLiteral("senior"));
+        QCOMPARE(control<ListView>(window, "lstView")->currentItem()->text(1),
+                 QStringLiteral("1-初级操作员"));
 
         boxes.clear();
         window.Edit();
@@ -348,9 +354,9 @@ private slots:
         boxes.clear();
         selectName(window, QStringLiteral("admin"));
         window.Edit();
-        QVERIFY(window.txtOld->isEnabled());
-        QVERIFY(!window.comClass->isEnabled());
-        window.txtOld->setText(QStringLiteral("wrong"));
+        QVERIFY(control<QLineEdit>(window, "txtOld")->isEnabled());
+        QVERIFY(!control<QComboBox>(window, "comClass")->isEnabled());
+        control<QLineEdit>(window, "txtOld")->setText(QStringLiteral("wrong"));
         fillEditor(window, QString(), 0, QStringLiteral("Own2"), QStringLiteral("Own2"));
         window.cmdOK_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("原密码输入有误！")});
@@ -358,7 +364,7 @@ private slots:
         QVERIFY(PasswordRule::matches(storedPassword(QStringLiteral("admin")), QStringLiteral("admin")));
 
         boxes.clear();
-        window.txtOld->setText(QStringLiteral("admin"));
+        control<QLineEdit>(window, "txtOld")->setText(QStringLiteral("admin"));
         window.cmdOK_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改用户信息成功！")});
         QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("admin")), QStringLiteral("Own2")));
@@ -389,7 +395,7 @@ private slots:
         boxes.queueAnswer(QMessageBox::Yes);
         window.Remove();
         QCOMPARE(listedNames(window), (QStringList{"boss", "junior", "admin"}));
-        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("junior"));
+        QCOMPARE(control<ListView>(window, "lstView")->currentItem()->text(0), QStringLiteral("junior"));
         QCOMPARE(layoutsOf(QStringLiteral("senior")), 0);
 
         const qint64 template_ = layoutsOf(QStringLiteral("admin"));
@@ -397,7 +403,7 @@ private slots:
         boxes.queueAnswer(QMessageBox::Yes);
         window.Remove();
         QCOMPARE(listedNames(window), (QStringList{"boss", "junior"}));
-        QCOMPARE(window.lstView->currentItem()->text(0), QStringLiteral("junior"));
+        QCOMPARE(control<ListView>(window, "lstView")->currentItem()->text(0), QStringLiteral("junior"));
         QCOMPARE(layoutsOf(QStringLiteral("admin")), template_);
         QCOMPARE(logEvents(),
                  (QStringList{QStringLiteral("1 删除用户“senior”"), QStringLiteral("1 删除用户“admin”")}));
@@ -460,31 +466,31 @@ private slots:
         lastLoginTime = QDateTime(QDate(2026, 11, 29), QTime(9, 0));
         MessageBoxRecorder boxes;
         frmModiPwd window;
-        QCOMPARE(window.Label5->text(), QStringLiteral("senior"));
-        QCOMPARE(window.Label6->text(), QStringLiteral("2-高级操作员"));
-        QCOMPARE(window.Label7->text(), QStringLiteral("3"));
-        QCOMPARE(window.Label8->text(), QStringLiteral("2026-11-29 09:00:00"));
+        QCOMPARE(control<QLabel>(window, "Label5")->text(), QStringLiteral("senior"));
+        QCOMPARE(control<QLabel>(window, "Label6")->text(), QStringLiteral("2-高级操作员"));
+        QCOMPARE(control<QLabel>(window, "Label7")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLabel>(window, "Label8")->text(), QStringLiteral("2026-11-29 09:00:00"));
         const QString before = storedPassword(QStringLiteral("senior"));
 
-        window.txtPwd[0]->setText(QStringLiteral("bad"));
-        window.txtPwd[1]->setText(QStringLiteral("Next"));
-        window.txtPwd[2]->setText(QStringLiteral("next"));
+        control<QLineEdit>(window, "txtPwd", 0)->setText(QStringLiteral("bad"));
+        control<QLineEdit>(window, "txtPwd", 1)->setText(QStringLiteral("Next"));
+        control<QLineEdit>(window, "txtPwd", 2)->setText(QStringLiteral("next"));
         window.cmdOk_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("两次输入的新密码不一样，请重新输入！")});
         QVERIFY(logEvents().isEmpty());
 
         boxes.clear();
-        window.txtPwd[2]->setText(QStringLiteral("Next"));
+        control<QLineEdit>(window, "txtPwd", 2)->setText(QStringLiteral("Next"));
         window.cmdOk_Click();
         window.cmdOk_Click();
         QCOMPARE(boxes.texts(), QStringList(2, QStringLiteral("原密码错误，修改密码失败！")));
         QCOMPARE(boxes.shown().first().title, QStringLiteral("警告"));
         QCOMPARE(logEvents(), QStringList(2, QStringLiteral("2 原密码错误，修改密码失败")));
-        QCOMPARE(window.txtPwd[0]->text(), QStringLiteral("bad"));
+        QCOMPARE(control<QLineEdit>(window, "txtPwd", 0)->text(), QStringLiteral("bad"));
         QCOMPARE(storedPassword(QStringLiteral("senior")), before);
 
         boxes.clear();
-        window.txtPwd[0]->setText(QStringLiteral("pw"));
+        control<QLineEdit>(window, "txtPwd", 0)->setText(QStringLiteral("pw"));
         window.cmdOk_Click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改密码成功！")});
         QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -550,9 +556,9 @@ private slots:
         currUserName = QStringLiteral("admin");
         boxes.clear();
         frmModiPwd change;
-        change.txtPwd[0]->setText(QStringLiteral("admin"));
-        change.txtPwd[1]->setText(password);
-        change.txtPwd[2]->setText(password);
+        control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("admin"));
+        control<QLineEdit>(change, "txtPwd", 1)->setText(password);
+        control<QLineEdit>(change, "txtPwd", 2)->setText(password);
         change.cmdOk_Click();
         QCOMPARE(boxes.texts(), QStringList{accepted ? QStringLiteral("修改密码成功！") : refusal});
         QCOMPARE(PasswordRule::matches(storedPassword(QStringLiteral("admin")), password), accepted);
@@ -563,8 +569,10 @@ private slots:
         frmModiPwd change;
         frmLogin login;
         for (const QLineEdit* box :
-             {accounts.txtOld, accounts.txtPassword, accounts.txtRe, change.txtPwd[0], change.txtPwd[1],
-              change.txtPwd[2], control<QLineEdit>(&login, QStringLiteral("txtPassword"))})
+             {control<QLineEdit>(accounts, "txtOld"), control<QLineEdit>(accounts, "txtPassword"),
+              control<QLineEdit>(accounts, "txtRe"), control<QLineEdit>(change, "txtPwd", 0),
+              control<QLineEdit>(change, "txtPwd", 1), control<QLineEdit>(change, "txtPwd", 2),
+              control<QLineEdit>(&login, QStringLiteral("txtPassword"))})
             QCOMPARE(box->maxLength(), PasswordRule::kMaxLength);
     }
 
@@ -586,9 +594,9 @@ private slots:
         QCOMPARE(currUserLevel, 2);
         {
             frmModiPwd change;
-            change.txtPwd[0]->setText(QStringLiteral("first1"));
-            change.txtPwd[1]->setText(QStringLiteral("second2"));
-            change.txtPwd[2]->setText(QStringLiteral("second2"));
+            control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("first1"));
+            control<QLineEdit>(change, "txtPwd", 1)->setText(QStringLiteral("second2"));
+            control<QLineEdit>(change, "txtPwd", 2)->setText(QStringLiteral("second2"));
             change.cmdOk_Click();
         }
         QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("first1")),

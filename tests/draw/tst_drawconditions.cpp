@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawConditions.h"
 #include "MainWindowFixture.h"
 #include "frmRand2.h"
@@ -248,62 +249,65 @@ private slots:
                            "('CopProperty', '   ', '2030-01-01 00:00:00');"));
         frmRand2 window(fixture.window);
         for (int side = 0; side < 2; ++side) {
-            QComboBox* big = window.comBigClass[size_t(side)];
+            QComboBox* big = control<QComboBox>(window, "comBigClass", side);
             QCOMPARE(big->count(), 3);
             QCOMPARE(big->itemText(1), QStringLiteral("办公用品"));
-            QCOMPARE(window.comSmallClass[size_t(side)]->count(), 1);
-            QCOMPARE(window.comMoneyType[size_t(side)]->count(), 1);
-            QCOMPARE(window.comMoneyType[size_t(side)]->itemText(0), QStringLiteral("==忽略=="));
-            QCOMPARE(window.comStar[size_t(side)]->count(), 6);
-            QCOMPARE(window.comCopProperty[size_t(side)]->itemText(0), QStringLiteral("有限责任公司"));
-            QVERIFY(!window.chkSmallClass[size_t(side)]->isEnabled());
-            QVERIFY(!window.chkCity[size_t(side)]->isEnabled());
+            QCOMPARE(control<QComboBox>(window, "comSmallClass", side)->count(), 1);
+            QCOMPARE(control<QComboBox>(window, "comMoneyType", side)->count(), 1);
+            QCOMPARE(control<QComboBox>(window, "comMoneyType", side)->itemText(0),
+                     QStringLiteral("==忽略=="));
+            QCOMPARE(control<QComboBox>(window, "comStar", side)->count(), 6);
+            QCOMPARE(control<QComboBox>(window, "comCopProperty", side)->itemText(0),
+                     QStringLiteral("有限责任公司"));
+            QVERIFY(!control<QCheckBox>(window, "chkSmallClass", side)->isEnabled());
+            QVERIFY(!control<QCheckBox>(window, "chkCity", side)->isEnabled());
         }
-        QCOMPARE(window.chkPro[1]->text(), QStringLiteral("企业规模"));
-        QCOMPARE(window.chkPro[7]->text(), QStringLiteral("企业规模"));
-        QCOMPARE(window.chkU[12]->text(), QStringLiteral("其他"));
-        QCOMPARE(window.comPro[3]->count(), 1);
-        QCOMPARE(window.comPro[2]->count(), 5);
+        QCOMPARE(control<QCheckBox>(window, "chkPro", 1)->text(), QStringLiteral("企业规模"));
+        QCOMPARE(control<QCheckBox>(window, "chkPro", 7)->text(), QStringLiteral("企业规模"));
+        QCOMPARE(control<QCheckBox>(window, "chkU", 12)->text(), QStringLiteral("其他"));
+        QCOMPARE(control<QComboBox>(window, "comPro", 3)->count(), 1);
+        QCOMPARE(control<QComboBox>(window, "comPro", 2)->count(), 5);
 
         // Each side builds its own small classes and cities.
-        window.comBigClass[0]->setCurrentIndex(1);
-        window.comBigClass[1]->setCurrentIndex(2);
-        QCOMPARE(window.comSmallClass[0]->count(), 3);
-        QCOMPARE(window.comSmallClass[0]->itemText(2), QStringLiteral("文具"));
-        QCOMPARE(window.comSmallClass[1]->count(), 2);
-        QCOMPARE(window.comSmallClass[1]->itemText(1), QStringLiteral("电脑"));
-        window.comSmallClass[0]->setCurrentIndex(2);
-        window.comBigClass[0]->setCurrentIndex(1); // the same choice keeps the small class
-        QCOMPARE(window.comSmallClass[0]->currentIndex(), 2);
-        window.comProvince[1]->setCurrentIndex(1);
-        QVERIFY(window.comCity[1]->count() > 1);
-        QCOMPARE(window.comCity[0]->count(), 1);
+        control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1);
+        control<QComboBox>(window, "comBigClass", 1)->setCurrentIndex(2);
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 0)->count(), 3);
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 0)->itemText(2), QStringLiteral("文具"));
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 1)->count(), 2);
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 1)->itemText(1), QStringLiteral("电脑"));
+        control<QComboBox>(window, "comSmallClass", 0)->setCurrentIndex(2);
+        control<QComboBox>(window, "comBigClass", 0)
+            ->setCurrentIndex(1); // the same choice keeps the small class
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 0)->currentIndex(), 2);
+        control<QComboBox>(window, "comProvince", 1)->setCurrentIndex(1);
+        QVERIFY(control<QComboBox>(window, "comCity", 1)->count() > 1);
+        QCOMPARE(control<QComboBox>(window, "comCity", 0)->count(), 1);
     }
 
     void tickDependenciesAndCleaning() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.chkBigClass[1]->setChecked(true);
-        QVERIFY(window.chkSmallClass[1]->isEnabled());
-        window.comBigClass[1]->setCurrentIndex(1);
-        window.comSmallClass[1]->setCurrentIndex(1);
-        window.chkSmallClass[1]->setChecked(true);
-        window.chkBigClass[1]->setChecked(false);
-        QVERIFY(!window.chkSmallClass[1]->isChecked());
-        QVERIFY(!window.chkSmallClass[1]->isEnabled());
-        window.chkBigClass[1]->setChecked(true);
-        QVERIFY(window.chkSmallClass[1]->isEnabled());
-        QVERIFY(!window.chkSmallClass[1]->isChecked());
-        QCOMPARE(window.comSmallClass[1]->currentIndex(), 1);
-        window.chkSmallClass[1]->setChecked(true);
+        control<QCheckBox>(window, "chkBigClass", 1)->setChecked(true);
+        QVERIFY(control<QCheckBox>(window, "chkSmallClass", 1)->isEnabled());
+        control<QComboBox>(window, "comBigClass", 1)->setCurrentIndex(1);
+        control<QComboBox>(window, "comSmallClass", 1)->setCurrentIndex(1);
+        control<QCheckBox>(window, "chkSmallClass", 1)->setChecked(true);
+        control<QCheckBox>(window, "chkBigClass", 1)->setChecked(false);
+        QVERIFY(!control<QCheckBox>(window, "chkSmallClass", 1)->isChecked());
+        QVERIFY(!control<QCheckBox>(window, "chkSmallClass", 1)->isEnabled());
+        control<QCheckBox>(window, "chkBigClass", 1)->setChecked(true);
+        QVERIFY(control<QCheckBox>(window, "chkSmallClass", 1)->isEnabled());
+        QVERIFY(!control<QCheckBox>(window, "chkSmallClass", 1)->isChecked());
+        QCOMPARE(control<QComboBox>(window, "comSmallClass", 1)->currentIndex(), 1);
+        control<QCheckBox>(window, "chkSmallClass", 1)->setChecked(true);
 
-        window.chkCopProperty[0]->setChecked(true);
-        window.comCopProperty[0]->setEditText(QStringLiteral("  ' '' "));
-        window.chkU[1]->setChecked(true);
-        window.txtU[1]->setText(QStringLiteral(" O'Neil "));
+        control<QCheckBox>(window, "chkCopProperty", 0)->setChecked(true);
+        control<QComboBox>(window, "comCopProperty", 0)->setEditText(QStringLiteral("  ' '' "));
+        control<QCheckBox>(window, "chkU", 1)->setChecked(true);
+        control<QLineEdit>(window, "txtU", 1)->setText(QStringLiteral(" O'Neil "));
         window.compileConditions();
-        QCOMPARE(window.comCopProperty[0]->currentText(), QString());
-        QCOMPARE(window.txtU[1]->text(), QStringLiteral("ONeil"));
+        QCOMPARE(control<QComboBox>(window, "comCopProperty", 0)->currentText(), QString());
+        QCOMPARE(control<QLineEdit>(window, "txtU", 1)->text(), QStringLiteral("ONeil"));
         QCOMPARE(window.compiled().params, (QVariantList{"%ONeil%", 1}));
         QVERIFY(window.compiled().conditionText.endsWith(QStringLiteral("小类=(办公用品)纸张; ")));
     }

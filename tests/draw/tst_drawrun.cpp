@@ -1,9 +1,12 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawPick.h"
+#include "DrawWindows.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
+#include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
 
@@ -23,20 +26,35 @@ class tst_DrawRun : public QObject {
 
     SeededRandomSource m_random{20261214};
 
-    // Runs `inspect` on the result window once it is shown, then closes it without saving.
-    static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
+    static QList<QLabel*> rollingLabels(const frmRand2& window) {
+        QList<QLabel*> labels;
+        for (int i = 0; i < 8; ++i)
+            labels << control<QLabel>(window, "lblMove", i);
+        return labels;
+    }
+
+    // Runs `act` on the open window of type T once it is shown.
+    template <typename T>
+    static void whenShown(std::function<void(T*)> act) {
         auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, inspect, &boxes] {
-            frmResult* result = frmResult::instance();
-            if (!result || !result->isVisible())
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            T* window = T::instance();
+            if (!window || !window->isVisible())
                 return;
             poll->stop();
             poll->deleteLater();
+            act(window);
+        });
+        poll->start(10);
+    }
+
+    // Runs `inspect` on the result window once it is shown, then closes it without saving.
+    static void whenResultShown(std::function<void(frmResult*)> inspect, MessageBoxRecorder& boxes) {
+        whenShown<frmResult>([inspect, &boxes](frmResult* result) {
             inspect(result);
             boxes.queueAnswer(QMessageBox::No);
             result->reject();
         });
-        poll->start(10);
     }
 
 private slots:
@@ -98,7 +116,7 @@ private slots:
         QFETCH(QString, message);
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(typed);
+        control<QLineEdit>(window, "txtNum")->setText(typed);
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(), QStringList{message});
         QVERIFY(!window.isRolling());
@@ -107,16 +125,16 @@ private slots:
     void tooFewQualifyingIsRefusedWithBothNumbers() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("5"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("5"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 5，请重新选择抽取条件。"});
         QVERIFY(!window.isRolling());
 
         fixture.boxes.clear();
-        window.chkBigClass[0]->setChecked(true);
-        window.comBigClass[0]->setCurrentIndex(2);
-        window.txtNum->setText(QStringLiteral("2"));
+        control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
+        control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(2);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("2"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 1 小于您想抽取的供应商数 2，请重新选择抽取条件。"});
@@ -127,27 +145,27 @@ private slots:
         frmRand2 window(fixture.window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.txtNum->setFocus();
-        window.txtNum->setText(QStringLiteral("9"));
-        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        control<QLineEdit>(window, "txtNum")->setFocus();
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("9"));
+        QTest::keyClick(control<QLineEdit>(window, "txtNum"), Qt::Key_Return);
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 4 小于您想抽取的供应商数 9，请重新选择抽取条件。"});
-        window.txtNum->setText(QStringLiteral("1"));
-        QTest::keyClick(window.txtNum, Qt::Key_Return);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
+        QTest::keyClick(control<QLineEdit>(window, "txtNum"), Qt::Key_Return);
         QVERIFY(window.isRolling());
         bool shown = false;
         whenResultShown([&](frmResult*) { shown = true; }, fixture.boxes);
-        QTest::keyClick(window.cmdStop, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(window, "cmdStop"), Qt::Key_Return);
         QVERIFY(shown);
     }
 
     void capitalBoundsAreCheckedBeforeADraw() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.chkMoney[1]->setChecked(true);
-        window.txtMoney[1]->setText(QStringLiteral("200"));
-        window.txtMoney2[1]->setText(QStringLiteral("100"));
-        window.txtNum->setText(QStringLiteral("1"));
+        control<QCheckBox>(window, "chkMoney", 1)->setChecked(true);
+        control<QLineEdit>(window, "txtMoney", 1)->setText(QStringLiteral("200"));
+        control<QLineEdit>(window, "txtMoney2", 1)->setText(QStringLiteral("100"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(), QStringList{"注册资金的下限大于上限，请重新输入。"});
         QVERIFY(!window.isRolling());
@@ -156,23 +174,24 @@ private slots:
     void rollingShowsNamesOrStars() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("2"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("2"));
         const int step = frmRand2::rollStep;
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
-        QVERIFY(window.Timer1.isActive());
-        QVERIFY(window.Frame1->isVisibleTo(&window));
-        for (QLabel* label : window.lblMove)
+        QVERIFY(control<QTimer>(window, "Timer1")->isActive());
+        QVERIFY(control<QWidget>(window, "Frame1")->isVisibleTo(&window));
+        for (QLabel* label : rollingLabels(window))
             QVERIFY(label->text() == u"***" || label->text() == u"*");
-        window.chkShow->setChecked(true);
+        control<QCheckBox>(window, "chkShow")->setChecked(true);
         window.Timer1_Timer();
         const QStringList enabled = {"华信纸业", "晨光文具", "得力文具", "联想电脑"};
-        for (QLabel* label : window.lblMove)
+        for (QLabel* label : rollingLabels(window))
             QVERIFY2(enabled.contains(label->text()), qPrintable(label->text()));
-        QCOMPARE(frmRand2::rollStep,
-                 (step + 16) > window.ProgressBar->maximum() ? frmRand2::rollStep : step + 16);
+        QCOMPARE(frmRand2::rollStep, (step + 16) > control<QProgressBar>(window, "ProgressBar")->maximum()
+                                         ? frmRand2::rollStep
+                                         : step + 16);
         window.reject();
-        QVERIFY(!window.Timer1.isActive());
+        QVERIFY(!control<QTimer>(window, "Timer1")->isActive());
     }
 
     // A name that looks like markup rolls, and is reported, as the text it is.
@@ -182,11 +201,11 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("1"));
-        window.chkShow->setChecked(true);
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
+        control<QCheckBox>(window, "chkShow")->setChecked(true);
         window.cmdOK_Click();
         window.Timer1_Timer();
-        for (QLabel* label : window.lblMove) {
+        for (QLabel* label : rollingLabels(window)) {
             QCOMPARE(label->text(), markup);
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }
@@ -201,20 +220,23 @@ private slots:
     void stopPicksDistinctSuppliersInDrawOrder() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.chkBigClass[0]->setChecked(true);
-        window.comBigClass[0]->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
-        window.txtNum->setText(QStringLiteral("3"));
+        control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
+        control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("3"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
         QList<qint64> drawn;
         QString caption;
         whenResultShown(
             [&](frmResult* result) {
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    drawn << control<ListView>(result, "lstView")
+                                 ->topLevelItem(row)
+                                 ->data(0, Qt::UserRole)
+                                 .toLongLong();
                 QCOMPARE(result->currItem, 1);
-                QVERIFY(result->txt.startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
-                QCOMPARE(result->SQL,
+                QVERIFY(result->conditionText().startsWith(QStringLiteral("【符合】\r\n大类=办公用品; ")));
+                QCOMPARE(result->drawQuery(),
                          QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND bigClass = 1"));
                 caption = result->windowTitle();
             },
@@ -224,14 +246,45 @@ private slots:
         QCOMPARE(drawn, (QList<qint64>{1, 2, 3}));
         QCOMPARE(caption, QStringLiteral("随机抽签"));
         QVERIFY(!window.isRolling());
-        QVERIFY(!window.Frame1->isVisibleTo(&window));
+        QVERIFY(!control<QWidget>(window, "Frame1")->isVisibleTo(&window));
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"), 0);
+    }
+
+    // A saved new draw closes the draw window, and the history then shows the new project.
+    void savedNewDrawClosesTheDrawWindowThenShowsTheHistory() {
+        MainWindowFixture fixture;
+        registerDrawWindows();
+        bool drawWindowOpenAtHistory = true;
+        int historyOpened = 0;
+        frmMain::registerWindow(QStringLiteral("frmHistory"), [&](frmMain*) {
+            ++historyOpened;
+            drawWindowOpenAtHistory = frmRand2::instance() && frmRand2::instance()->isVisible();
+        });
+        whenShown<frmRand2>([](frmRand2* draw) {
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
+            draw->cmdOK_Click();
+            whenShown<frmResult>([](frmResult* result) {
+                control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公椅采购"));
+                control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zb-7"));
+                result->Save();
+            });
+            draw->cmdStop_Click();
+        });
+        fixture.window->openRegistered(QStringLiteral("frmRand2"));
+        frmMain::registerWindow(QStringLiteral("frmHistory"), [](frmMain*) {});
+
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'"))
+                     .integer(0, "n"),
+                 2);
+        QCOMPARE(historyOpened, 1);
+        QVERIFY(!drawWindowOpenAtHistory);
+        QVERIFY(!frmRand2::instance());
     }
 
     void stopRefusesWhenCandidatesWentMeanwhile() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
-        window.txtNum->setText(QStringLiteral("4"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("4"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 2"));
@@ -243,13 +296,16 @@ private slots:
 
         // A draw of the three left never picks the paused supplier.
         fixture.boxes.clear();
-        window.txtNum->setText(QStringLiteral("3"));
+        control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("3"));
         window.cmdOK_Click();
         QList<qint64> drawn;
         whenResultShown(
             [&](frmResult* result) {
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    drawn << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    drawn << control<ListView>(result, "lstView")
+                                 ->topLevelItem(row)
+                                 ->data(0, Qt::UserRole)
+                                 .toLongLong();
             },
             fixture.boxes);
         window.cmdStop_Click();

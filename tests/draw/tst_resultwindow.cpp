@@ -2,6 +2,7 @@
 // custom fields, its keys and toolbar, and the closing question.
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "frmResult.h"
@@ -83,7 +84,6 @@ void ResultWindowTest::init() {
         "UPDATE Supplier SET Money = 80, moneyType = 0 WHERE ID = 3;"
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '二楼会议室', '2024-01-01 10:00:00'),"
         "('Address', '一楼大厅', '2024-02-01 10:00:00'), ('Address', '三楼会议室', '2023-12-01 10:00:00');"));
-    drawMode = 0;
     viewed().clear();
 }
 
@@ -93,8 +93,7 @@ void ResultWindowTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
-    drawMode = mode;
-    auto window = std::make_unique<frmResult>(m_fixture->window);
+    auto window = std::make_unique<frmResult>(m_fixture->window, DrawMode(mode));
     const RecordSet suppliers = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
     std::vector<qint64> drawn;
     for (const qint64 row : {qint64(2), qint64(0), qint64(1)}) {
@@ -103,8 +102,7 @@ std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
     }
     window->finishFill();
     window->setDrawnSuppliers(drawn);
-    window->SQL = QStringLiteral("SELECT * FROM Supplier");
-    window->txt = QStringLiteral("大类：办公用品\r\n数量：3");
+    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"), QStringLiteral("大类：办公用品\r\n数量：3"));
     window->show();
     return window;
 }
@@ -113,17 +111,19 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
     auto window = openResult();
     QCOMPARE(frmResult::instance(), window.get());
     QCOMPARE(window->windowTitle(), QStringLiteral("随机抽签"));
-    QCOMPARE(window->txtTitle->text(), QStringLiteral("项目名称"));
-    QCOMPARE(window->txtPrjNo->text(), QStringLiteral("项目编号"));
-    QCOMPARE(window->DTDate->date(), kNow.date());
-    QCOMPARE(window->DTTime->time(), QTime(10, 0, 0));
-    QVERIFY(window->chkTime->isChecked());
-    QVERIFY(window->chkAddr->isChecked());
-    QCOMPARE(window->comAddr->currentText(), QStringLiteral("一楼大厅")); // the most recently used
-    QVERIFY(window->StatusBar1->findChildren<QLabel*>().first()->text() == QStringLiteral("共选出 3 个"));
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("项目名称"));
+    QCOMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QStringLiteral("项目编号"));
+    QCOMPARE(control<QDateEdit>(window, "DTDate")->date(), kNow.date());
+    QCOMPARE(control<QTimeEdit>(window, "DTTime")->time(), QTime(10, 0, 0));
+    QVERIFY(control<QCheckBox>(window, "chkTime")->isChecked());
+    QVERIFY(control<QCheckBox>(window, "chkAddr")->isChecked());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(),
+             QStringLiteral("一楼大厅")); // the most recently used
+    QVERIFY(control<QStatusBar>(window, "StatusBar1")->findChildren<QLabel*>().first()->text() ==
+            QStringLiteral("共选出 3 个"));
 
     // Draw order, with the row's supplier ID and the columns of the draw.
-    ListView* list = window->lstView;
+    ListView* list = control<ListView>(window, "lstView");
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("联想电脑"));
     QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 4);
@@ -137,9 +137,10 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
     QVERIFY(list->topLevelItem(0)->isSelected());
 
     // Half a second later the place list is in name order, its text unchanged.
-    QTRY_VERIFY(!window->tmrRead.isActive());
-    QCOMPARE(comboItems(window->comAddr), (QStringList{"一楼大厅", "三楼会议室", "二楼会议室"}).toList());
-    QCOMPARE(window->comAddr->currentText(), QStringLiteral("一楼大厅"));
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
+    QCOMPARE(comboItems(control<QComboBox>(window, "comAddr")),
+             (QStringList{"一楼大厅", "三楼会议室", "二楼会议室"}).toList());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QStringLiteral("一楼大厅"));
 }
 
 void ResultWindowTest::rememberedListsAndCustomFields() {
@@ -149,22 +150,23 @@ void ResultWindowTest::rememberedListsAndCustomFields() {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field2', '邀请招标', '2024-01-01 10:00:00'),"
         "('P_Field2', '  ', '2024-01-02 10:00:00'), ('P_Field2', '公开招标', '2023-01-01 10:00:00');"));
     auto window = openResult();
-    QCOMPARE(window->comAddr->currentText(), QString()); // nothing remembered, nothing proposed
-    QCOMPARE(window->lblField[2]->text(), QStringLiteral("采购方式"));
-    QVERIFY(window->comF[2]->isVisible());
-    QVERIFY(!window->txtF[2]->isVisible());
-    QVERIFY(window->txtF[5]->isVisible());
-    QVERIFY(!window->comF[5]->isVisible());
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(),
+             QString()); // nothing remembered, nothing proposed
+    QCOMPARE(control<QLabel>(window, "lblField", 2)->text(), QStringLiteral("采购方式"));
+    QVERIFY(control<QComboBox>(window, "comF", 2)->isVisible());
+    QVERIFY(!control<QLineEdit>(window, "txtF", 2)->isVisible());
+    QVERIFY(control<QLineEdit>(window, "txtF", 5)->isVisible());
+    QVERIFY(!control<QComboBox>(window, "comF", 5)->isVisible());
 
-    QTRY_VERIFY(!window->tmrRead.isActive());
-    QCOMPARE(comboItems(window->comF[2]), (QStringList{"公开招标", "邀请招标"}));
-    QCOMPARE(window->comAddr->currentText(), QString());
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
+    QCOMPARE(comboItems(control<QComboBox>(window, "comF", 2)), (QStringList{"公开招标", "邀请招标"}));
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QString());
 
     // The list and its text box carry the same text both ways.
-    window->comF[2]->setCurrentIndex(1);
-    QCOMPARE(window->txtF[2]->text(), QStringLiteral("邀请招标"));
-    window->txtF[2]->setText(QStringLiteral("竞争性谈判"));
-    QCOMPARE(window->comF[2]->currentText(), QStringLiteral("竞争性谈判"));
+    control<QComboBox>(window, "comF", 2)->setCurrentIndex(1);
+    QCOMPARE(control<QLineEdit>(window, "txtF", 2)->text(), QStringLiteral("邀请招标"));
+    control<QLineEdit>(window, "txtF", 2)->setText(QStringLiteral("竞争性谈判"));
+    QCOMPARE(control<QComboBox>(window, "comF", 2)->currentText(), QStringLiteral("竞争性谈判"));
 }
 
 void ResultWindowTest::closingQuestion_data() {
@@ -181,10 +183,11 @@ void ResultWindowTest::closingQuestion() {
     QFETCH(bool, closed);
     QFETCH(qint64, projects);
     auto window = openResult();
-    window->txtTitle->setText(QStringLiteral("办公椅采购"));
-    window->txtPrjNo->setText(QStringLiteral("zb-1"));
+    control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("办公椅采购"));
+    control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("zb-1"));
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     m_fixture->boxes.queueAnswer(QMessageBox::StandardButton(answer));
-    QTest::keyClick(window->txtTitle, Qt::Key_Escape);
+    QTest::keyClick(control<QLineEdit>(window, "txtTitle"), Qt::Key_Escape);
 
     const MessageBox::Request question = m_fixture->boxes.shown().first();
     QCOMPARE(question.text, QStringLiteral("没有保存，要保存抽签结果吗？"));
@@ -194,20 +197,21 @@ void ResultWindowTest::closingQuestion() {
     QCOMPARE(m_fixture->boxes.shown().size(), 1);
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(projectCount(), projects);
-    QCOMPARE(window->lstView->topLevelItemCount(), 3);
+    QCOMPARE(control<ListView>(window, "lstView")->topLevelItemCount(), 3);
     // Only a saved new draw hands over to the history window.
-    QCOMPARE(m_fixture->window->tmrCloseRand.isActive(), projects == 1);
+    QCOMPARE(handedOver.count(), projects == 1 ? 1 : 0);
 }
 
 void ResultWindowTest::yesWithRefusedSaveStaysOpen() {
     auto window = openResult();
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     m_fixture->boxes.queueAnswer(QMessageBox::Yes);
     window->reject();
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先填写项目名称！"));
     QVERIFY(window->isVisible());
-    QCOMPARE(window->lstView->topLevelItemCount(), 3);
+    QCOMPARE(control<ListView>(window, "lstView")->topLevelItemCount(), 3);
     QCOMPARE(projectCount(), 0);
-    QVERIFY(!m_fixture->window->tmrCloseRand.isActive());
+    QCOMPARE(handedOver.count(), 0);
 
     // The window can still be closed afterwards, asked again.
     m_fixture->boxes.queueAnswer(QMessageBox::No);
@@ -220,9 +224,10 @@ void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
     dbConn->executeScript(QStringLiteral("INSERT INTO Project (prjNo, Name) VALUES ('P-1', '旧项目');"));
     auto window = openResult(1);
     window->prjNO = QStringLiteral("P-1");
-    window->txtPrjNo->setText(QStringLiteral("P-1"));
-    window->txtTitle->setText(QStringLiteral("旧项目"));
+    control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("P-1"));
+    control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("旧项目"));
     QSignalSpy finished(window.get(), &frmResult::supplementaryDrawSaved);
+    QSignalSpy handedOver(window.get(), &frmResult::newDrawSaved);
     QStringList shown;
     frmResult* target = window.get();
     MessageBox::setHandler([&shown, target](const MessageBox::Request& request) {
@@ -242,7 +247,7 @@ void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
     QCOMPARE(finished.count(), 1);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));
-    QVERIFY(!m_fixture->window->tmrCloseRand.isActive());
+    QCOMPARE(handedOver.count(), 0);
 }
 
 void ResultWindowTest::enterOrCtrlSInAnyBoxSaves_data() {
@@ -257,12 +262,13 @@ void ResultWindowTest::enterOrCtrlSInAnyBoxSaves() {
     QFETCH(QString, box);
     QFETCH(bool, ctrlS);
     auto window = openResult();
-    const QHash<QString, QWidget*> boxes{{QStringLiteral("txtTitle"), window->txtTitle},
-                                         {QStringLiteral("txtPrjNo"), window->txtPrjNo},
-                                         {QStringLiteral("comAddr"), window->comAddr->lineEdit()},
-                                         {QStringLiteral("DTDate"), window->DTDate},
-                                         {QStringLiteral("lstView"), window->lstView},
-                                         {QStringLiteral("txtF"), window->txtF[1]}};
+    const QHash<QString, QWidget*> boxes{
+        {QStringLiteral("txtTitle"), control<QLineEdit>(window, "txtTitle")},
+        {QStringLiteral("txtPrjNo"), control<QLineEdit>(window, "txtPrjNo")},
+        {QStringLiteral("comAddr"), control<QComboBox>(window, "comAddr")->lineEdit()},
+        {QStringLiteral("DTDate"), control<QDateEdit>(window, "DTDate")},
+        {QStringLiteral("lstView"), control<ListView>(window, "lstView")},
+        {QStringLiteral("txtF"), control<QLineEdit>(window, "txtF", 1)}};
     QWidget* target = boxes.value(box);
     if (ctrlS)
         QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
@@ -280,12 +286,12 @@ void ResultWindowTest::viewAndConditionButtons() {
 
     window->Toolbar1_ButtonClick(QStringLiteral("Condition"));
     const MessageBox::Request condition = m_fixture->boxes.shown().last();
-    QCOMPARE(condition.text, window->txt);
+    QCOMPARE(condition.text, window->conditionText());
     QCOMPARE(condition.title, QStringLiteral("抽签条件"));
     QCOMPARE(condition.icon, MessageBox::Icon::None);
     QCOMPARE(condition.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    window->lstView->setCurrentItem(nullptr);
+    control<ListView>(window, "lstView")->setCurrentItem(nullptr);
     QCOMPARE(window->currItem, 0);
     window->Toolbar1_ButtonClick(QStringLiteral("View"));
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先选中一个供应商。"));
@@ -294,8 +300,9 @@ void ResultWindowTest::viewAndConditionButtons() {
 
 void ResultWindowTest::pickedPlaceIsRenewedAtClose() {
     auto window = openResult();
-    QTRY_VERIFY(!window->tmrRead.isActive());
-    window->comAddr->setCurrentIndex(window->comAddr->findText(QStringLiteral("三楼会议室")));
+    QTRY_VERIFY(!control<QTimer>(window, "tmrRead")->isActive());
+    control<QComboBox>(window, "comAddr")
+        ->setCurrentIndex(control<QComboBox>(window, "comAddr")->findText(QStringLiteral("三楼会议室")));
     m_clock->advanceSeconds(60);
     m_fixture->boxes.queueAnswer(QMessageBox::No);
     window->reject();
@@ -311,15 +318,15 @@ void ResultWindowTest::placeholdersComeBackWhenLeftBlank() {
     auto window = openResult();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->txtPrjNo->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QString());
-    window->txtTitle->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QStringLiteral("项目编号"));
-    QCOMPARE(window->txtTitle->text(), QString());
-    QTest::keyClicks(window->txtTitle, QStringLiteral("Desk"));
-    window->txtPrjNo->setFocus();
-    QTRY_COMPARE(window->txtPrjNo->text(), QString());
-    QCOMPARE(window->txtTitle->text(), QStringLiteral("Desk"));
+    control<QLineEdit>(window, "txtPrjNo")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QString());
+    control<QLineEdit>(window, "txtTitle")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QStringLiteral("项目编号"));
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QString());
+    QTest::keyClicks(control<QLineEdit>(window, "txtTitle"), QStringLiteral("Desk"));
+    control<QLineEdit>(window, "txtPrjNo")->setFocus();
+    QTRY_COMPARE(control<QLineEdit>(window, "txtPrjNo")->text(), QString());
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("Desk"));
 }
 
 QTEST_MAIN(ResultWindowTest)

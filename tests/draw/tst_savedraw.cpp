@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "ListView.h"
@@ -111,7 +112,6 @@ void SaveDrawTest::init() {
     dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
     m_clock = std::make_unique<FixedClock>(kNow);
     Clock::setInstance(m_clock.get());
-    drawMode = 0;
 }
 
 void SaveDrawTest::cleanup() {
@@ -120,21 +120,19 @@ void SaveDrawTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64>& suppliers) {
-    drawMode = mode;
-    auto window = std::make_unique<frmResult>();
+    auto window = std::make_unique<frmResult>(nullptr, DrawMode(mode));
     for (const qint64 id : suppliers)
         window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();
     window->setDrawnSuppliers(std::vector<qint64>(suppliers.begin(), suppliers.end()));
-    window->SQL = QStringLiteral("SELECT * FROM Supplier");
-    window->txt = QStringLiteral("全部供应商");
+    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"), QStringLiteral("全部供应商"));
     window->show();
     return window;
 }
 
 void SaveDrawTest::fillValid(frmResult& window, const QString& title, const QString& number) {
-    window.txtTitle->setText(title);
-    window.txtPrjNo->setText(number);
+    control<QLineEdit>(window, "txtTitle")->setText(title);
+    control<QLineEdit>(window, "txtPrjNo")->setText(number);
 }
 
 void SaveDrawTest::newDrawStoresEverythingInDrawOrder() {
@@ -433,7 +431,8 @@ void SaveDrawTest::refusedInputStoresNothing() {
     QCOMPARE(m_fixture->boxes.texts(), QStringList{message});
     QCOMPARE(m_fixture->boxes.shown().first().title, boxTitle);
     QCOMPARE(m_fixture->boxes.shown().first().icon, MessageBox::Icon::Warning);
-    QLineEdit* box = onTitle ? window->txtTitle : window->txtPrjNo;
+    QLineEdit* box =
+        onTitle ? control<QLineEdit>(window, "txtTitle") : control<QLineEdit>(window, "txtPrjNo");
     QCOMPARE(box->text(), boxTextAfter);
     QTRY_VERIFY(box->hasFocus());
     QVERIFY(window->isVisible());
@@ -475,7 +474,7 @@ void SaveDrawTest::savedDrawIsLoggedByMode() {
     QVERIFY(window->alreadySave);
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));
-    QCOMPARE(window->txtTitle->text(), QStringLiteral("办公椅"));
+    QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("办公椅"));
     QCOMPARE(lastLog(), log);
     QCOMPARE(dbConn->query(QStringLiteral("SELECT theType FROM Log ORDER BY ID DESC LIMIT 1"))
                  .integer(0, "theType"),
@@ -530,15 +529,15 @@ void SaveDrawTest::placeRuleAndLongListField() {
     dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field2 = '采购方式', P_Field2_S = 1"));
     auto window = openResult(0, {1});
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-3"));
-    window->chkAddr->setChecked(false);
-    window->comAddr->setEditText(QStringLiteral("三楼会议室"));
-    window->chkTime->setChecked(false);
+    control<QCheckBox>(window, "chkAddr")->setChecked(false);
+    control<QComboBox>(window, "comAddr")->setEditText(QStringLiteral("三楼会议室"));
+    control<QCheckBox>(window, "chkTime")->setChecked(false);
     const QString longValue = QString(60, u'招');
-    window->comF[2]->setEditText(longValue);
+    control<QComboBox>(window, "comF", 2)->setEditText(longValue);
     window->Save();
 
     QVERIFY(window->alreadySave);
-    QCOMPARE(window->comAddr->currentText(), QStringLiteral(" "));
+    QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QStringLiteral(" "));
     const RecordSet project = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'ZB-3'"));
     QCOMPARE(project.text(0, "Address"), QStringLiteral(" "));
     QVERIFY(project.isNull(0, "pbTime"));
@@ -554,18 +553,18 @@ void SaveDrawTest::placeRuleAndLongListField() {
 
 void SaveDrawTest::detailsStateIsStored() {
     auto window = openResult(0, {1});
-    QVERIFY(window->fmeDetail->isVisible());
-    QTest::mouseClick(window->lblShowDetail, Qt::LeftButton);
-    QVERIFY(!window->fmeDetail->isVisible());
-    QCOMPARE(window->lblShowDetail->text(), QStringLiteral("∨ 显示项目详细信息"));
+    QVERIFY(control<QWidget>(window, "fmeDetail")->isVisible());
+    QTest::mouseClick(control<QLabel>(window, "lblShowDetail"), Qt::LeftButton);
+    QVERIFY(!control<QWidget>(window, "fmeDetail")->isVisible());
+    QCOMPARE(control<QLabel>(window, "lblShowDetail")->text(), QStringLiteral("∨ 显示项目详细信息"));
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-4"));
     window->Save();
     QCOMPARE(dbConn->query(QStringLiteral("SELECT P_ShowDetail FROM publicSet")).integer(0, "P_ShowDetail"),
              0);
 
     auto next = openResult(0, {1});
-    QVERIFY(!next->fmeDetail->isVisible());
-    QCOMPARE(next->lblShowDetail->property("tag").toString(), QStringLiteral("0"));
+    QVERIFY(!control<QWidget>(next, "fmeDetail")->isVisible());
+    QCOMPARE(control<QLabel>(next, "lblShowDetail")->property("tag").toString(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(SaveDrawTest)

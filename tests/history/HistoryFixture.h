@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "Controls.h"
 #include "DateTimeText.h"
 #include "HistoryWindows.h"
 #include "ListView.h"
@@ -51,8 +52,8 @@ struct HistoryFixture {
 
     static QStringList listed(const frmHistory* window) {
         QStringList numbers;
-        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
-            numbers << window->lstView->topLevelItem(i)->text(0);
+        for (int i = 0; i < control<ListView>(window, "lstView")->topLevelItemCount(); ++i)
+            numbers << control<ListView>(window, "lstView")->topLevelItem(i)->text(0);
         return numbers;
     }
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "HighlightedRow.h"
 #include "HistoryFixture.h"
 #include "ListSteps.h"
@@ -52,8 +53,8 @@ class tst_Confirm : public QObject {
     }
     static QList<bool> ticks(const frmConfirmSupplier* window) {
         QList<bool> states;
-        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
-            states << (window->lstView->topLevelItem(i)->checkState(0) == Qt::Checked);
+        for (int i = 0; i < control<ListView>(window, "lstView")->topLevelItemCount(); ++i)
+            states << (control<ListView>(window, "lstView")->topLevelItem(i)->checkState(0) == Qt::Checked);
         return states;
     }
     // Confirm of suppliers 1 to 4 as stored.
@@ -67,7 +68,9 @@ class tst_Confirm : public QObject {
     }
     static void setTicks(frmConfirmSupplier* window, const QList<bool>& states) {
         for (int i = 0; i < states.size(); ++i)
-            window->lstView->topLevelItem(i)->setCheckState(0, states[i] ? Qt::Checked : Qt::Unchecked);
+            control<ListView>(window, "lstView")
+                ->topLevelItem(i)
+                ->setCheckState(0, states[i] ? Qt::Checked : Qt::Unchecked);
     }
 
 private slots:
@@ -95,7 +98,7 @@ private slots:
         QVERIFY(!frmHistory::instance()->isEnabled());
         QCOMPARE(window->windowTitle(), QStringLiteral("供应商确认"));
 
-        ListView* list = window->lstView;
+        ListView* list = control<ListView>(window, "lstView");
         QStringList names;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             names << list->topLevelItem(i)->text(0);
@@ -113,9 +116,9 @@ private slots:
         QCOMPARE(list->displayPosition(condition), condition + 1);
         QCOMPARE(list->topLevelItem(1)->text(list->columnOfKey("smallClass")), QStringLiteral("文具"));
 
-        QCOMPARE(window->lblCaption->text(), QStringLiteral("办公楼维修 (A1)"));
-        QCOMPARE(window->lbl1->text(), QStringLiteral(" 共 4 个供应商"));
-        QCOMPARE(window->lblInfo->text(),
+        QCOMPARE(control<QLabel>(window, "lblCaption")->text(), QStringLiteral("办公楼维修 (A1)"));
+        QCOMPARE(control<QLabel>(window, "lbl1")->text(), QStringLiteral(" 共 4 个供应商"));
+        QCOMPARE(control<QLabel>(window, "lblInfo")->text(),
                  QStringLiteral(
                      "  评标地点: 会议室   评标时间: 2024-05-01 09:30:00   抽签时间: 2024-01-01 08:01:00"));
         QCOMPARE(window->strAddress, QStringLiteral("华信纸业<hx@paper.cn>;"));
@@ -163,7 +166,7 @@ private slots:
         QCOMPARE(window->button("Save")->isEnabled(), !archivedWhenOpened);
         dbConn->execute("UPDATE Project SET Confirm = 1");
         setTicks(window, {false, false, true, true});
-        QTest::keyClick(window->lstView, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
         QCOMPARE(frmConfirmSupplier::instance(), window);
         QVERIFY(!window->button("Save")->isEnabled());
@@ -172,17 +175,18 @@ private slots:
                                            : QStringList{"项目已经归档，不能再保存供应商的确认信息！"});
         // The history list shows it archived and waits for this window still.
         QVERIFY(!frmHistory::instance()->isEnabled());
-        QCOMPARE(frmHistory::instance()->lstView->topLevelItem(0)->text(2), QStringLiteral("是"));
+        QCOMPARE(control<ListView>(frmHistory::instance(), "lstView")->topLevelItem(0)->text(2),
+                 QStringLiteral("是"));
 
         // The ticks stay as shown: no way of the user's changes them, so nothing looks saved that was not.
         const QList<bool> shownTicks = ticks(window);
-        QVERIFY(!(window->lstView->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable));
-        QVERIFY(!window->chkAll->isEnabled());
+        QVERIFY(!(control<ListView>(window, "lstView")->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!control<QCheckBox>(window, "chkAll")->isEnabled());
         QVERIFY(!window->button("Select")->isEnabled());
         QVERIFY(!window->button("Select_Not")->isEnabled());
         window->selectRow(1);
-        QTest::keyClick(window->lstView, Qt::Key_Return);
-        window->lstView->selectAll();
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
+        control<ListView>(window, "lstView")->selectAll();
         window->Toolbar1_ButtonClick("Select");
         window->Toolbar1_ButtonClick("Select_Not");
         QCOMPARE(ticks(window), shownTicks);
@@ -201,7 +205,7 @@ private slots:
         QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
         QCOMPARE(frmConfirmSupplier::instance(), window);
         QVERIFY(window->isEnabled());
-        QVERIFY(window->ProgressBar->isHidden());
+        QVERIFY(control<QProgressBar>(window, "ProgressBar")->isHidden());
         QCOMPARE(ticks(window), (QList<bool>{false, false, true, true}));
     }
 
@@ -223,10 +227,11 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         qint64 viewed = 0;
-        frmMain::registerSupplierAction("view", [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+        frmMain::registerSupplierAction("view",
+                                        [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         frmConfirmSupplier* window = openConfirmation(f);
-        ListView* list = window->lstView;
+        ListView* list = control<ListView>(window, "lstView");
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"select all") {
@@ -247,8 +252,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         frmConfirmSupplier* window = openConfirmation(f);
-        QTest::keyClick(window->lstView, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->lstView->selectedItems().size(), 4);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(control<ListView>(window, "lstView")->selectedItems().size(), 4);
         // Several rows selected: the row commands have no one row to act on.
         QVERIFY(!window->button("View")->isEnabled());
         QCOMPARE(ticks(window), (QList<bool>{true, true, false, false}));
@@ -257,12 +262,12 @@ private slots:
         window->Toolbar1_ButtonClick("Select_Not");
         QCOMPARE(ticks(window), (QList<bool>{false, false, false, false}));
         // Enter reverses the tick of the current row.
-        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
         QCOMPARE(ticks(window), (QList<bool>{true, false, false, false}));
-        window->chkAll->click();
+        control<QCheckBox>(window, "chkAll")->click();
         QCOMPARE(ticks(window), (QList<bool>{true, true, true, true}));
-        window->lstView->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-        QVERIFY(window->chkAll->isChecked());
+        control<ListView>(window, "lstView")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(control<QCheckBox>(window, "chkAll")->isChecked());
     }
 
     void conditionViewerStepsThroughTheList() {
@@ -274,19 +279,21 @@ private slots:
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(window->showCondition);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("抽签条件"));
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
-        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】\n类别: 文具"));
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(),
+                 QStringLiteral("【符合】\n类别: 文具"));
         QVERIFY(!viewer->button("Previous")->isEnabled());
         QVERIFY(viewer->button("Next")->isEnabled());
-        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(control<ListView>(window, "lstView")->selectionMode(), QAbstractItemView::SingleSelection);
 
         for (int i = 0; i < 3; ++i)
             viewer->Toolbar1_ButtonClick("Next");
         QCOMPARE(window->currItem, 4);
         QCOMPARE(window->oldItem, 3);
-        QCOMPARE(window->lstView->selectedItems(), QList<QTreeWidgetItem*>{window->lstView->topLevelItem(3)});
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_secondDraw));
-        QCOMPARE(viewer->txtText->toPlainText(), QStringLiteral("【符合】补抽"));
+        QCOMPARE(control<ListView>(window, "lstView")->selectedItems(),
+                 QList<QTreeWidgetItem*>{control<ListView>(window, "lstView")->topLevelItem(3)});
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_secondDraw));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(), QStringLiteral("【符合】补抽"));
         QVERIFY(viewer->button("Previous")->isEnabled());
         QVERIFY(!viewer->button("Next")->isEnabled());
         viewer->Toolbar1_ButtonClick("Next");
@@ -294,12 +301,12 @@ private slots:
 
         viewer->Toolbar1_ButtonClick("Previous");
         QCOMPARE(window->currItem, 3);
-        QCOMPARE(viewer->txtNumber->text(), QString::number(m_firstDraw));
+        QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
 
         QTest::keyClick(viewer, Qt::Key_Escape);
         QVERIFY(!viewer->isVisible());
         QVERIFY(!window->showCondition);
-        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(control<ListView>(window, "lstView")->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(f.main.boxes.shown().isEmpty());
     }
 
@@ -314,7 +321,9 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         frmConfirmSupplier* window = openConfirmation(f);
-        window->lstView->topLevelItem(0)->setText(window->lstView->columnCountOfHeaders() - 1, cell);
+        control<ListView>(window, "lstView")
+            ->topLevelItem(0)
+            ->setText(control<ListView>(window, "lstView")->columnCountOfHeaders() - 1, cell);
         window->viewCondition();
         QCOMPARE(f.main.boxes.texts(), QStringList{"没有找到该条件！"});
         QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Warning);

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawWindows.h"
 #include "HistoryWindows.h"
 #include "ListView.h"
@@ -45,13 +46,13 @@ private slots:
         when([] { return frmRand2::instance() && frmRand2::instance()->isVisible(); },
              [] {
                  frmRand2* draw = frmRand2::instance();
-                 draw->txtNum->setText(QStringLiteral("2"));
+                 control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
                  draw->cmdOK_Click();
                  when([] { return frmResult::instance() && frmResult::instance()->isVisible(); },
                       [] {
                           frmResult* result = frmResult::instance();
-                          result->txtTitle->setText(QStringLiteral("办公桌椅采购"));
-                          result->txtPrjNo->setText(QStringLiteral("zc-01"));
+                          control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公桌椅采购"));
+                          control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zc-01"));
                           result->Save();
                       });
                  draw->cmdStop_Click();
@@ -63,7 +64,7 @@ private slots:
         QVERIFY(!frmRand2::instance());
         QVERIFY(!fixture.window->isEnabled());
         frmHistory* history = frmHistory::instance();
-        QCOMPARE(history->lstView->topLevelItem(0)->text(0), QStringLiteral("ZC-01"));
+        QCOMPARE(control<ListView>(history, "lstView")->topLevelItem(0)->text(0), QStringLiteral("ZC-01"));
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZC-01'"))
                      .integer(0, QStringLiteral("n")),
                  2);

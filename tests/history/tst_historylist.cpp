@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(window->statusText(1), QStringLiteral("显示全部"));
         QCOMPARE(window->statusText(2), count);
         QCOMPARE(window->statusText(3), pages);
-        QCOMPARE(window->lblPage->text(), pages);
+        QCOMPARE(control<QLabel>(window, "lblPage")->text(), pages);
         QCOMPARE(control<QLabel>(window, "Label1")->text(), pages);
         QCOMPARE(control<QLabel>(window, "Label1")->toolTip(), count);
         const Paging state = paging(window);
@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(userSettings.perPageHistory, 30000);
         QCOMPARE(window->lstView->topLevelItemCount(), 40);
         QCOMPARE(window->pageCount, 1);
-        QCOMPARE(window->lblPage->toolTip(), QStringLiteral("共40个  第1页 | 共1页  每页显示:30000"));
+        QCOMPARE(control<QLabel>(window, "lblPage")->toolTip(),
+                 QStringLiteral("共40个  第1页 | 共1页  每页显示:30000"));
     }
 
     void currentRowKeepsItsIndex() {

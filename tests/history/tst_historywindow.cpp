@@ -19,9 +19,10 @@ class tst_HistoryWindow : public QObject {
     Q_OBJECT
 
     static void click(frmHistory* window, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTreeWidgetItem* item = window->lstView->topLevelItem(row - 1);
-        const QRect rect = window->lstView->visualItemRect(item);
-        QTest::mouseClick(window->lstView->viewport(), Qt::LeftButton, modifiers, rect.center());
+        QTreeWidgetItem* item = control<ListView>(window, "lstView")->topLevelItem(row - 1);
+        const QRect rect = control<ListView>(window, "lstView")->visualItemRect(item);
+        QTest::mouseClick(control<ListView>(window, "lstView")->viewport(), Qt::LeftButton, modifiers,
+                          rect.center());
     }
     static bool enabled(const char* name) {
         const QString item = QString::fromLatin1(name);
@@ -123,15 +124,15 @@ private slots:
         HistoryFixture f;
         userSettings.showHistorySearch = false;
         frmHistory* window = f.open();
-        QVERIFY(!window->picSearch->isVisible());
+        QVERIFY(!control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(!window->command("tb:Search")->isChecked());
         QVERIFY(!window->command("m_ShowSearch")->isChecked());
         window->command("tb:Search")->trigger();
-        QVERIFY(window->picSearch->isVisible());
+        QVERIFY(control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(window->command("m_ShowSearch")->isChecked());
         QVERIFY(userSettings.showHistorySearch);
         window->command("m_ShowSearch")->trigger();
-        QVERIFY(!window->picSearch->isVisible());
+        QVERIFY(!control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(!window->command("tb:Search")->isChecked());
         QVERIFY(!userSettings.showHistorySearch);
     }
@@ -143,7 +144,7 @@ private slots:
         f.addProject("B2", "电脑采购", true);
         frmHistory* window = f.open();
         // Right after opening: row 1 is highlighted and the per-project commands act on it.
-        QVERIFY(window->lstView->topLevelItem(0)->isSelected());
+        QVERIFY(control<ListView>(window, "lstView")->topLevelItem(0)->isSelected());
         QVERIFY(enabled("m_Memo"));
         // The project exporter registers with the history windows.
         QVERIFY(enabled("m_OutData") && enabled("tb:outData"));
@@ -168,13 +169,13 @@ private slots:
 
         // A second row by Ctrl-click: the selection commands go, the archive ones follow the clicked row.
         click(window, 1, Qt::ControlModifier);
-        QCOMPARE(window->lstView->selectedItems().size(), 2);
+        QCOMPARE(control<ListView>(window, "lstView")->selectedItems().size(), 2);
         QVERIFY(!enabled("m_Memo") && !enabled("m_Report") && !enabled("m_Remove"));
         QVERIFY(!enabled("m_Modify")); // B2 is archived
         // Taking the clicked row off leaves the focus on a row that is not selected:
         // no row is highlighted, and the commands wait for a click.
         click(window, 2, Qt::ControlModifier);
-        QCOMPARE(window->lstView->selectedItems().size(), 1);
+        QCOMPARE(control<ListView>(window, "lstView")->selectedItems().size(), 1);
         QVERIFY(!enabled("m_Memo"));
         click(window, 1);
         QVERIFY(enabled("m_Memo"));
@@ -208,7 +209,7 @@ private slots:
         userSettings.perPageHistory = 15;
         f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
         frmHistory* window = f.open();
-        ListView* list = window->lstView;
+        ListView* list = control<ListView>(window, "lstView");
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
@@ -256,7 +257,7 @@ private slots:
         click(window, 1);
         QVERIFY(enabled("m_Memo"));
         QVERIFY(!enabled("m_Remove"));
-        QTest::keyClick(window->lstView, Qt::Key_Delete);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Delete);
     }
 
     void doubleClickFollowsTheSetting() {
@@ -264,11 +265,11 @@ private slots:
         f.addProject("A1", "办公楼维修");
         frmHistory* window = f.open();
         userSettings.hisDblClick = 3;
-        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(f.main.boxes.shown().isEmpty());
         userSettings.hisDblClick = 2;
-        QTest::keyClick(window->lstView, Qt::Key_Return);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
         QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("frmHistoryMemo")));
     }
 
@@ -299,7 +300,7 @@ private slots:
         HistoryFixture f;
         frmHistory* window = f.open();
         QCOMPARE(window->statusText(2), QStringLiteral("共 0 个"));
-        QTest::keyClick(window->lstView, Qt::Key_Escape);
+        QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Escape);
         QTRY_VERIFY(!frmHistory::instance());
         QVERIFY(f.main.window->isEnabled());
     }

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "frmHistoryMemo.h"
 
@@ -37,14 +38,14 @@ private slots:
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->windowTitle(), QStringLiteral("备注信息"));
-        QCOMPARE(editor->txtMemo->toPlainText(), QStringLiteral("已通知"));
+        QCOMPARE(control<QPlainTextEdit>(editor, "txtMemo")->toPlainText(), QStringLiteral("已通知"));
         QVERIFY(!editor->Flag_It);
         QCOMPARE(editor->statusText(1), QStringLiteral("办公楼维修"));
         QCOMPARE(editor->statusText(2), QStringLiteral("A1"));
         QCOMPARE(editor->statusText(3), QStringLiteral("2024-05-01 09:30:00"));
         // Without a change OK stores nothing.
         dbConn->execute("UPDATE Project SET Memo = '别处改过' WHERE prjNo = 'A1'");
-        editor->cmdOK->click();
+        control<QPushButton>(editor, "cmdOK")->click();
         QTRY_VERIFY(!frmHistoryMemo::instance());
         QCOMPARE(storedMemo(), QStringLiteral("别处改过"));
         QVERIFY(f.main.boxes.shown().isEmpty());
@@ -62,8 +63,8 @@ private slots:
         QFETCH(bool, stored);
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
-        editor->txtMemo->setPlainText(text);
-        editor->cmdOK->click();
+        control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(text);
+        control<QPushButton>(editor, "cmdOK")->click();
         if (stored) {
             QTRY_VERIFY(!frmHistoryMemo::instance());
             QCOMPARE(storedMemo(), text);
@@ -75,11 +76,11 @@ private slots:
         QCOMPARE(storedMemo(), QString());
         // Yes to the closing question refuses the same way and keeps the editor open with the text.
         f.main.boxes.queueAnswer(QMessageBox::Yes);
-        editor->cmdCancel->click();
+        control<QPushButton>(editor, "cmdCancel")->click();
         QCoreApplication::processEvents();
         QCOMPARE(frmHistoryMemo::instance(), editor);
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->txtMemo->toPlainText(), text);
+        QCOMPARE(control<QPlainTextEdit>(editor, "txtMemo")->toPlainText(), text);
         QCOMPARE(storedMemo(), QString());
     }
 
@@ -97,9 +98,9 @@ private slots:
         QFETCH(QString, stored);
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
-        editor->txtMemo->setPlainText(QStringLiteral("改动"));
+        control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(QStringLiteral("改动"));
         f.main.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        QTest::keyClick(editor->txtMemo, Qt::Key_Escape);
+        QTest::keyClick(control<QPlainTextEdit>(editor, "txtMemo"), Qt::Key_Escape);
         QCOMPARE(f.main.boxes.texts(), QStringList{QStringLiteral("备注信息已改动，是否保存？")});
         const MessageBox::Request asked = f.main.boxes.shown().first();
         QCOMPARE(asked.title, QStringLiteral("保存"));
@@ -109,7 +110,7 @@ private slots:
         if (stillOpen) {
             QCoreApplication::processEvents();
             QVERIFY(editor->isVisible());
-            QCOMPARE(editor->txtMemo->toPlainText(), QStringLiteral("改动"));
+            QCOMPARE(control<QPlainTextEdit>(editor, "txtMemo")->toPlainText(), QStringLiteral("改动"));
         } else {
             QTRY_VERIFY(!frmHistoryMemo::instance());
         }
@@ -119,12 +120,13 @@ private slots:
     void blankMemoIsStoredAsOneBlank() {
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
-        editor->txtMemo->setPlainText(QStringLiteral("   "));
-        editor->cmdOK->click();
+        control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(QStringLiteral("   "));
+        control<QPushButton>(editor, "cmdOK")->click();
         QTRY_VERIFY(!frmHistoryMemo::instance());
         QCOMPARE(storedMemo(), QStringLiteral(" "));
         frmHistory::instance()->m_Memo_Click();
-        QCOMPARE(frmHistoryMemo::instance()->txtMemo->toPlainText(), QStringLiteral(" "));
+        QCOMPARE(control<QPlainTextEdit>(frmHistoryMemo::instance(), "txtMemo")->toPlainText(),
+                 QStringLiteral(" "));
     }
 
     void f5InsertsThePresentTime() {
@@ -132,17 +134,22 @@ private slots:
         Clock::setInstance(&clock);
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
-        editor->txtMemo->setPlainText(QStringLiteral("开标 时间 已定"));
-        QTextCursor cursor = editor->txtMemo->textCursor();
+        control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(QStringLiteral("开标 时间 已定"));
+        QTextCursor cursor = control<QPlainTextEdit>(editor, "txtMemo")->textCursor();
         cursor.setPosition(3);
         cursor.setPosition(5, QTextCursor::KeepAnchor); // "时间"
-        editor->txtMemo->setTextCursor(cursor);
+        control<QPlainTextEdit>(editor, "txtMemo")->setTextCursor(cursor);
         editor->Flag_It = false;
-        QTest::keyClick(editor->txtMemo, Qt::Key_F5);
-        QCOMPARE(editor->txtMemo->toPlainText(), QStringLiteral("开标 [2024-03-08 14:05:09] 已定"));
+        QTest::keyClick(control<QPlainTextEdit>(editor, "txtMemo"), Qt::Key_F5);
+        QCOMPARE(control<QPlainTextEdit>(editor, "txtMemo")->toPlainText(),
+                 QStringLiteral("开标 [2024-03-08 14:05:09] 已定"));
         QVERIFY(editor->Flag_It);
-        QTest::keyClick(editor->cmdOK, Qt::Key_F5, Qt::ControlModifier); // anywhere in the window
-        QCOMPARE(editor->txtMemo->toPlainText().count(QStringLiteral("[2024-03-08 14:05:09]")), 2);
+        QTest::keyClick(control<QPushButton>(editor, "cmdOK"), Qt::Key_F5,
+                        Qt::ControlModifier); // anywhere in the window
+        QCOMPARE(control<QPlainTextEdit>(editor, "txtMemo")
+                     ->toPlainText()
+                     .count(QStringLiteral("[2024-03-08 14:05:09]")),
+                 2);
         Clock::setInstance(nullptr);
     }
 
@@ -150,15 +157,15 @@ private slots:
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
         dbConn->execute("DELETE FROM Project WHERE prjNo = 'A1'");
-        editor->txtMemo->setPlainText(QStringLiteral("要记下的"));
-        editor->cmdOK->click();
+        control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(QStringLiteral("要记下的"));
+        control<QPushButton>(editor, "cmdOK")->click();
         QCOMPARE(f.main.boxes.texts().size(), 1);
         QVERIFY(f.main.boxes.texts().first().contains(QStringLiteral("已被删除")));
         QVERIFY(editor->isVisible());
         QCOMPARE(dbConn->query("SELECT count(*) AS n FROM Project").integer(0, "n"), 0);
         // Opening the editor for a vanished project says so and opens nothing.
         editor->Flag_It = false;
-        editor->cmdCancel->click();
+        control<QPushButton>(editor, "cmdCancel")->click();
         QTRY_VERIFY(!frmHistoryMemo::instance());
         f.main.boxes.clear();
         frmHistory::instance()->m_Memo_Click();

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "HistoryListQuery.h"
 #include "OptionalDateEdit.h"
@@ -119,32 +120,32 @@ private slots:
         bool shown = false;
         whenResultShown([&](frmResult* result) {
             shown = true;
-            QCOMPARE(drawMode, 2);
+            QCOMPARE(result->mode(), DrawMode::ModifyProject);
             QCOMPARE(result->windowTitle(), QStringLiteral("修改项目信息"));
             QVERIFY(result->alreadySave);
-            QVERIFY(!result->lstView->isVisible());
+            QVERIFY(!control<ListView>(result, "lstView")->isVisible());
             QCOMPARE(result->prjNO, QStringLiteral("P1"));
-            QVERIFY(result->txtPrjNo->isEnabled());
-            QCOMPARE(result->txtTitle->text(), QStringLiteral("旧名称"));
-            QVERIFY(!result->chkAddr->isChecked());
-            QCOMPARE(result->comAddr->currentText(), QString());
-            QVERIFY(!result->chkTime->isChecked());
+            QVERIFY(control<QLineEdit>(result, "txtPrjNo")->isEnabled());
+            QCOMPARE(control<QLineEdit>(result, "txtTitle")->text(), QStringLiteral("旧名称"));
+            QVERIFY(!control<QCheckBox>(result, "chkAddr")->isChecked());
+            QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QString());
+            QVERIFY(!control<QCheckBox>(result, "chkTime")->isChecked());
             for (int i = 1; i <= 12; ++i) {
                 const QString expected = i == 3 ? "三" : i == 7 ? "七" : "";
-                QCOMPARE(result->txtF[size_t(i)]->text(), expected);
+                QCOMPARE(control<QLineEdit>(result, "txtF", i)->text(), expected);
             }
-            result->txtTitle->setText(QStringLiteral("新名称"));
-            result->txtPrjNo->setText(QStringLiteral("p1-new"));
-            result->chkTime->setChecked(true);
-            result->DTDate->setDate(QDate(2024, 6, 1));
-            result->DTTime->setTime(QTime(14, 30));
+            control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("新名称"));
+            control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("p1-new"));
+            control<QCheckBox>(result, "chkTime")->setChecked(true);
+            control<QDateEdit>(result, "DTDate")->setDate(QDate(2024, 6, 1));
+            control<QTimeEdit>(result, "DTTime")->setTime(QTime(14, 30));
             result->Save();
         });
         window->runCommand(QStringLiteral("m_Modify"));
         QVERIFY(shown);
         QVERIFY(!frmResult::instance());
         QCOMPARE(HistoryFixture::listed(window), (QStringList{"P2", "P1-NEW"}));
-        QCOMPARE(window->lstView->topLevelItem(1)->text(1), QStringLiteral("新名称"));
+        QCOMPARE(control<ListView>(window, "lstView")->topLevelItem(1)->text(1), QStringLiteral("新名称"));
         QCOMPARE(column("P1-NEW", "pbTime"), QStringLiteral("2024-06-01 14:30:00"));
         QCOMPARE(column("P1-NEW", "P_Field7"), QStringLiteral("七"));
         QCOMPARE(drawnSuppliers("P1-NEW"), QList<qint64>{2});
@@ -152,11 +153,11 @@ private slots:
         // A project with a place and a time opens with both ticked.
         window->highlightRow(1);
         whenResultShown([](frmResult* result) {
-            QVERIFY(result->chkAddr->isChecked());
-            QCOMPARE(result->comAddr->currentText(), QStringLiteral("会议室"));
-            QVERIFY(result->chkTime->isChecked());
-            QCOMPARE(result->DTDate->date(), QDate(2024, 5, 1));
-            QCOMPARE(result->DTTime->time(), QTime(9, 30));
+            QVERIFY(control<QCheckBox>(result, "chkAddr")->isChecked());
+            QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QStringLiteral("会议室"));
+            QVERIFY(control<QCheckBox>(result, "chkTime")->isChecked());
+            QCOMPARE(control<QDateEdit>(result, "DTDate")->date(), QDate(2024, 5, 1));
+            QCOMPARE(control<QTimeEdit>(result, "DTTime")->time(), QTime(9, 30));
             result->reject(); // a project edit closes without asking
         });
         f.main.boxes.clear();
@@ -178,11 +179,9 @@ private slots:
         window->showList(page);
         window->highlightRow(1);
         dbConn->execute(QStringLiteral("DELETE FROM Project"));
-        drawMode = 0;
         for (const char* command : {"m_Modify", "m_Re_Supplier"})
             window->runCommand(QString::fromLatin1(command));
         QCOMPARE(f.main.boxes.texts(), QStringList(2, QStringLiteral("没有找到相关的项目信息！")));
-        QCOMPARE(drawMode, 2);
         QVERIFY(!frmResult::instance() && !frmRand2::instance());
     }
 
@@ -238,11 +237,10 @@ private slots:
 
         // The same through the window: a clear refusal, the window stays open.
         dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
-        drawMode = mode;
-        frmResult result;
+        frmResult result(nullptr, DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
-        result.txtPrjNo->setText(QStringLiteral("P1"));
-        result.txtTitle->setText(QStringLiteral("改过的"));
+        control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("P1"));
+        control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("改过的"));
         result.alreadySave = mode == 2;
         archive(QStringLiteral("P1"));
         result.Save();
@@ -253,7 +251,10 @@ private slots:
         // The history list, read again, shows the project archived, and the command refuses it.
         frmHistory* window = f.open();
         window->highlightRow(1);
-        QVERIFY(window->lstView->topLevelItem(0)->data(0, frmHistory::ArchivedRole).toBool());
+        QVERIFY(control<ListView>(window, "lstView")
+                    ->topLevelItem(0)
+                    ->data(0, frmHistory::ArchivedRole)
+                    .toBool());
         window->runCommand(mode == 1 ? QStringLiteral("m_Re_Supplier") : QStringLiteral("m_Modify"));
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
     }
@@ -271,22 +272,25 @@ private slots:
         QList<qint64> picked;
         whenDrawShown([&](frmRand2* draw) {
             captions << draw->windowTitle();
-            QCOMPARE(drawMode, 1);
-            QCOMPARE(draw->reRndNo, QStringLiteral("ZB-9"));
-            draw->txtNum->setText(QStringLiteral("3"));
+            QCOMPARE(draw->mode(), DrawMode::Supplementary);
+            QCOMPARE(draw->supplementedProject(), QStringLiteral("ZB-9"));
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("3"));
             draw->cmdOK_Click();
             QVERIFY(draw->isRolling());
             whenResultShown([&](frmResult* result) {
                 captions << result->windowTitle();
                 QCOMPARE(result->prjNO, QStringLiteral("ZB-9"));
-                QCOMPARE(result->txtPrjNo->text(), QStringLiteral("ZB-9"));
-                QVERIFY(!result->txtPrjNo->isEnabled());
-                QCOMPARE(result->txtTitle->text(), QStringLiteral("食堂设备采购"));
-                QCOMPARE(result->comAddr->currentText(), QStringLiteral("三楼会议室"));
-                QCOMPARE(result->DTTime->time(), QTime(9, 30));
-                QCOMPARE(result->txtF[2]->text(), QStringLiteral("公开招标"));
-                for (int row = 0; row < result->lstView->topLevelItemCount(); ++row)
-                    picked << result->lstView->topLevelItem(row)->data(0, Qt::UserRole).toLongLong();
+                QCOMPARE(control<QLineEdit>(result, "txtPrjNo")->text(), QStringLiteral("ZB-9"));
+                QVERIFY(!control<QLineEdit>(result, "txtPrjNo")->isEnabled());
+                QCOMPARE(control<QLineEdit>(result, "txtTitle")->text(), QStringLiteral("食堂设备采购"));
+                QCOMPARE(control<QComboBox>(result, "comAddr")->currentText(), QStringLiteral("三楼会议室"));
+                QCOMPARE(control<QTimeEdit>(result, "DTTime")->time(), QTime(9, 30));
+                QCOMPARE(control<QLineEdit>(result, "txtF", 2)->text(), QStringLiteral("公开招标"));
+                for (int row = 0; row < control<ListView>(result, "lstView")->topLevelItemCount(); ++row)
+                    picked << control<ListView>(result, "lstView")
+                                  ->topLevelItem(row)
+                                  ->data(0, Qt::UserRole)
+                                  .toLongLong();
                 result->Save();
             });
             draw->cmdStop_Click();
@@ -302,7 +306,7 @@ private slots:
 
         f.main.boxes.clear();
         whenDrawShown([](frmRand2* draw) {
-            draw->txtNum->setText(QStringLiteral("1"));
+            control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("1"));
             draw->cmdOK_Click();
             QVERIFY(!draw->isRolling());
             draw->reject();
@@ -387,22 +391,22 @@ private slots:
         QCOMPARE(search->windowTitle(), QStringLiteral("高级搜索"));
 
         // An evaluation-time range of one day (its end counts whole) and a custom field.
-        search->D_3->setDate(QDate(2024, 3, 10));
-        search->D_3->setChecked(true);
-        search->D_4->setDate(QDate(2024, 3, 10));
-        search->D_4->setChecked(true);
-        search->txtF[1]->setText(QStringLiteral(" 询'价 "));
-        search->txtNo->setText(QStringLiteral(" zb' "));
+        control<OptionalDateEdit>(search, "D_3")->setDate(QDate(2024, 3, 10));
+        control<OptionalDateEdit>(search, "D_3")->setChecked(true);
+        control<OptionalDateEdit>(search, "D_4")->setDate(QDate(2024, 3, 10));
+        control<OptionalDateEdit>(search, "D_4")->setChecked(true);
+        control<QLineEdit>(search, "txtF", 1)->setText(QStringLiteral(" 询'价 "));
+        control<QLineEdit>(search, "txtNo")->setText(QStringLiteral(" zb' "));
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-002"});
         QCOMPARE(window->statusText(1), QStringLiteral("高级搜索"));
-        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
-        QCOMPARE(search->txtF[1]->text(), QStringLiteral(" 询'价 "));
+        QCOMPARE(control<QLineEdit>(search, "txtNo")->text(), QStringLiteral("zb"));
+        QCOMPARE(control<QLineEdit>(search, "txtF", 1)->text(), QStringLiteral(" 询'价 "));
 
         // A second opening keeps the conditions; clearing finds everything again.
         window->runCommand(QStringLiteral("m_SeniorSearch"));
         QCOMPARE(frmHistorySearch::instance(), search);
-        QCOMPARE(search->txtNo->text(), QStringLiteral("zb"));
+        QCOMPARE(control<QLineEdit>(search, "txtNo")->text(), QStringLiteral("zb"));
         search->cmdClear_Click();
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window).size(), 3);
@@ -423,8 +427,8 @@ private slots:
         window->runCommand(QStringLiteral("m_SeniorSearch"));
         frmHistorySearch* search = frmHistorySearch::instance();
         QVERIFY(search);
-        QCOMPARE(search->txtUserName->text(), QStringLiteral("li"));
-        QVERIFY(search->txtUserName->isReadOnly());
+        QCOMPARE(control<QLineEdit>(search, "txtUserName")->text(), QStringLiteral("li"));
+        QVERIFY(control<QLineEdit>(search, "txtUserName")->isReadOnly());
         search->cmdOk_Click();
         QCOMPARE(HistoryFixture::listed(window), QStringList{"ZB-001"});
         search->close();

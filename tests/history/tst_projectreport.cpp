@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "HistoryFixture.h"
 #include "RecordingDesktop.h"
 #include "ReportOptions.h"
@@ -66,14 +67,14 @@ class tst_ProjectReport : public QObject {
 
     // Ticks the options and picks the columns code, star, founding date, capital, U1, telephone.
     static void choose(frmHistoryReport& window, bool notConfirmed, bool memo, bool conditions, bool fields) {
-        window.chkNotConfirmed->setChecked(notConfirmed);
-        window.chkMemo->setChecked(memo);
-        window.chkIncludeCondition->setChecked(conditions);
-        window.chkReportDetail->setChecked(fields);
+        control<QCheckBox>(window, "chkNotConfirmed")->setChecked(notConfirmed);
+        control<QCheckBox>(window, "chkMemo")->setChecked(memo);
+        control<QCheckBox>(window, "chkIncludeCondition")->setChecked(conditions);
+        control<QCheckBox>(window, "chkReportDetail")->setChecked(fields);
         const int columns[] = {0, 6, 8, 9, 10, 1};
         for (int i = 0; i < 6; ++i)
-            window.comCol[i]->setCurrentIndex(columns[i]);
-        window.comSign->setEditText(QStringLiteral("签字:"));
+            control<QComboBox>(window, "comCol", i)->setCurrentIndex(columns[i]);
+        control<QComboBox>(window, "comSign")->setEditText(QStringLiteral("签字:"));
     }
 
 private slots:
@@ -206,7 +207,7 @@ private slots:
         QVERIFY2(m_fixture->boxes.shown().isEmpty(), qPrintable(m_fixture->boxes.texts().join('\n')));
         QCOMPARE(m_desktop->openedPaths(), QStringList{output()});
         QVERIFY(window.isEnabled());
-        QVERIFY(!window.ProgressBar->isVisible());
+        QVERIFY(!control<QProgressBar>(window, "ProgressBar")->isVisible());
 
         Workbook workbook = Workbook::open(output());
         Worksheet& sheet = workbook.worksheet(QStringLiteral("Dravolen"));
@@ -290,19 +291,20 @@ private slots:
                            "IncludeNotConfirmed = 0, SignContent = '审核人:', SupplierU6Name = '资质'"));
         {
             frmHistoryReport window(QStringLiteral("ZB-1"), nullptr);
-            QCOMPARE(window.comCol[0]->count(), 16);
-            QCOMPARE(window.comCol[0]->currentText(), QStringLiteral("资质"));
-            QCOMPARE(window.comCol[5]->currentText(), QStringLiteral("注册资金（万）"));
-            QVERIFY(window.chkMemo->isChecked());
-            QVERIFY(!window.chkNotConfirmed->isChecked());
-            QCOMPARE(window.comSign->itemText(0),
+            QCOMPARE(control<QComboBox>(window, "comCol", 0)->count(), 16);
+            QCOMPARE(control<QComboBox>(window, "comCol", 0)->currentText(), QStringLiteral("资质"));
+            QCOMPARE(control<QComboBox>(window, "comCol", 5)->currentText(),
+                     QStringLiteral("注册资金（万）"));
+            QVERIFY(control<QCheckBox>(window, "chkMemo")->isChecked());
+            QVERIFY(!control<QCheckBox>(window, "chkNotConfirmed")->isChecked());
+            QCOMPARE(control<QComboBox>(window, "comSign")->itemText(0),
                      QStringLiteral("抽签人签字:                  监督人签字: "));
-            QCOMPARE(window.comSign->currentText(), QStringLiteral("审核人:"));
+            QCOMPARE(control<QComboBox>(window, "comSign")->currentText(), QStringLiteral("审核人:"));
 
-            window.comCol[0]->setCurrentIndex(2);
-            window.chkMemo->setChecked(false);
-            window.comSign->setEditText(QStringLiteral("复核:"));
-            window.cmdCancel->click();
+            control<QComboBox>(window, "comCol", 0)->setCurrentIndex(2);
+            control<QCheckBox>(window, "chkMemo")->setChecked(false);
+            control<QComboBox>(window, "comSign")->setEditText(QStringLiteral("复核:"));
+            control<QPushButton>(window, "cmdCancel")->click();
             QCOMPARE(dbConn->query("SELECT ReportCol_0 FROM publicSet").integer(0, "ReportCol_0"), 15);
             window.cmdOK_Click();
         }
@@ -365,7 +367,7 @@ private slots:
         connect(&poll, &QTimer::timeout, [&] {
             if (frmHistoryReport* report = frmHistoryReport::instance(); report && report->isVisible()) {
                 opened = report->windowTitle();
-                report->cmdCancel->click();
+                control<QPushButton>(report, "cmdCancel")->click();
             }
         });
         poll.start(10);

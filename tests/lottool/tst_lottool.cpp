@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "DrawPicker.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
@@ -155,7 +156,7 @@ void LotToolTest::addingKeepsTheHighlightedDraw() {
     QCOMPARE(input.proposals.at(1).sort, 6);
     QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("ABC"), QStringLiteral("值班")}));
     QCOMPARE(frmCQ::currName, QStringLiteral("值班"));
-    QCOMPARE(window.lstView->currentItem()->text(), QStringLiteral("值班"));
+    QCOMPARE(control<QListWidget>(window, "lstView")->currentItem()->text(), QStringLiteral("值班"));
     QCOMPARE(column(QStringLiteral("SELECT ICON FROM CQ WHERE cqName = '值班'")),
              QStringList{QStringLiteral("3")});
 }
@@ -193,7 +194,7 @@ void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 2), ('丙', 3, 3)"));
     frmCQ window;
     window.showList();
-    window.lstView->setCurrentRow(2);
+    control<QListWidget>(window, "lstView")->setCurrentRow(2);
     QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
     InputQueue input;
     input.type(QStringLiteral("丙"), 0, 3);
@@ -203,14 +204,15 @@ void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
 
     QString opened;
-    whenShown<frmCqValue>([&opened](frmCqValue* values) { opened = values->lblCQ->text(); });
-    QTest::keyClick(window.lstView, Qt::Key_Return);
+    whenShown<frmCqValue>(
+        [&opened](frmCqValue* values) { opened = control<QLabel>(values, "lblCQ")->text(); });
+    QTest::keyClick(control<QListWidget>(window, "lstView"), Qt::Key_Return);
     QCOMPARE(opened, QStringLiteral("丙"));
 
     // A later opening finds the same draw current.
     frmCQ again;
     again.showList();
-    QCOMPARE(again.lstView->currentItem()->text(), QStringLiteral("丙"));
+    QCOMPARE(control<QListWidget>(again, "lstView")->currentItem()->text(), QStringLiteral("丙"));
 }
 
 void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
@@ -234,7 +236,7 @@ void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
     QCOMPARE(column(QStringLiteral("SELECT Event FROM Log WHERE Event LIKE '删除自定义抽签%'")),
              QStringList{QStringLiteral("删除自定义抽签：甲")});
 
-    window.lstView->setCurrentRow(1);
+    control<QListWidget>(window, "lstView")->setCurrentRow(1);
     window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
     QCOMPARE(frmCQ::currName, QStringLiteral("乙")); // the last one
     window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
@@ -277,12 +279,12 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     if (values) {
         valueWindow.loadWindow();
         valueWindow.show();
-        list = valueWindow.lstView->activeView();
+        list = control<LotValueList>(valueWindow, "lstView")->activeView();
         button = [&valueWindow](const QString& key) { return valueWindow.toolButton(key); };
     } else {
         draws.showList();
         draws.show();
-        list = draws.lstView;
+        list = control<QListWidget>(draws, "lstView");
         button = [&draws](const QString& key) { return draws.toolButton(key); };
     }
     if (step == u"click") {
@@ -328,7 +330,7 @@ void LotToolTest::sortNumbersSortAsNumbers() {
                                                 QStringLiteral("千"), QStringLiteral("万")}));
     frmCqValue values(QStringLiteral("五"), 1);
     values.loadWindow();
-    QCOMPARE(values.lstView->texts(),
+    QCOMPARE(control<LotValueList>(values, "lstView")->texts(),
              (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
 }
 
@@ -352,8 +354,8 @@ void LotToolTest::renameCarriesValuesAndHistory() {
 
     frmCqHistory history(QStringLiteral("夜班"), 1);
     history.showList();
-    QCOMPARE(history.lstView->topLevelItemCount(), 1);
-    QCOMPARE(history.lstView->topLevelItem(0)->text(0), QStringLiteral("张三"));
+    QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItemCount(), 1);
+    QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItem(0)->text(0), QStringLiteral("张三"));
     frmCqRand rand(QStringLiteral("夜班"), {QStringLiteral("张三")});
     LotDrawStore::startMemory(*dbConn, QStringLiteral("夜班"));
     rand.loadWindow();
@@ -411,26 +413,27 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
         frmCqValue window(QStringLiteral("值班"), 2);
         window.loadWindow();
         QCOMPARE(column(QStringLiteral("SELECT cqShow FROM Users WHERE Name = 'admin'")), QStringList{"3"});
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
         InputQueue input;
         input.type(QStringLiteral("b"), 9); // the same value in another case is taken
         input.type(QStringLiteral("d"), 0);
         window.addCqValue();
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("该签已经存在，请使用其他值。")});
-        QCOMPARE(window.lstView->texts(), (QStringList{"D", "A", "B", "C"}));
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->texts(), (QStringList{"D", "A", "B", "C"}));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
 
         window.chooseView(QStringLiteral("V2"));
         QVERIFY(!window.viewEntry(QStringLiteral("V2"))->isEnabled());
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("A"));
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
         window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
-        QCOMPARE(window.lstView->currentValue(), QStringLiteral("B")); // took A's place
+        QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(),
+                 QStringLiteral("B")); // took A's place
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
     }
     frmCqValue again(QStringLiteral("值班"), 2);
     again.loadWindow();
-    QCOMPARE(again.lstView->view(), 1);
+    QCOMPARE(control<LotValueList>(again, "lstView")->view(), 1);
     QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
     QVERIFY(again.viewEntry(QStringLiteral("V4"))->isEnabled());
 }
@@ -461,20 +464,20 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
     {
         frmCqRand window(QStringLiteral("值班"), names);
         window.loadWindow();
-        QCOMPARE(window.lblInfo->text(), QStringLiteral("共5个签"));
-        window.chkSave->click();
+        QCOMPARE(control<QLabel>(window, "lblInfo")->text(), QStringLiteral("共5个签"));
+        control<QCheckBox>(window, "chkSave")->click();
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("记忆模式已启动。")});
         for (int round = 0; round < 5; ++round) {
-            window.cmdStart->click();
+            control<QPushButton>(window, "cmdStart")->click();
             window.Timer1_Timer();
-            window.cmdStop->click();
-            QVERIFY(window.picSave->isVisibleTo(&window));
-            picks.append(window.lblShow->text());
-            window.cmdSave->click();
+            control<QPushButton>(window, "cmdStop")->click();
+            QVERIFY(control<QWidget>(window, "picSave")->isVisibleTo(&window));
+            picks.append(control<QLabel>(window, "lblShow")->text());
+            control<QPushButton>(window, "cmdSave")->click();
         }
-        QCOMPARE(window.cmdStart->text(), QStringLiteral("签已全部抽完"));
-        QVERIFY(!window.cmdStart->isEnabled());
-        QCOMPARE(window.lblInfo->text(), QStringLiteral("共5个签 已抽取5个"));
+        QCOMPARE(control<QPushButton>(window, "cmdStart")->text(), QStringLiteral("签已全部抽完"));
+        QVERIFY(!control<QPushButton>(window, "cmdStart")->isEnabled());
+        QCOMPARE(control<QLabel>(window, "lblInfo")->text(), QStringLiteral("共5个签 已抽取5个"));
     }
     QStringList sorted = picks;
     sorted.sort();
@@ -489,17 +492,18 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
         // Reopened: the picks are restored in saving order and the draw is over.
         frmCqRand window(QStringLiteral("值班"), names);
         window.loadWindow();
-        QCOMPARE(window.lblResult->text(), picks.join(QStringLiteral(", ")) + QStringLiteral(", "));
-        QVERIFY(!window.cmdStart->isEnabled());
+        QCOMPARE(control<QLabel>(window, "lblResult")->text(),
+                 picks.join(QStringLiteral(", ")) + QStringLiteral(", "));
+        QVERIFY(!control<QPushButton>(window, "cmdStart")->isEnabled());
 
         // Cancel keeps memory mode; OK forgets the remembered picks.
         m_boxes->clear();
         m_boxes->queueAnswer(QMessageBox::Cancel);
-        window.chkSave->click();
-        QVERIFY(window.chkSave->isChecked());
+        control<QCheckBox>(window, "chkSave")->click();
+        QVERIFY(control<QCheckBox>(window, "chkSave")->isChecked());
         QVERIFY(LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
         m_boxes->queueAnswer(QMessageBox::Ok);
-        window.chkSave->click();
+        control<QCheckBox>(window, "chkSave")->click();
         QCOMPARE(m_boxes->texts().last(), QStringLiteral("已将抽签模式更改为非记忆模式。"));
         QVERIFY(!LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
     }
@@ -507,8 +511,8 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 5);
     frmCqRand window(QStringLiteral("值班"), names);
     window.loadWindow();
-    QVERIFY(window.cmdStart->isEnabled());
-    QVERIFY(window.lblResult->text().isEmpty());
+    QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
+    QVERIFY(control<QLabel>(window, "lblResult")->text().isEmpty());
 }
 
 void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
@@ -519,7 +523,7 @@ void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
         window.cmdStart_Click();
         window.cmdStop_Click();
         window.cmdCancel_Click(); // a cancelled pick stays undrawn
-        QVERIFY(window.cmdStart->isEnabled());
+        QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
         window.show();
         window.cmdStart_Click();
         // Closing while rolling asks first.
@@ -529,13 +533,13 @@ void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
         QVERIFY(window.rolling());
         window.cmdStop_Click();
         window.cmdSave_Click();
-        QVERIFY(!window.cmdStart->isEnabled());
+        QVERIFY(!control<QPushButton>(window, "cmdStart")->isEnabled());
     }
     QCOMPARE(column(QStringLiteral("SELECT cqValue || Used || userName FROM cqHistory")),
              QStringList{QStringLiteral("甲0admin")});
     frmCqRand window(QStringLiteral("值班"), {QStringLiteral("甲")});
     window.loadWindow();
-    QVERIFY(window.cmdStart->isEnabled());
+    QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
 }
 
 void LotToolTest::enterPressesTheFocusedButton() {
@@ -544,20 +548,20 @@ void LotToolTest::enterPressesTheFocusedButton() {
     window.loadWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.cmdStart->setFocus();
+    control<QPushButton>(window, "cmdStart")->setFocus();
     // Start, Stop and Save, each by Enter on the button that has the focus.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(window.rolling());
-    QCOMPARE(QApplication::focusWidget(), window.cmdStop);
-    QTest::keyClick(window.cmdStop, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(window, "cmdStop"));
+    QTest::keyClick(control<QPushButton>(window, "cmdStop"), Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!window.rolling());
-    QCOMPARE(QApplication::focusWidget(), window.cmdSave);
-    QTest::keyClick(window.cmdSave, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(window, "cmdSave"));
+    QTest::keyClick(control<QPushButton>(window, "cmdSave"), Qt::Key_Return);
     QCOMPARE(column(QStringLiteral("SELECT count(*) FROM cqHistory")), QStringList{QStringLiteral("1")});
-    QTRY_COMPARE(QApplication::focusWidget(), window.cmdStart);
+    QTRY_COMPARE(QApplication::focusWidget(), control<QPushButton>(window, "cmdStart"));
     // A check box with the focus takes no Enter for a button.
-    window.chkShow->setFocus();
-    QTest::keyClick(window.chkShow, Qt::Key_Return);
+    control<QCheckBox>(window, "chkShow")->setFocus();
+    QTest::keyClick(control<QCheckBox>(window, "chkShow"), Qt::Key_Return);
     QVERIFY(!window.rolling());
     window.close();
 }
@@ -571,18 +575,19 @@ void LotToolTest::historyRemovalBySuperAdministrator() {
     frmCqHistory window(QStringLiteral("值班"), 1);
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共3条抽签历史记录"));
-    QCOMPARE(window.lstView->topLevelItem(0)->text(0), QStringLiteral("C")); // newest first
-    window.lstView->topLevelItem(0)->setSelected(true);
-    window.lstView->topLevelItem(2)->setSelected(true);
+    QCOMPARE(control<QTreeWidget>(window, "lstView")->topLevelItem(0)->text(0),
+             QStringLiteral("C")); // newest first
+    control<QTreeWidget>(window, "lstView")->topLevelItem(0)->setSelected(true);
+    control<QTreeWidget>(window, "lstView")->topLevelItem(2)->setSelected(true);
     m_boxes->queueAnswer(QMessageBox::Cancel);
     window.removeHistory();
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 4);
     m_boxes->queueAnswer(QMessageBox::Ok);
-    QTest::keyClick(window.lstView, Qt::Key_Delete);
+    QTest::keyClick(control<QTreeWidget>(window, "lstView"), Qt::Key_Delete);
     QCOMPARE(m_boxes->texts().size(), 2);
     QCOMPARE(column(QStringLiteral("SELECT cqValue FROM cqHistory ORDER BY ID")), (QStringList{"B", "D"}));
     QCOMPARE(window.countText(), QStringLiteral("共1条抽签历史记录"));
-    QVERIFY(window.lstView->selectedItems().isEmpty());
+    QVERIFY(control<QTreeWidget>(window, "lstView")->selectedItems().isEmpty());
 }
 
 void LotToolTest::levelRules_data() {
@@ -616,13 +621,15 @@ void LotToolTest::levelRules() {
 
     // Keys follow the buttons: a refused Ctrl+A opens no dialog.
     InputQueue input;
-    QTest::keyClick(draws.lstView, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(values.lstView->activeView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control<QListWidget>(draws, "lstView"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control<LotValueList>(values, "lstView")->activeView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(input.proposals.size(), changes ? 2 : 0);
     if (!changes) {
         // The handlers refuse on their own, whatever calls them, with a row current.
-        draws.lstView->setCurrentRow(0);
-        values.lstView->activeView()->setCurrentIndex(values.lstView->activeView()->model()->index(0, 0));
+        control<QListWidget>(draws, "lstView")->setCurrentRow(0);
+        control<LotValueList>(values, "lstView")
+            ->activeView()
+            ->setCurrentIndex(control<LotValueList>(values, "lstView")->activeView()->model()->index(0, 0));
         for (const char* key : {"Add", "Edit", "Remove"}) {
             draws.Toolbar1_ButtonClick(QString::fromLatin1(key));
             values.Toolbar1_ButtonClick(QString::fromLatin1(key));
@@ -635,13 +642,13 @@ void LotToolTest::levelRules() {
 
     frmCqRand rand(QStringLiteral("值班"), {QStringLiteral("A")});
     rand.loadWindow();
-    QCOMPARE(rand.chkSave->isEnabled(), changes);
+    QCOMPARE(control<QCheckBox>(rand, "chkSave")->isEnabled(), changes);
     frmCqHistory history(QStringLiteral("值班"), 1);
     history.showList();
     QCOMPARE(history.removeButton()->isEnabled(), removesHistory);
-    history.lstView->topLevelItem(0)->setSelected(true);
+    control<QTreeWidget>(history, "lstView")->topLevelItem(0)->setSelected(true);
     m_boxes->queueAnswer(QMessageBox::Ok);
-    QTest::keyClick(history.lstView, Qt::Key_Delete);
+    QTest::keyClick(control<QTreeWidget>(history, "lstView"), Qt::Key_Delete);
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), removesHistory ? 0 : 1);
 }
 
@@ -650,14 +657,14 @@ void LotToolTest::markupValuesShowAsText() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     frmCqRand window(QStringLiteral("值班"), {markup});
     window.loadWindow();
-    window.cmdStart->click();
+    control<QPushButton>(window, "cmdStart")->click();
     window.Timer1_Timer();
-    window.cmdStop->click();
+    control<QPushButton>(window, "cmdStop")->click();
     for (QLabel* label : window.findChildren<QLabel*>()) {
         if (label->text().contains(markup))
             QCOMPARE(label->textFormat(), Qt::PlainText);
     }
-    QCOMPARE(window.lblShow->text(), markup);
+    QCOMPARE(control<QLabel>(window, "lblShow")->text(), markup);
 }
 
 QTEST_MAIN(LotToolTest)

@@ -1,18 +1,15 @@
-#include "ConfirmationList.h"
+// The confirmation window: its list of a project's drawn suppliers in draw
+// order, in the user's supplier columns, with its captions and the e-mail
+// lists of its "Mail" button.
+#include "frmConfirmSupplier.h"
 
 #include "AppState.h"
 #include "Database.h"
-#include "ProjectRecord.h"
 #include "SupplierListQuery.h"
-#include "frmConfirmSupplier.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
-#include <QProgressBar>
-
-namespace ConfirmationList {
 
 namespace {
 
@@ -37,43 +34,39 @@ void fillCells(QTreeWidgetItem* item, const ListView* list, const RecordSet& sup
     }
 }
 
+} // namespace
+
 // "Name<address>;" and "address;" for a supplier with an address, "Name;" for one without.
-void addMailEntry(frmConfirmSupplier* window, const RecordSet& supplier) {
+void frmConfirmSupplier::addMailEntry(const RecordSet& supplier) {
     const QString name = supplier.text(0, QStringLiteral("Name"));
     const QString email = supplier.text(0, QStringLiteral("Email"));
     if (email.trimmed().isEmpty()) {
-        window->strName += name + QStringLiteral(";");
+        strName += name + QStringLiteral(";");
         return;
     }
-    window->strAddress += name + QStringLiteral("<") + email + QStringLiteral(">;");
-    window->strAddress2 += email + QStringLiteral(";");
+    strAddress += name + QStringLiteral("<") + email + QStringLiteral(">;");
+    strAddress2 += email + QStringLiteral(";");
 }
 
-} // namespace
-
-void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar* progressBar) {
-    ListView* list = window->lstView;
-    const Lookups lookups = SupplierListQuery::referenceNames(*dbConn, list->columnKeys());
+void frmConfirmSupplier::loadProject(const Project& project, const Progress& progress) {
+    const Lookups lookups = SupplierListQuery::referenceNames(*dbConn, lstView->columnKeys());
     const QString prjNo = project.prjNo.trimmed();
     // An archived project's ticks are only shown: they cannot be saved.
     if (project.archived)
-        window->lockTicks();
-    window->prjoConfirmNo = prjNo;
+        lockTicks();
+    prjoConfirmNo = prjNo;
 
     const RecordSet drawn = dbConn->query(
         QStringLiteral("SELECT ID, Supplier, rndCondition, reRndTime, Confirm FROM P_S WHERE Project = ? "
                        "ORDER BY ID ASC"),
         {prjNo});
-    if (progressBar) {
-        progressBar->setRange(0, int(std::min<qint64>(drawn.rowCount(), INT_MAX)));
-        progressBar->setValue(0);
-        progressBar->show();
-    }
-    window->strAddress.clear();
-    window->strAddress2.clear();
-    window->strName.clear();
-    const int reRndColumn = list->columnOfKey(QStringLiteral("reRndTime"));
-    const int conditionColumn = list->columnCountOfHeaders() - 1;
+    if (progress)
+        progress(0, drawn.rowCount());
+    strAddress.clear();
+    strAddress2.clear();
+    strName.clear();
+    const int reRndColumn = lstView->columnOfKey(QStringLiteral("reRndTime"));
+    const int conditionColumn = lstView->columnCountOfHeaders() - 1;
 
     for (qint64 row = 0; row < drawn.rowCount(); ++row) {
         const RecordSet supplier =
@@ -81,34 +74,29 @@ void fill(frmConfirmSupplier* window, const ProjectRecord& project, QProgressBar
                           {drawn.integer(row, QStringLiteral("Supplier"))});
         if (!supplier.isEmpty()) {
             const bool confirmed = drawn.integer(row, QStringLiteral("Confirm")) != 0;
-            QTreeWidgetItem* item = window->addSupplierRow(
-                supplier.text(0, QStringLiteral("Name")).trimmed(), supplier.integer(0, QStringLiteral("ID")),
-                drawn.integer(row, QStringLiteral("ID")), confirmed);
-            fillCells(item, list, supplier, lookups);
+            QTreeWidgetItem* item = addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),
+                                                   supplier.integer(0, QStringLiteral("ID")),
+                                                   drawn.integer(row, QStringLiteral("ID")), confirmed);
+            fillCells(item, lstView, supplier, lookups);
             if (!drawn.isNull(row, QStringLiteral("reRndTime")))
                 item->setText(reRndColumn, drawn.text(row, QStringLiteral("reRndTime")));
             item->setText(conditionColumn, drawn.text(row, QStringLiteral("rndCondition")));
             item->setTextAlignment(conditionColumn, ListView::qtAlignment(1));
-            addMailEntry(window, supplier);
+            addMailEntry(supplier);
         }
-        if (progressBar && row % 50 == 49) {
-            progressBar->setValue(int(row + 1));
+        if (progress && row % 50 == 49) {
+            progress(row + 1, drawn.rowCount());
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    if (progressBar)
-        progressBar->hide();
-    window->fitDrawColumns();
+    fitDrawColumns();
 
-    const qint64 rows = list->topLevelItemCount();
-    window->lblCaption->setText(project.name + QStringLiteral(" (") + prjNo + QStringLiteral(")"));
-    window->lbl1->setText(QStringLiteral(" 共 ") + QString::number(rows) + QStringLiteral(" 个供应商"));
-    window->lblInfo->setText(QStringLiteral("  评标地点: ") + project.address +
-                             QStringLiteral("   评标时间: ") + project.pbTime +
-                             QStringLiteral("   抽签时间: ") + project.rndTime);
+    const qint64 rows = lstView->topLevelItemCount();
+    lblCaption->setText(project.name + QStringLiteral(" (") + prjNo + QStringLiteral(")"));
+    lbl1->setText(QStringLiteral(" 共 ") + QString::number(rows) + QStringLiteral(" 个供应商"));
+    lblInfo->setText(QStringLiteral("  评标地点: ") + project.address + QStringLiteral("   评标时间: ") +
+                     project.pbTime + QStringLiteral("   抽签时间: ") + project.rndTime);
     if (rows > 0)
-        window->selectRow(1);
-    window->enableRowCommands();
+        selectRow(1);
+    enableRowCommands();
 }
-
-} // namespace ConfirmationList
