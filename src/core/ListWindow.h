@@ -27,6 +27,8 @@ public:
     void showListAt(qint64 page) { showList(page); }
     // The list shows an advanced search's query from now on.
     virtual void changeModeToSenior();
+    // The advanced search window was closed.
+    void seniorSearchClosed() { seniorSearchOpened = false; }
 
     // The window's commands by name; null for a name it does not have.
     QAction* command(const QString& name) const { return m_commands.value(name); }

@@ -542,6 +542,11 @@ private slots:
         QVERIFY(!control<OptionalDateEdit>(search, "D_2")->isChecked());
         QCOMPARE(control<OptionalDateEdit>(search, "D_2")->date(), kToday);
         QCOMPARE(control<QTimeEdit>(search, "T_2")->time(), QTime(0, 0));
+        // Cancel hides the search, and the viewer knows it is closed.
+        QVERIFY(window->seniorSearchOpened);
+        control<QPushButton>(search, "cmdCancel")->click();
+        QVERIFY(!search->isVisible());
+        QVERIFY(!window->seniorSearchOpened);
     }
 };
 
