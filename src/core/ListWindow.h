@@ -42,9 +42,6 @@ public:
     qint64 pageCount = 1;
     bool seniorSearchOpened = false;
 
-    ListView* lstView;
-    ListSearchBar* picSearch;
-
 protected:
     // `owner` is not the parent, so that disabling it leaves this window usable;
     // when it goes, this window goes too. `place` names the user's settings
@@ -98,6 +95,9 @@ protected:
     // window's size and place, and gives the owner back its use.
     void storeOnClose(const QString& location);
 
+    // The list and the search bar above it (outside the window, found by these names).
+    ListView* lstView;
+    ListSearchBar* picSearch;
     // The row the window's commands act on; they follow it, whether a click,
     // a key or the window itself moved it.
     HighlightedRow* m_highlight;
