@@ -34,6 +34,8 @@ public:
     // The list.
     void showList(qint64& thePage) override;
     void changeModeToSenior() override;
+    // The advanced search's query from now on, from the first page.
+    void showSearchResult(const LogQuery& query);
     void SelCol();
 
     // Commands on the listed entries.

@@ -127,6 +127,12 @@ void frmLog::changeModeToSenior() {
     m_suppressReload = false;
 }
 
+void frmLog::showSearchResult(const LogQuery& query) {
+    changeModeToSenior();
+    SQL = query;
+    showListAt(1);
+}
+
 void frmLog::comSelect_Click(int index) {
     // The keyword box keeps its text, but its word is no longer in force.
     if (picSearch->chooseFilter(index) && !m_suppressReload)

@@ -21,8 +21,7 @@
 
 frmLogSearch::frmLogSearch(frmLog* log)
     : QDialog(log,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_log(log) {
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogSearch"));
     setWindowTitle(QStringLiteral("高级搜索"));
     Help::setTopic(this, 705);
@@ -71,6 +70,10 @@ frmLogSearch::frmLogSearch(frmLog* log)
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
+    if (log) {
+        connect(this, &frmLogSearch::searchChosen, log, &frmLog::showSearchResult);
+        connect(this, &frmLogSearch::closed, log, &frmLog::seniorSearchClosed);
+    }
     connect(cmdOk, &QPushButton::clicked, this, &frmLogSearch::cmdOk_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmLogSearch::cmdClear_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogSearch::reject);
@@ -119,12 +122,7 @@ void frmLogSearch::cmdOk_Click() {
             QString typed = box->text();
             box->setText(cleanInput(typed));
         }
-        const LogQuery query = criteria().query();
-        if (!m_log)
-            return;
-        m_log->changeModeToSenior();
-        m_log->SQL = query;
-        m_log->showListAt(1);
+        emit searchChosen(criteria().query());
     } catch (const AppError& error) {
         MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,
                          QStringLiteral("错误"));
@@ -132,7 +130,6 @@ void frmLogSearch::cmdOk_Click() {
 }
 
 void frmLogSearch::reject() {
-    if (m_log)
-        m_log->seniorSearchOpened = false;
+    emit closed();
     QDialog::reject();
 }

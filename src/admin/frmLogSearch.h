@@ -3,7 +3,6 @@
 #include "LogSearchQuery.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class OptionalDateEdit;
 class QComboBox;
@@ -14,7 +13,7 @@ class frmLog;
 
 // The advanced log search: type, user, event text and a time range, handed to
 // the log window as its query. Modeless over the log window; stays open after
-// each search.
+// each search. The log window learns the search and the closing by signals.
 class frmLogSearch : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +27,10 @@ public:
     // The criteria as the boxes hold them (the texts as they stand).
     LogSearchQuery criteria() const;
 
+signals:
+    void searchChosen(const LogQuery& query);
+    void closed();
+
 private:
     QComboBox* comType;
     QLineEdit* txtName;
@@ -39,6 +42,4 @@ private:
     QPushButton* cmdClear;
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
-
-    QPointer<frmLog> m_log;
 };

@@ -27,6 +27,8 @@ public:
     void showListAt(qint64 page) { showList(page); }
     // The list shows an advanced search's query from now on.
     virtual void changeModeToSenior();
+    // The advanced search window was closed.
+    void seniorSearchClosed() { seniorSearchOpened = false; }
 
     // The window's commands by name; null for a name it does not have.
     QAction* command(const QString& name) const { return m_commands.value(name); }
@@ -39,9 +41,6 @@ public:
     qint64 currPage = 1;
     qint64 pageCount = 1;
     bool seniorSearchOpened = false;
-
-    ListView* lstView;
-    ListSearchBar* picSearch;
 
 protected:
     // `owner` is not the parent, so that disabling it leaves this window usable;
@@ -96,6 +95,9 @@ protected:
     // window's size and place, and gives the owner back its use.
     void storeOnClose(const QString& location);
 
+    // The list and the search bar above it (outside the window, found by these names).
+    ListView* lstView;
+    ListSearchBar* picSearch;
     // The row the window's commands act on; they follow it, whether a click,
     // a key or the window itself moved it.
     HighlightedRow* m_highlight;

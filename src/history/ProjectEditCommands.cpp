@@ -9,7 +9,6 @@
 #include "MessageBox.h"
 #include "ProjectPrefill.h"
 #include "frmHistory.h"
-#include "frmHistorySearch.h"
 #include "frmRand2.h"
 #include "frmResult.h"
 
@@ -91,5 +90,5 @@ void registerProjectEditCommands() {
     frmHistory::registerCommand(QStringLiteral("m_Modify"), m_Modify_Click);
     frmHistory::registerCommand(QStringLiteral("m_Re_Supplier"), m_Re_Supplier_Click);
     frmHistory::registerCommand(QStringLiteral("m_SeniorSearch"),
-                                [](frmHistory* history) { frmHistorySearch::showFor(history); });
+                                [](frmHistory* history) { history->openSeniorSearch(); });
 }

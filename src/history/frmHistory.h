@@ -41,6 +41,10 @@ public:
     // The list.
     void showList(qint64& thePage) override;
     void m_Page_Click(int index);
+    // Opens the advanced search over this window, or brings the open one to the front.
+    void openSeniorSearch();
+    // The advanced search's query from now on, from the first page.
+    void showSearchResult(const ProjectQuery& query);
 
     // Commands on the current project, the highlighted row; each checks for itself that a row is current.
     void m_Memo_Click();

@@ -13,6 +13,7 @@
 #include "ListView.h"
 #include "SupplierListQuery.h"
 #include "UserSettings.h"
+#include "frmHistorySearch.h"
 #include "frmSelCol.h"
 
 #include <QAction>
@@ -143,6 +144,17 @@ void frmHistory::keepCurrentRow(qint64 wanted) {
 
 void frmHistory::m_Page_Click(int index) {
     turnPage(index, kPageHelpTopic);
+}
+
+void frmHistory::openSeniorSearch() {
+    seniorSearchOpened = true;
+    frmHistorySearch::showFor(this);
+}
+
+void frmHistory::showSearchResult(const ProjectQuery& query) {
+    changeModeToSenior();
+    SQL = query;
+    showListAt(1);
 }
 
 void frmHistory::comSelect_Click(int index) {

@@ -56,8 +56,7 @@ frmHistorySearch* frmHistorySearch::showFor(frmHistory* history) {
 }
 
 frmHistorySearch::frmHistorySearch(frmHistory* history)
-    : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001)
-    , m_history(history) {
+    : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001) {
     setObjectName(QStringLiteral("frmHistorySearch"));
     buildWidgets();
     nameControls({{comConfirm, "comConfirm"}, {txtNo, "txtNo"}, {txtName, "txtName"}, {D_3, "D_3"},
@@ -67,8 +66,10 @@ frmHistorySearch::frmHistorySearch(frmHistory* history)
     nameControlArray(lblField, "lblField");
     nameControlArray(txtF, "txtF");
     nameControlArray(comF, "comF");
-    if (history)
-        history->seniorSearchOpened = true;
+    if (history) {
+        connect(this, &frmHistorySearch::searchChosen, history, &frmHistory::showSearchResult);
+        connect(this, &frmHistorySearch::closed, history, &frmHistory::seniorSearchClosed);
+    }
 }
 
 void frmHistorySearch::buildWidgets() {
@@ -217,15 +218,10 @@ void frmHistorySearch::cmdOk_Click() {
     // The fixed boxes show what is searched; the custom fields keep their typed text.
     for (QLineEdit* box : {txtNo, txtName, txtAddress, txtUserName, txtMemo})
         cleanBox(box);
-    if (!m_history)
-        return;
-    m_history->changeModeToSenior();
-    m_history->SQL = conditions().query();
-    m_history->showListAt(1);
+    emit searchChosen(conditions().query());
 }
 
 void frmHistorySearch::closeEvent(QCloseEvent* event) {
-    if (m_history)
-        m_history->seniorSearchOpened = false;
+    emit closed();
     AdvancedSearchForm::closeEvent(event);
 }

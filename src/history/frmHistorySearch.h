@@ -4,7 +4,6 @@
 #include "ProjectSearchQuery.h"
 #include "SingleInstance.h"
 
-#include <QPointer>
 #include <array>
 
 class OptionalDateEdit;
@@ -17,7 +16,8 @@ class frmHistory;
 // The advanced project search: conditions on a project's state, number, title,
 // place, drawer, memo, draw and evaluation times and custom fields, handed to
 // the history list as its query. Modeless over the history window; stays open
-// after each search.
+// after each search. The history window learns the search and the closing by
+// signals.
 class frmHistorySearch : public AdvancedSearchForm, public SingleInstance<frmHistorySearch> {
     Q_OBJECT
 public:
@@ -33,6 +33,9 @@ public:
     // The conditions as the boxes hold them, cleaned.
     ProjectSearchQuery conditions() const;
 
+signals:
+    void searchChosen(const ProjectQuery& query);
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,6 +61,4 @@ private:
 
     void buildWidgets();
     void loadWindow() override;
-
-    QPointer<frmHistory> m_history;
 };

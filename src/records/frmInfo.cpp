@@ -40,33 +40,10 @@ namespace {
 
 frmInfo* openEditor = nullptr;
 
-QHash<QString, std::function<frmInfo::StepParent()>>& stepParents() {
-    static QHash<QString, std::function<frmInfo::StepParent()>> registered;
-    return registered;
-}
-
 QHash<QString, std::function<SteppedList*()>>& steppedLists() {
     static QHash<QString, std::function<SteppedList*()>> registered;
     return registered;
 }
-
-// Steps through a step parent's list with its own row counters.
-class StepParentList : public SteppedList {
-public:
-    explicit StepParentList(const frmInfo::StepParent& parent)
-        : m_parent(parent) {}
-    qint64 stepRowCount() const override { return m_parent.list->topLevelItemCount(); }
-    qint64 stepCurrentRow() const override { return *m_parent.currItem; }
-    std::optional<qint64> stepTo(bool previous) override {
-        QTreeWidgetItem* item = stepHighlight(m_parent.list, *m_parent.currItem, *m_parent.oldItem, previous);
-        if (!item)
-            return std::nullopt;
-        return item->data(0, Qt::UserRole).toLongLong();
-    }
-
-private:
-    frmInfo::StepParent m_parent;
-};
 
 QComboBox* editableList() {
     QComboBox* box = FormWidgets::dropDownList(6);
@@ -145,10 +122,6 @@ frmInfo* frmInfo::loadEditor() {
     return editor;
 }
 
-void frmInfo::registerStepParent(const QString& name, std::function<StepParent()> lookup) {
-    stepParents().insert(name, std::move(lookup));
-}
-
 void frmInfo::registerSteppedList(const QString& name, std::function<SteppedList*()> lookup) {
     steppedLists().insert(name, std::move(lookup));
 }
@@ -158,14 +131,7 @@ SteppedList* frmInfo::steppedList(const QString& name) {
         return frmMain::instance();
     if (const auto list = steppedLists().constFind(name); list != steppedLists().constEnd())
         return (*list)();
-    const auto found = stepParents().constFind(name);
-    if (found == stepParents().constEnd())
-        return nullptr;
-    const StepParent parent = (*found)();
-    if (!parent.list || !parent.currItem || !parent.oldItem)
-        return nullptr;
-    m_stepParentList = std::make_unique<StepParentList>(parent);
-    return m_stepParentList.get();
+    return nullptr;
 }
 
 void frmInfo::addNew(frmMain* owner) {

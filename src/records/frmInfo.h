@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class OptionalDateEdit;
@@ -43,15 +42,6 @@ public:
     // Read-only, for any list window ("frmMain", "frmResult", "frmConfirmSupplier").
     static void viewSupplier(qint64 id, const QString& theFrm);
 
-    // A list window that lends the editor its list (each row's supplier ID in
-    // column 0, Qt::UserRole) and its 1-based current and previous row to step
-    // through ("frmResult", "frmConfirmSupplier").
-    struct StepParent {
-        QTreeWidget* list = nullptr;
-        qint64* currItem = nullptr;
-        qint64* oldItem = nullptr;
-    };
-    static void registerStepParent(const QString& name, std::function<StepParent()> lookup);
     // A list window that moves its own highlight as the editor steps; the main
     // window ("frmMain") is one without registering.
     static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
@@ -213,7 +203,4 @@ private:
 
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
-
-    // The stepping over a registered step parent's list.
-    std::unique_ptr<SteppedList> m_stepParentList;
 };

@@ -33,6 +33,10 @@ namespace {
 
 const QDate kToday(2024, 6, 10);
 
+ListView* lstView(const QObject* window) {
+    return control<ListView>(window, "lstView");
+}
+
 // A main window over the test data file with a log written by the test; today is kToday.
 struct LogFixture {
     explicit LogFixture(int level = SuperAdministrator, const QString& user = QStringLiteral("admin"))
@@ -71,8 +75,8 @@ struct LogFixture {
     // The entry numbers of the page as listed, top to bottom.
     static QList<qint64> listed(const frmLog* window) {
         QList<qint64> ids;
-        for (int i = 0; i < window->lstView->topLevelItemCount(); ++i)
-            ids << window->lstView->topLevelItem(i)->text(0).toLongLong();
+        for (int i = 0; i < lstView(window)->topLevelItemCount(); ++i)
+            ids << lstView(window)->topLevelItem(i)->text(0).toLongLong();
         return ids;
     }
     static QList<qint64> remaining() {
@@ -83,9 +87,9 @@ struct LogFixture {
         return ids;
     }
     static void selectRows(frmLog* window, const QList<int>& rows) {
-        window->lstView->clearSelection();
+        lstView(window)->clearSelection();
         for (int row : rows)
-            window->lstView->topLevelItem(row - 1)->setSelected(true);
+            lstView(window)->topLevelItem(row - 1)->setSelected(true);
     }
     static void chooseFilter(frmLog* window, int index) {
         control<QComboBox>(window, "comSelect")->setCurrentIndex(index);
@@ -200,7 +204,7 @@ private slots:
             "'事件' || i FROM n"));
         frmLog* window = fixture.open();
         QCOMPARE(window->pageCount, qint64(40));
-        QCOMPARE(window->lstView->topLevelItemCount(), 1000);
+        QCOMPARE(lstView(window)->topLevelItemCount(), 1000);
         QCOMPARE(LogFixture::listed(window).first(), qint64(40000));
         QCOMPARE(window->statusText(4), QStringLiteral("共 40000 条日志"));
         QCOMPARE(control<QLabel>(window, "Label3")->text(), QStringLiteral("条  第1页 | 共40页"));
@@ -235,7 +239,7 @@ private slots:
         frmLog* window = fixture.open();
         QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), QStringLiteral("30"));
         QCOMPARE(userSettings.perPageLog, 30);
-        QVERIFY(!window->picSearch->isVisibleTo(window));
+        QVERIFY(!control<ListSearchBar>(window, "picSearch")->isVisibleTo(window));
         QCOMPARE(control<QLabel>(window, "Label3")->text(), QStringLiteral("条  第1页 | 共1页"));
         QCOMPARE(window->statusText(4), QStringLiteral("共 0 条日志"));
         QVERIFY(!window->command("Page")->isVisible());
@@ -285,7 +289,7 @@ private slots:
         window->Remove();
         QCOMPARE(LogFixture::remaining(), (QList<qint64>{1, 3, 5}));
         QCOMPARE(window->currItem, qint64(3));
-        QCOMPARE(window->lstView->currentItem()->text(0), QStringLiteral("1"));
+        QCOMPARE(lstView(window)->currentItem()->text(0), QStringLiteral("1"));
 
         // The protected entry survives a removal of all rows.
         LogFixture::selectRows(window, {1, 2, 3});
@@ -317,7 +321,7 @@ private slots:
         for (int i = 1; i <= 20; ++i)
             LogFixture::add("admin", 2, QStringLiteral("事件%1").arg(i), "2024-06-10 08:00:00");
         frmLog* window = fixture.open(); // page 1: entries 20 down to 6
-        ListView* list = window->lstView;
+        ListView* list = lstView(window);
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
@@ -354,10 +358,10 @@ private slots:
         LogFixture fixture(JuniorOperator);
         LogFixture::add("admin", 1, "事件", "2024-06-10 08:00:00");
         frmLog* window = fixture.open();
-        QCOMPARE(window->lstView->topLevelItemCount(), 1);
+        QCOMPARE(lstView(window)->topLevelItemCount(), 1);
         const qsizetype boxes = fixture.main.boxes.shown().size();
-        window->lstView->setFocus();
-        QTest::keyClick(window->lstView, Qt::Key_Delete);
+        lstView(window)->setFocus();
+        QTest::keyClick(lstView(window), Qt::Key_Delete);
         window->Remove();
         QCOMPARE(fixture.main.boxes.shown().size(), boxes);
         QCOMPARE(LogFixture::remaining().size(), 1);
@@ -381,7 +385,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(detail, "txt", 2)->text(), QStringLiteral("li"));
         QVERIFY(!detail->command("Previous")->isEnabled());
         QVERIFY(detail->command("feedBack")->isEnabled());
-        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(lstView(window)->selectionMode(), QAbstractItemView::SingleSelection);
 
         QTest::keyClick(detail, Qt::Key_Left, Qt::AltModifier); // nothing above the first row
         QCOMPARE(window->currItem, qint64(1));
@@ -393,15 +397,15 @@ private slots:
         QCOMPARE(control<QLineEdit>(detail, "txt", 4)->text(), QStringLiteral("消息"));
         QVERIFY(!detail->command("Next")->isEnabled());
         QVERIFY(!detail->command("feedBack")->isEnabled());
-        QCOMPARE(window->lstView->selectedItems().size(), 1);
+        QCOMPARE(lstView(window)->selectedItems().size(), 1);
 
         // A click on a row with the window open shows that entry in it.
-        ListSteps::clickRow(window->lstView, 1);
+        ListSteps::clickRow(lstView(window), 1);
         QCOMPARE(control<QLineEdit>(detail, "txt", 0)->text(), QStringLiteral("3"));
 
         QTest::keyClick(detail, Qt::Key_Escape);
         QVERIFY(!window->showDetail);
-        QCOMPARE(window->lstView->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(lstView(window)->selectionMode(), QAbstractItemView::ExtendedSelection);
 
         // Closing the viewer closes its detail and search windows.
         window->lstView_DblClick();
@@ -542,6 +546,11 @@ private slots:
         QVERIFY(!control<OptionalDateEdit>(search, "D_2")->isChecked());
         QCOMPARE(control<OptionalDateEdit>(search, "D_2")->date(), kToday);
         QCOMPARE(control<QTimeEdit>(search, "T_2")->time(), QTime(0, 0));
+        // Cancel hides the search, and the viewer knows it is closed.
+        QVERIFY(window->seniorSearchOpened);
+        control<QPushButton>(search, "cmdCancel")->click();
+        QVERIFY(!search->isVisible());
+        QVERIFY(!window->seniorSearchOpened);
     }
 };
 

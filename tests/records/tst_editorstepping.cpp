@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "InputDialogs.h"
 #include "RecordsFixture.h"
+#include "SteppedList.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The window's controls by name.
@@ -36,20 +38,32 @@ QLineEdit* txtName(const QObject* window) {
 class tst_EditorStepping : public QObject {
     Q_OBJECT
 
-    // A draw window's list: rows carrying supplier IDs, with its current and previous row.
-    struct DrawList {
+    // A draw window's list: rows carrying supplier IDs, with its current and
+    // previous row; it moves its own highlight as the editor steps.
+    struct DrawList : SteppedList {
         QTreeWidget list;
         qint64 currItem = 0;
         qint64 oldItem = 0;
-        DrawList(const QString& name, const QList<qint64>& ids, qint64 current) {
+        QString name;
+        DrawList(const QString& windowName, const QList<qint64>& ids, qint64 current)
+            : currItem(current)
+            , name(windowName) {
             for (const qint64 id : ids) {
                 auto* item = new QTreeWidgetItem(&list);
                 item->setData(0, Qt::UserRole, id);
             }
-            currItem = current;
-            frmInfo::registerStepParent(name, [this] {
-                return frmInfo::StepParent{&list, &currItem, &oldItem};
-            });
+            frmInfo::registerSteppedList(name, [this]() -> SteppedList* { return this; });
+        }
+        ~DrawList() override {
+            frmInfo::registerSteppedList(name, []() -> SteppedList* { return nullptr; });
+        }
+        qint64 stepRowCount() const override { return list.topLevelItemCount(); }
+        qint64 stepCurrentRow() const override { return currItem; }
+        std::optional<qint64> stepTo(bool previous) override {
+            QTreeWidgetItem* item = stepHighlight(&list, currItem, oldItem, previous);
+            if (!item)
+                return std::nullopt;
+            return item->data(0, Qt::UserRole).toLongLong();
         }
     };
 
