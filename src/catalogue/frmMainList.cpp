@@ -11,9 +11,10 @@
 #include "ListPaging.h"
 #include "ListSearchBar.h"
 #include "ListView.h"
-#include "MenuIcons.h"
 #include "SupplierListFilter.h"
+#include "SupplierListModel.h"
 #include "SupplierListQuery.h"
+#include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmSelCol.h"
@@ -53,7 +54,7 @@ void frmMain::showList(qint64& thePage) {
             m_statusPanels[0]->setText(QStringLiteral("高级搜索"));
         runningSql = query.selectText();
         outSQL = query;
-        lstView->clear();
+        lstView->rows()->clearRows();
         setEnabled(false);
 
         // The rows to show: from the memory index when it can answer, else by query.
@@ -131,7 +132,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     std::vector<int> source(size_t(std::max(columns, 1)), -1);
     std::vector<const QHash<qint64, QString>*> lookupOf(source.size(), nullptr);
     for (int column = 1; column < columns; ++column) {
-        const ListView::Column& header = lstView->columnAt(column);
+        const ListColumnLayout::Column& header = lstView->columnAt(column);
         if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
             continue;
         const auto name = std::find_if(known.begin(), known.end(), [&header](const QString& candidate) {
@@ -145,42 +146,33 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
         if (lookup != lookups.constEnd())
             lookupOf[size_t(column)] = &*lookup;
     }
-    // The cells take their column's alignment from the list instead of each holding its own.
-    lstView->setColumnAlignmentForCells(true);
-
-    const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
-    const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(count));
-    // Items not yet handed to the list are deleted here when the reading fails.
-    struct PendingItems {
-        QList<QTreeWidgetItem*>& items;
-        ~PendingItems() { qDeleteAll(items); }
-    } pending{items};
+    // The bar moves in steps of about 2%: a step per row cost more than the reading.
+    const size_t step = std::max<size_t>(1, count / 50);
+    SupplierListModel::Rows rows;
+    rows.columns = std::max(columns, 1);
+    rows.ids.reserve(count);
+    rows.enabled.reserve(count);
+    rows.cells.reserve(count * size_t(rows.columns));
     SupplierListQuery::forEachSupplier(ids, count, selected, [&](const RowView& row) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, QString::fromUtf8(row.utf8(1)).trimmed());
-        item->setIcon(0, row.integer(2) != 0 ? enabledIcon : pausedIcon);
-        item->setData(0, Qt::UserRole, row.value(0));
-        for (int column = 1; column < columns; ++column) {
+        rows.ids.push_back(row.integer(0));
+        rows.enabled.push_back(row.integer(2) != 0);
+        rows.cells.push_back(QString::fromUtf8(row.utf8(1)).trimmed());
+        for (int column = 1; column < rows.columns; ++column) {
             const int from = source[size_t(column)];
-            if (from < 0)
-                continue;
             const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
-            const QString text =
-                lookup ? lookup->value(row.integer(from)) : ListView::cellText(row.value(from));
-            // An empty value leaves the cell empty.
-            if (!text.isEmpty())
-                item->setText(column, text);
+            if (from < 0)
+                rows.cells.emplace_back();
+            else
+                rows.cells.push_back(lookup ? lookup->value(row.integer(from))
+                                            : ListView::cellText(row.value(from)));
         }
-        items << item;
-        ProgressBar->setValue(int(std::min<qint64>(items.size(), INT_MAX)));
+        if (rows.ids.size() % step == 0)
+            ProgressBar->setValue(int(std::min<qint64>(qint64(rows.ids.size()), INT_MAX)));
     });
     // Events are let through only once the reading is over: a handler must not
     // write to the file while a statement of the list is still open on it.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    lstView->addTopLevelItems(items);
-    items.clear();
+    lstView->rows()->setRows(std::move(rows));
     ProgressBar->setVisible(false);
 }
 
@@ -245,12 +237,11 @@ void frmMain::cmdSearch_Click() {
 }
 
 int frmMain::rowCount() const {
-    return lstView->topLevelItemCount();
+    return lstView->rows()->rowCount();
 }
 
 qint64 frmMain::rowId(int row) const {
-    const QTreeWidgetItem* item = lstView->topLevelItem(row - 1);
-    return item ? item->data(0, Qt::UserRole).toLongLong() : 0;
+    return lstView->rows()->idAt(row - 1);
 }
 
 void frmMain::selectRow(qint64 row) {
@@ -265,11 +256,19 @@ void frmMain::onListCurrentChanged() {
 }
 
 QList<qint64> frmMain::selectedIds() const {
-    QList<qint64> ids;
-    for (int row = 1; row <= rowCount(); ++row) {
-        if (lstView->topLevelItem(row - 1)->isSelected())
-            ids << rowId(row);
+    // A row counts by its first column: the icon views select no other.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : lstView->selectionModel()->selection()) {
+        if (range.left() == 0)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<qint64> ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const int row : rows)
+        ids << rowId(row + 1);
     return ids;
 }
 
