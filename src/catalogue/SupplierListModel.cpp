@@ -4,6 +4,32 @@
 
 #include <algorithm>
 
+SupplierListModel::Rows::Rows(int columns, size_t expectedRows)
+    : m_columns(std::max(columns, 1)) {
+    m_ids.reserve(expectedRows);
+    m_enabled.reserve(expectedRows);
+    m_cellEnds.reserve(expectedRows * size_t(m_columns));
+}
+
+void SupplierListModel::Rows::addRow(qint64 id, bool enabled) {
+    Q_ASSERT(m_cellEnds.size() == m_ids.size() * size_t(m_columns));
+    m_ids.push_back(id);
+    m_enabled.push_back(enabled);
+}
+
+void SupplierListModel::Rows::addCell(std::string_view utf8) {
+    m_text.append(utf8.data(), qsizetype(utf8.size()));
+    m_cellEnds.push_back(quint32(m_text.size()));
+}
+
+QString SupplierListModel::Rows::cell(size_t row, int column) const {
+    const size_t at = row * size_t(m_columns) + size_t(column);
+    if (at >= m_cellEnds.size())
+        return {};
+    const quint32 begin = at == 0 ? 0 : m_cellEnds[at - 1];
+    return QString::fromUtf8(m_text.constData() + begin, qsizetype(m_cellEnds[at] - begin));
+}
+
 SupplierListModel::SupplierListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_enabledIcon(MenuIcons::icon(QStringLiteral("SUPPLIER")))
@@ -12,7 +38,7 @@ SupplierListModel::SupplierListModel(QObject* parent)
 void SupplierListModel::clearColumns() {
     beginResetModel();
     m_headers.clear();
-    m_rows = Rows{};
+    m_rows = Rows();
     endResetModel();
 }
 
@@ -22,35 +48,32 @@ void SupplierListModel::appendColumn(const QString& caption, Qt::Alignment align
     const int column = int(m_headers.size());
     beginInsertColumns({}, column, column);
     m_headers.push_back({caption, alignment});
-    m_rows.columns = std::max(1, int(m_headers.size()));
+    m_rows = Rows(int(m_headers.size()));
     endInsertColumns();
 }
 
 void SupplierListModel::setRows(Rows rows) {
-    Q_ASSERT(rows.columns == std::max(1, int(m_headers.size())));
-    Q_ASSERT(rows.enabled.size() == rows.ids.size());
-    Q_ASSERT(rows.cells.size() == rows.ids.size() * size_t(rows.columns));
+    Q_ASSERT(rows.columns() == std::max(1, int(m_headers.size())));
+    Q_ASSERT(rows.m_cellEnds.size() == rows.count() * size_t(rows.columns()));
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
 void SupplierListModel::clearRows() {
-    if (m_rows.ids.empty())
+    if (m_rows.count() == 0)
         return;
     beginResetModel();
-    m_rows.ids.clear();
-    m_rows.enabled.clear();
-    m_rows.cells.clear();
+    m_rows = Rows(m_rows.columns());
     endResetModel();
 }
 
 qint64 SupplierListModel::idAt(int row) const {
-    return row >= 0 && size_t(row) < m_rows.ids.size() ? m_rows.ids[size_t(row)] : 0;
+    return row >= 0 && size_t(row) < m_rows.count() ? m_rows.m_ids[size_t(row)] : 0;
 }
 
 int SupplierListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.ids.size());
+    return parent.isValid() ? 0 : int(m_rows.count());
 }
 
 int SupplierListModel::columnCount(const QModelIndex& parent) const {
@@ -58,18 +81,18 @@ int SupplierListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SupplierListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || size_t(index.row()) >= m_rows.ids.size() ||
+    if (!index.isValid() || size_t(index.row()) >= m_rows.count() ||
         size_t(index.column()) >= m_headers.size())
         return {};
     const size_t row = size_t(index.row());
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return m_rows.cells[row * size_t(m_rows.columns) + size_t(column)];
+        return column == 0 ? m_rows.cell(row, 0).trimmed() : m_rows.cell(row, column);
     case Qt::DecorationRole:
-        return column == 0 ? QVariant(m_rows.enabled[row] ? m_enabledIcon : m_pausedIcon) : QVariant();
+        return column == 0 ? QVariant(m_rows.m_enabled[row] ? m_enabledIcon : m_pausedIcon) : QVariant();
     case Qt::UserRole:
-        return column == 0 ? QVariant(m_rows.ids[row]) : QVariant();
+        return column == 0 ? QVariant(m_rows.m_ids[row]) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_headers[size_t(column)].alignment);
     default:

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QIcon>
 #include <QString>
+#include <string_view>
 #include <vector>
 
 // The rows of the main window's supplier list, held as plain values: the
@@ -12,19 +14,33 @@
 class SupplierListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Rows read for the list: `cells` holds `columns` texts per row, row after row.
-    struct Rows {
-        int columns = 1;
-        std::vector<qint64> ids;
-        std::vector<bool> enabled;
-        std::vector<QString> cells;
+    // Rows read for the list, their cells kept as UTF-8 one after another: only
+    // the cells a view paints become strings.
+    class Rows {
+    public:
+        explicit Rows(int columns = 1, size_t expectedRows = 0);
+        int columns() const { return m_columns; }
+        size_t count() const { return m_ids.size(); }
+        // Starts a row; its `columns` cells follow, column 0 first.
+        void addRow(qint64 id, bool enabled);
+        void addCell(std::string_view utf8);
+
+    private:
+        friend class SupplierListModel;
+        QString cell(size_t row, int column) const;
+
+        int m_columns;
+        std::vector<qint64> m_ids;
+        std::vector<bool> m_enabled;
+        QByteArray m_text;
+        std::vector<quint32> m_cellEnds; // offset in m_text after each cell, row by row
     };
 
     explicit SupplierListModel(QObject* parent = nullptr);
 
     void clearColumns();
     void appendColumn(const QString& caption, Qt::Alignment alignment);
-    // Replaces every row; `rows.columns` must equal the columns shown.
+    // Replaces every row; `rows` must have as many columns as are shown (at least one).
     void setRows(Rows rows);
     void clearRows();
     qint64 idAt(int row) const;

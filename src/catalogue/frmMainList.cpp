@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
@@ -146,28 +148,41 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
         if (lookup != lookups.constEnd())
             lookupOf[size_t(column)] = &*lookup;
     }
-    // The bar moves in steps of about 2%: a step per row cost more than the reading.
-    const size_t step = std::max<size_t>(1, count / 50);
-    SupplierListModel::Rows rows;
-    rows.columns = std::max(columns, 1);
-    rows.ids.reserve(count);
-    rows.enabled.reserve(count);
-    rows.cells.reserve(count * size_t(rows.columns));
+    // The names of the reference columns as UTF-8, as the rows keep their cells.
+    std::vector<QHash<qint64, QByteArray>> names(source.size());
+    for (size_t column = 0; column < source.size(); ++column) {
+        if (const QHash<qint64, QString>* lookup = lookupOf[column])
+            for (auto name = lookup->constBegin(); name != lookup->constEnd(); ++name)
+                names[column].insert(name.key(), name.value().toUtf8());
+    }
+    const auto view = [](const QByteArray& text) {
+        return std::string_view(text.constData(), size_t(text.size()));
+    };
+    // The bar moves in steps, at most ten a second: each step paints it.
+    QElapsedTimer sinceStep;
+    sinceStep.start();
+    SupplierListModel::Rows rows(columns, count);
     SupplierListQuery::forEachSupplier(ids, count, selected, [&](const RowView& row) {
-        rows.ids.push_back(row.integer(0));
-        rows.enabled.push_back(row.integer(2) != 0);
-        rows.cells.push_back(QString::fromUtf8(row.utf8(1)).trimmed());
-        for (int column = 1; column < rows.columns; ++column) {
+        rows.addRow(row.integer(0), row.integer(2) != 0);
+        const auto [name, length] = row.utf8View(1);
+        rows.addCell(std::string_view(name, size_t(length)));
+        for (int column = 1; column < rows.columns(); ++column) {
             const int from = source[size_t(column)];
-            const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
-            if (from < 0)
-                rows.cells.emplace_back();
-            else
-                rows.cells.push_back(lookup ? lookup->value(row.integer(from))
-                                            : ListView::cellText(row.value(from)));
+            if (from < 0 || row.isNull(from)) {
+                rows.addCell({});
+            } else if (lookupOf[size_t(column)]) {
+                rows.addCell(view(names[size_t(column)].value(row.integer(from))));
+            } else if (row.isReal(from)) {
+                rows.addCell(view(ListView::cellText(row.real(from)).toUtf8()));
+            } else {
+                const auto [text, size] = row.utf8View(from);
+                rows.addCell(std::string_view(text, size_t(size)));
+            }
         }
-        if (rows.ids.size() % step == 0)
-            ProgressBar->setValue(int(std::min<qint64>(qint64(rows.ids.size()), INT_MAX)));
+        if (sinceStep.elapsed() >= 100) {
+            ProgressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
+            sinceStep.restart();
+        }
     });
     // Events are let through only once the reading is over: a handler must not
     // write to the file while a statement of the list is still open on it.
