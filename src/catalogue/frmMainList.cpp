@@ -171,7 +171,9 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
             if (from < 0 || row.isNull(from)) {
                 rows.addCell({});
             } else if (lookupOf[size_t(column)]) {
-                rows.addCell(view(names[size_t(column)].value(row.integer(from))));
+                const QHash<qint64, QByteArray>& lookup = names[size_t(column)];
+                const auto found = lookup.constFind(row.integer(from));
+                rows.addCell(found == lookup.constEnd() ? std::string_view() : view(*found));
             } else if (row.isReal(from)) {
                 rows.addCell(view(ListView::cellText(row.real(from)).toUtf8()));
             } else {

@@ -76,6 +76,46 @@ private slots:
         QVERIFY(f.boxes.shown().isEmpty());
     }
 
+    // The cells show what is stored as text: reference columns by their names, the capital
+    // without a trailing ".0", an empty value as an empty cell, the name trimmed; the name
+    // carries the ID and the icon of its state.
+    void rowsShowTheirValues() {
+        MainWindowFixture f;
+        const RecordSet currency = dbConn->query("SELECT ID, Name FROM moneyType ORDER BY ID LIMIT 1");
+        const RecordSet province = dbConn->query("SELECT ID, Name FROM Province ORDER BY ID LIMIT 1");
+        QVERIFY(!currency.isEmpty() && !province.isEmpty());
+        dbConn->execute("UPDATE Supplier SET Name = '  华信纸业 ', Money = 300, moneyType = ?, Province = ? "
+                        "WHERE ID = 1",
+                        {currency.value(0, "ID"), province.value(0, "ID")});
+        dbConn->execute("UPDATE Supplier SET Money = 12000.5, Code = '' WHERE ID = 2");
+        f.window->showListAt(1);
+        const SupplierListView* list = f.window->lstView;
+        const auto cell = [list](int row, const char* key) {
+            const int column = list->columnOfKey(QString::fromLatin1(key));
+            return column < 0 ? QStringLiteral("(not shown)")
+                              : list->model()->index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, "Name"), QStringLiteral("华信纸业"));
+        QCOMPARE(cell(0, "Money"), QStringLiteral("300"));
+        QCOMPARE(cell(1, "Money"), QStringLiteral("12000.5"));
+        QCOMPARE(cell(0, "moneyType"), currency.text(0, "Name"));
+        QCOMPARE(cell(0, "Province"), province.text(0, "Name"));
+        QCOMPARE(cell(0, "bigClass"), QStringLiteral("办公用品"));
+        QCOMPARE(cell(1, "smallClass"), QStringLiteral("文具"));
+        QCOMPARE(cell(0, "Code"), QStringLiteral("A-001"));
+        QCOMPARE(cell(1, "Code"), QString());
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->index(4, 0).data(Qt::UserRole).toLongLong(), 5);
+        const auto iconKey = [rows](int row) {
+            return rows->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        QCOMPARE(iconKey(0), iconKey(1));
+        QVERIFY(iconKey(0) != iconKey(4)); // supplier 5 is paused
+        QCOMPARE(
+            ListColumnLayout::qtAlignment(list->columnAt(list->columnOfKey("Money")).alignment),
+            rows->index(0, list->columnOfKey("Money")).data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+    }
+
     void treeClicksNarrowTheList() {
         MainWindowFixture f;
         f.window->TreeView_NodeClick(f.window->nodeByKey("1B"));
