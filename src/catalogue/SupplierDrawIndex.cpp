@@ -1,6 +1,5 @@
 #include "SupplierDrawIndex.h"
 
-#include "AppError.h"
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
@@ -9,9 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <future>
 #include <thread>
 
 namespace {
@@ -23,7 +20,8 @@ using Table = SupplierDrawIndex::Table;
 
 const char* const kNumberNames[] = {"bigClass", "smallClass", "Province", "City", "Star", "moneyType",
                                     "Pro1",     "Pro2",       "Pro3",     "Pro4", "Pro5", "Pro6"};
-const char* const kTextNames[] = {"copProperty", "U1", "U2", "U3", "U4", "U5", "U6", "Introduce", "Bound", "Memo"};
+const char* const kTextNames[] = {"copProperty", "U1", "U2",        "U3",    "U4",
+                                  "U5",          "U6", "Introduce", "Bound", "Memo"};
 
 // Positions in the row read by columnsText().
 constexpr int kFirstNumber = 2;
@@ -61,7 +59,6 @@ constexpr int kLoadChunk = 50000;
 // The texts are held while they take no more than this; beyond it a draw with a
 // typed text asks the database (the numbers stay held).
 constexpr size_t kTextLimit = size_t(256) << 20;
-
 
 void lowerAscii(char* begin, char* end) {
     for (char* c = begin; c != end; ++c) {
@@ -107,7 +104,8 @@ bool readRow(const RowView& view, Part& part, bool& textsHeld, size_t textLimit,
 }
 
 // The rows with IDs from `first` to `last`, read in short transactions.
-Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last, size_t textLimit) {
+Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last,
+                size_t textLimit) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
     Table table;
@@ -140,19 +138,20 @@ Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
 
 // The whole register, read in ID ranges by several connections at once (the
 // decryption, not the disk, sets the pace). The ranges stay parts of their own.
-Table loadTable(const std::function<void(Database&)>& open, const std::shared_ptr<std::atomic<bool>>& cancel,
+Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel,
                 qint64 splitSpan) {
     Database reader;
     open(reader);
     qint64 first = 0;
     qint64 last = -1;
-    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {}, [&](const RowView& row) {
-        if (!row.isNull(0)) {
-            first = row.integer(0);
-            last = row.integer(1);
-        }
-        return false;
-    });
+    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {},
+                          [&](const RowView& row) {
+                              if (!row.isNull(0)) {
+                                  first = row.integer(0);
+                                  last = row.integer(1);
+                              }
+                              return false;
+                          });
     Table whole;
     if (first == LLONG_MIN)
         return whole; // not usable: the ranges below count from first - 1
@@ -165,15 +164,16 @@ Table loadTable(const std::function<void(Database&)>& open, const std::shared_pt
         const size_t textLimit = kTextLimit / size_t(count);
         std::vector<std::future<Table>> others;
         for (int part = 1; part < count; ++part) {
-            others.push_back(std::async(std::launch::async, [&open, cancel, textLimit, from = bound(part),
+            // Every part's thread ends before the load returns: the references stay valid.
+            others.push_back(std::async(std::launch::async, [&open, &cancel, textLimit, from = bound(part),
                                                              to = bound(part + 1) - 1] {
                 Database partReader;
                 open(partReader);
-                return loadRange(partReader, *cancel, from, to, textLimit);
+                return loadRange(partReader, cancel, from, to, textLimit);
             }));
         }
         std::vector<Table> pieces;
-        pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1, textLimit));
+        pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1, textLimit));
         for (auto& other : others)
             pieces.push_back(other.get());
         for (Table& piece : pieces) {
@@ -225,13 +225,14 @@ bool passes(const PreparedTest& prepared, const std::string& texts, const Row& r
     case Kind::AtMost:
         return row.money <= test.bound;
     case Kind::OutsideCapital:
-        return !(row.number[size_t(Column::MoneyType)] == test.id && (!test.lower || row.money >= *test.lower) &&
-                 (!test.upper || row.money <= *test.upper));
+        return !(row.number[size_t(Column::MoneyType)] == test.id &&
+                 (!test.lower || row.money >= *test.lower) && (!test.upper || row.money <= *test.upper));
     case Kind::Contains:
     case Kind::NotContains: {
         const auto [text, length] = textOf(texts, row, test.column);
-        const bool found = length >= size_t(prepared.word.size()) &&
-                           memmem(text, length, prepared.word.constData(), size_t(prepared.word.size())) != nullptr;
+        const bool found =
+            length >= size_t(prepared.word.size()) &&
+            memmem(text, length, prepared.word.constData(), size_t(prepared.word.size())) != nullptr;
         return found == (test.kind == Kind::Contains);
     }
     }
@@ -244,126 +245,15 @@ bool isText(Column column) {
 
 } // namespace
 
-SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan)
-    : m_connection(std::move(connection))
-    , m_splitSpan(splitSpan) {}
-
-SupplierDrawIndex::~SupplierDrawIndex() {
-    stopLoading();
-}
-
-SupplierDrawIndex& SupplierDrawIndex::shared() {
-    static SupplierDrawIndex index([] { return dbConn.get(); });
-    return index;
-}
-
-void SupplierDrawIndex::stopLoading() {
-    if (m_cancel)
-        *m_cancel = true;
-    if (m_loading.valid())
-        m_loading.wait();
-    m_loading = {};
-    m_cancel.reset();
-}
-
-void SupplierDrawIndex::forget() {
-    stopLoading();
-    m_table = {};
-}
-
-void SupplierDrawIndex::startLoading(Database& db) {
-    forget();
-    m_failed = false;
-    m_openingId = db.openingId();
-    // Changes made from here on reach the journal and are read again after the load.
-    db.trackRowChanges(QStringLiteral("Supplier"));
-    m_position = db.rowChangePosition(QStringLiteral("Supplier"));
-    m_dataVersion = db.dataVersion();
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel, split = m_splitSpan] {
-        try {
-            return loadTable(open, cancel, split);
-        } catch (const std::exception&) {
-            return Table();
-        }
-    });
-}
-
-void SupplierDrawIndex::prepare() {
-    try {
-        bringUpToDate(false);
-    } catch (const AppError&) {
-        forget();
-    }
-}
-
-bool SupplierDrawIndex::bringUpToDate(bool waitForLoad) {
-    Database* db = m_connection();
-    if (!db || !db->isOpen()) {
-        forget();
-        m_openingId = 0;
-        return false;
-    }
-    // A transaction under way may still be rolled back, and a load started now
-    // would not see its rows: both wait until it ends.
-    if (db->inTransaction())
-        return false;
-    // One fresh load at most: a file that keeps changing under a waiting draw is
-    // left to the database.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (db->openingId() != m_openingId)
-            startLoading(*db);
-        if (m_loading.valid()) {
-            if (!waitForLoad && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return false;
-            m_table = m_loading.get();
-            m_cancel.reset();
-#ifdef __GLIBC__
-            // The loading threads' heaps are no longer needed.
-            malloc_trim(0);
-#endif
-            m_failed = !m_table.usable;
-        }
-        if (db->dataVersion() != m_dataVersion) {
-            // Another program changed the file: everything is read again.
-            startLoading(*db);
-            continue;
-        }
-        // A load that failed is tried again once the file changed.
-        if (m_failed)
-            return false;
-        Database::RowChanges changes = db->rowChangesSince(QStringLiteral("Supplier"), m_position);
-        if (!changes.complete) {
-            startLoading(*db);
-            continue;
-        }
-        if (!changes.rows.empty()) {
-            applyChanges(*db, std::move(changes.rows));
-            if (!m_table.usable) {
-                startLoading(*db);
-                continue;
-            }
-        }
-        m_position = changes.position;
-        return true;
-    }
-    return false;
-}
-
 size_t SupplierDrawIndex::memoryBytes() const {
     size_t bytes = 0;
-    for (const Part& part : m_table.parts)
+    for (const Part& part : m_held.table().parts)
         bytes += part.rows.capacity() * sizeof(Row) + part.text.capacity();
     return bytes;
 }
 
 bool SupplierDrawIndex::waitUntilReady() {
-    try {
-        return bringUpToDate(true);
-    } catch (const AppError&) {
-        forget();
-        return false;
-    }
+    return m_held.waitUntilReady();
 }
 
 namespace {
@@ -371,8 +261,8 @@ namespace {
 // Brings one part up to date: `changed` are the changed IDs the part takes,
 // `fresh` their rows as they are now (a row missing was deleted), with texts in
 // `freshText`.
-void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd, const Row* fresh,
-                 const Row* freshEnd, const std::string& freshText) {
+void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd,
+                 const Row* fresh, const Row* freshEnd, const std::string& freshText) {
     const auto textLength = [&part, textsHeld](const Row& row) {
         return textsHeld ? textsLength(part.text, row) : 0;
     };
@@ -404,62 +294,77 @@ void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64
     }
 }
 
-} // namespace
-
-void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-
-    // The changed rows as they are now; a row not read back was deleted.
+// Reads the changed rows (ascending, distinct) again and brings the parts up to
+// date; a row not read back was deleted.
+void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed) {
     Part fresh;
-    bool textsHeld = m_table.textsHeld;
+    bool textsHeld = table.textsHeld;
     bool fits = true;
-    forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
-                                         changed.data(), changed.size(), [&](const RowView& view) {
-                                             Row row;
-                                             fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
-                                             fresh.rows.push_back(row);
-                                         });
-    if (!fits || textsHeld != m_table.textsHeld) {
-        m_table.usable = false;
+    forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(),
+                    changed.size(), [&](const RowView& view) {
+                        Row row;
+                        fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
+                        fresh.rows.push_back(row);
+                    });
+    if (!fits || textsHeld != table.textsHeld) {
+        table.usable = false;
         return;
     }
     const qint64* changedAt = changed.data();
     const qint64* changedEnd = changed.data() + changed.size();
     const Row* freshAt = fresh.rows.data();
     const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
-    for (Part& part : m_table.parts) {
+    for (Part& part : table.parts) {
         const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
-        const Row* freshTo =
-            std::upper_bound(freshAt, freshEnd, part.last, [](qint64 key, const Row& row) { return key < row.id; });
+        const Row* freshTo = std::upper_bound(freshAt, freshEnd, part.last,
+                                              [](qint64 key, const Row& row) { return key < row.id; });
         if (changedTo != changedAt)
             applyToPart(part, textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.text);
         if (part.text.size() >= UINT_MAX)
-            m_table.usable = false;
+            table.usable = false;
         changedAt = changedTo;
         freshAt = freshTo;
     }
 }
 
-std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
+} // namespace
+
+SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan)
+    : m_connection(connection)
+    , m_held(
+          QStringLiteral("Supplier"), std::move(connection),
+          [splitSpan](const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
+              return loadTable(open, cancel, splitSpan);
+          },
+          applyChanges) {}
+
+SupplierDrawIndex& SupplierDrawIndex::shared() {
+    static SupplierDrawIndex index([] { return dbConn.get(); });
+    return index;
+}
+
+void SupplierDrawIndex::prepare() {
+    m_held.prepare();
+}
+
+std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
+                                                                 const std::vector<Test>& tests) {
     if (m_connection() != &db)
         return std::nullopt;
     const bool searchesText =
         std::any_of(tests.begin(), tests.end(), [](const Test& test) { return isText(test.column); });
-    try {
-        if (!bringUpToDate(searchesText))
-            return std::nullopt;
-    } catch (const AppError&) {
-        forget();
+    // A text search waits for a load under way: the database's "contains" over the whole register takes
+    // longer.
+    if (!(searchesText ? m_held.waitUntilReady() : m_held.isReady()))
         return std::nullopt;
-    }
+    const Table& table = m_held.table();
     std::vector<PreparedTest> prepared;
     for (const Test& test : tests) {
         PreparedTest ready{&test, {}};
         if (isText(test.column)) {
             ready.word = test.text.toUtf8();
             // LIKE would end the pattern at a zero byte: such a word is left to the database.
-            if (!m_table.textsHeld || ready.word.isEmpty() || ready.word.contains('\0'))
+            if (!table.textsHeld || ready.word.isEmpty() || ready.word.contains('\0'))
                 return std::nullopt;
             lowerAscii(ready.word.data(), ready.word.data() + ready.word.size());
         }
@@ -469,7 +374,7 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, c
     std::stable_partition(prepared.begin(), prepared.end(),
                           [](const PreparedTest& ready) { return !isText(ready.test->column); });
     std::vector<qint64> ids;
-    for (const Part& part : m_table.parts) {
+    for (const Part& part : table.parts) {
         for (const Row& row : part.rows) {
             if (!row.drawable)
                 continue;
