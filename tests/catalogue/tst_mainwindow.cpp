@@ -89,7 +89,7 @@ private slots:
                         {currency.value(0, "ID"), province.value(0, "ID")});
         dbConn->execute("UPDATE Supplier SET Money = 12000.5, Code = '' WHERE ID = 2");
         f.window->showListAt(1);
-        const SupplierListView* list = f.window->lstView;
+        const SupplierListView* list = lstView(f.window);
         const auto cell = [list](int row, const char* key) {
             const int column = list->columnOfKey(QString::fromLatin1(key));
             return column < 0 ? QStringLiteral("(not shown)")
