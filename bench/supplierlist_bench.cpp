@@ -6,7 +6,8 @@
 // rows by ID (the IDs known beforehand, no OFFSET), for a search the memory scan of
 // the held names and codes plus the page's rows by ID. The raw SQL of a search
 // ("LIKE" with the count) is shown once for comparison. Also the process memory with
-// 30,000 rows shown and its peak since the window opened, the draw's memory index loaded.
+// 30,000 rows shown and its peak since the window opened, the draw's memory index loaded;
+// each size runs in a process of its own.
 //
 // QT_QPA_PLATFORM=offscreen supplierlist_bench [N ...]   (default 10000 100000 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QToolButton>
@@ -356,7 +358,18 @@ int main(int argc, char* argv[]) {
         sizes << arg.toLongLong();
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
-    for (const qint64 size : sizes)
-        measure(size);
+    if (sizes.size() == 1) {
+        measure(sizes.front());
+        return 0;
+    }
+    // Each size in a process of its own, so that its memory starts as the program's does.
+    for (const qint64 size : sizes) {
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::number(size)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+    }
     return 0;
 }
