@@ -109,8 +109,7 @@ private slots:
     void queriesItCannotAnswerAreLeftToTheDatabase() {
         // Advanced searches, other search columns and other base queries.
         const Scope advanced = Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("Star = ?"), {qint64(1)}));
-        QVERIFY(!(Case{Scope::allClasses(), SupplierListFilter::AdvancedSearch, QString(), QString()}
-                      .indexFilter()));
+        QVERIFY(!(Case{Scope::allClasses(), SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
         QVERIFY(!(Case{Scope::allClasses(), 0, QStringLiteral("Memo"), QStringLiteral("x")}.indexFilter()));
         QVERIFY(!(Case{advanced, SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
         QVERIFY(!(Case{advanced, 0, QString(), QString()}.indexFilter()));
@@ -156,11 +155,10 @@ private slots:
         addMixedSuppliers();
         QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
         f.window->showListAt(1);
-        control<SupplierListView>(f.window, QStringLiteral("lstView"))->clearSelection();
-        control<SupplierListView>(f.window, QStringLiteral("lstView"))
-            ->selectionModel()
-            ->select(control<SupplierListView>(f.window, QStringLiteral("lstView"))->model()->index(0, 0),
-                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        SupplierListView* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste
