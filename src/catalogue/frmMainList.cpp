@@ -181,7 +181,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
                 rows.addCell(std::string_view(text, size_t(size)));
             }
         }
-        if (sinceStep.elapsed() >= 100) {
+        if (rows.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
             ProgressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
             sinceStep.restart();
         }
