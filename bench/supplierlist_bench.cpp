@@ -1,9 +1,13 @@
-// Measures the supplier list over large registers: pages of 1,000 rows (each
-// visited for the first time), quick searches by name and by code, and "显示全部"
-// (30,000 rows on one page), with the main window's memory. Each case reports
-// the raw query (the count and the page query straight from the file, as the list
-// ran them before it held the register in memory), the whole time of the list's
-// load, and their ratio.
+// Measures what the user waits for in the main window's supplier list over large
+// registers: the quick search by name and by code, the first, middle and last page
+// of 1,000 rows and "显示全部" (30,000 rows on one page), each through the shown
+// window with its repaint, five rounds (median, least to most), beside the best raw
+// form of the same work on a connection of its own to the same file: the page's
+// rows by ID (the IDs known beforehand, no OFFSET), for a search the memory scan of
+// the held names and codes plus the page's rows by ID. The raw SQL of a search
+// ("LIKE" with the count) is shown once for comparison. Also the process memory with
+// 30,000 rows shown and its peak since the window opened, the draw's memory index loaded;
+// each size runs in a process of its own.
 //
 // QT_QPA_PLATFORM=offscreen supplierlist_bench [N ...]   (default 10000 100000 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
@@ -15,8 +19,11 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "MessageBox.h"
+#include "RowsById.h"
+#include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
+#include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmMain.h"
@@ -27,12 +34,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QThread>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -40,43 +49,123 @@
 
 namespace {
 
-// The raw queries run on a connection of their own, so that the pages they read
-// stay out of the window's memory.
-std::unique_ptr<Database> rawConnection;
+constexpr int kRounds = 5;
+constexpr qint64 kPerPage = 1000;
+constexpr qint64 kShowAll = 30000;
 
-// The queries the list ran for one page, straight from the file, timed.
-double rawQueryMs(const SqlQuery& query, qint64 perPage, qint64 page) {
-    std::swap(dbConn, rawConnection);
-    const auto restore = qScopeGuard([] { std::swap(dbConn, rawConnection); });
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 total = dbConn
-                             ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
-                                         QStringLiteral(" WHERE ") + query.where,
-                                     query.params)
-                             .integer(0, QStringLiteral("n"));
-    const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
-    SupplierListQuery::readPage(query, total, window);
-    return timer.nsecsElapsed() / 1e6;
+// Five rounds of one case: the median, the least and the most.
+struct Figures {
+    std::vector<double> times;
+    void add(double ms) { times.push_back(ms); }
+    double median() const {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    QString text() const {
+        const auto [least, most] = std::minmax_element(times.begin(), times.end());
+        return QStringLiteral("%1 ms (%2-%3)")
+            .arg(median(), 0, 'f', 1)
+            .arg(*least, 0, 'f', 1)
+            .arg(*most, 0, 'f', 1);
+    }
+};
+
+template <typename Action> Figures rounds(Action action) {
+    Figures figures;
+    for (int round = 0; round < kRounds; ++round)
+        figures.add(action());
+    return figures;
 }
 
-void report(const char* what, double raw, double whole) {
-    std::printf("  %-36s raw query %8.1f ms   list load %8.1f ms   ratio %5.2f\n", what, raw, whole,
-                raw > 0 ? whole / raw : 0.0);
+// The raw forms run on a connection of their own, so that the pages they read
+// stay out of the window's page cache.
+std::unique_ptr<Database> raw;
+
+// The columns the list reads for its rows, as the window's column layout names them.
+QStringList shownColumns(const frmMain& window) {
+    const QStringList known = SupplierListQuery::supplierColumns();
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Enabled")};
+    for (const ListColumnLayout::Column& column :
+         control<SupplierListView>(&window, QStringLiteral("lstView"))->columns()) {
+        for (const QString& name : known) {
+            if (name.compare(column.key, Qt::CaseInsensitive) == 0 && !columns.contains(name))
+                columns << name;
+        }
+    }
+    return columns;
 }
 
-// Memory the process holds, after handing back to the system what the
-// measurements' own queries freed.
-double residentMegabytes() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+// The rows of these suppliers (ascending IDs) by ID, the columns the list reads;
+// the bytes of text read.
+qint64 readRowsById(const QStringList& columns, const qint64* ids, size_t count) {
+    qint64 read = 0;
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Supplier WHERE ");
+    // Each value is read as the text a cell shows.
+    const auto visit = [&read](const RowView& row) {
+        for (int column = 0; column < row.columnCount(); ++column)
+            read += row.utf8View(column).second;
+    };
+    if (count > 0 && ids[count - 1] - ids[0] == qint64(count) - 1) {
+        raw->forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID ASC"),
+                            {ids[0], ids[count - 1]}, [&visit](const RowView& row) {
+                                visit(row);
+                                return true;
+                            });
+    } else {
+        forEachRowOfIds(*raw, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids, count, visit);
+    }
+    return read;
+}
+
+// The raw SQL of a quick search as the list ran it before it held the register:
+// the count, then the first page by ID.
+double rawSqlSearchMs(const SqlQuery& query) {
+    return milliseconds([&] {
+        std::swap(dbConn, raw);
+        const qint64 total = dbConn
+                                 ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
+                                             QStringLiteral(" WHERE ") + query.where,
+                                         query.params)
+                                 .integer(0, QStringLiteral("n"));
+        SupplierListQuery::readPage(query, total, SupplierListQuery::page(total, kPerPage, 1));
+        std::swap(dbConn, raw);
+    });
+}
+
+// What the user waits for: the action, the events it posted and the window painted again.
+template <typename Action> double shownMs(frmMain& window, Action action) {
+    return milliseconds([&] {
+        action();
+        QApplication::processEvents();
+        window.repaint();
+    });
+}
+
+void search(frmMain& window, const QString& caption, const QString& word) {
+    for (QAction* item : control<QToolButton>(&window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
+        if (item->text() == caption)
+            item->trigger();
+    }
+    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->setText(word);
+    control<QPushButton>(&window, QStringLiteral("cmdSearch"))->click();
+}
+
+void choosePerPage(frmMain& window, const QString& text) {
+    QComboBox* perPage = control<QComboBox>(&window, QStringLiteral("comPerPage"));
+    const int item = text.isEmpty() ? 0 : perPage->findText(text);
+    perPage->setCurrentIndex(item);
+    emit perPage->activated(item);
+}
+
+double statusMegabytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
 }
@@ -94,11 +183,11 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
         QFile::remove(file.path());
         QFile::copy(cached, file.path());
         dbConn->open(file.path(), DataFileKey::builtIn());
-        std::printf("%lld suppliers (copied from the cache in %.1f s", static_cast<long long>(size),
+        std::printf("\n%lld suppliers (copied from the cache in %.1f s", static_cast<long long>(size),
                     timer.elapsed() / 1000.0);
     } else {
         fillSuppliers(size);
-        std::printf("%lld suppliers (filled in %.1f s", static_cast<long long>(size),
+        std::printf("\n%lld suppliers (filled in %.1f s", static_cast<long long>(size),
                     timer.elapsed() / 1000.0);
         if (!cached.isEmpty()) {
             QDir().mkpath(cacheFolder);
@@ -110,13 +199,149 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
     std::printf(", data file %.0f MB)\n", QFileInfo(file.path()).size() / 1048576.0);
 }
 
-void search(frmMain& window, const QString& caption, const QString& word) {
-    for (QAction* item : control<QToolButton>(&window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
-        if (item->text() == caption)
-            item->trigger();
+// The program as it starts on the register: a connection opened anew, the peak
+// memory counted afresh.
+void reopen(const BenchDataFile& file) {
+    dbConn->close();
+    dbConn->open(file.path(), DataFileKey::builtIn());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+}
+
+// One case: what the user waits for through the window, and the best raw form.
+struct Case {
+    const char* what;
+    Figures window;
+    Figures raw;
+    double rawSql = -1; // the raw SQL of a search, once; negative: none
+};
+
+void measure(qint64 size) {
+    BenchDataFile file;
+    prepareRegister(file, size);
+    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
+    reopen(file);
+    const double beforeWindow = statusMegabytes("VmRSS:");
+
+    // First the window alone, so that the memory it reports is the program's own.
+    QElapsedTimer open;
+    open.start();
+    frmMain window;
+    window.resize(1024, 700);
+    window.loadWindow(nullptr);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+
+    // The first search right after the window opened, while the register is still being read.
+    const double early =
+        shownMs(window, [&] { search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子")); });
+    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+    SupplierSearchIndex::shared().waitUntilReady();
+    const qint64 searchReady = open.elapsed();
+    SupplierDrawIndex::shared().waitUntilReady();
+    const qint64 drawReady = open.elapsed();
+    const Figures repaint = rounds([&] { return shownMs(window, [] {}); });
+
+    const struct {
+        const char* what;
+        const char* caption;
+        const char* column;
+        const char* word;
+    } searches[] = {{"quick search by name \"金桥电子\"", "供应商名称", "Name", "金桥电子"},
+                    {"quick search by code \"123\"", "编号", "Code", "123"}};
+    std::vector<Case> cases;
+    for (const auto& s : searches) {
+        cases.push_back({s.what,
+                         rounds([&] {
+                             control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+                             return shownMs(window, [&] {
+                                 search(window, QString::fromUtf8(s.caption), QString::fromUtf8(s.word));
+                             });
+                         }),
+                         {}});
+        control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
     }
-    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->setText(word);
-    control<QPushButton>(&window, QStringLiteral("cmdSearch"))->click();
+    // All suppliers in ID order, as the index holds them; the raw page reads know their IDs beforehand.
+    const std::vector<qint64> all = *SupplierSearchIndex::shared().matchingIds({});
+    const qint64 lastPage = (qint64(all.size()) + kPerPage - 1) / kPerPage;
+    const struct {
+        const char* what;
+        qint64 page;
+    } pages[] = {{"first page (1,000 rows)", 1}, {"middle page", lastPage / 2 + 1}, {"last page", lastPage}};
+    for (const auto& p : pages) {
+        cases.push_back({p.what,
+                         rounds([&] {
+                             window.showListAt(p.page == 1 ? 2 : 1);
+                             return shownMs(window, [&] { window.showListAt(p.page); });
+                         }),
+                         {}});
+    }
+    cases.push_back({"显示全部 (30,000 rows)",
+                     rounds([&] {
+                         choosePerPage(window, QStringLiteral("1000"));
+                         return shownMs(window, [&] { choosePerPage(window, QString()); });
+                     }),
+                     {}});
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    const double shownRows = statusMegabytes("VmRSS:");
+    const double peak = statusMegabytes("VmHWM:");
+
+    // Then the raw forms on a connection of their own.
+    raw = std::make_unique<Database>();
+    raw->open(file.path(), DataFileKey::builtIn());
+    const QStringList columns = shownColumns(window);
+    const SupplierListFilter::Scope everyClass = SupplierListFilter::Scope::allClasses();
+    for (size_t n = 0; n < std::size(searches); ++n) {
+        SupplierSearchIndex::Filter filter;
+        filter.column = QString::fromUtf8(searches[n].column);
+        filter.word = QString::fromUtf8(searches[n].word);
+        cases[n].raw = rounds([&] {
+            SupplierSearchIndex::shared().matchingIds({}); // the answer of the round before is not reused
+            return milliseconds([&] {
+                const auto ids = SupplierSearchIndex::shared().matchingIds(filter);
+                readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
+            });
+        });
+        cases[n].rawSql = rawSqlSearchMs(
+            SupplierListFilter{everyClass, SupplierListFilter::AllSuppliers, filter.column, filter.word}
+                .query());
+    }
+    for (size_t n = 0; n < std::size(pages); ++n) {
+        const size_t first = size_t((pages[n].page - 1) * kPerPage);
+        const size_t count = std::min(all.size() - first, size_t(kPerPage));
+        cases[std::size(searches) + n].raw =
+            rounds([&] { return milliseconds([&] { readRowsById(columns, &all[first], count); }); });
+    }
+    const size_t shown = std::min(all.size(), size_t(kShowAll));
+    cases.back().raw =
+        rounds([&] { return milliseconds([&] { readRowsById(columns, all.data(), shown); }); });
+    raw.reset();
+
+    std::printf("  quick search by name right after opening (register not yet in memory): %.1f ms\n", early);
+    std::printf(
+        "  list's memory index ready %lld ms, draw's %lld ms after the window opened; they hold %.0f and "
+        "%.0f MB\n",
+        static_cast<long long>(searchReady), static_cast<long long>(drawReady),
+        SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
+        SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
+    std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
+    std::printf("  %-34s %-30s %-30s %s\n", "case", "raw (median, least-most)", "window", "ratio");
+    for (const Case& c : cases) {
+        std::printf("  %-34s %-30s %-30s %5.2f\n", c.what, qPrintable(c.raw.text()),
+                    qPrintable(c.window.text()), c.window.median() / c.raw.median());
+        if (c.rawSql >= 0)
+            std::printf("  %-34s raw SQL (LIKE, count and page) %.1f ms, once\n", "", c.rawSql);
+    }
+    std::printf("  process memory: %.0f MB before the window, %.0f MB with 30,000 rows shown, peak %.0f MB\n",
+                beforeWindow, shownRows, peak);
+    userSettings.perPageMain = kPerPage;
 }
 
 } // namespace
@@ -133,78 +358,18 @@ int main(int argc, char* argv[]) {
         sizes << arg.toLongLong();
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
-
+    if (sizes.size() == 1) {
+        measure(sizes.front());
+        return 0;
+    }
+    // Each size in a process of its own, so that its memory starts as the program's does.
     for (const qint64 size : sizes) {
-        BenchDataFile file;
-        prepareRegister(file, size);
-        dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
-        rawConnection = std::make_unique<Database>();
-        rawConnection->open(file.path(), DataFileKey::builtIn());
-        const SqlQuery all;
-        const SupplierListFilter::Scope everyClass = SupplierListFilter::Scope::allClasses();
-        const SqlQuery byName = SupplierListFilter{everyClass, SupplierListFilter::AllSuppliers,
-                                                   QStringLiteral("Name"), QStringLiteral("金桥电子")}
-                                    .query();
-        const SqlQuery byCode = SupplierListFilter{everyClass, SupplierListFilter::AllSuppliers,
-                                                   QStringLiteral("Code"), QStringLiteral("123")}
-                                    .query();
-        const double beforeWindow = residentMegabytes();
-
-        // The first search right after the window opened, while the register is
-        // still being read into memory, and once it has been open for 2 s.
-        QElapsedTimer open;
-        open.start();
-        auto* window = new frmMain;
-        window->loadWindow(nullptr);
-        report("search right after opening", rawQueryMs(byName, 1000, 1), milliseconds([&] {
-                   search(*window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子"));
-               }));
-        control<QLineEdit>(window, QStringLiteral("txtKeyWord"))->clear();
-        double readyAfter = -1;
-        while (open.elapsed() < 2000) {
-            QApplication::processEvents();
-            if (readyAfter < 0 && SupplierSearchIndex::shared().isReady())
-                readyAfter = open.elapsed();
-            QThread::msleep(5);
-        }
-        std::printf(
-            "  register in memory %s %.0f ms after the window opened (first look after the search above); "
-            "it holds %.0f MB\n",
-            readyAfter < 0 ? "NOT within" : "within", readyAfter < 0 ? 2000.0 : readyAfter,
-            SupplierSearchIndex::shared().memoryBytes() / 1048576.0);
-
-        report("quick search by name \"金桥电子\"", rawQueryMs(byName, 1000, 1), milliseconds([&] {
-                   search(*window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子"));
-               }));
-        report("quick search by code \"123\"", rawQueryMs(byCode, 1000, 1),
-               milliseconds([&] { search(*window, QStringLiteral("编号"), QStringLiteral("123")); }));
-        control<QLineEdit>(window, QStringLiteral("txtKeyWord"))->clear();
-
-        const qint64 lastPage = (size + 999) / 1000;
-        const struct {
-            const char* what;
-            qint64 page;
-        } pages[] = {{"first page (1,000 rows)", 1},
-                     {"last page", lastPage},
-                     {"middle page, first visit", lastPage / 2 + 1},
-                     {"page at a third, first visit", lastPage / 3 + 1},
-                     {"page at two thirds, first visit", lastPage * 2 / 3 + 1}};
-        for (const auto& page : pages)
-            report(page.what, rawQueryMs(all, 1000, page.page),
-                   milliseconds([&] { window->showListAt(page.page); }));
-
-        report("显示全部 (30,000 rows)", rawQueryMs(all, 30000, 1), milliseconds([&] {
-                   emit control<QComboBox>(window, QStringLiteral("comPerPage"))->activated(0);
-               }));
-        rawConnection.reset();
-        std::printf("  process memory: %.0f MB before the window, %.0f MB with 30,000 rows shown\n",
-                    beforeWindow, residentMegabytes());
-        delete window;
-        userSettings.perPageMain = 1000;
-        SupplierSearchIndex alone([] { return dbConn.get(); });
-        const double loading = milliseconds([&] { alone.waitUntilReady(); });
-        std::printf("  reading the register into memory with nothing else running: %.0f ms, %.0f MB\n",
-                    loading, alone.memoryBytes() / 1048576.0);
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::number(size)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
     }
     return 0;
 }

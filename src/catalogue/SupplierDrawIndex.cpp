@@ -1,6 +1,5 @@
 #include "SupplierDrawIndex.h"
 
-#include "AppError.h"
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
@@ -9,9 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <future>
 #include <thread>
 
 namespace {
@@ -140,7 +137,7 @@ Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
 
 // The whole register, read in ID ranges by several connections at once (the
 // decryption, not the disk, sets the pace). The ranges stay parts of their own.
-Table loadTable(const std::function<void(Database&)>& open, const std::shared_ptr<std::atomic<bool>>& cancel,
+Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel,
                 qint64 splitSpan) {
     Database reader;
     open(reader);
@@ -165,15 +162,16 @@ Table loadTable(const std::function<void(Database&)>& open, const std::shared_pt
         const size_t textLimit = kTextLimit / size_t(count);
         std::vector<std::future<Table>> others;
         for (int part = 1; part < count; ++part) {
-            others.push_back(std::async(std::launch::async, [&open, cancel, textLimit, from = bound(part),
+            // Every part's thread ends before the load returns: the references stay valid.
+            others.push_back(std::async(std::launch::async, [&open, &cancel, textLimit, from = bound(part),
                                                              to = bound(part + 1) - 1] {
                 Database partReader;
                 open(partReader);
-                return loadRange(partReader, *cancel, from, to, textLimit);
+                return loadRange(partReader, cancel, from, to, textLimit);
             }));
         }
         std::vector<Table> pieces;
-        pieces.push_back(loadRange(reader, *cancel, first, bound(1) - 1, textLimit));
+        pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1, textLimit));
         for (auto& other : others)
             pieces.push_back(other.get());
         for (Table& piece : pieces) {
@@ -244,126 +242,15 @@ bool isText(Column column) {
 
 } // namespace
 
-SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan)
-    : m_connection(std::move(connection))
-    , m_splitSpan(splitSpan) {}
-
-SupplierDrawIndex::~SupplierDrawIndex() {
-    stopLoading();
-}
-
-SupplierDrawIndex& SupplierDrawIndex::shared() {
-    static SupplierDrawIndex index([] { return dbConn.get(); });
-    return index;
-}
-
-void SupplierDrawIndex::stopLoading() {
-    if (m_cancel)
-        *m_cancel = true;
-    if (m_loading.valid())
-        m_loading.wait();
-    m_loading = {};
-    m_cancel.reset();
-}
-
-void SupplierDrawIndex::forget() {
-    stopLoading();
-    m_table = {};
-}
-
-void SupplierDrawIndex::startLoading(Database& db) {
-    forget();
-    m_failed = false;
-    m_openingId = db.openingId();
-    // Changes made from here on reach the journal and are read again after the load.
-    db.trackRowChanges(QStringLiteral("Supplier"));
-    m_position = db.rowChangePosition(QStringLiteral("Supplier"));
-    m_dataVersion = db.dataVersion();
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_loading = std::async(std::launch::async, [open = db.readingOpener(), cancel = m_cancel, split = m_splitSpan] {
-        try {
-            return loadTable(open, cancel, split);
-        } catch (const std::exception&) {
-            return Table();
-        }
-    });
-}
-
-void SupplierDrawIndex::prepare() {
-    try {
-        bringUpToDate(false);
-    } catch (const AppError&) {
-        forget();
-    }
-}
-
-bool SupplierDrawIndex::bringUpToDate(bool waitForLoad) {
-    Database* db = m_connection();
-    if (!db || !db->isOpen()) {
-        forget();
-        m_openingId = 0;
-        return false;
-    }
-    // A transaction under way may still be rolled back, and a load started now
-    // would not see its rows: both wait until it ends.
-    if (db->inTransaction())
-        return false;
-    // One fresh load at most: a file that keeps changing under a waiting draw is
-    // left to the database.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (db->openingId() != m_openingId)
-            startLoading(*db);
-        if (m_loading.valid()) {
-            if (!waitForLoad && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return false;
-            m_table = m_loading.get();
-            m_cancel.reset();
-#ifdef __GLIBC__
-            // The loading threads' heaps are no longer needed.
-            malloc_trim(0);
-#endif
-            m_failed = !m_table.usable;
-        }
-        if (db->dataVersion() != m_dataVersion) {
-            // Another program changed the file: everything is read again.
-            startLoading(*db);
-            continue;
-        }
-        // A load that failed is tried again once the file changed.
-        if (m_failed)
-            return false;
-        Database::RowChanges changes = db->rowChangesSince(QStringLiteral("Supplier"), m_position);
-        if (!changes.complete) {
-            startLoading(*db);
-            continue;
-        }
-        if (!changes.rows.empty()) {
-            applyChanges(*db, std::move(changes.rows));
-            if (!m_table.usable) {
-                startLoading(*db);
-                continue;
-            }
-        }
-        m_position = changes.position;
-        return true;
-    }
-    return false;
-}
-
 size_t SupplierDrawIndex::memoryBytes() const {
     size_t bytes = 0;
-    for (const Part& part : m_table.parts)
+    for (const Part& part : m_held.table().parts)
         bytes += part.rows.capacity() * sizeof(Row) + part.text.capacity();
     return bytes;
 }
 
 bool SupplierDrawIndex::waitUntilReady() {
-    try {
-        return bringUpToDate(true);
-    } catch (const AppError&) {
-        forget();
-        return false;
-    }
+    return m_held.waitUntilReady();
 }
 
 namespace {
@@ -404,15 +291,11 @@ void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64
     }
 }
 
-} // namespace
-
-void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) {
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-
-    // The changed rows as they are now; a row not read back was deleted.
+// Reads the changed rows (ascending, distinct) again and brings the parts up to
+// date; a row not read back was deleted.
+void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed) {
     Part fresh;
-    bool textsHeld = m_table.textsHeld;
+    bool textsHeld = table.textsHeld;
     bool fits = true;
     forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
                                          changed.data(), changed.size(), [&](const RowView& view) {
@@ -420,25 +303,45 @@ void SupplierDrawIndex::applyChanges(Database& db, std::vector<qint64> changed) 
                                              fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
                                              fresh.rows.push_back(row);
                                          });
-    if (!fits || textsHeld != m_table.textsHeld) {
-        m_table.usable = false;
+    if (!fits || textsHeld != table.textsHeld) {
+        table.usable = false;
         return;
     }
     const qint64* changedAt = changed.data();
     const qint64* changedEnd = changed.data() + changed.size();
     const Row* freshAt = fresh.rows.data();
     const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
-    for (Part& part : m_table.parts) {
+    for (Part& part : table.parts) {
         const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
         const Row* freshTo =
             std::upper_bound(freshAt, freshEnd, part.last, [](qint64 key, const Row& row) { return key < row.id; });
         if (changedTo != changedAt)
             applyToPart(part, textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.text);
         if (part.text.size() >= UINT_MAX)
-            m_table.usable = false;
+            table.usable = false;
         changedAt = changedTo;
         freshAt = freshTo;
     }
+}
+
+} // namespace
+
+SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan)
+    : m_connection(connection)
+    , m_held(
+          QStringLiteral("Supplier"), std::move(connection),
+          [splitSpan](const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
+              return loadTable(open, cancel, splitSpan);
+          },
+          applyChanges) {}
+
+SupplierDrawIndex& SupplierDrawIndex::shared() {
+    static SupplierDrawIndex index([] { return dbConn.get(); });
+    return index;
+}
+
+void SupplierDrawIndex::prepare() {
+    m_held.prepare();
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
@@ -446,20 +349,18 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, c
         return std::nullopt;
     const bool searchesText =
         std::any_of(tests.begin(), tests.end(), [](const Test& test) { return isText(test.column); });
-    try {
-        if (!bringUpToDate(searchesText))
-            return std::nullopt;
-    } catch (const AppError&) {
-        forget();
+    // A text search waits for a load under way: the database's "contains" over
+    // the whole register takes longer.
+    if (!(searchesText ? m_held.waitUntilReady() : m_held.isReady()))
         return std::nullopt;
-    }
+    const Table& table = m_held.table();
     std::vector<PreparedTest> prepared;
     for (const Test& test : tests) {
         PreparedTest ready{&test, {}};
         if (isText(test.column)) {
             ready.word = test.text.toUtf8();
             // LIKE would end the pattern at a zero byte: such a word is left to the database.
-            if (!m_table.textsHeld || ready.word.isEmpty() || ready.word.contains('\0'))
+            if (!table.textsHeld || ready.word.isEmpty() || ready.word.contains('\0'))
                 return std::nullopt;
             lowerAscii(ready.word.data(), ready.word.data() + ready.word.size());
         }
@@ -469,7 +370,7 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, c
     std::stable_partition(prepared.begin(), prepared.end(),
                           [](const PreparedTest& ready) { return !isText(ready.test->column); });
     std::vector<qint64> ids;
-    for (const Part& part : m_table.parts) {
+    for (const Part& part : table.parts) {
         for (const Row& row : part.rows) {
             if (!row.drawable)
                 continue;

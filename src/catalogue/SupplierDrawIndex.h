@@ -1,17 +1,14 @@
 #pragma once
 
+#include "FollowedTable.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
-#include <atomic>
 #include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class Database;
 
 // The columns a draw tests, held in memory for every supplier: the enabled flag,
 // class, region, star, capital and currency, the six properties and the typed
@@ -73,7 +70,6 @@ public:
     // `connection` names the connection to follow, read anew on every call. A
     // register whose IDs span `splitSpan` or more is read in parts, by several threads.
     explicit SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan = 200000);
-    ~SupplierDrawIndex();
     SupplierDrawIndex(const SupplierDrawIndex&) = delete;
     SupplierDrawIndex& operator=(const SupplierDrawIndex&) = delete;
 
@@ -117,19 +113,6 @@ public:
     };
 
 private:
-    bool bringUpToDate(bool waitForLoad);
-    void startLoading(Database& db);
-    void stopLoading();
-    void applyChanges(Database& db, std::vector<qint64> changed);
-    void forget();
-
     std::function<Database*()> m_connection;
-    qint64 m_splitSpan;
-    quint64 m_openingId = 0;
-    quint64 m_position = 0;
-    qint64 m_dataVersion = 0;
-    bool m_failed = false;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    std::future<Table> m_loading;
-    Table m_table;
+    FollowedTable<Table> m_held;
 };

@@ -6,10 +6,10 @@
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "ListSearchBar.h"
-#include "ListView.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
 #include "SupplierListQuery.h"
+#include "SupplierListView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -124,7 +124,7 @@ void frmMain::buildWidgets() {
     connect(picSearch, &ListSearchBar::searchRequested, this, &frmMain::cmdSearch_Click);
 
     // The list: details in a report view, the icon and list modes in a list view over the same rows.
-    lstView = new ListView;
+    lstView = new SupplierListView;
     lstView->setObjectName(QStringLiteral("lstView"));
     lstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstView->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -12,7 +12,6 @@
 
 class HighlightedRow;
 class ListSearchBar;
-class ListView;
 class PicturePanel;
 class QAction;
 class QActionGroup;
@@ -24,6 +23,7 @@ class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SupplierListView;
 class frmLogin;
 
 // The main window, the hub of the program: the category tree, the supplier
@@ -243,7 +243,7 @@ private:
 
     // Controls, named as the program names them.
     QTreeWidget* TreeView;
-    ListView* lstView;
+    SupplierListView* lstView;
     QListView* lstIcons;
     ListSearchBar* picSearch;
     QLabel* lblPage;

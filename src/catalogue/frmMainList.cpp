@@ -11,9 +11,10 @@
 #include "ListPaging.h"
 #include "ListSearchBar.h"
 #include "ListView.h"
-#include "MenuIcons.h"
 #include "SupplierListFilter.h"
+#include "SupplierListModel.h"
 #include "SupplierListQuery.h"
+#include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmSelCol.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
@@ -53,7 +56,7 @@ void frmMain::showList(qint64& thePage) {
             m_statusPanels[0]->setText(QStringLiteral("高级搜索"));
         runningSql = query.selectText();
         outSQL = query;
-        lstView->clear();
+        lstView->rows()->clearRows();
         setEnabled(false);
 
         // The rows to show: from the memory index when it can answer, else by query.
@@ -131,7 +134,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     std::vector<int> source(size_t(std::max(columns, 1)), -1);
     std::vector<const QHash<qint64, QString>*> lookupOf(source.size(), nullptr);
     for (int column = 1; column < columns; ++column) {
-        const ListView::Column& header = lstView->columnAt(column);
+        const ListColumnLayout::Column& header = lstView->columnAt(column);
         if (header.key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
             continue;
         const auto name = std::find_if(known.begin(), known.end(), [&header](const QString& candidate) {
@@ -145,42 +148,48 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
         if (lookup != lookups.constEnd())
             lookupOf[size_t(column)] = &*lookup;
     }
-    // The cells take their column's alignment from the list instead of each holding its own.
-    lstView->setColumnAlignmentForCells(true);
-
-    const QIcon enabledIcon = MenuIcons::icon(QStringLiteral("SUPPLIER"));
-    const QIcon pausedIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"));
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(count));
-    // Items not yet handed to the list are deleted here when the reading fails.
-    struct PendingItems {
-        QList<QTreeWidgetItem*>& items;
-        ~PendingItems() { qDeleteAll(items); }
-    } pending{items};
+    // The names of the reference columns as UTF-8, as the rows keep their cells.
+    std::vector<QHash<qint64, QByteArray>> names(source.size());
+    for (size_t column = 0; column < source.size(); ++column) {
+        if (const QHash<qint64, QString>* lookup = lookupOf[column])
+            for (auto name = lookup->constBegin(); name != lookup->constEnd(); ++name)
+                names[column].insert(name.key(), name.value().toUtf8());
+    }
+    const auto view = [](const QByteArray& text) {
+        return std::string_view(text.constData(), size_t(text.size()));
+    };
+    // The bar moves in steps, at most ten a second: each step paints it.
+    QElapsedTimer sinceStep;
+    sinceStep.start();
+    SupplierListModel::Rows rows(columns, count);
     SupplierListQuery::forEachSupplier(ids, count, selected, [&](const RowView& row) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, QString::fromUtf8(row.utf8(1)).trimmed());
-        item->setIcon(0, row.integer(2) != 0 ? enabledIcon : pausedIcon);
-        item->setData(0, Qt::UserRole, row.value(0));
-        for (int column = 1; column < columns; ++column) {
+        rows.addRow(row.integer(0), row.integer(2) != 0);
+        const auto [name, length] = row.utf8View(1);
+        rows.addCell(std::string_view(name, size_t(length)));
+        for (int column = 1; column < rows.columns(); ++column) {
             const int from = source[size_t(column)];
-            if (from < 0)
-                continue;
-            const QHash<qint64, QString>* lookup = lookupOf[size_t(column)];
-            const QString text =
-                lookup ? lookup->value(row.integer(from)) : ListView::cellText(row.value(from));
-            // An empty value leaves the cell empty.
-            if (!text.isEmpty())
-                item->setText(column, text);
+            if (from < 0 || row.isNull(from)) {
+                rows.addCell({});
+            } else if (lookupOf[size_t(column)]) {
+                const QHash<qint64, QByteArray>& lookup = names[size_t(column)];
+                const auto found = lookup.constFind(row.integer(from));
+                rows.addCell(found == lookup.constEnd() ? std::string_view() : view(*found));
+            } else if (row.isReal(from)) {
+                rows.addCell(view(ListView::cellText(row.real(from)).toUtf8()));
+            } else {
+                const auto [text, size] = row.utf8View(from);
+                rows.addCell(std::string_view(text, size_t(size)));
+            }
         }
-        items << item;
-        ProgressBar->setValue(int(std::min<qint64>(items.size(), INT_MAX)));
+        if (rows.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
+            ProgressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
+            sinceStep.restart();
+        }
     });
     // Events are let through only once the reading is over: a handler must not
     // write to the file while a statement of the list is still open on it.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    lstView->addTopLevelItems(items);
-    items.clear();
+    lstView->rows()->setRows(std::move(rows));
     ProgressBar->setVisible(false);
 }
 
@@ -245,12 +254,11 @@ void frmMain::cmdSearch_Click() {
 }
 
 int frmMain::rowCount() const {
-    return lstView->topLevelItemCount();
+    return lstView->rows()->rowCount();
 }
 
 qint64 frmMain::rowId(int row) const {
-    const QTreeWidgetItem* item = lstView->topLevelItem(row - 1);
-    return item ? item->data(0, Qt::UserRole).toLongLong() : 0;
+    return lstView->rows()->idAt(row - 1);
 }
 
 void frmMain::selectRow(qint64 row) {
@@ -265,11 +273,19 @@ void frmMain::onListCurrentChanged() {
 }
 
 QList<qint64> frmMain::selectedIds() const {
-    QList<qint64> ids;
-    for (int row = 1; row <= rowCount(); ++row) {
-        if (lstView->topLevelItem(row - 1)->isSelected())
-            ids << rowId(row);
+    // A row counts by its first column: the icon views select no other.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : lstView->selectionModel()->selection()) {
+        if (range.left() == 0)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<qint64> ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const int row : rows)
+        ids << rowId(row + 1);
     return ids;
 }
 

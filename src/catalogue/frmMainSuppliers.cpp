@@ -5,9 +5,9 @@
 #include "AppState.h"
 #include "ErrorReport.h"
 #include "InputChecks.h"
-#include "ListView.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
+#include "SupplierListView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -98,21 +98,23 @@ qint64 frmMain::stepRowCount() const {
 }
 
 std::optional<qint64> frmMain::stepTo(bool previous) {
-    QTreeWidgetItem* item = stepHighlight(lstView, currItem, oldItem, previous);
-    if (!item)
+    const QModelIndex row = stepHighlight(lstView, currItem, oldItem, previous);
+    if (!row.isValid())
         return std::nullopt;
-    return item->data(0, Qt::UserRole).toLongLong();
+    return row.data(Qt::UserRole).toLongLong();
 }
 
 void frmMain::showListKeepingRow() {
     const qint64 row = currItem;
     showListAt(currPage);
-    const int rows = lstView->topLevelItemCount();
+    const QAbstractItemModel* model = lstView->model();
+    QItemSelectionModel* selection = lstView->selectionModel();
+    const int rows = model->rowCount();
     if (rows > 1 && row > 1 && row <= rows) {
-        lstView->topLevelItem(0)->setSelected(false);
-        QTreeWidgetItem* item = lstView->topLevelItem(int(row - 1));
-        lstView->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        item->setSelected(true);
+        selection->select(model->index(0, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        const QModelIndex item = model->index(int(row - 1), 0);
+        selection->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+        selection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         currItem = row;
     }
 }

@@ -7,11 +7,11 @@
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "ListSearchBar.h"
-#include "ListView.h"
 #include "MenuStyle.h"
 #include "MessageBox.h"
 #include "PicturePanel.h"
 #include "ProgramSettings.h"
+#include "SupplierListView.h"
 #include "UserSettings.h"
 #include "frmShortCut.h"
 

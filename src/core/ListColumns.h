@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class ListView;
+class ListColumnLayout;
 
 // The current user's column layout of one list ("Supplier", "Project" or "Log"),
 // kept in selCol. Errors go to the caller's handler.
 
 // Rebuilds the list's columns from the user's displayed rows, in default order,
 // each tagged with the user's position (the list's loader then arranges them).
-void loadListColumns(const QString& tableName, ListView* list);
+void loadListColumns(const QString& tableName, ListColumnLayout* list);
 
 // Stores each column's present width and position, all or none.
-void saveListColumns(const QString& tableName, const ListView* list);
+void saveListColumns(const QString& tableName, const ListColumnLayout* list);

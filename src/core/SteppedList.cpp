@@ -2,21 +2,30 @@
 
 #include <QTreeWidget>
 
-QTreeWidgetItem* SteppedList::stepHighlight(QTreeWidget* list, qint64& currItem, qint64& oldItem,
-                                            bool previous) {
-    const qint64 rows = list->topLevelItemCount();
+QModelIndex SteppedList::stepHighlight(QAbstractItemView* list, qint64& currItem, qint64& oldItem,
+                                       bool previous) {
+    const QAbstractItemModel* model = list->model();
+    QItemSelectionModel* selection = list->selectionModel();
+    const qint64 rows = model->rowCount();
     const qint64 current = currItem;
     if (rows <= 1 || (previous ? current <= 1 : current >= rows))
-        return nullptr;
+        return {};
     const qint64 next = previous ? current - 1 : current + 1;
     oldItem = current;
     currItem = next;
-    if (QTreeWidgetItem* old = list->topLevelItem(int(current - 1)))
-        old->setSelected(false);
-    QTreeWidgetItem* item = list->topLevelItem(int(next - 1));
-    if (!item)
-        return nullptr;
-    list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    item->setSelected(true);
+    const QModelIndex old = model->index(int(current - 1), 0);
+    if (old.isValid())
+        selection->select(old, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    const QModelIndex item = model->index(int(next - 1), 0);
+    if (!item.isValid())
+        return {};
+    selection->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+    selection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return item;
+}
+
+QTreeWidgetItem* SteppedList::stepHighlight(QTreeWidget* list, qint64& currItem, qint64& oldItem,
+                                            bool previous) {
+    const QModelIndex row = stepHighlight(static_cast<QAbstractItemView*>(list), currItem, oldItem, previous);
+    return row.isValid() ? list->topLevelItem(row.row()) : nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QtGlobal>
 #include <optional>
 
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,9 +22,12 @@ public:
     // the row now highlighted, or nothing when the highlight cannot move.
     virtual std::optional<qint64> stepTo(bool previous) = 0;
 
-    // The step over a tree list whose rows hold the supplier ID in column 0
-    // (Qt::UserRole), with its 1-based current and previous row: the row now
-    // highlighted, or null when there is no row to go to.
+    // The step over a list whose rows hold the supplier ID in column 0
+    // (Qt::UserRole), with its 1-based current and previous row: column 0 of
+    // the row now highlighted, or invalid when there is no row to go to.
+    static QModelIndex stepHighlight(QAbstractItemView* list, qint64& currItem, qint64& oldItem,
+                                     bool previous);
+    // The same over a widget tree: the item now highlighted, or null.
     static QTreeWidgetItem* stepHighlight(QTreeWidget* list, qint64& currItem, qint64& oldItem,
                                           bool previous);
 };

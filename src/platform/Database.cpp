@@ -150,6 +150,10 @@ bool RowView::isNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
+bool RowView::isReal(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_FLOAT;
+}
+
 qint64 RowView::integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }

@@ -22,6 +22,8 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     bool isNull(int column) const;
+    // Whether the value is stored as a floating-point number.
+    bool isReal(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     // The value as the engine's text (numbers converted as SQL converts them), UTF-8.

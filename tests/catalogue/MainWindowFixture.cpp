@@ -2,6 +2,7 @@
 #include "Controls.h"
 
 #include "ListView.h"
+#include "SupplierListView.h"
 
 MainWindowFixture::MainWindowFixture(int level, bool load) {
     currUserName = QStringLiteral("admin");
@@ -28,8 +29,9 @@ MainWindowFixture::~MainWindowFixture() {
 
 QStringList MainWindowFixture::listedNames() const {
     QStringList names;
-    for (int i = 0; i < control<QTreeWidget>(window, QStringLiteral("lstView"))->topLevelItemCount(); ++i)
-        names << control<QTreeWidget>(window, QStringLiteral("lstView"))->topLevelItem(i)->text(0);
+    const QAbstractItemModel* rows = control<SupplierListView>(window, QStringLiteral("lstView"))->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        names << rows->index(i, 0).data().toString();
     return names;
 }
 

@@ -2,11 +2,13 @@
 #include "DataFileKey.h"
 #include "Help.h"
 #include "HighlightedRow.h"
+#include "InputChecks.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PicturePanel.h"
+#include "SupplierListView.h"
 #include "TreeKeys.h"
 #include "UserSettings.h"
 #include "frmLogin.h"
@@ -41,8 +43,8 @@ QComboBox* comSelect(const QObject* window) {
     return control<QComboBox>(window, QStringLiteral("comSelect"));
 }
 
-ListView* lstView(const QObject* window) {
-    return control<ListView>(window, QStringLiteral("lstView"));
+SupplierListView* lstView(const QObject* window) {
+    return control<SupplierListView>(window, QStringLiteral("lstView"));
 }
 
 } // namespace
@@ -72,6 +74,46 @@ private slots:
         QCOMPARE(f.window->statusText(3), QStringLiteral("第 1 页 | 共 1 页"));
         QCOMPARE(f.window->currItem, 1);
         QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // The cells show what is stored as text: reference columns by their names, the capital
+    // without a trailing ".0", an empty value as an empty cell, the name trimmed; the name
+    // carries the ID and the icon of its state.
+    void rowsShowTheirValues() {
+        MainWindowFixture f;
+        const RecordSet currency = dbConn->query("SELECT ID, Name FROM moneyType ORDER BY ID LIMIT 1");
+        const RecordSet province = dbConn->query("SELECT ID, Name FROM Province ORDER BY ID LIMIT 1");
+        QVERIFY(!currency.isEmpty() && !province.isEmpty());
+        dbConn->execute("UPDATE Supplier SET Name = '  华信纸业 ', Money = 300, moneyType = ?, Province = ? "
+                        "WHERE ID = 1",
+                        {currency.value(0, "ID"), province.value(0, "ID")});
+        dbConn->execute("UPDATE Supplier SET Money = 12000.5, Code = '' WHERE ID = 2");
+        f.window->showListAt(1);
+        const SupplierListView* list = lstView(f.window);
+        const auto cell = [list](int row, const char* key) {
+            const int column = list->columnOfKey(QString::fromLatin1(key));
+            return column < 0 ? QStringLiteral("(not shown)")
+                              : list->model()->index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, "Name"), QStringLiteral("华信纸业"));
+        QCOMPARE(cell(0, "Money"), QStringLiteral("300"));
+        QCOMPARE(cell(1, "Money"), QStringLiteral("12000.5"));
+        QCOMPARE(cell(0, "moneyType"), currency.text(0, "Name"));
+        QCOMPARE(cell(0, "Province"), province.text(0, "Name"));
+        QCOMPARE(cell(0, "bigClass"), QStringLiteral("办公用品"));
+        QCOMPARE(cell(1, "smallClass"), QStringLiteral("文具"));
+        QCOMPARE(cell(0, "Code"), QStringLiteral("A-001"));
+        QCOMPARE(cell(1, "Code"), QString());
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->index(4, 0).data(Qt::UserRole).toLongLong(), 5);
+        const auto iconKey = [rows](int row) {
+            return rows->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        QCOMPARE(iconKey(0), iconKey(1));
+        QVERIFY(iconKey(0) != iconKey(4)); // supplier 5 is paused
+        QCOMPARE(
+            ListColumnLayout::qtAlignment(list->columnAt(list->columnOfKey("Money")).alignment),
+            rows->index(0, list->columnOfKey("Money")).data(Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
 
     void treeClicksNarrowTheList() {
@@ -107,7 +149,7 @@ private slots:
         QVERIFY(f.window->command("m_Page(4)")->isEnabled());
         f.window->m_Page_Click(4);
         QCOMPARE(f.window->currPage, 3);
-        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
         QCOMPARE(f.listedNames().last(), QStringLiteral("供应商39"));
         QVERIFY(!f.window->command("tb:Next")->isEnabled());
         qint64 page = 9;
@@ -154,7 +196,7 @@ private slots:
                                         [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         f.window->show();
-        ListView* list = lstView(f.window);
+        QAbstractItemView* list = lstView(f.window);
         if (ListSteps::performCommonStep(list, step)) {
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
@@ -179,15 +221,15 @@ private slots:
         QCOMPARE(f.window->currPage, qint64(page));
         QCOMPARE(ListSteps::highlightedRow(list), highlighted);
         QCOMPARE(f.window->currItem, qint64(highlighted));
-        QCOMPARE(list->selectedItems().size(), highlighted > 0 ? 1 : 0);
+        QCOMPARE(countSelectedItems(list), highlighted > 0 ? 1 : 0);
         for (const char* name : {"m_Supplier(0)", "m_Supplier(3)", "m_Supplier(12)"})
             QVERIFY2(f.window->command(QString::fromLatin1(name))->isEnabled() == (highlighted > 0), name);
-        const QTreeWidgetItem* item = HighlightedRow::item(list);
+        const QModelIndex item = HighlightedRow::of(list)->index();
         ListSteps::pressKey(step == u"icons" ? static_cast<QAbstractItemView*>(
                                                    control<QListView>(f.window, QStringLiteral("lstIcons")))
                                              : list,
                             Qt::Key_Return);
-        QCOMPARE(viewed, item ? item->data(0, Qt::UserRole).toLongLong() : 0);
+        QCOMPARE(viewed, item.isValid() ? item.data(Qt::UserRole).toLongLong() : 0);
     }
 
     // Keys, menu and popup act on the class node that is highlighted, however it got there.
@@ -271,7 +313,7 @@ private slots:
         control<QLineEdit>(f.window, QStringLiteral("txtKeyWord"))->setText(QStringLiteral("O'Neil"));
         control<QPushButton>(f.window, QStringLiteral("cmdSearch"))->click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不允许使用英文中的单引号 '")});
-        QCOMPARE(lstView(f.window)->topLevelItemCount(), 5);
+        QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
     }
 
     void rightsByLevel_data() {
@@ -293,7 +335,7 @@ private slots:
                                  "m_Class(0)", "m_InData", "m_Set", "tb:Set"})
             QVERIFY2(f.window->command(name)->isEnabled() == senior, name);
         // A row click cannot enable what the level forbids.
-        lstView(f.window)->setCurrentItem(lstView(f.window)->topLevelItem(1));
+        lstView(f.window)->setCurrentIndex(lstView(f.window)->model()->index(1, 0));
         QCOMPARE(f.window->command("m_Supplier(3)")->isEnabled(), senior);
 
         // The commands refuse by themselves, whatever reaches them.

@@ -1,17 +1,24 @@
 #include "Controls.h"
 #include "DataFileKey.h"
+#include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "SupplierListView.h"
 
+#include <QListView>
 #include <QtTest>
 
 class tst_SupplierCommands : public QObject {
     Q_OBJECT
 
     static void selectRows(frmMain* window, std::initializer_list<int> rows) {
-        control<ListView>(window, QStringLiteral("lstView"))->clearSelection();
+        control<SupplierListView>(window, QStringLiteral("lstView"))->clearSelection();
         for (int row : rows)
-            control<ListView>(window, QStringLiteral("lstView"))->topLevelItem(row - 1)->setSelected(true);
+            control<SupplierListView>(window, QStringLiteral("lstView"))
+                ->selectionModel()
+                ->select(
+                    control<SupplierListView>(window, QStringLiteral("lstView"))->model()->index(row - 1, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static qint64 count(const QString& where) {
         return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + where)
@@ -47,6 +54,29 @@ private slots:
         QCOMPARE(copies.text(0, "U3"), QStringLiteral("主营"));
         QCOMPARE(copies.text(0, "Code"), QStringLiteral("A-002"));
         QCOMPARE(f.window->currPage, 1);
+    }
+
+    // Rows picked with the mouse count in every view of the list, the icon views selecting only the name.
+    void copyTakesTheRowsPickedInEveryView_data() {
+        QTest::addColumn<int>("view");
+        QTest::newRow("large icons") << 0;
+        QTest::newRow("list") << 2;
+        QTest::newRow("details") << 3;
+    }
+    void copyTakesTheRowsPickedInEveryView() {
+        QFETCH(int, view);
+        MainWindowFixture f;
+        f.window->show();
+        f.window->m_Show_Click(view);
+        QAbstractItemView* shown =
+            view == 3
+                ? static_cast<QAbstractItemView*>(
+                      control<SupplierListView>(f.window, QStringLiteral("lstView")))
+                : static_cast<QAbstractItemView*>(control<QListView>(f.window, QStringLiteral("lstIcons")));
+        ListSteps::clickRow(shown, 4);
+        ListSteps::clickRow(shown, 2, Qt::ControlModifier);
+        f.window->m_Supplier_Click(8);
+        QCOMPARE(f.window->clipboard(), (QList<qint64>{2, 4}));
     }
 
     void pasteIntoAClassDeletedMeanwhileStoresNothing_data() {

@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "SupplierListFilter.h"
+#include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
 
 #include <QAction>
@@ -154,8 +155,10 @@ private slots:
         addMixedSuppliers();
         QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
         f.window->showListAt(1);
-        control<ListView>(f.window, QStringLiteral("lstView"))->clearSelection();
-        control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(0)->setSelected(true);
+        SupplierListView* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste

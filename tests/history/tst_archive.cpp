@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "HistoryFixture.h"
 #include "ProjectArchive.h"
+#include "SupplierListView.h"
 
 #include <QAction>
 #include <QtTest>
@@ -60,11 +61,12 @@ class tst_Archive : public QObject {
     }
     // The cell of column `key` in the main window's row of supplier `name`.
     static QString mainListCell(const HistoryFixture& f, const QString& name, const QString& key) {
-        ListView* list = control<ListView>(f.main.window, QStringLiteral("lstView"));
+        const SupplierListView* list = control<SupplierListView>(f.main.window, QStringLiteral("lstView"));
         const int column = list->columnOfKey(key);
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            if (list->topLevelItem(row)->text(0) == name)
-                return list->topLevelItem(row)->text(column).trimmed();
+        const QAbstractItemModel* rows = list->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, 0).data().toString() == name)
+                return rows->index(row, column).data().toString().trimmed();
         }
         return QStringLiteral("(not listed)");
     }

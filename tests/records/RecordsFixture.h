@@ -4,6 +4,7 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "RecordsWindows.h"
+#include "SupplierListView.h"
 #include "frmInfo.h"
 #include "frmMainSearch.h"
 
@@ -32,10 +33,9 @@ struct RecordsFixture : MainWindowFixture {
     }
 
     void selectRow(int row) {
-        QTreeWidgetItem* item = control<ListView>(window, QStringLiteral("lstView"))->topLevelItem(row - 1);
-        control<ListView>(window, QStringLiteral("lstView"))->clearSelection();
-        control<ListView>(window, QStringLiteral("lstView"))->setCurrentItem(item);
-        item->setSelected(true);
+        QAbstractItemView* list = control<SupplierListView>(window, QStringLiteral("lstView"));
+        list->clearSelection();
+        list->setCurrentIndex(list->model()->index(row - 1, 0));
         window->currItem = row;
     }
     // The editor as the main window opens it, after its remembered-value timer.

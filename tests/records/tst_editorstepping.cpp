@@ -67,10 +67,10 @@ class tst_EditorStepping : public QObject {
         }
     };
 
-    static QList<int> selectedRows(QTreeWidget* list) {
+    static QList<int> selectedRows(const QAbstractItemView* list) {
         QList<int> rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->isSelected())
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            if (list->selectionModel()->isRowSelected(i))
                 rows << i + 1;
         }
         return rows;
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QCOMPARE(f.window->currItem, 4);
         QCOMPARE(f.window->oldItem, 5);
-        QCOMPARE(selectedRows(control<ListView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
+        QCOMPARE(selectedRows(control<QAbstractItemView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
         QCOMPARE(txtName(e)->text(), QStringLiteral("联想电脑"));
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->Add_Modify_Flag, 2);

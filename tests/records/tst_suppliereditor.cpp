@@ -3,6 +3,7 @@
 #include "OptionalDateEdit.h"
 #include "RecordingDesktop.h"
 #include "RecordsFixture.h"
+#include "SupplierListView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -358,8 +359,10 @@ private slots:
         QVERIFY(!frmInfo::instance());
         QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), QStringLiteral("A-003-新"));
         QCOMPARE(f.window->currItem, 3);
-        QVERIFY(control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(2)->isSelected());
-        QVERIFY(!control<ListView>(f.window, QStringLiteral("lstView"))->topLevelItem(0)->isSelected());
+        const QItemSelectionModel* selection =
+            control<SupplierListView>(f.window, QStringLiteral("lstView"))->selectionModel();
+        QVERIFY(selection->isRowSelected(2));
+        QVERIFY(!selection->isRowSelected(0));
     }
 
     void modifyOfAVanishedSupplier() {
