@@ -84,7 +84,7 @@ std::unique_ptr<Database> raw;
 
 // The columns the list reads for its rows, as the window's column layout names them.
 QStringList shownColumns(const frmMain& window) {
-    const QStringList known = SupplierListQuery::supplierColumns();
+    const QStringList known = SupplierListQuery::supplierColumns(*dbConn);
     QStringList columns{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Enabled")};
     for (const ListColumnLayout::Column& column :
          control<SupplierListView>(&window, QStringLiteral("lstView"))->columns()) {
@@ -129,7 +129,7 @@ double rawSqlSearchMs(const SqlQuery& query) {
                                              QStringLiteral(" WHERE ") + query.where,
                                          query.params)
                                  .integer(0, QStringLiteral("n"));
-        SupplierListQuery::readPage(query, total, SupplierListQuery::page(total, kPerPage, 1));
+        SupplierListQuery::readPage(*dbConn, query, total, SupplierListQuery::page(total, kPerPage, 1));
         std::swap(dbConn, raw);
     });
 }

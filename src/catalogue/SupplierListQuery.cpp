@@ -1,6 +1,5 @@
 #include "SupplierListQuery.h"
 
-#include "AppState.h"
 #include "RowsById.h"
 
 #include <algorithm>
@@ -62,7 +61,7 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     return result;
 }
 
-std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& page) {
+std::vector<qint64> pageIds(Database& db, const SqlQuery& query, qint64 total, const Page& page) {
     std::vector<qint64> ids;
     if (page.rows <= 0)
         return ids;
@@ -72,7 +71,7 @@ std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& pag
     QVariantList params = query.params;
     params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
     ids.reserve(size_t(page.rows));
-    dbConn->forEachRowView(
+    db.forEachRowView(
         QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
             (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
             QStringLiteral(" LIMIT ? OFFSET ?"),
@@ -85,21 +84,21 @@ std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& pag
     return ids;
 }
 
-QStringList supplierColumns() {
+QStringList supplierColumns(Database& db) {
     static quint64 openingId = 0;
     static QStringList columns;
-    if (openingId != dbConn->openingId()) {
+    if (openingId != db.openingId()) {
         columns.clear();
-        dbConn->forEachRowView(QStringLiteral("PRAGMA table_info(Supplier)"), {}, [](const RowView& row) {
+        db.forEachRowView(QStringLiteral("PRAGMA table_info(Supplier)"), {}, [](const RowView& row) {
             columns << QString::fromUtf8(row.utf8(1));
             return true;
         });
-        openingId = dbConn->openingId();
+        openingId = db.openingId();
     }
     return columns;
 }
 
-void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
+void forEachSupplier(Database& db, const qint64* ids, size_t count, const QStringList& columns,
                      const std::function<void(const RowView& row)>& visit) {
     if (count == 0)
         return;
@@ -111,14 +110,14 @@ void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns
     };
     // A run of consecutive IDs is one range of the table; anything else a list of IDs.
     if (ids[count - 1] - ids[0] == qint64(count) - 1) {
-        dbConn->forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID ASC"),
+        db.forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID ASC"),
                                {ids[0], ids[count - 1]}, each);
         return;
     }
-    forEachRowOfIds(*dbConn, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids, count, visit);
+    forEachRowOfIds(db, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids, count, visit);
 }
 
-RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
+RecordSet readPage(Database& db, const SqlQuery& query, qint64 total, const Page& page) {
     if (page.rows <= 0)
         return {};
     // First the IDs that bound the page, through the narrow paging index; pages
@@ -127,7 +126,7 @@ RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
     const bool fromNewest = page.offset > total / 2;
     QVariantList params = query.params;
     params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
-    const RecordSet ids = dbConn->query(
+    const RecordSet ids = db.query(
         QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
             (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
             QStringLiteral(" LIMIT ? OFFSET ?"),
@@ -138,7 +137,7 @@ RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page) {
     const qint64 last = ids.integer(fromNewest ? 0 : ids.rowCount() - 1, QStringLiteral("ID"));
     QVariantList rangeParams{first, last};
     rangeParams += query.params;
-    return dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN ? AND ? AND (") +
+    return db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN ? AND ? AND (") +
                              query.where + QStringLiteral(") ORDER BY ID ASC"),
                          rangeParams);
 }

@@ -35,17 +35,17 @@ struct Page {
 Page page(qint64 total, qint64 perPage, qint64 requestedPage);
 
 // The rows of one page in ascending ID order.
-RecordSet readPage(const SqlQuery& query, qint64 total, const Page& page);
+RecordSet readPage(Database& db, const SqlQuery& query, qint64 total, const Page& page);
 
 // The IDs of one page in ascending order, read through the narrow paging index.
-std::vector<qint64> pageIds(const SqlQuery& query, qint64 total, const Page& page);
+std::vector<qint64> pageIds(Database& db, const SqlQuery& query, qint64 total, const Page& page);
 
 // The Supplier columns of the data file as it spells them.
-QStringList supplierColumns();
+QStringList supplierColumns(Database& db);
 
 // Reads the given columns (ID first) of the suppliers with these IDs, in
 // ascending ID order; `ids` ascending. Column names must come from supplierColumns().
-void forEachSupplier(const qint64* ids, size_t count, const QStringList& columns,
+void forEachSupplier(Database& db, const qint64* ids, size_t count, const QStringList& columns,
                      const std::function<void(const RowView& row)>& visit);
 
 // The names standing for the IDs of the reference columns among `columnKeys`

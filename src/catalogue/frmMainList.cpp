@@ -82,7 +82,7 @@ void frmMain::showList(qint64& thePage) {
             currPage = page.page;
             std::vector<qint64> queried;
             if (!matching)
-                queried = pageIds(query, total, page);
+                queried = pageIds(*dbConn, query, total, page);
             const qint64* ids = matching ? matching->data() + page.offset : queried.data();
             const size_t count = matching ? size_t(page.rows) : queried.size();
             fillList(ids, count, total, lookups);
@@ -128,7 +128,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
 
     // Only the columns on show are read: ID, Name and Enabled, then each column
     // of the list that names a Supplier column, in the data file's spelling.
-    const QStringList known = SupplierListQuery::supplierColumns();
+    const QStringList known = SupplierListQuery::supplierColumns(*dbConn);
     QStringList selected{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Enabled")};
     const int columns = lstView->columnCountOfHeaders();
     std::vector<int> source(size_t(std::max(columns, 1)), -1);
@@ -162,7 +162,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     QElapsedTimer sinceStep;
     sinceStep.start();
     SupplierListModel::Rows rows(columns, count);
-    SupplierListQuery::forEachSupplier(ids, count, selected, [&](const RowView& row) {
+    SupplierListQuery::forEachSupplier(*dbConn, ids, count, selected, [&](const RowView& row) {
         rows.addRow(row.integer(0), row.integer(2) != 0);
         const auto [name, length] = row.utf8View(1);
         rows.addCell(std::string_view(name, size_t(length)));
