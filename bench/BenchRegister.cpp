@@ -3,10 +3,15 @@
 #include "AppFolders.h"
 #include "AppState.h"
 #include "DataFileKey.h"
+#include "MessageBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <random>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -20,6 +25,33 @@ const char* const kTrades[] = {"办公用品", "电子科技", "建筑工程", "
 const char* const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄强"};
 
 } // namespace
+
+void reopenAsAtStart(const BenchDataFile& file) {
+    dbConn->close();
+    dbConn->open(file.path(), DataFileKey::builtIn());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+}
+
+QList<qint64> registerSizes(const QStringList& arguments) {
+    QList<qint64> sizes;
+    for (const QString& argument : arguments)
+        sizes << argument.toLongLong();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+    return sizes;
+}
+
+void answerMessageBoxesWithOk() {
+    MessageBox::setHandler([](const MessageBox::Request& request) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+}
 
 void fillSuppliers(qint64 count) {
     std::mt19937 random(20261214);

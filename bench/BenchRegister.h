@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A fresh copy of the supplied data file in a temporary program folder, with
@@ -13,6 +15,19 @@ public:
 private:
     QTemporaryDir m_program;
 };
+
+// The program as it starts on the register: the connection opened anew (the
+// memory indexes load from the file), freed memory handed back and the peak
+// memory counted afresh.
+void reopenAsAtStart(const BenchDataFile& file);
+
+// The register sizes named on the command line (`arguments` without the
+// program's name); 10,000, 100,000 and 1,000,000 when none is named.
+QList<qint64> registerSizes(const QStringList& arguments);
+
+// Message boxes answered with OK and their texts written to stderr, so that a
+// run never waits for a click.
+void answerMessageBoxesWithOk();
 
 // Adds `count` suppliers with Chinese names and fields in 50 big classes, 31
 // provinces and two star ratings; one in ten is paused.

@@ -33,9 +33,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -160,22 +157,10 @@ double rawSql(Database& db, const CompiledConditions& compiled, qint64* qualifyi
     });
 }
 
-// The program as it starts on a register of this size: a connection opened
-// anew (the memory indexes load from the file), the peak memory counted afresh.
-void reopen(const BenchDataFile& file) {
-    dbConn->close();
-    dbConn->open(file.path(), DataFileKey::builtIn());
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile peak(QStringLiteral("/proc/self/clear_refs"));
-    if (peak.open(QIODevice::WriteOnly))
-        peak.write("5");
-}
 
 void measureSize(const BenchDataFile& file, qint64 size) {
     std::printf("\n%lld suppliers\n", static_cast<long long>(size));
-    reopen(file);
+    reopenAsAtStart(file);
     frmMain main;
     main.loadWindow(nullptr);
     main.show();
@@ -240,11 +225,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
-    QList<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toLongLong();
-    if (sizes.isEmpty())
-        sizes = {10000, 100000, 1000000};
+    QList<qint64> sizes = registerSizes(app.arguments().mid(1));
     std::sort(sizes.begin(), sizes.end());
 
     BenchDataFile file;

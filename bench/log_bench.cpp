@@ -315,15 +315,8 @@ void measure(qint64 entries) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
-    MessageBox::setHandler([](const MessageBox::Request& request) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return QMessageBox::Ok;
-    });
-    QList<qint64> sizes;
-    for (const QString& arg : app.arguments().mid(1))
-        sizes << arg.toLongLong();
-    if (sizes.isEmpty())
-        sizes = {10000, 100000, 1000000};
+    answerMessageBoxesWithOk();
+    const QList<qint64> sizes = registerSizes(app.arguments().mid(1));
     for (const qint64 entries : sizes)
         measure(entries);
     return 0;

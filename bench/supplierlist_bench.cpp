@@ -199,18 +199,6 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
     std::printf(", data file %.0f MB)\n", QFileInfo(file.path()).size() / 1048576.0);
 }
 
-// The program as it starts on the register: a connection opened anew, the peak
-// memory counted afresh.
-void reopen(const BenchDataFile& file) {
-    dbConn->close();
-    dbConn->open(file.path(), DataFileKey::builtIn());
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile peak(QStringLiteral("/proc/self/clear_refs"));
-    if (peak.open(QIODevice::WriteOnly))
-        peak.write("5");
-}
 
 // One case: what the user waits for through the window, and the best raw form.
 struct Case {
@@ -224,7 +212,7 @@ void measure(qint64 size) {
     BenchDataFile file;
     prepareRegister(file, size);
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
-    reopen(file);
+    reopenAsAtStart(file);
     const double beforeWindow = statusMegabytes("VmRSS:");
 
     // First the window alone, so that the memory it reports is the program's own.
@@ -349,15 +337,8 @@ void measure(qint64 size) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
-    MessageBox::setHandler([](const MessageBox::Request& request) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return QMessageBox::Ok;
-    });
-    QList<qint64> sizes;
-    for (const QString& arg : app.arguments().mid(1))
-        sizes << arg.toLongLong();
-    if (sizes.isEmpty())
-        sizes = {10000, 100000, 1000000};
+    answerMessageBoxesWithOk();
+    const QList<qint64> sizes = registerSizes(app.arguments().mid(1));
     if (sizes.size() == 1) {
         measure(sizes.front());
         return 0;
