@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "ControlName.h"
+#include "DisabledWindowFocus.h"
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "ListSearchBar.h"
@@ -40,6 +41,7 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    passFocusFromDisabledWindows();
     Help::setTopic(this, kHelpTopic);
     buildWidgets();
     buildMenus();

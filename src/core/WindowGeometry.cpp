@@ -1,10 +1,8 @@
 #include "WindowGeometry.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -13,8 +11,6 @@
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
-// How long after a window closes a stray focus on a disabled window is turned back.
-constexpr int kFocusBackWatch = 1500;
 
 } // namespace
 
@@ -104,23 +100,4 @@ void giveFocusBack(QWidget* window) {
         return;
     window->raise();
     window->activateWindow();
-
-    // The window manager focuses a window of its own choice when the closing one
-    // is unmapped, which may come after the request above. If its choice is one of
-    // ours that is disabled (an owner waiting behind `window`), the keyboard would be
-    // stuck there: for a short while, such a choice is turned back to `window`.
-    auto* watch = new QObject(window);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [window](QWindow* focused) {
-        if (!focused || focused == window->windowHandle() || !window->isVisible() || !window->isEnabled())
-            return;
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        const bool disabledOneOfOurs = std::any_of(tops.cbegin(), tops.cend(), [focused](const QWidget* top) {
-            return top->windowHandle() == focused && !top->isEnabled();
-        });
-        if (disabledOneOfOurs) {
-            window->raise();
-            window->activateWindow();
-        }
-    });
-    QTimer::singleShot(kFocusBackWatch, watch, &QObject::deleteLater);
 }
