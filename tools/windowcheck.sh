@@ -21,6 +21,10 @@ finish() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null
     done
+    # Gone before the display is free for the next run.
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap finish EXIT
@@ -38,24 +42,45 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
+# Waits up to 30 s (a loaded machine starts slowly) for a check to pass.
+wait_for() {
+    for _ in $(seq 300); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
-for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
+# Our own server answers: another one on the display would make it quit.
+xvfb_answers() { kill -0 "${pids[0]}" && xdotool getmouselocation; }
+if ! wait_for xvfb_answers; then
+    echo "windowcheck: Xvfb did not start on $display" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-# The window manager is up once it names itself on the root window.
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+# The window manager is up once it names itself on the root window; without
+# it every test would fail for want of a frame and a keyboard focus.
+wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+if ! wait_for wm_named; then
+    echo "windowcheck: openbox did not start on $display" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+fi
 
 status=0
 for test in "$@"; do
     echo "== $(basename "$test") under openbox on $display"
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$test" || status=1
 done
+if [ $status -ne 0 ]; then
+    # What the window manager said, for a failure that is its and not ours.
+    kill -0 "${pids[1]}" 2>/dev/null || echo "windowcheck: openbox is no longer running"
+    echo "== openbox said:"
+    cat "$work/openbox.log"
+fi
 exit $status

@@ -34,6 +34,10 @@
 
 namespace {
 
+// What the window manager does is seen through xdotool, one process a look: on a
+// busy machine that takes several times its usual few hundred milliseconds.
+constexpr int kWindowManagerWait = 20000;
+
 QString xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
@@ -48,6 +52,14 @@ QString activeWindowName() {
 
 void typeKey(const QString& key) {
     xdotool({QStringLiteral("key"), key});
+}
+
+// A click through the X server, with the time stamp of a user's click that the
+// window manager weighs when the window it opens asks for the keyboard.
+void clickWithMouse(const QWidget* widget) {
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Whether the window manager stacks `upper` above `lower`.
@@ -92,17 +104,17 @@ class tst_WindowFront : public QObject {
     // F1 typed into the active window `over` opens the help page in front of it,
     // with the keyboard: Esc typed next closes the page.
     static void helpComesToTheFront(const QWidget* over) {
-        QTRY_COMPARE(activeWindowName(), over->windowTitle());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), over->windowTitle(), kWindowManagerWait);
         typeKey(QStringLiteral("F1"));
-        QTRY_VERIFY(frmHelp::instance() && frmHelp::instance()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(frmHelp::instance() && frmHelp::instance()->isVisible(), kWindowManagerWait);
         QPointer<frmHelp> help = frmHelp::instance();
-        QTRY_COMPARE(activeWindowName(), help->windowTitle());
-        QTRY_VERIFY(standsAbove(help, over));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), help->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(help, over), kWindowManagerWait);
         keepScreenShot(over->objectName() + QStringLiteral("_help"));
         QCOMPARE(help->parentWidget(), over);
         typeKey(QStringLiteral("Escape"));
-        QTRY_VERIFY(!help || !help->isVisible());
-        QTRY_COMPARE(activeWindowName(), over->windowTitle());
+        QTRY_VERIFY_WITH_TIMEOUT(!help || !help->isVisible(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), over->windowTitle(), kWindowManagerWait);
     }
 
     // Opens a modal window with `command` and runs `check` on it while it is open.
@@ -159,12 +171,12 @@ private slots:
         m_fixture->window = new frmMain;
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
-        QTRY_COMPARE(activeWindowName(), QStringLiteral("日有所进"));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("日有所进"), kWindowManagerWait);
         keepScreenShot(QStringLiteral("tip"));
         // Its keys work at once, and closing it gives the keys back to the main window.
         typeKey(QStringLiteral("Escape"));
-        QTRY_COMPARE(activeWindowName(), main()->windowTitle());
-        QTRY_COMPARE(QApplication::activeWindow(), main());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main(), kWindowManagerWait);
     }
 
     void helpFromTheMainWindow() { helpComesToTheFront(main()); }
@@ -179,9 +191,9 @@ private slots:
         whileModal(QStringLiteral("m_InData"), [](QWidget* wizard) {
             helpComesToTheFront(wizard);
             // Its own help button does the same.
-            control<QPushButton>(wizard, QStringLiteral("cmdHelp"))->click();
-            QTRY_VERIFY(frmHelp::instance() && frmHelp::instance()->isVisible());
-            QTRY_COMPARE(activeWindowName(), frmHelp::instance()->windowTitle());
+            clickWithMouse(control<QPushButton>(wizard, QStringLiteral("cmdHelp")));
+            QTRY_VERIFY_WITH_TIMEOUT(frmHelp::instance() && frmHelp::instance()->isVisible(), kWindowManagerWait);
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), frmHelp::instance()->windowTitle(), kWindowManagerWait);
             frmHelp::instance()->close();
         });
     }
@@ -199,27 +211,31 @@ private slots:
         QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);
         helpComesToTheFront(history);
+        // The main window waiting behind it, given the keys by the window manager
+        // (as a click on it does), passes them on to the history window.
+        xdotool({QStringLiteral("windowactivate"), QString::number(main()->winId())});
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
 
         history->m_Confirm_Supplier_Click();
         QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
         QVERIFY(confirmation);
-        QTRY_VERIFY(standsAbove(confirmation, history));
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(confirmation, history), kWindowManagerWait);
         helpComesToTheFront(confirmation);
 
         confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
         QPointer<frmInfo> editor = frmInfo::instance();
         QVERIFY(editor);
-        QTRY_COMPARE(activeWindowName(), editor->windowTitle());
-        QTRY_VERIFY(standsAbove(editor, confirmation));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(editor, confirmation), kWindowManagerWait);
         keepScreenShot(QStringLiteral("editor"));
         // Esc typed into it closes it and the keys go back to the confirmation.
         typeKey(QStringLiteral("Escape"));
-        QTRY_VERIFY(!editor);
-        QTRY_COMPARE(activeWindowName(), confirmation->windowTitle());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
         confirmation->close();
-        QTRY_COMPARE(activeWindowName(), history->windowTitle());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
-        QTRY_COMPARE(activeWindowName(), main()->windowTitle());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
     }
 };
 

@@ -25,8 +25,20 @@ class tst_WindowPlaces : public QObject {
         bool operator==(const Place&) const = default;
     };
 
+    // The frame as the window system knows it now: the widget's own copy of
+    // the frame is refreshed only by a later move or resize.
+    static QPoint frameOf(const QWidget* window) { return window->windowHandle()->frameGeometry().topLeft(); }
+
     static Place placeOf(const QWidget* window) {
-        return {window->frameGeometry().topLeft(), window->geometry().topLeft(), window->size()};
+        return {frameOf(window), window->geometry().topLeft(), window->size()};
+    }
+
+    // Under a window manager the frame is known only once it reports the
+    // frame's extents, which may come after the window is exposed.
+    static bool waitForFrame(const QWidget* window) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return true;
+        return QTest::qWaitFor([window] { return frameOf(window) != window->geometry().topLeft(); }, 20000);
     }
 
     // Opens the window `kRounds` times. In the first round the user moves it to
@@ -38,6 +50,7 @@ class tst_WindowPlaces : public QObject {
             QPointer<QWidget> window = open();
             QVERIFY2(window, qPrintable(QStringLiteral("round %1: nothing opened").arg(round)));
             QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY2(waitForFrame(window), qPrintable(QStringLiteral("round %1: no frame").arg(round)));
             if (!first) {
                 if (moveTo) {
                     window->move(*moveTo);
