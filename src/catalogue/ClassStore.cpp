@@ -10,7 +10,51 @@ QString supplierColumn(Kind kind) {
     return kind == Kind::Big ? QStringLiteral("bigClass") : QStringLiteral("smallClass");
 }
 
+QString classTable(Kind kind) {
+    return kind == Kind::Big ? QStringLiteral("BigClass") : QStringLiteral("SmallClass");
+}
+
+QList<ClassRow> classRows(const RecordSet& rows) {
+    QList<ClassRow> classes;
+    classes.reserve(rows.rowCount());
+    // The lists by ID read neither Sort nor BigClass.
+    const bool sorted = rows.hasColumn(QStringLiteral("Sort"));
+    const bool small = rows.hasColumn(QStringLiteral("BigClass"));
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        classes.append({rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("Name")),
+                        sorted ? rows.integer(row, QStringLiteral("Sort")) : 0,
+                        small ? rows.integer(row, QStringLiteral("BigClass")) : 0});
+    return classes;
+}
+
 } // namespace
+
+QList<ClassRow> classesInTreeOrder(Database& db, Kind kind) {
+    return classRows(db.query(
+        kind == Kind::Big ? QStringLiteral("SELECT ID, Name, Sort FROM BigClass ORDER BY Sort ASC, ID ASC")
+                          : QStringLiteral("SELECT ID, Name, Sort, BigClass FROM SmallClass "
+                                           "ORDER BY Sort ASC, ID ASC")));
+}
+
+QList<ClassRow> bigClassesById(Database& db) {
+    return classRows(db.query(QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY ID")));
+}
+
+QList<ClassRow> smallClassesById(Database& db, qint64 bigClass) {
+    return classRows(db.query(
+        QStringLiteral("SELECT ID, Name FROM SmallClass WHERE BigClass = ? ORDER BY ID"), {bigClass}));
+}
+
+int nextSort(Database& db, Kind kind) {
+    const RecordSet maximum = db.query(QStringLiteral("SELECT max(Sort) AS m FROM ") + classTable(kind));
+    return int(maximum.integer(0, QStringLiteral("m")) + 1);
+}
+
+void renameClass(Database& db, Kind kind, qint64 id, const QString& name, int sort) {
+    db.execute(QStringLiteral("UPDATE ") + classTable(kind) +
+                   QStringLiteral(" SET Name = ?, Sort = ? WHERE ID = ?"),
+               {name, sort, id});
+}
 
 bool hasDrawnSuppliers(Database& db, Kind kind, qint64 id) {
     return !db.query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + supplierColumn(kind) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -12,6 +13,26 @@ class Database;
 namespace ClassStore {
 
 enum class Kind { Big, Small };
+
+struct ClassRow {
+    qint64 id = 0;
+    QString name;
+    qint64 sort = 0;
+    qint64 bigClass = 0; // a small class's big class; 0 for a big class
+};
+
+// The classes in the tree's order: by Sort, then by ID.
+QList<ClassRow> classesInTreeOrder(Database& db, Kind kind);
+// The big classes by ID.
+QList<ClassRow> bigClassesById(Database& db);
+// The small classes of `bigClass` by ID.
+QList<ClassRow> smallClassesById(Database& db, qint64 bigClass);
+
+// The Sort a new class of the kind is offered: one past the largest (1 when there is none).
+int nextSort(Database& db, Kind kind);
+
+// Gives the class a new name and Sort.
+void renameClass(Database& db, Kind kind, qint64 id, const QString& name, int sort);
 
 // Whether a supplier of the class was drawn for a project; a big class counts
 // the suppliers of its small classes too.

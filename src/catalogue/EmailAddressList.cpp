@@ -27,31 +27,19 @@ void report(const AppError& error, const QString& sql, QProgressBar* progressBar
 } // namespace
 
 Lists collect(const QString& sql, const QVariantList& params, QProgressBar* progressBar) {
-    if (sql.trimmed().isEmpty())
-        throw AppError(QStringLiteral("当前没有供应商列表，请先查询供应商。"), programTitle, -1);
-    const RecordSet rows = dbConn->query(sql, params);
-    if (progressBar) {
-        progressBar->setRange(0, int(std::min<qint64>(rows.rowCount() + 1, INT_MAX)));
-        progressBar->setValue(0);
-        progressBar->show();
-    }
-    Lists lists;
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+    if (!progressBar)
+        return SupplierEmailAddresses::collect(*dbConn, sql, params);
+    return SupplierEmailAddresses::collect(*dbConn, sql, params, [progressBar](qint64 done, qint64 total) {
+        if (done == 0) {
+            progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
+            progressBar->setValue(0);
+            progressBar->show();
+            return;
+        }
+        progressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
         // Keeps the window painting while a long list is read.
-        if (progressBar && (row % 64 == 0 || row + 1 == rows.rowCount())) {
-            progressBar->setValue(int(std::min<qint64>(row + 1, INT_MAX)));
-            QCoreApplication::processEvents();
-        }
-        const QString name = rows.text(row, QStringLiteral("Name"));
-        const QString email = rows.text(row, QStringLiteral("Email"));
-        if (email.trimmed().isEmpty()) {
-            lists.names += name + QLatin1Char(';');
-        } else {
-            lists.addresses += name + QLatin1Char('<') + email + QStringLiteral(">;");
-            lists.bareAddresses += email + QLatin1Char(';');
-        }
-    }
-    return lists;
+        QCoreApplication::processEvents();
+    });
 }
 
 void show(QWidget* owner, const Lists& lists) {

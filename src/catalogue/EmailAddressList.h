@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SupplierEmailAddresses.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -9,12 +11,7 @@ class QWidget;
 // Collecting the e-mail addresses of a list of suppliers for frmEmailAddress.
 namespace EmailAddressList {
 
-// Entries all end with ";" and follow the rows' order.
-struct Lists {
-    QString addresses;     // Name<Email>; for each supplier with an address
-    QString bareAddresses; // Email; for each supplier with an address
-    QString names;         // Name; for each supplier without one
-};
+using Lists = SupplierEmailAddresses::Lists;
 
 // Reads the rows of `sql` (a query on Supplier with its bound values) and
 // builds the lists, counting the rows on `progressBar` when one is given.

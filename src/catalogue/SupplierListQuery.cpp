@@ -61,6 +61,14 @@ Page page(qint64 total, qint64 perPage, qint64 requestedPage) {
     return result;
 }
 
+qint64 count(Database& db, const SqlQuery& query) {
+    return db
+        .query(QStringLiteral("SELECT count(*) AS n ") + query.from() + QStringLiteral(" WHERE ") +
+                   query.where,
+               query.params)
+        .integer(0, QStringLiteral("n"));
+}
+
 std::vector<qint64> pageIds(Database& db, const SqlQuery& query, qint64 total, const Page& page) {
     std::vector<qint64> ids;
     if (page.rows <= 0)
@@ -111,7 +119,7 @@ void forEachSupplier(Database& db, const qint64* ids, size_t count, const QStrin
     // A run of consecutive IDs is one range of the table; anything else a list of IDs.
     if (ids[count - 1] - ids[0] == qint64(count) - 1) {
         db.forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID ASC"),
-                               {ids[0], ids[count - 1]}, each);
+                          {ids[0], ids[count - 1]}, each);
         return;
     }
     forEachRowOfIds(db, select + QStringLiteral("ID IN (%1) ORDER BY ID ASC"), ids, count, visit);
@@ -126,20 +134,20 @@ RecordSet readPage(Database& db, const SqlQuery& query, qint64 total, const Page
     const bool fromNewest = page.offset > total / 2;
     QVariantList params = query.params;
     params << page.rows << (fromNewest ? total - page.offset - page.rows : page.offset);
-    const RecordSet ids = db.query(
-        QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
-            (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
-            QStringLiteral(" LIMIT ? OFFSET ?"),
-        params);
+    const RecordSet ids =
+        db.query(QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
+                     (fromNewest ? QStringLiteral(" ORDER BY ID DESC") : QStringLiteral(" ORDER BY ID ASC")) +
+                     QStringLiteral(" LIMIT ? OFFSET ?"),
+                 params);
     if (ids.isEmpty())
         return {};
     const qint64 first = ids.integer(fromNewest ? ids.rowCount() - 1 : 0, QStringLiteral("ID"));
     const qint64 last = ids.integer(fromNewest ? 0 : ids.rowCount() - 1, QStringLiteral("ID"));
     QVariantList rangeParams{first, last};
     rangeParams += query.params;
-    return db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN ? AND ? AND (") +
-                             query.where + QStringLiteral(") ORDER BY ID ASC"),
-                         rangeParams);
+    return db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN ? AND ? AND (") + query.where +
+                        QStringLiteral(") ORDER BY ID ASC"),
+                    rangeParams);
 }
 
 PagingState pagingState(qint64 page, qint64 pageCount) {

@@ -34,6 +34,9 @@ struct Page {
 };
 Page page(qint64 total, qint64 perPage, qint64 requestedPage);
 
+// How many suppliers the query finds.
+qint64 count(Database& db, const SqlQuery& query);
+
 // The rows of one page in ascending ID order.
 RecordSet readPage(Database& db, const SqlQuery& query, qint64 total, const Page& page);
 

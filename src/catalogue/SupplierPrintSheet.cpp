@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "MessageBox.h"
+#include "SupplierSheetStore.h"
 #include "Workbook.h"
 
 #include <QFileInfo>
@@ -64,23 +65,9 @@ void writeText(Worksheet& sheet, int row, int column, const RecordSet& supplier,
         sheet.setText(row, column, value.toString());
 }
 
-// The Name of the row `id` names in `table`; false when there is none (or no id).
-bool lookUp(const QString& table, const QVariant& id, QString* name) {
-    if (id.isNull())
-        return false;
-    // The table names are the program's own; only the id comes from the data.
-    const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT Name FROM %1 WHERE ID = ? LIMIT 1").arg(table), {id});
-    if (rows.isEmpty())
-        return false;
-    *name = rows.text(0, QStringLiteral("Name"));
-    return true;
-}
-
 void writeLookUp(Worksheet& sheet, int row, int column, const QString& table, const QVariant& id) {
-    QString name;
-    if (lookUp(table, id, &name))
-        sheet.setText(row, column, name);
+    if (const std::optional<QString> name = SupplierSheetStore::referenceName(*dbConn, table, id))
+        sheet.setText(row, column, *name);
 }
 
 void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& propertyTitles,
@@ -116,9 +103,9 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
     // Registered capital: the amount, then its currency after "万 ".
     if (!value("Money").isNull())
         sheet.setNumber(6, 4, value("Money").toDouble());
-    QString currency;
-    if (lookUp(QStringLiteral("moneyType"), value("moneyType"), &currency))
-        sheet.setText(6, 4, sheet.text(6, 4) + QStringLiteral("万 ") + currency);
+    if (const std::optional<QString> currency =
+            SupplierSheetStore::referenceName(*dbConn, QStringLiteral("moneyType"), value("moneyType")))
+        sheet.setText(6, 4, sheet.text(6, 4) + QStringLiteral("万 ") + *currency);
 
     for (int i = 0; i < 6; ++i) {
         const int fieldRow = 13 + kPairRow[i];
@@ -148,23 +135,13 @@ void print(qint64 supplierID) {
     Workbook workbook = Workbook::open(templatePath);
     Worksheet& sheet = workbook.worksheet(QStringLiteral("supplier"));
 
-    QStringList propertyTitles(6);
-    QStringList fieldLabels(6);
-    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-    if (!settings.isEmpty()) {
-        for (int i = 0; i < 6; ++i) {
-            propertyTitles[i] = settings.text(0, QStringLiteral("Pro%1Name").arg(i + 1));
-            fieldLabels[i] = settings.text(0, QStringLiteral("SupplierU%1Name").arg(i + 1));
-        }
-    }
-
-    const RecordSet supplier =
-        dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {supplierID});
+    const SupplierSheetStore::Labels labels = SupplierSheetStore::labels(*dbConn);
+    const RecordSet supplier = SupplierSheetStore::supplier(*dbConn, supplierID);
     if (supplier.isEmpty()) {
         MessageBox::show(QStringLiteral("没有找到该供应商的相关信息"));
         return;
     }
-    fillSheet(sheet, supplier, propertyTitles, fieldLabels);
+    fillSheet(sheet, supplier, labels.propertyTitles, labels.fieldLabels);
 
     if (tempPath.isEmpty())
         throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);

@@ -65,12 +65,7 @@ void frmMain::showList(qint64& thePage) {
             matching = SupplierSearchIndex::shared().matchingIds(*held);
         else
             SupplierSearchIndex::shared().prepare();
-        const qint64 total = matching ? qint64(matching->size())
-                                      : dbConn
-                                            ->query(QStringLiteral("SELECT count(*) AS n ") + query.from() +
-                                                        QStringLiteral(" WHERE ") + query.where,
-                                                    query.params)
-                                            .integer(0, QStringLiteral("n"));
+        const qint64 total = matching ? qint64(matching->size()) : SupplierListQuery::count(*dbConn, query);
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         pageCount = page.pageCount;

@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "ListColumns.h"
 #include "ListSearchBar.h"
+#include "MainWindowSettingsStore.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "PicturePanel.h"
@@ -148,9 +149,8 @@ bool frmMain::loadWindow(frmLogin* login) {
             m_loading = false;
             return false;
         }
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT Caption FROM publicSet LIMIT 1"));
-        if (!settings.isEmpty()) {
-            softCaption = settings.text(0, QStringLiteral("Caption"));
+        if (const std::optional<QString> caption = MainWindowSettingsStore::caption(*dbConn)) {
+            softCaption = *caption;
             changeCaption(softCaption);
         }
         fillSearchBar();
@@ -193,25 +193,24 @@ bool frmMain::loadWindow(frmLogin* login) {
 }
 
 bool frmMain::loadUserSettings() {
-    const RecordSet user =
-        dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
-    if (user.isEmpty()) {
+    const std::optional<MainWindowSettingsStore::StoredView> stored =
+        MainWindowSettingsStore::view(*dbConn, currUserName);
+    if (!stored) {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
     }
-    userSettings = UserSettings::fromRow(user);
+    userSettings = stored->settings;
     // Values outside their range fall back to the defaults rather than ending the load.
-    const qint64 show = user.integer(0, QStringLiteral("Show"));
+    const qint64 show = stored->show;
     m_Show_Click(show >= 0 && show <= 3 ? int(show) : 3);
     if (userSettings.menuStyle < 0 || userSettings.menuStyle > 5)
         userSettings.menuStyle = 0;
     m_menuStyle_Click(userSettings.menuStyle);
-    command(QStringLiteral("m_Hot"))->setChecked(user.integer(0, QStringLiteral("Hot")) == 0);
+    command(QStringLiteral("m_Hot"))->setChecked(stored->hotOff);
     m_Hot_Click();
-    command(QStringLiteral("m_GridLines"))->setChecked(user.integer(0, QStringLiteral("GridLines")) == 0);
+    command(QStringLiteral("m_GridLines"))->setChecked(stored->gridLinesOff);
     m_GridLines_Click();
-    m_splitterLeft =
-        user.isNull(0, QStringLiteral("Left")) ? 2350 : user.value(0, QStringLiteral("Left")).toDouble();
+    m_splitterLeft = stored->left.value_or(2350);
     setSplitterLeftTwips(m_splitterLeft);
     return true;
 }
@@ -244,49 +243,13 @@ void frmMain::storeSettings() {
             break;
         }
     }
-    const UserSettings& s = userSettings;
-    Transaction transaction(*dbConn);
-    dbConn->execute(
-        QStringLiteral(
-            "UPDATE Users SET GridLines = ?, Hot = ?, showLogSearch = ?, perPageLog = ?, showMainSearch = ?, "
-            "perPageMain = ?, showHistorySearch = ?, perPageHistory = ?, menuStyle = ?, showBack = ?, "
-            "hisDblClick = ?, backPicture = ?, \"Left\" = ?, HistoryLeft = ?, HistoryTop = ?, "
-            "HistoryHeight = ?, HistoryWidth = ?, HistoryWS = ?, ConfirmLeft = ?, ConfirmTop = ?, "
-            "ConfirmHeight = ?, ConfirmWidth = ?, ConfirmWS = ?, LogLeft = ?, LogTop = ?, LogHeight = ?, "
-            "LogWidth = ?, LogWS = ? WHERE Name = ?"),
-        {command(QStringLiteral("m_GridLines"))->isChecked(),
-         command(QStringLiteral("m_Hot"))->isChecked(),
-         s.showLogSearch,
-         s.perPageLog,
-         s.showMainSearch,
-         s.perPageMain,
-         s.showHistorySearch,
-         s.perPageHistory,
-         s.menuStyle,
-         s.showBack,
-         s.hisDblClick,
-         s.backPicture,
-         double(splitterLeftTwips()),
-         s.HistoryLeft,
-         s.HistoryTop,
-         s.HistoryHeight,
-         s.HistoryWidth,
-         s.HistoryWS,
-         s.ConfirmLeft,
-         s.ConfirmTop,
-         s.ConfirmHeight,
-         s.ConfirmWidth,
-         s.ConfirmWS,
-         s.LogLeft,
-         s.LogTop,
-         s.LogHeight,
-         s.LogWidth,
-         s.LogWS,
-         currUserName});
-    if (show >= 0)
-        dbConn->execute(QStringLiteral("UPDATE Users SET Show = ? WHERE Name = ?"), {show, currUserName});
-    saveListColumns(QStringLiteral("Supplier"), lstView);
-    transaction.commit();
+    MainWindowSettingsStore::ViewToStore view;
+    view.gridLines = command(QStringLiteral("m_GridLines"))->isChecked();
+    view.hot = command(QStringLiteral("m_Hot"))->isChecked();
+    view.left = double(splitterLeftTwips());
+    view.show = show;
+    MainWindowSettingsStore::store(*dbConn, currUserName, userSettings, view,
+                                   [this] { saveListColumns(QStringLiteral("Supplier"), lstView); });
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

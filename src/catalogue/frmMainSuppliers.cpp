@@ -7,6 +7,7 @@
 #include "InputChecks.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
+#include "SupplierBatchStore.h"
 #include "SupplierListView.h"
 
 #include <QAction>
@@ -16,16 +17,6 @@ namespace {
 
 const QString kClassGone = QStringLiteral(
     "所选的类别已被删除（可能由另一个正在运行的程序删除），没有粘贴任何供应商。请刷新后重新选择类别。");
-
-// Read inside the caller's transaction; 0 stands for no class and needs no row.
-bool classesExist(qint64 bigClass, qint64 smallClass) {
-    if (bigClass != 0 &&
-        dbConn->query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
-        return false;
-    return smallClass == 0 ||
-           !dbConn->query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
-                .isEmpty();
-}
 
 } // namespace
 
@@ -173,28 +164,7 @@ void frmMain::pasteSuppliers() {
         return;
     bool classGone = false;
     try {
-        Transaction transaction(*dbConn);
-        // Another copy of the program may have deleted the class meanwhile: copies must not point at nothing.
-        classGone = !classesExist(currBig, currSmall);
-        if (!classGone) {
-            // The supplier's own data (the columns after ID and the class and state columns) is copied;
-            // class, state and counters are the paste's. A supplier that is gone copies nothing.
-            static const QString copied =
-                QStringLiteral("Name, Code, Star, Province, City, foundDate, "
-                               "copProperty, Money, moneyType, ZhuCeHao, taxNo, Bank, "
-                               "bankAccount, copoPerson, copoPersonDuty, Chairman, "
-                               "Address, Zip, Tel1, Fax1, Http, contactPerson, "
-                               "contactPersonDuty, Tel2, Fax2, Mobile, Email, U1, U2, "
-                               "U3, U4, U5, U6, Pro1, Pro2, Pro3, Pro4, Pro5, "
-                               "Pro6, Introduce, Bound, Memo, Reserved");
-            for (const qint64 id : std::as_const(clipboardIDs))
-                dbConn->execute(
-                    QStringLiteral("INSERT INTO Supplier (") + copied +
-                        QStringLiteral(", bigClass, smallClass, selNum, absentNum, Enabled) SELECT ") +
-                        copied + QStringLiteral(", ?, ?, 0, 0, 1 FROM Supplier WHERE ID = ?"),
-                    {currBig, currSmall, id});
-            transaction.commit();
-        }
+        classGone = !SupplierBatchStore::pasteCopies(*dbConn, clipboardIDs, currBig, currSmall);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -219,20 +189,8 @@ void frmMain::deleteSuppliers() {
         return;
     QString refused;
     try {
-        Transaction transaction(*dbConn);
-        for (const qint64 id : ids) {
-            const RecordSet row =
-                dbConn->query(QStringLiteral("SELECT ID, Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
-            if (row.isEmpty())
-                continue; // already gone: the others are still deleted
-            const RecordSet drawn =
-                dbConn->query(QStringLiteral("SELECT ID FROM P_S WHERE Supplier = ? LIMIT 1"), {id});
-            if (drawn.isEmpty())
-                dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = ?"), {id});
-            else
-                refused += row.text(0, QStringLiteral("Name")) + u';';
-        }
-        transaction.commit();
+        for (const QString& name : SupplierBatchStore::deleteUndrawn(*dbConn, ids))
+            refused += name + u';';
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -261,13 +219,10 @@ void frmMain::showClipboard() {
             return;
         }
         QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
-        for (const qint64 id : std::as_const(clipboardIDs)) {
-            const RecordSet row =
-                dbConn->query(QStringLiteral("SELECT Name FROM Supplier WHERE ID = ? LIMIT 1"), {id});
-            if (!row.isEmpty())
-                text += QStringLiteral("%1").arg(id, 4, 10, QChar(u'0')) + QString(7, u' ') +
-                        row.text(0, QStringLiteral("Name")) + u'\n';
-        }
+        for (const SupplierBatchStore::NamedSupplier& supplier :
+             SupplierBatchStore::names(*dbConn, clipboardIDs))
+            text += QStringLiteral("%1").arg(supplier.id, 4, 10, QChar(u'0')) + QString(7, u' ') +
+                    supplier.name + u'\n';
         text += u'\n';
         MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
     } catch (const AppError& error) {

@@ -84,22 +84,15 @@ void frmMain::showTree() {
         TreeView->clear();
         m_nodeOrder.clear();
         QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
-        const RecordSet bigClasses =
-            dbConn->query(QStringLiteral("SELECT * FROM BigClass ORDER BY Sort ASC, ID ASC"));
-        for (qint64 row = 0; row < bigClasses.rowCount(); ++row)
-            addNode(root, bigClasses.text(row, QStringLiteral("ID")) + u'B',
-                    bigClasses.text(row, QStringLiteral("Name")),
-                    bigClasses.integer(row, QStringLiteral("Sort")));
-        const RecordSet smallClasses =
-            dbConn->query(QStringLiteral("SELECT * FROM SmallClass ORDER BY Sort ASC, ID ASC"));
-        for (qint64 row = 0; row < smallClasses.rowCount(); ++row) {
+        for (const ClassStore::ClassRow& big : ClassStore::classesInTreeOrder(*dbConn, ClassStore::Kind::Big))
+            addNode(root, QString::number(big.id) + u'B', big.name, big.sort);
+        for (const ClassStore::ClassRow& small :
+             ClassStore::classesInTreeOrder(*dbConn, ClassStore::Kind::Small)) {
             // A small class whose big class is gone is left out; the others still show.
-            QTreeWidgetItem* parent = nodeByKey(smallClasses.text(row, QStringLiteral("BigClass")) + u'B');
+            QTreeWidgetItem* parent = nodeByKey(QString::number(small.bigClass) + u'B');
             if (!parent)
                 continue;
-            addNode(parent, smallClasses.text(row, QStringLiteral("ID")) + u'S',
-                    smallClasses.text(row, QStringLiteral("Name")),
-                    smallClasses.integer(row, QStringLiteral("Sort")));
+            addNode(parent, QString::number(small.id) + u'S', small.name, small.sort);
         }
         root->setExpanded(true);
     } catch (const AppError& error) {
@@ -262,8 +255,7 @@ void frmMain::m_addBigClass_Click() {
     if (!requireLevel(SeniorOperator))
         return;
     try {
-        const RecordSet maximum = dbConn->query(QStringLiteral("SELECT max(Sort) AS m FROM BigClass"));
-        int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
+        int sort = ClassStore::nextSort(*dbConn, ClassStore::Kind::Big);
         QString name;
         for (;;) {
             if (!askClassName(QStringLiteral("请输入大类的名称(&N):"), QStringLiteral("增加大类"), name,
@@ -284,8 +276,7 @@ void frmMain::m_addSmallClass_Click() {
     if (!requireLevel(SeniorOperator) || !m_bigNode || currBig == 0)
         return;
     try {
-        const RecordSet maximum = dbConn->query(QStringLiteral("SELECT max(Sort) AS m FROM SmallClass"));
-        int sort = int(maximum.integer(0, QStringLiteral("m")) + 1);
+        int sort = ClassStore::nextSort(*dbConn, ClassStore::Kind::Small);
         QString name;
         for (;;) {
             if (!askClassName(QStringLiteral("请输入小类的名称(&N):"), QStringLiteral("增加小类"), name,
@@ -326,9 +317,8 @@ void frmMain::renameClass() {
             continue;
         }
         try {
-            dbConn->execute(big ? QStringLiteral("UPDATE BigClass SET Name = ?, Sort = ? WHERE ID = ?")
-                                : QStringLiteral("UPDATE SmallClass SET Name = ?, Sort = ? WHERE ID = ?"),
-                            {name, sort, idOf(m_currNode)});
+            ClassStore::renameClass(*dbConn, big ? ClassStore::Kind::Big : ClassStore::Kind::Small,
+                                    idOf(m_currNode), name, sort);
             m_currNode->setText(0, name);
             m_currNode->setData(0, Qt::UserRole, sort);
         } catch (const AppError& error) {

@@ -10,6 +10,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RtfWriter.h"
+#include "SupplierCounts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,19 +45,6 @@ QTextBlockFormat aligned(Qt::Alignment alignment) {
     QTextBlockFormat format;
     format.setAlignment(alignment);
     return format;
-}
-
-// Suppliers per class id, from one grouped count.
-QHash<qint64, qint64> countsBy(const QString& column) {
-    QHash<qint64, qint64> counts;
-    const RecordSet rows = dbConn->query(
-        QStringLiteral("SELECT %1 AS ClassID, COUNT(*) AS n FROM Supplier GROUP BY %1").arg(column));
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        if (!rows.isNull(row, QStringLiteral("ClassID")))
-            counts.insert(rows.integer(row, QStringLiteral("ClassID")),
-                          rows.integer(row, QStringLiteral("n")));
-    }
-    return counts;
 }
 
 // The embossed name: a grey label with a white one 1 pixel (15 twips) up and to the left of it.
@@ -179,26 +167,18 @@ void frmStat::writeReport() {
     // The body is inserted as it grows, so that a failed count leaves the lines before it.
     const QTextCharFormat body = characterFormat(song, 7);
     cursor.insertText(kSeparator + QStringLiteral("\n"), body);
-    const qint64 total =
-        dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier")).integer(0, QStringLiteral("n"));
+    const qint64 total = SupplierCounts::total(*dbConn);
     cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(total), body);
-    const RecordSet bigClasses = dbConn->query(QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY ID"));
-    cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.rowCount()), body);
-    const QHash<qint64, qint64> perBigClass = countsBy(QStringLiteral("bigClass"));
-    const QHash<qint64, qint64> perSmallClass = countsBy(QStringLiteral("smallClass"));
-    for (qint64 row = 0; row < bigClasses.rowCount(); ++row) {
-        const qint64 id = bigClasses.integer(row, QStringLiteral("ID"));
-        cursor.insertText(QStringLiteral("  · %1 共 %2 个\n")
-                              .arg(bigClasses.text(row, QStringLiteral("Name")))
-                              .arg(perBigClass.value(id)),
+    const QList<ClassStore::ClassRow> bigClasses = ClassStore::bigClassesById(*dbConn);
+    cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.size()), body);
+    const QHash<qint64, qint64> perBigClass = SupplierCounts::perClass(*dbConn, ClassStore::Kind::Big);
+    const QHash<qint64, qint64> perSmallClass = SupplierCounts::perClass(*dbConn, ClassStore::Kind::Small);
+    for (const ClassStore::ClassRow& big : bigClasses) {
+        cursor.insertText(QStringLiteral("  · %1 共 %2 个\n").arg(big.name).arg(perBigClass.value(big.id)),
                           body);
-        const RecordSet smallClasses = dbConn->query(
-            QStringLiteral("SELECT ID, Name FROM SmallClass WHERE BigClass = ? ORDER BY ID"), {id});
-        for (qint64 small = 0; small < smallClasses.rowCount(); ++small)
+        for (const ClassStore::ClassRow& small : ClassStore::smallClassesById(*dbConn, big.id))
             cursor.insertText(
-                QStringLiteral("      · %1 ( %2 )\n")
-                    .arg(smallClasses.text(small, QStringLiteral("Name")))
-                    .arg(perSmallClass.value(smallClasses.integer(small, QStringLiteral("ID")))),
+                QStringLiteral("      · %1 ( %2 )\n").arg(small.name).arg(perSmallClass.value(small.id)),
                 body);
     }
     cursor.insertText(kSeparator, body);
