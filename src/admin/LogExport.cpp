@@ -4,9 +4,7 @@
 #include "frmOutData.h"
 
 ExportSource logExportSource(const LogQuery& query) {
-    return {QStringLiteral("SELECT * FROM Log WHERE ") + query.condition() +
-                QStringLiteral(" ORDER BY ID ASC"),
-            query.values()};
+    return {query.oldestFirstText(), query.values()};
 }
 
 void registerLogExport() {

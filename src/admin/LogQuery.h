@@ -25,4 +25,9 @@ struct LogQuery : OwnedQuery {
     QString selectText() const {
         return QStringLiteral("SELECT * FROM Log WHERE ") + condition() + newestFirst();
     }
+
+    // Every entry of the list, the first entry first, as its export writes them.
+    QString oldestFirstText() const {
+        return QStringLiteral("SELECT * FROM Log WHERE ") + condition() + QStringLiteral(" ORDER BY ID ASC");
+    }
 };

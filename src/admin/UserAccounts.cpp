@@ -31,6 +31,17 @@ QString levelText(qint64 level) {
     }
 }
 
+QList<Listed> accountsByLastLogin(Database& db) {
+    const RecordSet users = db.query(QStringLiteral("SELECT * FROM Users ORDER BY lastLogin DESC"));
+    QList<Listed> accounts;
+    accounts.reserve(users.rowCount());
+    for (qint64 row = 0; row < users.rowCount(); ++row)
+        accounts << Listed{
+            users.text(row, QStringLiteral("Name")).trimmed(), users.integer(row, QStringLiteral("Class")),
+            users.integer(row, QStringLiteral("loginCount")), users.text(row, QStringLiteral("lastLogin"))};
+    return accounts;
+}
+
 Outcome addAccount(Database& db, const QString& name, int level, const QString& password) {
     // Hashing is slow: done before the data file is locked.
     const QString hashed = PasswordHash::hash(password);

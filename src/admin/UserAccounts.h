@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,16 @@ namespace UserAccounts {
 
 // "1-初级操作员", "2-高级操作员", "3-超级管理员"; the digit alone for any other level.
 QString levelText(qint64 level);
+
+// One row of the account list.
+struct Listed {
+    QString name; // trimmed
+    qint64 level = 0;
+    qint64 loginCount = 0;
+    QString lastLogin;
+};
+// Every account, the last to log in first.
+QList<Listed> accountsByLastLogin(Database& db);
 
 enum class Outcome { Done, NameTaken, NotFound, WrongOldPassword };
 

@@ -210,17 +210,16 @@ bool frmUsers::permitted(int targetLevel) {
 
 void frmUsers::showUsers() {
     lstView->clear();
-    const RecordSet users = dbConn->query(QStringLiteral("SELECT * FROM Users ORDER BY lastLogin DESC"));
+    const QList<UserAccounts::Listed> users = UserAccounts::accountsByLastLogin(*dbConn);
     const QIcon icon = MenuIcons::icon(QStringLiteral("USERS"));
-    for (qint64 row = 0; row < users.rowCount(); ++row) {
+    for (const UserAccounts::Listed& user : users) {
         auto* item = new QTreeWidgetItem(lstView);
-        const qint64 level = users.integer(row, QStringLiteral("Class"));
         item->setIcon(0, icon);
-        item->setText(0, users.text(row, QStringLiteral("Name")).trimmed());
-        item->setData(1, Qt::UserRole, level);
-        item->setText(1, UserAccounts::levelText(level));
-        item->setText(2, QString::number(users.integer(row, QStringLiteral("loginCount"))));
-        item->setText(3, users.text(row, QStringLiteral("lastLogin")));
+        item->setText(0, user.name);
+        item->setData(1, Qt::UserRole, user.level);
+        item->setText(1, UserAccounts::levelText(user.level));
+        item->setText(2, QString::number(user.loginCount));
+        item->setText(3, user.lastLogin);
         for (int column = 0; column < lstView->columnCountOfHeaders(); ++column)
             item->setTextAlignment(column, ListView::qtAlignment(lstView->columnAt(column).alignment));
     }

@@ -28,6 +28,12 @@ struct SqlQuery {
     QString selectText() const {
         return QStringLiteral("SELECT * FROM Supplier WHERE ") + where + QStringLiteral(" ORDER BY ID DESC");
     }
+
+    // Every row, the oldest supplier first, with the named index, as the export writes them.
+    QString oldestFirstText() const {
+        return QStringLiteral("SELECT * ") + from() + QStringLiteral(" WHERE ") + where +
+               QStringLiteral(" ORDER BY ID ASC");
+    }
 };
 
 // Escapes the LIKE wildcards of a typed word and wraps it for "contains";

@@ -9,6 +9,15 @@ namespace ChoiceList {
 
 void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariantList& params,
           const QString& firstEntry, bool trimNames) {
+    // Emptied before the read, so that a failed read leaves no stale entries to choose.
+    const QSignalBlocker blocker(box);
+    box->clear();
+    ids.clear();
+    fill(box, ids, ChoiceListQuery::read(*dbConn, sql, params), firstEntry, trimNames);
+}
+
+void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choice>& choices,
+          const QString& firstEntry, bool trimNames) {
     const QSignalBlocker blocker(box);
     box->clear();
     ids.clear();
@@ -16,11 +25,9 @@ void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariant
         box->addItem(firstEntry);
         ids << 0;
     }
-    const RecordSet rows = dbConn->query(sql, params);
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        const QString name = rows.text(row, QStringLiteral("Name"));
-        box->addItem(trimNames ? name.trimmed() : name);
-        ids << rows.integer(row, QStringLiteral("ID"));
+    for (const ChoiceListQuery::Choice& choice : choices) {
+        box->addItem(trimNames ? choice.name.trimmed() : choice.name);
+        ids << choice.id;
     }
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChoiceListQuery.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -16,9 +18,11 @@ namespace ChoiceList {
 void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariantList& params = {},
           const QString& firstEntry = QString(), bool trimNames = false);
 
-// The cities of one province (bound); none for province 0.
-inline const QString kCitiesOfProvince = QStringLiteral(
-    "SELECT ID, Name FROM City WHERE Province = ? AND Province <> 0 ORDER BY Sort ASC, ID ASC");
+// The same with the entries already read.
+void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choice>& choices,
+          const QString& firstEntry = QString(), bool trimNames = false);
+
+using ChoiceListQuery::kCitiesOfProvince;
 
 // The ID at the chosen position, 0 when nothing (or the first, blank entry) is chosen.
 qint64 chosenId(const QComboBox* box, const QList<qint64>& ids);

@@ -5,11 +5,11 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ControlName.h"
-#include "DateTimeText.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "InputChecks.h"
+#include "LoginAccounts.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "PasswordHash.h"
@@ -185,31 +185,25 @@ void frmLogin::allowLogin() {
 bool frmLogin::loadWindow() {
     frmLoginEnd = true;
     try {
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-        if (settings.isEmpty())
-            throw AppError(QStringLiteral("公共设置（publicSet）中没有记录。"), QStringLiteral("Tenvora"),
-                           -1);
-        const QString version = settings.text(0, QStringLiteral("Version"));
-        if (!version.isEmpty() && version != softVersion)
+        const LoginAccounts::ScreenSettings settings = LoginAccounts::screenSettings(*dbConn);
+        if (!settings.version.isEmpty() && settings.version != softVersion)
             MessageBox::warning(
                 QStringLiteral("数据库的版本低于软件版本，此种情况软件很可能无法正常运行！"
                                "请备份数据后，再使用软件的升级功能进行升级数据库到当前软件版本格式！"));
         // A picture number outside the nine shows the first picture.
-        const int stored = int(settings.integer(0, QStringLiteral("loginPic")));
+        const int stored = int(settings.loginPicture);
         for (QAction* item : pic)
             item->setChecked(false);
         m_pictureIndex = -1;
         pic_Click(stored >= 0 && stored < 9 ? stored : 0);
 
-        const RecordSet users =
-            dbConn->query(QStringLiteral("SELECT Name FROM Users ORDER BY lastLogin DESC"));
+        const QStringList users = LoginAccounts::namesByLastLogin(*dbConn);
         if (users.isEmpty()) {
             MessageBox::error(QStringLiteral("无法读取用户信息！"));
             ProgramEnd::request(1);
             return false;
         }
-        for (qint64 row = 0; row < users.rowCount(); ++row)
-            comUsers->addItem(users.text(row, QStringLiteral("Name")));
+        comUsers->addItems(users);
         comUsers->setCurrentIndex(0);
 
         winPath = QStringLiteral("/usr/bin"); // where the desktop keeps its programs
@@ -243,9 +237,8 @@ void frmLogin::cmd_OK_Click() {
         return;
     }
     try {
-        const RecordSet account =
-            dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ? LIMIT 1"), {name});
-        if (account.isEmpty()) {
+        const std::optional<LoginAccounts::Account> account = LoginAccounts::find(*dbConn, name);
+        if (!account) {
             refuse(QStringLiteral("不存在的用户！"), comUsers);
             return;
         }
@@ -256,16 +249,15 @@ void frmLogin::cmd_OK_Click() {
             return;
         }
         ProgressBar1->setValue(3);
-        const QString stored = account.text(0, QStringLiteral("Password"));
-        const bool isHash = PasswordHash::isHash(stored);
-        if (!PasswordRule::matches(stored, password)) {
+        const bool isHash = PasswordHash::isHash(account->password);
+        if (!PasswordRule::matches(account->password, password)) {
             refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
             writeLog(QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
                      LogWarning);
             return;
         }
         // The rights of every window are granted by level: an unknown level gets none.
-        const qint64 level = account.integer(0, QStringLiteral("Class"));
+        const qint64 level = account->level;
         if (level < JuniorOperator || level > SuperAdministrator) {
             refuse(QStringLiteral("该用户的级别无效，无法登录！请与超级管理员联系。"), comUsers);
             writeLog(QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"), LogWarning);
@@ -273,34 +265,17 @@ void frmLogin::cmd_OK_Click() {
         }
 
         setEnabled(false);
-        const QString storedName = account.text(0, QStringLiteral("Name")).trimmed();
+        const QString storedName = account->name;
         ProgressBar1->setVisible(true);
         ProgressBar1->setRange(1, 10);
         ProgressBar1->setValue(5);
 
-        if (account.isNull(0, QStringLiteral("loginCount")))
-            throw AppError(QStringLiteral("登录次数（loginCount）为空，无法登录。"),
-                           QStringLiteral("Tenvora"), -1);
-        qint64 loginCount = 0;
-        const QDateTime previous = dateTimeFromText(account.text(0, QStringLiteral("lastLogin")));
-        {
-            // The login is recorded first; a plain password from an older data file becomes a hash now.
-            // The count is raised in the data file, so that logins of two copies at once both count.
-            Transaction transaction(*dbConn);
-            dbConn->execute(QStringLiteral("UPDATE Users SET lastLogin = ?, loginCount = loginCount + 1 "
-                                           "WHERE Name = ?"),
-                            {dateTimeText(currentDateTime()), storedName});
-            const RecordSet counted = dbConn->query(
-                QStringLiteral("SELECT loginCount FROM Users WHERE Name = ? LIMIT 1"), {storedName});
-            if (counted.isEmpty() || counted.isNull(0, QStringLiteral("loginCount")))
-                throw AppError(QStringLiteral("登录次数（loginCount）为空，无法登录。"),
-                               QStringLiteral("Tenvora"), -1);
-            loginCount = counted.integer(0, QStringLiteral("loginCount"));
-            if (!isHash)
-                dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = ?"),
-                                {PasswordHash::hash(password), storedName});
-            transaction.commit();
-        }
+        if (!account->hasLoginCount)
+            throw LoginAccounts::missingLoginCount();
+        const QDateTime previous = account->lastLogin;
+        // The login is recorded first; a plain password from an older data file becomes a hash now.
+        const qint64 loginCount = LoginAccounts::recordLogin(
+            *dbConn, storedName, currentDateTime(), isHash ? std::nullopt : std::optional<QString>(password));
         currUserName = storedName;
         currUserLevel = int(level);
         currLoginCount = loginCount;
@@ -374,8 +349,7 @@ void frmLogin::m_Care_Click() {
 
 void frmLogin::storePictureChoice() {
     try {
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET Login_WS = 0, loginPic = ?"),
-                        {std::max(0, m_pictureIndex)});
+        LoginAccounts::storeLoginPicture(*dbConn, std::max(0, m_pictureIndex));
     } catch (const AppError&) {
         // The picture choice is a convenience: it is simply not stored.
     }

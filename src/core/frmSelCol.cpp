@@ -1,6 +1,7 @@
 #include "frmSelCol.h"
 
 #include "AppState.h"
+#include "ColumnLayoutStore.h"
 #include "ControlName.h"
 #include "Help.h"
 #include "HighlightedRow.h"
@@ -140,19 +141,17 @@ bool frmSelCol::SelCol(const QString& tableName, QWidget* parent) {
 
 void frmSelCol::fill(const QString& tableName) {
     m_filling = true;
-    const RecordSet rows =
-        dbConn->query(QStringLiteral("SELECT * FROM selCol WHERE TableName = ? AND userName = ? "
-                                     "ORDER BY Display DESC, Sort ASC, DSort ASC, ID ASC"),
-                      {tableName, currUserName});
+    const QList<ColumnLayoutStore::Column> rows =
+        ColumnLayoutStore::allColumns(*dbConn, tableName, currUserName);
     lstView->clear();
     m_marks.clear();
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        auto* item = new QListWidgetItem(rows.text(row, QStringLiteral("FieldMemo")).trimmed(), lstView);
+    for (const ColumnLayoutStore::Column& row : rows) {
+        auto* item = new QListWidgetItem(row.caption, lstView);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(rows.integer(row, QStringLiteral("Display")) != 0 ? Qt::Checked : Qt::Unchecked);
-        item->setData(IdRole, rows.value(row, QStringLiteral("ID")));
-        item->setData(WidthRole, int(rows.integer(row, QStringLiteral("Width"))));
-        m_marks.push_back(int(rows.integer(row, QStringLiteral("DSort"))));
+        item->setCheckState(row.displayed ? Qt::Checked : Qt::Unchecked);
+        item->setData(IdRole, row.id);
+        item->setData(WidthRole, row.width);
+        m_marks.push_back(row.defaultSort);
     }
     m_filling = false;
     m_currItem = 0;
@@ -284,9 +283,7 @@ void frmSelCol::onWidthEdited(const QString& text) {
 
 void frmSelCol::store(const std::function<void()>& writeRows) {
     try {
-        Transaction transaction(*dbConn);
         writeRows();
-        transaction.commit();
         m_result = true;
         accept();
     } catch (const AppError& error) {
@@ -297,15 +294,14 @@ void frmSelCol::store(const std::function<void()>& writeRows) {
 }
 
 void frmSelCol::cmdSure_Click() {
-    store([this] {
-        for (int position = 1; position <= lstView->count(); ++position) {
-            const QListWidgetItem* item = rowAt(position);
-            const bool shown = item->checkState() == Qt::Checked;
-            dbConn->execute(QStringLiteral("UPDATE selCol SET Width = ?, Sort = ?, Display = ? WHERE ID = ?"),
-                            {item->data(WidthRole).toInt(), shown ? position : markAt(position),
-                             shown ? 1 : 0, item->data(IdRole)});
-        }
-    });
+    QList<ColumnLayoutStore::Choice> choices;
+    for (int position = 1; position <= lstView->count(); ++position) {
+        const QListWidgetItem* item = rowAt(position);
+        const bool shown = item->checkState() == Qt::Checked;
+        choices << ColumnLayoutStore::Choice{item->data(IdRole).toLongLong(), item->data(WidthRole).toInt(),
+                                             shown ? position : markAt(position), shown};
+    }
+    store([&choices] { ColumnLayoutStore::storeChoices(*dbConn, choices); });
 }
 
 void frmSelCol::cmdOri_Click() {
@@ -313,13 +309,10 @@ void frmSelCol::cmdOri_Click() {
                          QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Question,
                          QStringLiteral("恢复默认"), QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    store([this] {
-        for (int position = 1; position <= lstView->count(); ++position)
-            dbConn->execute(
-                QStringLiteral(
-                    "UPDATE selCol SET Width = DWidth, Display = DDisplay, Sort = DSort WHERE ID = ?"),
-                {rowAt(position)->data(IdRole)});
-    });
+    QList<qint64> ids;
+    for (int position = 1; position <= lstView->count(); ++position)
+        ids << rowAt(position)->data(IdRole).toLongLong();
+    store([&ids] { ColumnLayoutStore::restoreDefaults(*dbConn, ids); });
 }
 
 bool frmSelCol::eventFilter(QObject* watched, QEvent* event) {

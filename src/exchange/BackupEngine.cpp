@@ -165,11 +165,15 @@ void removeStalePartials(const QString& folder, const QString& targetName) {
                                  QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
+bool savingUnderWay(const Database& db) {
+    return db.inTransaction();
+}
+
 void copyDataFile(Database& db, const QString& target, bool automatic) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
-    if (db.inTransaction())
+    if (savingUnderWay(db))
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());

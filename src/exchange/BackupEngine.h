@@ -25,6 +25,10 @@ QString backupText(const QString& target, bool automatic);
 // The box's text after a successful backup.
 QString successText(const QString& target, bool automatic);
 
+// Work still under way on the connection (an open transaction) that must finish
+// before the data file is copied or replaced.
+bool savingUnderWay(const Database& db);
+
 // True when `target` names the data file, one of its journal files or the
 // replacement file: a backup there would destroy the data it copies.
 bool isForbiddenTarget(const QString& target);

@@ -176,7 +176,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
         QFile::remove(stagedPath());
         return false;
     }
-    if (dbConn->inTransaction()) {
+    if (BackupEngine::savingUnderWay(*dbConn)) {
         QFile::remove(stagedPath());
         MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
         return false;

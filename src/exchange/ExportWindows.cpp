@@ -12,10 +12,7 @@ const QString kSupplierExport = QStringLiteral("Supplier");
 
 // The main window's current search, every row of it, oldest supplier first.
 ExportSource supplierSource(const frmMain& main) {
-    const SqlQuery& query = main.outSQL;
-    return {QStringLiteral("SELECT * ") + query.from() + QStringLiteral(" WHERE ") + query.where +
-                QStringLiteral(" ORDER BY ID ASC"),
-            query.params};
+    return {main.outSQL.oldestFirstText(), main.outSQL.params};
 }
 
 void openSupplierExport(frmMain* main) {
