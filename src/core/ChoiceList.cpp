@@ -9,11 +9,15 @@ namespace ChoiceList {
 
 void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariantList& params,
           const QString& firstEntry, bool trimNames) {
-    // Emptied before the read, so that a failed read leaves no stale entries to choose.
-    const QSignalBlocker blocker(box);
-    box->clear();
-    ids.clear();
-    fill(box, ids, ChoiceListQuery::read(*dbConn, sql, params), firstEntry, trimNames);
+    QList<ChoiceListQuery::Choice> choices;
+    try {
+        choices = ChoiceListQuery::read(*dbConn, sql, params);
+    } catch (...) {
+        // A failed read leaves no stale entries to choose, only the first entry.
+        fill(box, ids, {}, firstEntry, trimNames);
+        throw;
+    }
+    fill(box, ids, choices, firstEntry, trimNames);
 }
 
 void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choice>& choices,
