@@ -120,9 +120,9 @@ void frmInfo::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == m_lastProvince)
         return;
-    fillChoices(comCity, m_cityIDs,
-                RegionStore::citiesOf(*dbConn, ChoiceList::chosenId(comProvince, m_provinceIDs)),
-                QStringLiteral(""));
+    const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
+    emptyChoices(comCity, m_cityIDs);
+    fillChoices(comCity, m_cityIDs, RegionStore::citiesOf(*dbConn, province), QStringLiteral(""));
     m_lastProvince = position;
     setModified();
 }

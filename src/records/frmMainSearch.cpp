@@ -278,7 +278,9 @@ void frmMainSearch::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == lastProvince)
         return;
-    fillChoices(comCity, m_cityIDs, RegionStore::citiesOf(*dbConn, idAt(m_provinceIDs, position)), kIgnore);
+    const qint64 province = idAt(m_provinceIDs, position);
+    emptyChoices(comCity, m_cityIDs);
+    fillChoices(comCity, m_cityIDs, RegionStore::citiesOf(*dbConn, province), kIgnore);
     lastProvince = position;
 }
 
