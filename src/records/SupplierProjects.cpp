@@ -15,7 +15,8 @@ QList<Project> ofSupplier(Database& db, qint64 supplierId) {
         projects.append({rows.text(row, QStringLiteral("prjNo")), rows.text(row, QStringLiteral("Name")),
                          rows.integer(row, QStringLiteral("Confirm")) != 0,
                          rows.text(row, QStringLiteral("Address")), rows.text(row, QStringLiteral("pbTime")),
-                         rows.text(row, QStringLiteral("userName")), rows.text(row, QStringLiteral("rndTime"))});
+                         rows.text(row, QStringLiteral("userName")),
+                         rows.text(row, QStringLiteral("rndTime"))});
     }
     return projects;
 }

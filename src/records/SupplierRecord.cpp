@@ -69,7 +69,8 @@ bool classesExist(Database& db, qint64 bigClass, qint64 smallClass) {
         db.query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
         return false;
     return smallClass == 0 ||
-           !db.query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass}).isEmpty();
+           !db.query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
+                .isEmpty();
 }
 
 } // namespace
