@@ -1,5 +1,6 @@
 #include "SupplierRecord.h"
 
+#include "ClassStore.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -61,23 +62,9 @@ RecordSet row(Database& db, qint64 id) {
     return db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
 }
 
-namespace {
-
-// Read inside the save's transaction: another copy of the program may have deleted the class.
-bool classesExist(Database& db, qint64 bigClass, qint64 smallClass) {
-    if (bigClass != 0 &&
-        db.query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
-        return false;
-    return smallClass == 0 ||
-           !db.query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
-                .isEmpty();
-}
-
-} // namespace
-
 SaveOutcome save(Database& db, std::optional<qint64> id, const QVariantList& values) {
     Transaction transaction(db);
-    if (!classesExist(db, values.at(1).toLongLong(), values.at(2).toLongLong()))
+    if (!ClassStore::classesExist(db, values.at(1).toLongLong(), values.at(2).toLongLong()))
         return SaveOutcome::ClassGone;
     if (id) {
         if (!update(db, *id, values))
