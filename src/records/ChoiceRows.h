@@ -1,34 +1,19 @@
 #pragma once
 
-#include <QComboBox>
+#include "ChoiceList.h"
+
 #include <QList>
-#include <QSignalBlocker>
 #include <QString>
 
-// Empties a choice list and its IDs before a read that may fail, so that a
-// failed read leaves no stale entries to choose.
-inline void emptyChoices(QComboBox* box, QList<qint64>& ids) {
-    const QSignalBlocker blocker(box);
-    box->clear();
-    ids.clear();
-}
-
-// Replaces a choice list's entries with the names of a store's rows (each with
-// members `id` and `name`) and keeps their IDs by position; a non-null
-// `firstEntry` ("" or "==忽略==") stands first with ID 0. The list's own
-// handlers do not run; the first entry ends up chosen.
-template <typename Rows>
-void fillChoices(QComboBox* box, QList<qint64>& ids, const Rows& rows, const QString& firstEntry = QString(),
+// Fills a choice list through ChoiceList::fill from the rows a store's `read`
+// returns (each with members `id` and `name`). The list is emptied to its first
+// entry before the read, so that a failed read leaves no stale entries to choose.
+template <typename Read>
+void fillChoices(QComboBox* box, QList<qint64>& ids, Read read, const QString& firstEntry = QString(),
                  bool trimNames = false) {
-    emptyChoices(box, ids);
-    const QSignalBlocker blocker(box);
-    if (!firstEntry.isNull()) {
-        box->addItem(firstEntry);
-        ids << 0;
-    }
-    for (const auto& row : rows) {
-        box->addItem(trimNames ? row.name.trimmed() : row.name);
-        ids << row.id;
-    }
-    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    ChoiceList::fill(box, ids, QList<ChoiceListQuery::Choice>(), firstEntry, trimNames);
+    QList<ChoiceListQuery::Choice> choices;
+    for (const auto& row : read())
+        choices.append({row.id, row.name});
+    ChoiceList::fill(box, ids, choices, firstEntry, trimNames);
 }

@@ -580,7 +580,8 @@ void frmInfo::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        fillChoices(comProvince, m_provinceIDs, RegionStore::provinces(*dbConn), QStringLiteral(""));
+        fillChoices(
+            comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, QStringLiteral(""));
         {
             const QSignalBlocker blocker(comCity);
             m_cityIDs = {0};
@@ -588,7 +589,7 @@ void frmInfo::loadWindow() {
             comCity->setCurrentIndex(0);
         }
         fillChoices(comMoneyType, m_moneyTypeIDs,
-                    PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList));
+                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);

@@ -86,8 +86,9 @@ void frmInfo::listChosen(QComboBox* box) {
 }
 
 void frmInfo::fillProList(int index) {
-    fillChoices(comPro[size_t(index)], m_proIDs[size_t(index)], PropertyValueStore::values(*dbConn, index),
-                QStringLiteral(" "), true);
+    fillChoices(
+        comPro[size_t(index)], m_proIDs[size_t(index)],
+        [index] { return PropertyValueStore::values(*dbConn, index); }, QStringLiteral(" "), true);
 }
 
 void frmInfo::comBigClass_Click() {
@@ -121,8 +122,9 @@ void frmInfo::comProvince_Click() {
     if (position == m_lastProvince)
         return;
     const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
-    emptyChoices(comCity, m_cityIDs);
-    fillChoices(comCity, m_cityIDs, RegionStore::citiesOf(*dbConn, province), QStringLiteral(""));
+    fillChoices(
+        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); },
+        QStringLiteral(""));
     m_lastProvince = position;
     setModified();
 }

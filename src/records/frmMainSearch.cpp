@@ -212,7 +212,8 @@ void frmMainSearch::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        fillChoices(comProvince, m_provinceIDs, RegionStore::provinces(*dbConn), kIgnore);
+        fillChoices(
+            comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, kIgnore);
         {
             const QSignalBlocker blocker(comCity);
             comCity->addItem(kIgnore);
@@ -220,7 +221,7 @@ void frmMainSearch::loadWindow() {
             comCity->setCurrentIndex(0);
         }
         fillChoices(comMoneyType, m_moneyTypeIDs,
-                    PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList));
+                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);
@@ -236,8 +237,9 @@ void frmMainSearch::loadWindow() {
 }
 
 void frmMainSearch::fillProList(int index) {
-    fillChoices(comPro[size_t(index)], m_proIDs[size_t(index)], PropertyValueStore::values(*dbConn, index),
-                kIgnore, true);
+    fillChoices(
+        comPro[size_t(index)], m_proIDs[size_t(index)],
+        [index] { return PropertyValueStore::values(*dbConn, index); }, kIgnore, true);
 }
 
 void frmMainSearch::choose(QComboBox* box, int index) {
@@ -279,8 +281,8 @@ void frmMainSearch::comProvince_Click() {
     if (position == lastProvince)
         return;
     const qint64 province = idAt(m_provinceIDs, position);
-    emptyChoices(comCity, m_cityIDs);
-    fillChoices(comCity, m_cityIDs, RegionStore::citiesOf(*dbConn, province), kIgnore);
+    fillChoices(
+        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); }, kIgnore);
     lastProvince = position;
 }
 
