@@ -11,7 +11,7 @@
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "OptionalDateEdit.h"
-#include "RememberedValueStore.h"
+#include "RecentValueStore.h"
 #include "SupplierRecord.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
@@ -117,7 +117,8 @@ frmInfo::SaveResult frmInfo::saveSupplier() {
                                                                  {"ContactPersonDuty", comContactPersonDuty}};
         for (const auto& [key, box] : remembered) {
             try {
-                RememberedValueStore::remember(*dbConn, QString::fromLatin1(key), box->currentText(), 500);
+                RecentValueStore::rememberAllOrNothing(*dbConn, QString::fromLatin1(key), box->currentText(),
+                                                       500);
             } catch (const AppError& error) {
                 writeLog(errorReportText(error, kSaveLocation), LogWarning);
             }

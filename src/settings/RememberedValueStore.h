@@ -16,10 +16,6 @@ struct Value {
 
 std::vector<Value> values(Database& db, const QString& key);
 void add(Database& db, const QString& key, const QString& value);
-// Remembers a used value in one transaction: renews the value when the list
-// holds it, else adds it, first dropping the value at position `capacity`
-// (most recent first) when the list is full. A blank value is passed over.
-void remember(Database& db, const QString& key, const QString& value, int capacity);
 // Leaves lastUsed alone.
 void rename(Database& db, const QString& key, qint64 id, const QString& value);
 void remove(Database& db, qint64 id);
