@@ -11,7 +11,6 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "PropertyValueStore.h"
-#include "RegionStore.h"
 #include "RememberedValueStore.h"
 #include "SteppedList.h"
 #include "SupplierRecord.h"
@@ -123,7 +122,8 @@ void frmInfo::comProvince_Click() {
         return;
     const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
     fillChoices(
-        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); },
+        comCity, m_cityIDs,
+        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
         QStringLiteral(""));
     m_lastProvince = position;
     setModified();

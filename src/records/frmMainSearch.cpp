@@ -282,7 +282,9 @@ void frmMainSearch::comProvince_Click() {
         return;
     const qint64 province = idAt(m_provinceIDs, position);
     fillChoices(
-        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); }, kIgnore);
+        comCity, m_cityIDs,
+        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
+        kIgnore);
     lastProvince = position;
 }
 
