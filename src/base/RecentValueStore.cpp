@@ -5,7 +5,39 @@
 #include "Database.h"
 #include "DateTimeText.h"
 
+#include <optional>
+
 namespace RecentValueStore {
+
+namespace {
+
+// The steps of remembering, each one statement.
+std::optional<QVariant> storedId(Database& db, const QString& key, const QString& trimmed) {
+    const RecordSet found =
+        db.query(QStringLiteral("SELECT ID FROM Basic WHERE Field = ? AND Name = ? LIMIT 1"), {key, trimmed});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.value(0, QStringLiteral("ID"));
+}
+
+void renew(Database& db, const QVariant& id, const QString& now) {
+    db.execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE ID = ?"), {now, id});
+}
+
+void makeRoom(Database& db, const QString& key, int capacity) {
+    const RecordSet list = db.query(
+        QStringLiteral("SELECT ID FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
+    if (capacity >= 1 && list.rowCount() >= capacity)
+        db.execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"),
+                   {list.value(capacity - 1, QStringLiteral("ID"))});
+}
+
+void add(Database& db, const QString& key, const QString& trimmed, const QString& now) {
+    db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
+               {key, trimmed, now});
+}
+
+} // namespace
 
 void remember(Database& db, const QString& key, const QString& value, int capacity) {
     const QString trimmed = value.trimmed();
@@ -14,29 +46,36 @@ void remember(Database& db, const QString& key, const QString& value, int capaci
     const QString now = dateTimeText(currentDateTime());
     // Remembering is a convenience: a step that fails is simply left out.
     try {
-        const RecordSet found = db.query(
-            QStringLiteral("SELECT ID FROM Basic WHERE Field = ? AND Name = ? LIMIT 1"), {key, trimmed});
-        if (!found.isEmpty()) {
-            db.execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE ID = ?"),
-                       {now, found.value(0, QStringLiteral("ID"))});
+        if (const std::optional<QVariant> id = storedId(db, key, trimmed)) {
+            renew(db, *id, now);
             return;
         }
     } catch (const AppError&) {
         return;
     }
     try {
-        const RecordSet list = db.query(
-            QStringLiteral("SELECT ID FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
-        if (capacity >= 1 && list.rowCount() >= capacity)
-            db.execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"),
-                       {list.value(capacity - 1, QStringLiteral("ID"))});
+        makeRoom(db, key, capacity);
     } catch (const AppError&) {
     }
     try {
-        db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
-                   {key, trimmed, now});
+        add(db, key, trimmed, now);
     } catch (const AppError&) {
     }
+}
+
+void rememberAllOrNothing(Database& db, const QString& key, const QString& value, int capacity) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QString now = dateTimeText(currentDateTime());
+    Transaction transaction(db);
+    if (const std::optional<QVariant> id = storedId(db, key, trimmed)) {
+        renew(db, *id, now);
+    } else {
+        makeRoom(db, key, capacity);
+        add(db, key, trimmed, now);
+    }
+    transaction.commit();
 }
 
 QStringList names(Database& db, const QString& key) {

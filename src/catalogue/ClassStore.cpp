@@ -56,6 +56,15 @@ void renameClass(Database& db, Kind kind, qint64 id, const QString& name, int so
                {name, sort, id});
 }
 
+bool classesExist(Database& db, qint64 bigClass, qint64 smallClass) {
+    if (bigClass != 0 &&
+        db.query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
+        return false;
+    return smallClass == 0 ||
+           !db.query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
+                .isEmpty();
+}
+
 bool hasDrawnSuppliers(Database& db, Kind kind, qint64 id) {
     return !db.query(QStringLiteral("SELECT ID FROM Supplier WHERE ") + supplierColumn(kind) +
                          QStringLiteral(" = ? AND ID IN (SELECT Supplier FROM P_S) LIMIT 1"),

@@ -34,6 +34,11 @@ int nextSort(Database& db, Kind kind);
 // Gives the class a new name and Sort.
 void renameClass(Database& db, Kind kind, qint64 id, const QString& name, int sort);
 
+// Whether the big class and the small class are there; 0 stands for no class and
+// needs no row. Read inside the caller's transaction, since another copy of the
+// program may delete a class meanwhile.
+bool classesExist(Database& db, qint64 bigClass, qint64 smallClass);
+
 // Whether a supplier of the class was drawn for a project; a big class counts
 // the suppliers of its small classes too.
 bool hasDrawnSuppliers(Database& db, Kind kind, qint64 id);

@@ -1,22 +1,9 @@
 #include "SupplierBatchStore.h"
 
+#include "ClassStore.h"
 #include "Database.h"
 
 namespace SupplierBatchStore {
-
-namespace {
-
-// Read inside the caller's transaction; 0 stands for no class and needs no row.
-bool classesExist(Database& db, qint64 bigClass, qint64 smallClass) {
-    if (bigClass != 0 &&
-        db.query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
-        return false;
-    return smallClass == 0 ||
-           !db.query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
-                .isEmpty();
-}
-
-} // namespace
 
 QList<NamedSupplier> names(Database& db, const QList<qint64>& ids) {
     QList<NamedSupplier> found;
@@ -32,7 +19,7 @@ QList<NamedSupplier> names(Database& db, const QList<qint64>& ids) {
 bool pasteCopies(Database& db, const QList<qint64>& ids, qint64 bigClass, qint64 smallClass) {
     Transaction transaction(db);
     // Another copy of the program may have deleted the class meanwhile: copies must not point at nothing.
-    if (!classesExist(db, bigClass, smallClass))
+    if (!ClassStore::classesExist(db, bigClass, smallClass))
         return false;
     // The supplier's own data (the columns after ID and the class and state columns) is copied;
     // class, state and counters are the paste's.

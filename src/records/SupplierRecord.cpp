@@ -1,5 +1,6 @@
 #include "SupplierRecord.h"
 
+#include "ClassStore.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -55,6 +56,24 @@ const QStringList& editorColumns() {
                                         "Bound",
                                         "Memo"};
     return columns;
+}
+
+RecordSet row(Database& db, qint64 id) {
+    return db.query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {id});
+}
+
+SaveOutcome save(Database& db, std::optional<qint64> id, const QVariantList& values) {
+    Transaction transaction(db);
+    if (!ClassStore::classesExist(db, values.at(1).toLongLong(), values.at(2).toLongLong()))
+        return SaveOutcome::ClassGone;
+    if (id) {
+        if (!update(db, *id, values))
+            return SaveOutcome::SupplierGone;
+    } else {
+        insert(db, values);
+    }
+    transaction.commit();
+    return SaveOutcome::Stored;
 }
 
 qint64 insert(Database& db, const QVariantList& values) {

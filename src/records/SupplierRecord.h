@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordSet.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QVariantList>
@@ -14,6 +16,15 @@ namespace SupplierRecord {
 
 // The columns the editor writes, in this order; ID, selNum and absentNum are never among them.
 const QStringList& editorColumns();
+
+// The stored row `id` with every column; empty when there is no such row.
+RecordSet row(Database& db, qint64 id);
+
+enum class SaveOutcome { Stored, ClassGone, SupplierGone };
+// The editor's save in one transaction: the chosen big and small class (values
+// 1 and 2; 0 for none) are checked to still exist, then the row `id` is updated,
+// or a new row added without an `id`. Nothing is written unless Stored.
+SaveOutcome save(Database& db, std::optional<qint64> id, const QVariantList& values);
 
 // Adds a row with `values` in the order of editorColumns(); returns the new ID.
 qint64 insert(Database& db, const QVariantList& values);

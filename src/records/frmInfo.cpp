@@ -3,7 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ChoiceList.h"
+#include "ChoiceRows.h"
 #include "Clock.h"
 #include "ControlName.h"
 #include "ErrorReport.h"
@@ -14,6 +14,9 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "PropertyValueStore.h"
+#include "PublicSettingsStore.h"
+#include "RegionStore.h"
 #include "SteppedList.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
@@ -567,30 +570,26 @@ void frmInfo::loadWindow() {
         }
         m_smallClassItems = {{0, 0}};
 
-        const RecordSet names = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
+        const std::optional<PublicSettings> names = PublicSettingsStore::load(*dbConn);
         for (int i = 1; i <= 6; ++i) {
-            const QString pro =
-                names.isEmpty() ? QString() : names.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed();
+            const QString pro = names ? names->propertyListNames[size_t(i - 1)].trimmed() : QString();
             lblPro[size_t(i)]->setText(pro + QStringLiteral("(&%1)").arg(i));
-            lblU[size_t(i)]->setText(names.isEmpty()
-                                         ? QString()
-                                         : names.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed());
+            lblU[size_t(i)]->setText(names ? names->supplierFieldNames[size_t(i - 1)].trimmed() : QString());
         }
 
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        ChoiceList::fill(comProvince, m_provinceIDs,
-                         QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"), {},
-                         QStringLiteral(""));
+        fillChoices(
+            comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, QStringLiteral(""));
         {
             const QSignalBlocker blocker(comCity);
             m_cityIDs = {0};
             comCity->addItem(QString());
             comCity->setCurrentIndex(0);
         }
-        ChoiceList::fill(comMoneyType, m_moneyTypeIDs,
-                         QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
+        fillChoices(comMoneyType, m_moneyTypeIDs,
+                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);

@@ -115,7 +115,6 @@ private:
     enum class SaveResult { Stored, Refused, Failed };
     SaveResult saveSupplier();
     bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
-    void rememberInput(const QString& key, const QString& value, int capacity);
     QVariantList columnValues() const;
     void refreshMainList();
     bool isViewing() const;
@@ -125,7 +124,8 @@ private:
     SteppedList* steppedList(const QString& name);
     bool handleWindowKey(QKeyEvent* event);
     bool handleResetKey(QObject* watched, QKeyEvent* event);
-    void setLabelName(const QString& column, const QString& name);
+    // Stores the new name of property label `index` (property) or of custom-field label `index`.
+    void setLabelName(bool property, int index, const QString& name);
 
     // The projects tab (frmInfoProjects.cpp).
     void showProjects();

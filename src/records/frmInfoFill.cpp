@@ -5,10 +5,13 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ChoiceList.h"
+#include "ChoiceRows.h"
 #include "ErrorReport.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "PropertyValueStore.h"
+#include "RememberedValueStore.h"
 #include "SteppedList.h"
 #include "SupplierRecord.h"
 #include "WindowGeometry.h"
@@ -82,9 +85,9 @@ void frmInfo::listChosen(QComboBox* box) {
 }
 
 void frmInfo::fillProList(int index) {
-    // The table name is one of Pro1 to Pro6, never typed text.
-    ChoiceList::fill(comPro[size_t(index)], m_proIDs[size_t(index)],
-                     QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index), {}, QStringLiteral(" "), true);
+    fillChoices(
+        comPro[size_t(index)], m_proIDs[size_t(index)],
+        [index] { return PropertyValueStore::values(*dbConn, index); }, QStringLiteral(" "), true);
 }
 
 void frmInfo::comBigClass_Click() {
@@ -117,8 +120,11 @@ void frmInfo::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == m_lastProvince)
         return;
-    ChoiceList::fill(comCity, m_cityIDs, ChoiceList::kCitiesOfProvince,
-                     {ChoiceList::chosenId(comProvince, m_provinceIDs)}, QStringLiteral(""));
+    const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
+    fillChoices(
+        comCity, m_cityIDs,
+        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
+        QStringLiteral(""));
     m_lastProvince = position;
     setModified();
 }
@@ -140,15 +146,13 @@ void frmInfo::refreshCaption() {
 }
 
 void frmInfo::fillRecentList(const QString& key, QComboBox* box) {
-    const RecordSet values = dbConn->query(
-        QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
+    const std::vector<RememberedValueStore::Value> values = RememberedValueStore::values(*dbConn, key);
     // Adding entries must not change what the box shows.
     const QSignalBlocker blocker(box);
     const QString shown = box->currentText();
-    for (qint64 row = 0; row < values.rowCount(); ++row) {
-        const QString name = values.text(row, QStringLiteral("Name")).trimmed();
-        if (!name.isEmpty())
-            box->addItem(name);
+    for (const RememberedValueStore::Value& value : values) {
+        if (!value.name.isEmpty())
+            box->addItem(value.name);
     }
     box->setCurrentIndex(-1);
     box->setEditText(shown);
@@ -186,8 +190,7 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
     supplierID = ID;
     fatherFrm = theFrm;
     try {
-        const RecordSet row =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"), {ID});
+        const RecordSet row = SupplierRecord::row(*dbConn, ID);
         if (row.isEmpty()) {
             MessageBox::show(QStringLiteral("没有找到该供应商的信息。"), QMessageBox::Ok,
                              MessageBox::Icon::Critical, QStringLiteral("错误"));

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DateTimeText.h"
 #include "MenuIcons.h"
+#include "SupplierProjects.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -48,35 +49,30 @@ void frmInfo::showProjects() {
             gridLines = grid->isChecked();
     }
     if (supplierID != 0 && Add_Modify_Flag != 1) {
-        const RecordSet projects = dbConn->query(
-            QStringLiteral(
-                "SELECT * FROM Project WHERE prjNo IN (SELECT Project FROM P_S WHERE Supplier = ?) "
-                "ORDER BY rndTime DESC"),
-            {supplierID});
+        const QList<SupplierProjects::Project> projects = SupplierProjects::ofSupplier(*dbConn, supplierID);
         // Stepping and OK wait while the rows are added; the window keeps painting.
         m_filling = true;
         struct Release {
             bool& flag;
             ~Release() { flag = false; }
         } release{m_filling};
-        for (qint64 row = 0; row < projects.rowCount(); ++row) {
+        for (qint64 row = 0; row < projects.size(); ++row) {
             if (row % 50 == 0)
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const bool archived = projects.integer(row, QStringLiteral("Confirm")) != 0;
+            const SupplierProjects::Project& project = projects.at(row);
             auto* item = new QTreeWidgetItem(lstView);
-            item->setText(0, projects.text(row, QStringLiteral("prjNo")).trimmed());
-            item->setIcon(0, projectIcon(archived));
-            item->setData(0, Qt::UserRole, archived ? QStringLiteral("HISTORY") : QStringLiteral("HISTORY2"));
-            item->setText(1, projects.text(row, QStringLiteral("Name")));
-            item->setText(2, archived ? QStringLiteral("√") : QStringLiteral(" "));
+            item->setText(0, project.prjNo.trimmed());
+            item->setIcon(0, projectIcon(project.archived));
+            item->setData(0, Qt::UserRole,
+                          project.archived ? QStringLiteral("HISTORY") : QStringLiteral("HISTORY2"));
+            item->setText(1, project.name);
+            item->setText(2, project.archived ? QStringLiteral("√") : QStringLiteral(" "));
             item->setTextAlignment(2, Qt::AlignCenter);
-            item->setText(3, projects.text(row, QStringLiteral("Address")));
-            const QString evaluated = projects.text(row, QStringLiteral("pbTime"));
-            if (!evaluated.isEmpty())
-                item->setText(4, timeText(evaluated, QStringLiteral("yyyy-M-d HH:mm")));
-            item->setText(5, projects.text(row, QStringLiteral("userName")));
-            item->setText(6, timeText(projects.text(row, QStringLiteral("rndTime")),
-                                      QStringLiteral("yyyy-M-d HH:mm:ss")));
+            item->setText(3, project.address);
+            if (!project.pbTime.isEmpty())
+                item->setText(4, timeText(project.pbTime, QStringLiteral("yyyy-M-d HH:mm")));
+            item->setText(5, project.userName);
+            item->setText(6, timeText(project.rndTime, QStringLiteral("yyyy-M-d HH:mm:ss")));
             item->setTextAlignment(6, Qt::AlignCenter);
         }
     }

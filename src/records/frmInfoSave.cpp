@@ -5,14 +5,13 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ChineseText.h"
-#include "Clock.h"
-#include "DateTimeText.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "OptionalDateEdit.h"
+#include "RecentValueStore.h"
 #include "SupplierRecord.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
@@ -27,16 +26,6 @@
 namespace {
 
 const QString kSaveLocation = QStringLiteral("增加/修改供应商窗体--保存");
-
-// Read inside the save's transaction: another copy of the program may have deleted the class.
-bool classesExist(qint64 bigClass, qint64 smallClass) {
-    if (bigClass != 0 &&
-        dbConn->query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
-        return false;
-    return smallClass == 0 ||
-           !dbConn->query(QStringLiteral("SELECT ID FROM SmallClass WHERE ID = ? LIMIT 1"), {smallClass})
-                .isEmpty();
-}
 
 qint64 idAt(const QList<qint64>& ids, int position) {
     return position >= 0 && position < ids.size() ? ids.at(position) : 0;
@@ -128,27 +117,18 @@ frmInfo::SaveResult frmInfo::saveSupplier() {
                                                                  {"ContactPersonDuty", comContactPersonDuty}};
         for (const auto& [key, box] : remembered) {
             try {
-                rememberInput(QString::fromLatin1(key), box->currentText(), 500);
+                RecentValueStore::rememberAllOrNothing(*dbConn, QString::fromLatin1(key), box->currentText(),
+                                                       500);
             } catch (const AppError& error) {
                 writeLog(errorReportText(error, kSaveLocation), LogWarning);
             }
         }
         const QVariantList values = columnValues();
         // The class is checked and the row stored in one transaction; the boxes come after it.
-        enum class Outcome { Stored, ClassGone, SupplierGone } outcome = Outcome::Stored;
-        {
-            Transaction transaction(*dbConn);
-            if (!classesExist(values.at(1).toLongLong(), values.at(2).toLongLong()))
-                outcome = Outcome::ClassGone;
-            else if (Add_Modify_Flag == 2 && !SupplierRecord::update(*dbConn, supplierID, values))
-                outcome = Outcome::SupplierGone;
-            else if (Add_Modify_Flag != 2)
-                SupplierRecord::insert(*dbConn, values);
-            if (outcome == Outcome::Stored)
-                transaction.commit();
-        }
-        if (outcome != Outcome::Stored) {
-            MessageBox::show(outcome == Outcome::ClassGone
+        const SupplierRecord::SaveOutcome outcome = SupplierRecord::save(
+            *dbConn, Add_Modify_Flag == 2 ? std::optional<qint64>(supplierID) : std::nullopt, values);
+        if (outcome != SupplierRecord::SaveOutcome::Stored) {
+            MessageBox::show(outcome == SupplierRecord::SaveOutcome::ClassGone
                                  ? QStringLiteral("所选的类别已被删除（可能由另一个正在运行的程序删除），"
                                                   "无法保存！请重新选择类别。")
                                  : QStringLiteral("可能该供应商信息已经被删除，无法保存！"));
@@ -172,29 +152,6 @@ bool frmInfo::checkByteLength(const QString& text, int limit, QWidget* control, 
     selectTab(1);
     control->setFocus();
     return false;
-}
-
-void frmInfo::rememberInput(const QString& key, const QString& value, int capacity) {
-    const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    const QString now = dateTimeText(currentDateTime());
-    Transaction transaction(*dbConn);
-    const RecordSet found = dbConn->query(
-        QStringLiteral("SELECT ID FROM Basic WHERE Field = ? AND Name = ? LIMIT 1"), {key, trimmed});
-    if (!found.isEmpty()) {
-        dbConn->execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE ID = ?"),
-                        {now, found.value(0, QStringLiteral("ID"))});
-    } else {
-        const RecordSet list = dbConn->query(
-            QStringLiteral("SELECT ID FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
-        if (capacity >= 1 && list.rowCount() >= capacity)
-            dbConn->execute(QStringLiteral("DELETE FROM Basic WHERE ID = ?"),
-                            {list.value(capacity - 1, QStringLiteral("ID"))});
-        dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
-                        {key, trimmed, now});
-    }
-    transaction.commit();
 }
 
 QVariantList frmInfo::columnValues() const {

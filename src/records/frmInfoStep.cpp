@@ -9,6 +9,7 @@
 #include "InputDialogs.h"
 #include "ListView.h"
 #include "MessageBox.h"
+#include "PublicSettingsStore.h"
 #include "SteppedList.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
@@ -79,7 +80,7 @@ void frmInfo::lblPro_DblClick(int index) {
     if (cleaned.isEmpty())
         return;
     label->setText(cleaned + QStringLiteral("(&%1)").arg(index));
-    setLabelName(QStringLiteral("Pro%1Name").arg(index), cleaned);
+    setLabelName(true, index, cleaned);
 }
 
 void frmInfo::lblU_DblClick(int index) {
@@ -98,15 +99,15 @@ void frmInfo::lblU_DblClick(int index) {
     if (cleaned.isEmpty())
         return;
     label->setText(cleaned);
-    setLabelName(QStringLiteral("SupplierU%1Name").arg(index), cleaned);
+    setLabelName(false, index, cleaned);
 }
 
-void frmInfo::setLabelName(const QString& column, const QString& name) {
-    // `column` is one of Pro1Name..Pro6Name and SupplierU1Name..SupplierU6Name, made from the label's number.
+void frmInfo::setLabelName(bool property, int index, const QString& name) {
     try {
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET ") + column +
-                            QStringLiteral(" = ? WHERE ID = (SELECT ID FROM publicSet LIMIT 1)"),
-                        {name});
+        if (property)
+            PublicSettingsStore::savePropertyListName(*dbConn, index, name);
+        else
+            PublicSettingsStore::saveSupplierFieldName(*dbConn, index, name);
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("供应商信息--修改字段名称"), QString(), nullptr, ReportVariant::Full});

@@ -2,13 +2,16 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ChoiceList.h"
+#include "ChoiceRows.h"
 #include "Clock.h"
 #include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "InputChecks.h"
 #include "OptionalDateEdit.h"
+#include "PropertyValueStore.h"
+#include "PublicSettingsStore.h"
+#include "RegionStore.h"
 #include "SupplierRecord.h"
 #include "SupplierSearch.h"
 #include "frmMain.h"
@@ -200,28 +203,25 @@ void frmMainSearch::loadWindow() {
         }
         choose(comBigClass, 0);
 
-        const RecordSet names = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-        if (!names.isEmpty()) {
+        if (const std::optional<PublicSettings> names = PublicSettingsStore::load(*dbConn)) {
             for (int i = 1; i <= 6; ++i) {
-                lblPro[size_t(i)]->setText(names.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed() +
-                                           u':');
-                lblU[size_t(i)]->setText(names.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed() +
-                                         u':');
+                lblPro[size_t(i)]->setText(names->propertyListNames[size_t(i - 1)].trimmed() + u':');
+                lblU[size_t(i)]->setText(names->supplierFieldNames[size_t(i - 1)].trimmed() + u':');
             }
         }
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        ChoiceList::fill(comProvince, m_provinceIDs,
-                         QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID ASC"), {}, kIgnore);
+        fillChoices(
+            comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, kIgnore);
         {
             const QSignalBlocker blocker(comCity);
             comCity->addItem(kIgnore);
             m_cityIDs = {0};
             comCity->setCurrentIndex(0);
         }
-        ChoiceList::fill(comMoneyType, m_moneyTypeIDs,
-                         QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID ASC"));
+        fillChoices(comMoneyType, m_moneyTypeIDs,
+                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);
@@ -237,9 +237,9 @@ void frmMainSearch::loadWindow() {
 }
 
 void frmMainSearch::fillProList(int index) {
-    // The table name is one of Pro1 to Pro6, never typed text.
-    ChoiceList::fill(comPro[size_t(index)], m_proIDs[size_t(index)],
-                     QStringLiteral("SELECT ID, Name FROM Pro%1").arg(index), {}, kIgnore, true);
+    fillChoices(
+        comPro[size_t(index)], m_proIDs[size_t(index)],
+        [index] { return PropertyValueStore::values(*dbConn, index); }, kIgnore, true);
 }
 
 void frmMainSearch::choose(QComboBox* box, int index) {
@@ -280,8 +280,11 @@ void frmMainSearch::comProvince_Click() {
     const int position = comProvince->currentIndex();
     if (position == lastProvince)
         return;
-    ChoiceList::fill(comCity, m_cityIDs, ChoiceList::kCitiesOfProvince, {idAt(m_provinceIDs, position)},
-                     kIgnore);
+    const qint64 province = idAt(m_provinceIDs, position);
+    fillChoices(
+        comCity, m_cityIDs,
+        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
+        kIgnore);
     lastProvince = position;
 }
 

@@ -61,4 +61,25 @@ bool saveProjectFields(Database& db, const PublicSettings& settings) {
     return store(db, {}, {}, settings);
 }
 
+namespace {
+
+// `column` is one of the row's own label columns, made from a number 1 to 6.
+void saveLabel(Database& db, const QString& column, const QString& name) {
+    db.execute(QStringLiteral("UPDATE publicSet SET ") + column +
+                   QStringLiteral(" = ? WHERE ID = (SELECT ID FROM publicSet LIMIT 1)"),
+               {name});
+}
+
+} // namespace
+
+void savePropertyListName(Database& db, int n, const QString& name) {
+    Q_ASSERT(n >= 1 && n <= 6);
+    saveLabel(db, QStringLiteral("Pro%1Name").arg(n), name);
+}
+
+void saveSupplierFieldName(Database& db, int n, const QString& name) {
+    Q_ASSERT(n >= 1 && n <= 6);
+    saveLabel(db, QStringLiteral("SupplierU%1Name").arg(n), name);
+}
+
 } // namespace PublicSettingsStore

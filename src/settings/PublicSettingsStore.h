@@ -25,5 +25,10 @@ bool save(Database& db, const PublicSettings& settings);
 // Stores only the project fields' labels and flags (with their column captions),
 // leaving the title, the supplier labels and the list names as they are.
 bool saveProjectFields(Database& db, const PublicSettings& settings);
+// One label of the supplier editor, n 1 to 6: the name of property list n
+// (Pro<n>Name) or of custom field n (SupplierU<n>Name). Nothing is written
+// when the row is missing.
+void savePropertyListName(Database& db, int n, const QString& name);
+void saveSupplierFieldName(Database& db, int n, const QString& name);
 
 } // namespace PublicSettingsStore
