@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -8,6 +9,8 @@ class Database;
 // The six supplier property lists (tables Pro1..Pro6, lists 1 to 6) and the
 // money types (list 7): their values and whether a supplier uses one.
 namespace PropertyValueStore {
+
+constexpr int kMoneyTypes = 7;
 
 struct Value {
     qint64 id = 0;
@@ -21,6 +24,8 @@ struct Usage {
 };
 
 std::vector<Value> values(Database& db, int list);
+// The value's name as stored; empty when the list holds no such ID.
+std::optional<QString> name(Database& db, int list, qint64 id);
 // False when the list already holds the name (nothing written).
 bool add(Database& db, int list, const QString& name);
 // False when another value of the list holds the name (nothing written).
