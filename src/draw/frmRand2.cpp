@@ -387,7 +387,7 @@ void frmRand2::loadWindow() {
                 comCity[size_t(side)], m_cityIDs[size_t(side)], [] { return RegionStore::citiesOf(*dbConn, 0); },
                 kIgnore);
             ChoiceList::fillFrom(comMoneyType[size_t(side)], m_moneyTypeIDs, [] {
-                return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypes);
+                return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
             });
             if (comMoneyType[size_t(side)]->count() == 0) {
                 comMoneyType[size_t(side)]->addItem(kIgnore);

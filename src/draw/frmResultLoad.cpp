@@ -180,7 +180,7 @@ void frmResult::addSupplierRow(const RecordSet& suppliers, qint64 row) {
     const qint64 currency = suppliers.integer(row, QStringLiteral("moneyType"));
     if (!money.isNull() && money.toDouble() != 0 && currency != 0) {
         const std::optional<QString> type =
-            PropertyValueStore::name(*dbConn, PropertyValueStore::kMoneyTypes, currency);
+            PropertyValueStore::name(*dbConn, PropertyValueStore::kMoneyTypeList, currency);
         if (type)
             capital = SupplierRecord::capitalText(money.toDouble()) + QStringLiteral("万") + *type;
     }

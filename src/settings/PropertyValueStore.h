@@ -10,7 +10,8 @@ class Database;
 // money types (list 7): their values and whether a supplier uses one.
 namespace PropertyValueStore {
 
-constexpr int kMoneyTypes = 7;
+// The list number of the money types.
+inline constexpr int kMoneyTypeList = 7;
 
 struct Value {
     qint64 id = 0;
