@@ -382,10 +382,11 @@ void frmRand2::loadWindow() {
 
         for (int side = 0; side < 2; ++side) {
             ChoiceList::fillFrom(
-                comProvince[size_t(side)], m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, kIgnore);
-            ChoiceList::fillFrom(
-                comCity[size_t(side)], m_cityIDs[size_t(side)], [] { return RegionStore::citiesOf(*dbConn, 0); },
+                comProvince[size_t(side)], m_provinceIDs, [] { return RegionStore::provinces(*dbConn); },
                 kIgnore);
+            ChoiceList::fillFrom(
+                comCity[size_t(side)], m_cityIDs[size_t(side)],
+                [] { return RegionStore::citiesOf(*dbConn, 0); }, kIgnore);
             ChoiceList::fillFrom(comMoneyType[size_t(side)], m_moneyTypeIDs, [] {
                 return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
             });
@@ -438,8 +439,8 @@ void frmRand2::loadWindow() {
 void frmRand2::fillPropertyList(int n) {
     for (int element : {n, n + 6})
         ChoiceList::fillFrom(
-            comPro[size_t(element)], m_proIDs[size_t(n)], [n] { return PropertyValueStore::values(*dbConn, n); },
-            kIgnore);
+            comPro[size_t(element)], m_proIDs[size_t(n)],
+            [n] { return PropertyValueStore::values(*dbConn, n); }, kIgnore);
 }
 
 void frmRand2::bigClassCascade(int side) {
