@@ -23,7 +23,7 @@ void shootProjectEditWindows(const QString& outputFolder) {
 
     {
         frmResult result(history, DrawMode::ModifyProject);
-        result.editProject(ProjectPrefill::readProject(QStringLiteral("ZB2024-002")));
+        result.editProject(ProjectPrefill::readProject(*dbConn, QStringLiteral("ZB2024-002")));
         result.show();
         QApplication::processEvents();
         result.grab().save(outputFolder + QStringLiteral("/frmResult_modify.png"));

@@ -22,6 +22,23 @@ void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariant
 void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choice>& choices,
           const QString& firstEntry = QString(), bool trimNames = false);
 
+// The same with the rows `read` returns from a store (each with members `id`
+// and `name`). As with a query, a failed read leaves only the first entry and
+// is passed on.
+template <typename Read>
+void fillFrom(QComboBox* box, QList<qint64>& ids, const Read& read, const QString& firstEntry = QString(),
+              bool trimNames = false) {
+    QList<ChoiceListQuery::Choice> choices;
+    try {
+        for (const auto& row : read())
+            choices.append({row.id, row.name});
+    } catch (...) {
+        fill(box, ids, {}, firstEntry, trimNames);
+        throw;
+    }
+    fill(box, ids, choices, firstEntry, trimNames);
+}
+
 using ChoiceListQuery::kCitiesOfProvince;
 
 // The ID at the chosen position, 0 when nothing (or the first, blank entry) is chosen.

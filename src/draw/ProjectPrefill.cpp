@@ -1,11 +1,11 @@
 #include "ProjectPrefill.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 namespace ProjectPrefill {
 
-RecordSet readProject(const QString& prjNo) {
-    return dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ? LIMIT 1"), {prjNo});
+RecordSet readProject(Database& db, const QString& prjNo) {
+    return db.query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ? LIMIT 1"), {prjNo});
 }
 
 bool isArchived(const RecordSet& project) {

@@ -67,6 +67,11 @@ QString ProjectStore::logText(const Draft& draft) {
     }
 }
 
+bool ProjectStore::showDetail(Database& db) {
+    const RecordSet settings = db.query(QStringLiteral("SELECT P_ShowDetail FROM publicSet LIMIT 1"));
+    return !settings.isEmpty() && settings.integer(0, QStringLiteral("P_ShowDetail")) != 0;
+}
+
 void ProjectStore::storeShowDetail(Database& db, bool open) {
     db.execute(
         QStringLiteral("UPDATE publicSet SET P_ShowDetail = ? WHERE ID = (SELECT ID FROM publicSet LIMIT 1)"),

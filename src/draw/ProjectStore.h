@@ -52,7 +52,9 @@ public:
     // The operation log's text for the saved draft.
     static QString logText(const Draft& draft);
 
-    // Whether the next result window opens with the project details shown.
+    // Whether the next result window opens with the project details shown;
+    // closed when the data file holds no settings row.
+    static bool showDetail(Database& db);
     static void storeShowDetail(Database& db, bool open);
 
 private:

@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ConfirmationListQuery.h"
 #include "ConfirmationStore.h"
 #include "EmailAddressList.h"
 #include "ErrorReport.h"
@@ -158,17 +159,16 @@ void frmConfirmSupplier::viewCondition() {
     const QString cell = item->text(lstView->columnCountOfHeaders() - 1).trimmed();
     bool numeric = false;
     const qint64 number = cell.toLongLong(&numeric);
-    RecordSet found;
+    std::optional<ConfirmationListQuery::StoredCondition> found;
     try {
         if (numeric)
-            found = dbConn->query(QStringLiteral("SELECT ID, TXT FROM rndCondition WHERE ID = ? LIMIT 1"),
-                                  {number});
+            found = ConfirmationListQuery::condition(*dbConn, number);
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("确认供应商--查看抽签条件"), QString(), nullptr, ReportVariant::Full});
         return;
     }
-    if (found.isEmpty()) {
+    if (!found) {
         MessageBox::show(QStringLiteral("没有找到该条件！"), QMessageBox::Ok, MessageBox::Icon::Warning);
         return;
     }
@@ -179,8 +179,7 @@ void frmConfirmSupplier::viewCondition() {
         connect(m_viewer, &frmConfirmSupplierCondition::nextRequested, this, [this] { stepCondition(1); });
         connect(m_viewer, &QDialog::finished, this, &frmConfirmSupplier::conditionViewerClosed);
     }
-    m_viewer->showCondition(found.text(0, QStringLiteral("ID")), found.text(0, QStringLiteral("TXT")),
-                            currItem != 1, currItem != rows);
+    m_viewer->showCondition(found->id, found->text, currItem != 1, currItem != rows);
     // While the viewer follows one row, only one row can be selected.
     lstView->setSelectionMode(QAbstractItemView::SingleSelection);
     selectRow(currItem);

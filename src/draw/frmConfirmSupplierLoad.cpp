@@ -4,7 +4,7 @@
 #include "frmConfirmSupplier.h"
 
 #include "AppState.h"
-#include "Database.h"
+#include "ConfirmationListQuery.h"
 #include "SupplierListQuery.h"
 
 #include <QApplication>
@@ -56,36 +56,33 @@ void frmConfirmSupplier::loadProject(const Project& project, const Progress& pro
         lockTicks();
     prjoConfirmNo = prjNo;
 
-    const RecordSet drawn = dbConn->query(
-        QStringLiteral("SELECT ID, Supplier, rndCondition, reRndTime, Confirm FROM P_S WHERE Project = ? "
-                       "ORDER BY ID ASC"),
-        {prjNo});
+    const std::vector<ConfirmationListQuery::DrawnRow> drawn =
+        ConfirmationListQuery::drawnRows(*dbConn, prjNo);
+    const auto rowCount = qint64(drawn.size());
     if (progress)
-        progress(0, drawn.rowCount());
+        progress(0, rowCount);
     strAddress.clear();
     strAddress2.clear();
     strName.clear();
     const int reRndColumn = lstView->columnOfKey(QStringLiteral("reRndTime"));
     const int conditionColumn = lstView->columnCountOfHeaders() - 1;
 
-    for (qint64 row = 0; row < drawn.rowCount(); ++row) {
-        const RecordSet supplier =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ? LIMIT 1"),
-                          {drawn.integer(row, QStringLiteral("Supplier"))});
+    for (qint64 row = 0; row < rowCount; ++row) {
+        const ConfirmationListQuery::DrawnRow& entry = drawn[size_t(row)];
+        const RecordSet supplier = ConfirmationListQuery::supplier(*dbConn, entry.supplier);
         if (!supplier.isEmpty()) {
-            const bool confirmed = drawn.integer(row, QStringLiteral("Confirm")) != 0;
-            QTreeWidgetItem* item = addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),
-                                                   supplier.integer(0, QStringLiteral("ID")),
-                                                   drawn.integer(row, QStringLiteral("ID")), confirmed);
+            QTreeWidgetItem* item =
+                addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),
+                               supplier.integer(0, QStringLiteral("ID")), entry.id, entry.confirmed);
             fillCells(item, lstView, supplier, lookups);
-            if (!drawn.isNull(row, QStringLiteral("reRndTime")))
-                item->setText(reRndColumn, drawn.text(row, QStringLiteral("reRndTime")));
-            item->setText(conditionColumn, drawn.text(row, QStringLiteral("rndCondition")));
+            if (entry.reDrawnTime)
+                item->setText(reRndColumn, *entry.reDrawnTime);
+            item->setText(conditionColumn, entry.condition);
             item->setTextAlignment(conditionColumn, ListView::qtAlignment(1));
             addMailEntry(supplier);
         }
         if (progress && row % 50 == 49) {
-            progress(row + 1, drawn.rowCount());
+            progress(row + 1, rowCount);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }

@@ -9,6 +9,10 @@
 #include "ErrorReport.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
+#include "PropertyValueStore.h"
+#include "PublicSettingsStore.h"
+#include "RegionStore.h"
+#include "RememberedValueStore.h"
 #include "SupplierDrawIndex.h"
 #include "frmMain.h"
 
@@ -362,12 +366,12 @@ void frmRand2::loadWindow() {
         for (int side = 0; side < 2; ++side)
             bigClassCascade(side);
 
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-        if (settings.isEmpty())
+        const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+        if (!settings)
             throw AppError(QStringLiteral("读取公共设置失败：数据文件中没有公共设置。"), programTitle, -1);
         for (int n = 1; n <= 6; ++n) {
-            const QString property = settings.text(0, QStringLiteral("Pro%1Name").arg(n)).trimmed();
-            const QString custom = settings.text(0, QStringLiteral("SupplierU%1Name").arg(n)).trimmed();
+            const QString property = settings->propertyListNames[size_t(n - 1)];
+            const QString custom = settings->supplierFieldNames[size_t(n - 1)].trimmed();
             for (int element : {n, n + 6}) {
                 chkPro[size_t(element)]->setText(property);
                 chkU[size_t(element)]->setText(custom);
@@ -377,12 +381,15 @@ void frmRand2::loadWindow() {
             fillPropertyList(n);
 
         for (int side = 0; side < 2; ++side) {
-            ChoiceList::fill(comProvince[size_t(side)], m_provinceIDs,
-                             QStringLiteral("SELECT ID, Name FROM Province ORDER BY Sort, ID"), {}, kIgnore);
-            ChoiceList::fill(comCity[size_t(side)], m_cityIDs[size_t(side)], ChoiceList::kCitiesOfProvince,
-                             {0}, kIgnore);
-            ChoiceList::fill(comMoneyType[size_t(side)], m_moneyTypeIDs,
-                             QStringLiteral("SELECT ID, Name FROM moneyType ORDER BY ID"));
+            ChoiceList::fillFrom(
+                comProvince[size_t(side)], m_provinceIDs, [] { return RegionStore::provinces(*dbConn); },
+                kIgnore);
+            ChoiceList::fillFrom(
+                comCity[size_t(side)], m_cityIDs[size_t(side)],
+                [] { return RegionStore::citiesOf(*dbConn, 0); }, kIgnore);
+            ChoiceList::fillFrom(comMoneyType[size_t(side)], m_moneyTypeIDs, [] {
+                return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
+            });
             if (comMoneyType[size_t(side)]->count() == 0) {
                 comMoneyType[size_t(side)]->addItem(kIgnore);
                 m_moneyTypeIDs = {0};
@@ -390,14 +397,12 @@ void frmRand2::loadWindow() {
             }
         }
 
-        const RecordSet natures = dbConn->query(QStringLiteral(
-            "SELECT Name FROM Basic WHERE Field = 'CopProperty' ORDER BY lastUsed DESC, ID DESC"));
-        for (qint64 row = 0; row < natures.rowCount(); ++row) {
-            const QString nature = natures.text(row, QStringLiteral("Name")).trimmed();
-            if (nature.isEmpty())
+        for (const RememberedValueStore::Value& nature :
+             RememberedValueStore::values(*dbConn, QStringLiteral("CopProperty"))) {
+            if (nature.name.isEmpty())
                 continue;
             for (int side = 0; side < 2; ++side)
-                comCopProperty[size_t(side)]->addItem(nature);
+                comCopProperty[size_t(side)]->addItem(nature.name);
         }
         for (int side = 0; side < 2; ++side)
             comCopProperty[size_t(side)]->setEditText(QString());
@@ -433,8 +438,9 @@ void frmRand2::loadWindow() {
 
 void frmRand2::fillPropertyList(int n) {
     for (int element : {n, n + 6})
-        ChoiceList::fill(comPro[size_t(element)], m_proIDs[size_t(n)],
-                         QStringLiteral("SELECT ID, Name FROM Pro%1 ORDER BY ID").arg(n), {}, kIgnore, true);
+        ChoiceList::fillFrom(
+            comPro[size_t(element)], m_proIDs[size_t(n)],
+            [n] { return PropertyValueStore::values(*dbConn, n); }, kIgnore);
 }
 
 void frmRand2::bigClassCascade(int side) {
@@ -465,8 +471,9 @@ void frmRand2::provinceCascade(int side) {
         return;
     try {
         const qint64 province = index >= 0 && index < m_provinceIDs.size() ? m_provinceIDs.at(index) : 0;
-        ChoiceList::fill(comCity[size_t(side)], m_cityIDs[size_t(side)], ChoiceList::kCitiesOfProvince,
-                         {province}, kIgnore);
+        ChoiceList::fillFrom(
+            comCity[size_t(side)], m_cityIDs[size_t(side)],
+            [province] { return RegionStore::citiesOf(*dbConn, province); }, kIgnore);
         m_lastProvinceIndex[size_t(side)] = index;
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("随机抽签--选择省份"), QString(), nullptr, ReportVariant::Full});

@@ -7,10 +7,14 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
+#include "EvaluationPlaces.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "ProjectStore.h"
+#include "PropertyValueStore.h"
+#include "PublicSettingsStore.h"
 #include "RecentValues.h"
 #include "SettingsPages.h"
 #include "SupplierRecord.h"
@@ -63,9 +67,7 @@ void frmResult::Form_Load() {
 
     m_detailOpen = false;
     try {
-        const RecordSet settings =
-            dbConn->query(QStringLiteral("SELECT P_ShowDetail FROM publicSet LIMIT 1"));
-        m_detailOpen = !settings.isEmpty() && settings.integer(0, QStringLiteral("P_ShowDetail")) != 0;
+        m_detailOpen = ProjectStore::showDetail(*dbConn);
         fillPlaceList();
     } catch (const AppError& error) {
         reportLoadError(error);
@@ -76,11 +78,9 @@ void frmResult::Form_Load() {
 }
 
 void frmResult::fillPlaceList() {
-    const RecordSet places = dbConn->query(
-        QStringLiteral("SELECT Name FROM Basic WHERE Field = 'Address' ORDER BY lastUsed DESC, ID DESC"));
+    const QStringList places = EvaluationPlaces::names(*dbConn);
     comAddr->clear();
-    for (qint64 row = 0; row < places.rowCount(); ++row)
-        comAddr->addItem(places.text(row, QStringLiteral("Name")));
+    comAddr->addItems(places);
     comAddr->setCurrentIndex(-1);
     // The most recently used place is proposed.
     if (comAddr->currentText().trimmed().isEmpty() && comAddr->count() > 0)
@@ -102,18 +102,18 @@ void frmResult::tmrRead_Timer() {
 
 void frmResult::setField() {
     try {
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-        if (settings.isEmpty()) {
+        const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+        if (!settings) {
             MessageBox::show(QStringLiteral("读取相关数据错误！"), QMessageBox::Ok,
                              MessageBox::Icon::Warning);
             return;
         }
         for (int i = 1; i <= 12; ++i) {
             const auto index = size_t(i);
-            lblField[index]->setText(settings.text(0, QStringLiteral("P_Field%1").arg(i)));
+            lblField[index]->setText(settings->projectFieldNames[index - 1]);
             lblField[index]->setToolTip(
                 QStringLiteral("鼠标点击 或 到“工具”-“参数设置”中,点“自定义”，设置该自定义字段的名称"));
-            m_fieldIsList[index] = settings.integer(0, QStringLiteral("P_Field%1_S").arg(i)) != 0;
+            m_fieldIsList[index] = settings->projectFieldRemembers[index - 1];
             comF[index]->setVisible(m_fieldIsList[index]);
             txtF[index]->setVisible(!m_fieldIsList[index]);
         }
@@ -179,11 +179,10 @@ void frmResult::addSupplierRow(const RecordSet& suppliers, qint64 row) {
     const QVariant money = suppliers.value(row, QStringLiteral("Money"));
     const qint64 currency = suppliers.integer(row, QStringLiteral("moneyType"));
     if (!money.isNull() && money.toDouble() != 0 && currency != 0) {
-        const RecordSet type =
-            dbConn->query(QStringLiteral("SELECT Name FROM moneyType WHERE ID = ? LIMIT 1"), {currency});
-        if (!type.isEmpty())
-            capital = SupplierRecord::capitalText(money.toDouble()) + QStringLiteral("万") +
-                      type.text(0, QStringLiteral("Name"));
+        const std::optional<QString> type =
+            PropertyValueStore::name(*dbConn, PropertyValueStore::kMoneyTypeList, currency);
+        if (type)
+            capital = SupplierRecord::capitalText(money.toDouble()) + QStringLiteral("万") + *type;
     }
     item->setText(2, capital);
 

@@ -2,6 +2,7 @@
 // and for a further draw into it.
 #include "frmResult.h"
 
+#include "AppState.h"
 #include "DateTimeText.h"
 #include "ProjectPrefill.h"
 
@@ -25,7 +26,7 @@ void frmResult::showSupplementedProject(const QString& prjNo) {
     txtPrjNo->setEnabled(false);
     txtPrjNo->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; }").arg(palette().color(QPalette::Window).name()));
-    const RecordSet project = ProjectPrefill::readProject(prjNo);
+    const RecordSet project = ProjectPrefill::readProject(*dbConn, prjNo);
     if (project.isEmpty()) {
         // Gone meanwhile: the save finds that out and says so.
         prjNO = prjNo;

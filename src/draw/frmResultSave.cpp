@@ -4,8 +4,8 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
-#include "DateTimeText.h"
 #include "ErrorReport.h"
+#include "EvaluationPlaces.h"
 #include "InputChecks.h"
 #include "ListView.h"
 #include "MessageBox.h"
@@ -227,8 +227,7 @@ void frmResult::renewSelectedPlace() {
         return;
     // Like every remembered value, a place that cannot be renewed is passed over.
     try {
-        dbConn->execute(QStringLiteral("UPDATE Basic SET lastUsed = ? WHERE Field = 'Address' AND Name = ?"),
-                        {dateTimeText(currentDateTime()), comAddr->itemText(index)});
+        EvaluationPlaces::markUsed(*dbConn, comAddr->itemText(index), currentDateTime());
     } catch (const AppError&) {
     }
 }

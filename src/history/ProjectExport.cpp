@@ -4,9 +4,7 @@
 #include "frmOutData.h"
 
 ExportSource projectExportSource(const ProjectQuery& query) {
-    return {QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
-                QStringLiteral(" ORDER BY rndTime ASC, rowid ASC"),
-            query.values()};
+    return {query.exportText(), query.values()};
 }
 
 void registerProjectExport() {

@@ -9,7 +9,13 @@ struct ProjectQuery : OwnedQuery {
     // The list's order: newest draw first, later rows first among equal times.
     static QString newestFirst() { return QStringLiteral(" ORDER BY rndTime DESC, rowid DESC"); }
 
-    QString selectText() const {
-        return QStringLiteral("SELECT * FROM Project WHERE ") + condition() + newestFirst();
+    QString selectText() const { return selectAll() + condition() + newestFirst(); }
+
+    // Every row of the condition for the list's workbook, oldest draw first.
+    QString exportText() const {
+        return selectAll() + condition() + QStringLiteral(" ORDER BY rndTime ASC, rowid ASC");
     }
+
+private:
+    static QString selectAll() { return QStringLiteral("SELECT * FROM Project WHERE "); }
 };

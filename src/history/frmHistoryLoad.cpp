@@ -8,6 +8,7 @@
 #include "ListColumns.h"
 #include "ListView.h"
 #include "MenuIcons.h"
+#include "PublicSettingsStore.h"
 #include "UserSettings.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
@@ -57,13 +58,12 @@ void frmHistory::loadWindow() {
 }
 
 void frmHistory::loadFieldCaptions() {
-    const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-    if (settings.isEmpty())
+    const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+    if (!settings)
         return;
     for (int i = 1; i <= 12; ++i) {
-        const QString key = QStringLiteral("P_Field%1").arg(i);
-        if (QAction* item = picSearch->fieldItem(key); item && settings.hasColumn(key))
-            item->setText(settings.text(0, key));
+        if (QAction* item = picSearch->fieldItem(QStringLiteral("P_Field%1").arg(i)))
+            item->setText(settings->projectFieldNames[size_t(i - 1)]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "InputChecks.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "PublicSettingsStore.h"
 #include "RecentValues.h"
 #include "frmHistory.h"
 
@@ -144,16 +145,16 @@ void frmHistorySearch::loadWindow() {
 
 void frmHistorySearch::setField() {
     try {
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT * FROM publicSet LIMIT 1"));
-        if (settings.isEmpty()) {
+        const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+        if (!settings) {
             MessageBox::show(QStringLiteral("读取相关数据错误！"), QMessageBox::Ok,
                              MessageBox::Icon::Warning);
             return;
         }
         for (int i = 1; i <= 12; ++i) {
             const auto index = size_t(i);
-            lblField[index]->setText(settings.text(0, QStringLiteral("P_Field%1").arg(i)));
-            const bool isList = settings.integer(0, QStringLiteral("P_Field%1_S").arg(i)) != 0;
+            lblField[index]->setText(settings->projectFieldNames[index - 1]);
+            const bool isList = settings->projectFieldRemembers[index - 1];
             comF[index]->setVisible(isList);
             txtF[index]->setVisible(!isList);
             lblField[index]->setBuddy(isList ? static_cast<QWidget*>(comF[index]) : txtF[index]);

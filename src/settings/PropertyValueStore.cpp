@@ -23,6 +23,14 @@ std::vector<Value> values(Database& db, int list) {
     return result;
 }
 
+std::optional<QString> name(Database& db, int list, qint64 id) {
+    const RecordSet row =
+        db.query(QStringLiteral("SELECT Name FROM %1 WHERE ID = ? LIMIT 1").arg(tableOf(list)), {id});
+    if (row.isEmpty())
+        return std::nullopt;
+    return row.text(0, QStringLiteral("Name"));
+}
+
 bool add(Database& db, int list, const QString& name) {
     Transaction transaction(db);
     if (!db.query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? LIMIT 1").arg(tableOf(list)), {name})

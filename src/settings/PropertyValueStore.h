@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -24,6 +25,8 @@ struct Usage {
 };
 
 std::vector<Value> values(Database& db, int list);
+// The value's name as stored; empty when the list holds no such ID.
+std::optional<QString> name(Database& db, int list, qint64 id);
 // False when the list already holds the name (nothing written).
 bool add(Database& db, int list, const QString& name);
 // False when another value of the list holds the name (nothing written).

@@ -6,9 +6,9 @@ namespace RegionStore {
 
 namespace {
 
-std::vector<Region> read(Database& db, const QString& sql) {
+std::vector<Region> read(Database& db, const QString& sql, const QVariantList& params = {}) {
     std::vector<Region> result;
-    const RecordSet rows = db.query(sql);
+    const RecordSet rows = db.query(sql, params);
     for (qint64 row = 0; row < rows.rowCount(); ++row) {
         Region region;
         region.id = rows.integer(row, QStringLiteral("ID"));
@@ -42,6 +42,13 @@ std::vector<Region> provinces(Database& db) {
 std::vector<Region> cities(Database& db) {
     return read(db, QStringLiteral("SELECT ID, Name, Sort, Province FROM City WHERE Province <> 0 ORDER BY "
                                    "CAST(Sort AS INTEGER), ID"));
+}
+
+std::vector<Region> citiesOf(Database& db, qint64 province) {
+    return read(db,
+                QStringLiteral("SELECT ID, Name, Sort, Province FROM City WHERE Province = ? AND Province <> 0 "
+                               "ORDER BY Sort ASC, ID ASC"),
+                {province});
 }
 
 qint64 proposedProvinceSort(Database& db) {

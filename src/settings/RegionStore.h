@@ -19,6 +19,8 @@ struct Region {
 std::vector<Region> provinces(Database& db);
 // Cities of every province; those whose Province is 0 are left out.
 std::vector<Region> cities(Database& db);
+// The cities of one province in display order; none for province 0.
+std::vector<Region> citiesOf(Database& db, qint64 province);
 // The greatest order plus 1, or 1 without rows.
 qint64 proposedProvinceSort(Database& db);
 qint64 proposedCitySort(Database& db);

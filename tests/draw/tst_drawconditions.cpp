@@ -284,6 +284,22 @@ private slots:
         QCOMPARE(control<QComboBox>(window, "comCity", 0)->count(), 1);
     }
 
+    void failedCityReadLeavesOnlyTheIgnoreEntry() {
+        MainWindowFixture fixture;
+        frmRand2 window(fixture.window);
+        QComboBox* province = control<QComboBox>(window, "comProvince", 0);
+        QComboBox* city = control<QComboBox>(window, "comCity", 0);
+        province->setCurrentIndex(1);
+        QVERIFY(city->count() > 1);
+
+        dbConn->execute(QStringLiteral("ALTER TABLE City RENAME TO CityGone"));
+        province->setCurrentIndex(2);
+        // No city of the former province stays to be chosen.
+        QCOMPARE(city->count(), 1);
+        QCOMPARE(city->itemText(0), QStringLiteral("==忽略=="));
+        QCOMPARE(fixture.boxes.texts().size(), 1);
+    }
+
     void tickDependenciesAndCleaning() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window);
