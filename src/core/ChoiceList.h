@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ChoiceListQuery.h"
-
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 class QComboBox;
 
@@ -12,14 +9,15 @@ class QComboBox;
 // choice maps to an ID (and back) only through that table.
 namespace ChoiceList {
 
-// Replaces the list's entries with the names of `sql` (columns ID and Name);
-// a non-null `firstEntry` ("" or "==忽略==") stands first with ID 0. The list's
-// own handlers do not run; the first entry ends up chosen.
-void fill(QComboBox* box, QList<qint64>& ids, const QString& sql, const QVariantList& params = {},
-          const QString& firstEntry = QString(), bool trimNames = false);
+struct Choice {
+    qint64 id = 0;
+    QString name;
+};
 
-// The same with the entries already read.
-void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choice>& choices,
+// Replaces the list's entries with `choices`; a non-null `firstEntry` ("" or
+// "==忽略==") stands first with ID 0. The list's own handlers do not run; the
+// first entry ends up chosen.
+void fill(QComboBox* box, QList<qint64>& ids, const QList<Choice>& choices,
           const QString& firstEntry = QString(), bool trimNames = false);
 
 // The same with the rows `read` returns from a store (each with members `id`
@@ -28,7 +26,7 @@ void fill(QComboBox* box, QList<qint64>& ids, const QList<ChoiceListQuery::Choic
 template <typename Read>
 void fillFrom(QComboBox* box, QList<qint64>& ids, const Read& read, const QString& firstEntry = QString(),
               bool trimNames = false) {
-    QList<ChoiceListQuery::Choice> choices;
+    QList<Choice> choices;
     try {
         for (const auto& row : read())
             choices.append({row.id, row.name});
@@ -38,8 +36,6 @@ void fillFrom(QComboBox* box, QList<qint64>& ids, const Read& read, const QStrin
     }
     fill(box, ids, choices, firstEntry, trimNames);
 }
-
-using ChoiceListQuery::kCitiesOfProvince;
 
 // The ID at the chosen position, 0 when nothing (or the first, blank entry) is chosen.
 qint64 chosenId(const QComboBox* box, const QList<qint64>& ids);

@@ -3,7 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ChoiceRows.h"
+#include "ChoiceList.h"
 #include "Clock.h"
 #include "ControlName.h"
 #include "ErrorReport.h"
@@ -580,7 +580,7 @@ void frmInfo::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        fillChoices(
+        ChoiceList::fillFrom(
             comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, QStringLiteral(""));
         {
             const QSignalBlocker blocker(comCity);
@@ -588,7 +588,7 @@ void frmInfo::loadWindow() {
             comCity->addItem(QString());
             comCity->setCurrentIndex(0);
         }
-        fillChoices(comMoneyType, m_moneyTypeIDs,
+        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs,
                     [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.

@@ -5,12 +5,12 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "ChoiceList.h"
-#include "ChoiceRows.h"
 #include "ErrorReport.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "PropertyValueStore.h"
+#include "RegionStore.h"
 #include "RememberedValueStore.h"
 #include "SteppedList.h"
 #include "SupplierRecord.h"
@@ -85,7 +85,7 @@ void frmInfo::listChosen(QComboBox* box) {
 }
 
 void frmInfo::fillProList(int index) {
-    fillChoices(
+    ChoiceList::fillFrom(
         comPro[size_t(index)], m_proIDs[size_t(index)],
         [index] { return PropertyValueStore::values(*dbConn, index); }, QStringLiteral(" "), true);
 }
@@ -121,9 +121,9 @@ void frmInfo::comProvince_Click() {
     if (position == m_lastProvince)
         return;
     const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
-    fillChoices(
+    ChoiceList::fillFrom(
         comCity, m_cityIDs,
-        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
+        [province] { return RegionStore::citiesOf(*dbConn, province); },
         QStringLiteral(""));
     m_lastProvince = position;
     setModified();

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
-#include "ChoiceRows.h"
+#include "ChoiceList.h"
 #include "Clock.h"
 #include "ControlName.h"
 #include "ErrorReport.h"
@@ -212,7 +212,7 @@ void frmMainSearch::loadWindow() {
         for (int i = 1; i <= 6; ++i)
             fillProList(i);
 
-        fillChoices(
+        ChoiceList::fillFrom(
             comProvince, m_provinceIDs, [] { return RegionStore::provinces(*dbConn); }, kIgnore);
         {
             const QSignalBlocker blocker(comCity);
@@ -220,7 +220,7 @@ void frmMainSearch::loadWindow() {
             m_cityIDs = {0};
             comCity->setCurrentIndex(0);
         }
-        fillChoices(comMoneyType, m_moneyTypeIDs,
+        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs,
                     [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
@@ -237,7 +237,7 @@ void frmMainSearch::loadWindow() {
 }
 
 void frmMainSearch::fillProList(int index) {
-    fillChoices(
+    ChoiceList::fillFrom(
         comPro[size_t(index)], m_proIDs[size_t(index)],
         [index] { return PropertyValueStore::values(*dbConn, index); }, kIgnore, true);
 }
@@ -281,9 +281,9 @@ void frmMainSearch::comProvince_Click() {
     if (position == lastProvince)
         return;
     const qint64 province = idAt(m_provinceIDs, position);
-    fillChoices(
+    ChoiceList::fillFrom(
         comCity, m_cityIDs,
-        [province] { return ChoiceListQuery::read(*dbConn, ChoiceListQuery::kCitiesOfProvince, {province}); },
+        [province] { return RegionStore::citiesOf(*dbConn, province); },
         kIgnore);
     lastProvince = position;
 }
