@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,15 +37,25 @@ bool standsOver(const QWidget* window, const QWidget* owner) {
     return false;
 }
 
+// How many windows up from `window` its owner chain reaches `owner`.
+int depthOver(const QWidget* window, const QWidget* owner) {
+    int depth = 1;
+    for (const QWindow* up = window->windowHandle()->transientParent(); up && up != owner->windowHandle();
+         up = up->transientParent())
+        ++depth;
+    return depth;
+}
+
 bool canTakeKeys(const QWidget* window, const QWidget* disabled) {
     const Qt::WindowType type = window->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && window != disabled && window->isVisible() && window->isEnabled() && !window->isMinimized() &&
-           standsOver(window, disabled);
+    return (type == Qt::Window || type == Qt::Dialog) && window != disabled && window->isVisible() &&
+           window->isEnabled() && !window->isMinimized() && standsOver(window, disabled);
 }
 
 class FocusPasser : public QObject {
 public:
-    explicit FocusPasser(QObject* parent) : QObject(parent) {
+    explicit FocusPasser(QObject* parent)
+        : QObject(parent) {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &FocusPasser::focusChanged);
         qApp->installEventFilter(this);
     }
@@ -75,17 +86,29 @@ private:
             m_lastEnabled = focused;
             return;
         }
-        // The window that last had the keys, when it stands over the disabled
-        // one; otherwise the topmost of those that do.
-        if (m_lastEnabled && canTakeKeys(m_lastEnabled, focused)) {
-            activate(m_lastEnabled);
-            return;
-        }
+        // Decided once the events pending now are handled: the window manager's
+        // choice may be a passing one while a window opens.
+        QTimer::singleShot(0, this, [this, disabled = QPointer<QWidget>(focused)] {
+            if (disabled && disabled == disabledFocusWindow())
+                passOn(disabled);
+        });
+    }
+
+    // To the window standing highest over the disabled one (a window opened over
+    // the one the user works in stands higher); of two as high, the one that
+    // last had the keys.
+    void passOn(const QWidget* disabled) {
         QWidget* over = nullptr;
+        int overDepth = 0;
         const QWidgetList tops = QApplication::topLevelWidgets();
         for (QWidget* top : tops) {
-            if (canTakeKeys(top, focused) && (!over || standsOver(top, over)))
+            if (!canTakeKeys(top, disabled))
+                continue;
+            const int depth = depthOver(top, disabled);
+            if (!over || depth > overDepth || (depth == overDepth && top == m_lastEnabled)) {
                 over = top;
+                overDepth = depth;
+            }
         }
         if (over)
             activate(over);
