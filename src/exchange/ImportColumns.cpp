@@ -45,9 +45,12 @@ const std::vector<Column>& all() {
         for (int i = 1; i <= 6; ++i)
             list.push_back({QStringLiteral("属性%1").arg(i), QStringLiteral("Pro%1").arg(i), K::Property,
                             L::None, 0, i});
-        list.push_back({QStringLiteral("企业简介"), QStringLiteral("Introduce"), K::LongText});
-        list.push_back({QStringLiteral("经营范围"), QStringLiteral("Bound"), K::LongText});
-        list.push_back({QStringLiteral("备注"), QStringLiteral("Memo"), K::LongText});
+        // The editor sets no limit on the long texts; this one is far beyond what an office types.
+        list.push_back({QStringLiteral("企业简介"), QStringLiteral("Introduce"), K::LongText, L::Characters,
+                        maxLongText});
+        list.push_back(
+            {QStringLiteral("经营范围"), QStringLiteral("Bound"), K::LongText, L::Characters, maxLongText});
+        list.push_back({QStringLiteral("备注"), QStringLiteral("Memo"), K::LongText, L::Characters, maxLongText});
         return list;
     }();
     return columns;

@@ -34,6 +34,9 @@ struct Column {
     int list = 0; // 1..6 for the custom texts and property lists
 };
 
+// The most characters of each long text (企业简介, 经营范围, 备注).
+constexpr int maxLongText = 10'000;
+
 // In the order of the template.
 const std::vector<Column>& all();
 

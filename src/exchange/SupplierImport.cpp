@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace SupplierImport {
@@ -31,6 +32,17 @@ using ImportColumns::Limit;
 // Names held in lists are stored in upper case; they are compared that way.
 QString nameKey(const QString& name) {
     return name.trimmed().toUpper();
+}
+
+// Supplier names as the register holds them, so that two forms of one name meet.
+QString supplierKey(const QString& name) {
+    return SupplierRecord::storedName(name.trimmed());
+}
+
+// Text from the file as a message quotes it: a long one only by its start.
+QString quoted(const QString& text) {
+    constexpr qsizetype shown = 60;
+    return text.size() <= shown ? text : text.left(shown) + QStringLiteral("…");
 }
 
 QString pairKey(qint64 owner, const QString& name) {
@@ -87,7 +99,7 @@ struct Lookups {
             customTitles[size_t(i)] = titles.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed();
         }
         db.forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {},
-                      [&](const QVariantList& row) { registerNames.insert(nameKey(row.at(0).toString())); });
+                      [&](const QVariantList& row) { registerNames.insert(supplierKey(row.at(0).toString())); });
     }
 
     QString propertyTitle(int list) const {
@@ -116,21 +128,21 @@ private:
     qint64 m_count = 0;
 };
 
-// Characters no supplier field may hold: control characters, which the
-// editor's boxes never let through, and the direction overrides and isolates,
-// which make a text show other than it reads. Line breaks and tabs are allowed
-// only in the long texts.
-bool isForbidden(char16_t c, bool lineBreaksAllowed) {
-    if (c < 0x20)
-        return !(lineBreaksAllowed && (c == u'\n' || c == u'\r' || c == u'\t'));
-    return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+// Why a text cannot be stored, as a message ends; empty when it can.
+QString textFaultReason(QStringView text, bool multiLine) {
+    switch (SupplierRecord::textFault(text, multiLine)) {
+    case SupplierRecord::TextFault::ControlCharacter:
+        return QStringLiteral("含有不允许的控制字符。");
+    case SupplierRecord::TextFault::InvisibleCharacter:
+        return QStringLiteral("含有不允许的不可见字符（如零宽空格、方向标记）。");
+    case SupplierRecord::TextFault::None:
+        break;
+    }
+    return {};
 }
 
-// Half of a surrogate pair, which no stored text can carry, counts among them.
-bool holdsForbidden(QStringView text, bool lineBreaksAllowed) {
-    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(), [&](QChar c) {
-        return isForbidden(c.unicode(), lineBreaksAllowed);
-    });
+QString tooLongReason() {
+    return QStringLiteral("的内容超过%1个字。").arg(WorkbookReader::maxCellCharacters);
 }
 
 // Which template column each worksheet column is; null for a column without a title.
@@ -139,11 +151,15 @@ std::vector<const Column*> readHeader(const SheetRow& titles, const Lookups& loo
     std::vector<const Column*> header(size_t(last) + 1, nullptr);
     QSet<const Column*> seen;
     for (int c = 1; c <= last; ++c) {
+        if (titles.cell(c).tooLong) {
+            problems.add(1, QStringLiteral("第%1列的标题超过%2个字。").arg(c).arg(WorkbookReader::maxCellCharacters));
+            continue;
+        }
         const QString title = titles.text(c).trimmed();
         if (title.isEmpty())
             continue;
-        if (holdsForbidden(title, false)) {
-            problems.add(1, QStringLiteral("第%1列的标题含有不允许的控制字符。").arg(c));
+        if (const QString reason = textFaultReason(title, false); !reason.isEmpty()) {
+            problems.add(1, QStringLiteral("第%1列的标题").arg(c) + reason);
             continue;
         }
         const Column* match = nullptr;
@@ -161,11 +177,11 @@ std::vector<const Column*> readHeader(const SheetRow& titles, const Lookups& loo
             }
         }
         if (!match) {
-            problems.add(1, QStringLiteral("无法识别的列标题“%1”，请使用本系统的标准模版。").arg(title));
+            problems.add(1, QStringLiteral("无法识别的列标题“%1”，请使用本系统的标准模版。").arg(quoted(title)));
             continue;
         }
         if (seen.contains(match)) {
-            problems.add(1, QStringLiteral("列标题“%1”重复。").arg(title));
+            problems.add(1, QStringLiteral("列标题“%1”重复。").arg(quoted(title)));
             continue;
         }
         seen.insert(match);
@@ -218,7 +234,7 @@ public:
 
     bool isEmptyRow(const SheetRow& row) const {
         for (size_t c = 1; c < m_header.size(); ++c) {
-            if (m_header[c] && !row.text(int(c)).trimmed().isEmpty())
+            if (m_header[c] && (row.cell(int(c)).tooLong || !row.text(int(c)).trimmed().isEmpty()))
                 return false;
         }
         return true;
@@ -252,18 +268,23 @@ public:
         for (const Column& column : ImportColumns::all()) {
             const int c = columnOf(column);
             const SheetCell& cell = c > 0 ? row.cell(c) : empty();
+            if (cell.tooLong) {
+                problem(column.title + tooLongReason());
+                continue;
+            }
             const QString text = c > 0 ? row.text(c).trimmed() : QString();
             // Checked first, so that no message repeats such a text.
-            if (holdsForbidden(text, column.kind == Kind::LongText)) {
-                problem(QStringLiteral("%1含有不允许的控制字符。").arg(column.title));
+            if (const QString reason = textFaultReason(text, column.kind == Kind::LongText); !reason.isEmpty()) {
+                problem(column.title + reason);
                 continue;
             }
             if (cell.kind == SheetCell::Kind::Error) {
-                problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, cell.text));
+                problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, quoted(cell.text)));
                 continue;
             }
             if (!withinLimit(column, text))
                 continue;
+            m_characters += text.size();
             QVariant& value = values[m_positions.value(column.field)];
             switch (column.kind) {
             case Kind::Text:
@@ -271,17 +292,17 @@ public:
                 value = text;
                 break;
             case Kind::Name: {
-                const QString name = text.toUpper();
+                const QString name = supplierKey(text);
                 if (name.isEmpty()) {
                     problem(QStringLiteral("供应商名称必须填写。"));
                 } else if (namesInFile.contains(name)) {
                     problem(QStringLiteral("供应商名称“%1”与第%2行重复。")
-                                .arg(name)
+                                .arg(quoted(name))
                                 .arg(namesInFile.value(name)));
                 } else {
                     namesInFile.insert(name, m_row);
                     if (m_lookups.registerNames.contains(name))
-                        problem(QStringLiteral("供应商“%1”已经存在于供应商库中。").arg(name));
+                        problem(QStringLiteral("供应商“%1”已经存在于供应商库中。").arg(quoted(name)));
                 }
                 value = name;
                 break;
@@ -291,21 +312,21 @@ public:
                 if (text.isEmpty())
                     problem(QStringLiteral("必须填写大类。"));
                 else if (!(bigClass = m_lookups.bigClasses.value(nameKey(text))))
-                    problem(QStringLiteral("大类“%1”不存在。").arg(text));
+                    problem(QStringLiteral("大类“%1”不存在。").arg(quoted(text)));
                 value = bigClass;
                 break;
             case Kind::SmallClass:
                 if (!text.isEmpty() && bigClass) {
                     const qint64 id = m_lookups.smallClasses.value(pairKey(bigClass, text));
                     if (!id)
-                        problem(QStringLiteral("大类“%1”下没有小类“%2”。").arg(bigName, text));
+                        problem(QStringLiteral("大类“%1”下没有小类“%2”。").arg(quoted(bigName), quoted(text)));
                     value = id;
                 }
                 break;
             case Kind::Province:
                 provinceName = text;
                 if (!text.isEmpty() && !(province = m_lookups.provinces.value(nameKey(text))))
-                    problem(QStringLiteral("省份“%1”不存在。").arg(text));
+                    problem(QStringLiteral("省份“%1”不存在。").arg(quoted(text)));
                 value = province;
                 break;
             case Kind::City:
@@ -316,17 +337,17 @@ public:
                 } else if (province) {
                     const qint64 id = m_lookups.cities.value(pairKey(province, text));
                     if (!id)
-                        problem(QStringLiteral("省份“%1”下没有城市“%2”。").arg(provinceName, text));
+                        problem(QStringLiteral("省份“%1”下没有城市“%2”。").arg(quoted(provinceName), quoted(text)));
                     value = id;
                 }
                 break;
             case Kind::Money:
                 if (cell.kind == SheetCell::Kind::Number && !std::isfinite(cell.number))
-                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(text));
+                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(quoted(text)));
                 else if (cell.kind == SheetCell::Kind::Number)
                     value = cell.number;
                 else if (!SupplierRecord::isCapitalText(text))
-                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(text));
+                    problem(QStringLiteral("注册资金“%1”必须为数字。").arg(quoted(text)));
                 else
                     value = SupplierRecord::capitalValue(text);
                 break;
@@ -334,7 +355,7 @@ public:
                 if (!text.isEmpty()) {
                     const qint64 id = m_lookups.moneyTypes.value(nameKey(text));
                     if (!id)
-                        problem(QStringLiteral("币种“%1”不存在。").arg(text));
+                        problem(QStringLiteral("币种“%1”不存在。").arg(quoted(text)));
                     value = id;
                 }
                 break;
@@ -343,7 +364,7 @@ public:
                     const qint64 id = m_lookups.properties[size_t(column.list)].value(nameKey(text));
                     if (!id)
                         problem(
-                            QStringLiteral("%1“%2”不存在。").arg(m_lookups.propertyTitle(column.list), text));
+                            QStringLiteral("%1“%2”不存在。").arg(m_lookups.propertyTitle(column.list), quoted(text)));
                     value = id;
                 }
                 break;
@@ -351,7 +372,7 @@ public:
                 if (!text.isEmpty()) {
                     const std::optional<QDate> date = dateOf(cell, date1904);
                     if (!date)
-                        problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。").arg(text));
+                        problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。").arg(quoted(text)));
                     value = SupplierRecord::foundDateValue(date);
                 }
                 break;
@@ -374,6 +395,9 @@ public:
             return std::nullopt;
         return values;
     }
+
+    // The characters of the values read so far, every row's together.
+    qint64 characters() const { return m_characters; }
 
 private:
     static const SheetCell& empty() {
@@ -410,6 +434,7 @@ private:
     QHash<const Column*, int> m_columnOf; // the worksheet column of each template column; 0 for none
     int m_row = 0;
     bool m_ok = true;
+    qint64 m_characters = 0;
 };
 
 // Takes the rows as the reader streams them: the title row, then each supplier,
@@ -447,6 +472,12 @@ public:
             return false;
         }
         std::optional<QVariantList> values = m_reader->read(row, m_date1904, m_namesInFile);
+        if (m_reader->characters() > maxCharacters) {
+            m_sizeRefusal = QStringLiteral("一次最多导入%1个字的供应商资料，该文件中的资料超过了这个数目，"
+                                           "请分成几个文件分批导入。")
+                                .arg(maxCharacters);
+            return false;
+        }
         if (values && m_problems.isEmpty()) {
             try {
                 SupplierRecord::insert(m_db, *values);
@@ -485,11 +516,7 @@ private:
     QString m_sizeRefusal;
 };
 
-} // namespace
-
-Outcome importSuppliers(Database& db, const QString& path, const Progress& progress) {
-    if (!ImportRights::mayImport())
-        return {false, 0, {ImportRights::refusalText()}};
+Outcome importWithin(Database& db, const QString& path, const Progress& progress) {
     Outcome outcome;
     ProblemList problems;
     // Rolled back unless committed below: a row with a problem, a damaged file
@@ -531,6 +558,20 @@ Outcome importSuppliers(Database& db, const QString& path, const Progress& progr
     outcome.imported = true;
     outcome.count = importer.inserted();
     return outcome;
+}
+
+} // namespace
+
+Outcome importSuppliers(Database& db, const QString& path, const Progress& progress) {
+    if (!ImportRights::mayImport())
+        return {false, 0, {ImportRights::refusalText()}};
+    try {
+        return importWithin(db, path, progress);
+    } catch (const std::bad_alloc&) {
+        // By now the transaction is rolled back and what the import held is freed.
+        throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"), QStringLiteral("SupplierImport"),
+                       7);
+    }
 }
 
 } // namespace SupplierImport

@@ -24,13 +24,16 @@ struct Outcome {
 using Progress = std::function<void(int percent)>;
 
 // Imports the first worksheet of the workbook at `path`. A file that cannot be
-// read gives one problem saying why. A failure of the data file is thrown as
-// AppError after the transaction was rolled back.
+// read gives one problem saying why. A failure of the data file, or memory
+// running out, is thrown as AppError after the transaction was rolled back.
 Outcome importSuppliers(Database& db, const QString& path, const Progress& progress = {});
 
 // The most suppliers one import takes; a larger file is refused as soon as it shows.
 constexpr qint64 maxSuppliers = 100'000;
-// The most problems listed; the rest are counted in one closing line.
-constexpr int maxListedProblems = 1000;
+// The most characters of one import's values together, which bounds what an
+// import adds to the data file however often the file repeats a text.
+constexpr qint64 maxCharacters = 50'000'000;
+// The most problems listed, about a screenful; the rest are counted in one closing line.
+constexpr int maxListedProblems = 40;
 
 } // namespace SupplierImport

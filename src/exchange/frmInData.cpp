@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <new>
 
 namespace {
 
@@ -308,9 +309,13 @@ bool frmInData::importSuppliers() {
             }
         });
     } catch (const AppError& error) {
-        // The data file failed: the transaction was rolled back and nothing was imported.
+        // The data file failed or memory ran out: the transaction was rolled back and nothing was imported.
         outcome = {};
         outcome.problems << error.description();
+        dataFileFailed = true;
+    } catch (const std::bad_alloc&) {
+        outcome = {};
+        outcome.problems << QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。");
         dataFileFailed = true;
     }
     m_busy = false;

@@ -9,6 +9,38 @@
 
 namespace SupplierRecord {
 
+namespace {
+
+bool isControlCharacter(char32_t c, bool multiLine) {
+    if (c < 0x20)
+        return !(multiLine && (c == u'\n' || c == u'\r' || c == u'\t'));
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isInvisibleCharacter(char32_t c) {
+    return c == 0x2028 || c == 0x2029 || QChar::category(c) == QChar::Other_Format;
+}
+
+} // namespace
+
+TextFault textFault(QStringView text, bool multiLine) {
+    // Half of a surrogate pair, which no stored text can carry, counts among the control characters.
+    if (!text.isValidUtf16())
+        return TextFault::ControlCharacter;
+    TextFault fault = TextFault::None;
+    for (const char32_t c : text.toUcs4()) {
+        if (isControlCharacter(c, multiLine))
+            return TextFault::ControlCharacter;
+        if (!multiLine && isInvisibleCharacter(c))
+            fault = TextFault::InvisibleCharacter;
+    }
+    return fault;
+}
+
+QString storedName(const QString& typed) {
+    return typed.toUpper().normalized(QString::NormalizationForm_C);
+}
+
 const QStringList& editorColumns() {
     static const QStringList columns = {"Name",
                                         "bigClass",

@@ -39,6 +39,19 @@ double capitalValue(const QString& typed);
 // A stored capital as the box shows it: plain decimal text (100, 12.5).
 QString capitalText(double money);
 
+// What a supplier's text may not hold. No control character (line breaks and
+// tabs only in the long texts), direction override or isolate, which make a
+// text show other than it reads; and in a one-line field no invisible format
+// character (zero-width characters, direction marks, byte-order mark, soft
+// hyphen, tag characters) or line or paragraph separator, which make two
+// names that look alike differ. The editor and the import check the same.
+enum class TextFault { None, ControlCharacter, InvisibleCharacter };
+TextFault textFault(QStringView text, bool multiLine);
+
+// The supplier name as stored: in upper case, and composed (NFC), so that one
+// name typed or pasted in either Unicode form is one name.
+QString storedName(const QString& typed);
+
 // foundDate as stored: the date at midnight as "YYYY-MM-DD HH:MM:SS", or Null.
 QVariant foundDateValue(const std::optional<QDate>& date);
 // The date of a stored foundDate; empty for Null or unreadable text.

@@ -115,6 +115,7 @@ private:
     enum class SaveResult { Stored, Refused, Failed };
     SaveResult saveSupplier();
     bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
+    bool checkOneLineTexts();
     QVariantList columnValues() const;
     void refreshMainList();
     bool isViewing() const;

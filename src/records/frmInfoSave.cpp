@@ -18,7 +18,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
@@ -70,6 +72,8 @@ frmInfo::SaveResult frmInfo::saveSupplier() {
         txtName->setFocus();
         return SaveResult::Refused;
     }
+    if (!checkOneLineTexts())
+        return SaveResult::Refused;
     if (comBigClass->count() == 0 || comBigClass->currentIndex() < 0) {
         MessageBox::show(QStringLiteral("请选择一个大类，才能继续！"), QMessageBox::Ok,
                          MessageBox::Icon::Warning);
@@ -154,12 +158,37 @@ bool frmInfo::checkByteLength(const QString& text, int limit, QWidget* control, 
     return false;
 }
 
+// A pasted name or number can carry characters nobody sees, and two suppliers
+// would then differ only by them; the import refuses the same.
+bool frmInfo::checkOneLineTexts() {
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        if (box->isReadOnly() || SupplierRecord::textFault(box->text(), false) == SupplierRecord::TextFault::None)
+            continue;
+        QWidget* control = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+        QString caption;
+        for (const QLabel* label : findChildren<QLabel*>()) {
+            if (label->buddy() == control)
+                caption = label->text().remove(QRegularExpression(QStringLiteral("<[^>]*>|[*:：]"))).trimmed();
+        }
+        MessageBox::show((caption.isEmpty() ? QStringLiteral("该项") : caption) +
+                             QStringLiteral("含有不可见的字符（如零宽空格、方向标记），请修改后再提交！"),
+                         QMessageBox::Ok, MessageBox::Icon::Warning, QStringLiteral("警告"));
+        for (int tab = 1; tab <= 4; ++tab) {
+            if (fme[size_t(tab)]->isAncestorOf(control))
+                selectTab(tab);
+        }
+        control->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QVariantList frmInfo::columnValues() const {
     const int bigPosition = comBigClass->currentIndex();
     const int smallPosition = comSmallClass->currentIndex();
     const int currency = comMoneyType->currentIndex();
     QVariantList values;
-    values << txtName->text().toUpper()
+    values << SupplierRecord::storedName(txtName->text())
            << (bigPosition >= 0 && bigPosition < m_bigClassItems.size()
                    ? m_bigClassItems.at(bigPosition).first
                    : 0)

@@ -1,11 +1,35 @@
 #include "SharedStringTable.h"
 
+#include <algorithm>
+
+namespace {
+
+// Shorter texts cost less to decode again than to keep decoded.
+constexpr qint64 minDecodedKept = 256;
+
+} // namespace
+
 void SharedStringTable::append(const QString& text) {
     m_utf8 += text.toUtf8();
     m_ends.push_back(m_utf8.size());
 }
 
+void SharedStringTable::appendTooLong() {
+    m_tooLong.push_back(size());
+    m_ends.push_back(m_utf8.size());
+}
+
+bool SharedStringTable::isTooLong(qint64 index) const {
+    return std::binary_search(m_tooLong.begin(), m_tooLong.end(), index);
+}
+
 QString SharedStringTable::at(qint64 index) const {
     const qint64 start = index == 0 ? 0 : m_ends[size_t(index - 1)];
-    return QString::fromUtf8(m_utf8.constData() + start, m_ends[size_t(index)] - start);
+    const qint64 length = m_ends[size_t(index)] - start;
+    if (length < minDecodedKept)
+        return QString::fromUtf8(m_utf8.constData() + start, length);
+    const auto found = m_decoded.constFind(index);
+    if (found != m_decoded.constEnd())
+        return *found;
+    return *m_decoded.insert(index, QString::fromUtf8(m_utf8.constData() + start, length));
 }

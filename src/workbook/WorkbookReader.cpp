@@ -14,6 +14,7 @@
 #include <cmath>
 #include <quazip/quazip.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
 
 namespace {
 
@@ -70,6 +71,7 @@ public:
         }
         if (m_zip.getZipError() != UNZ_OK)
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
+        checkEntries();
     }
     ~Package() { m_zip.close(); }
 
@@ -104,7 +106,8 @@ public:
         QuaZipFileInfo64 info;
         if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limit))
             failTooLarge(name, limit);
-        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, WorkbookReader::maxTokenBytes);
+        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, WorkbookReader::maxTokenCharacters,
+                                                      WorkbookReader::maxDepth);
         if (!stream->open(QIODevice::ReadOnly))
             failDamaged(name, QStringLiteral("无法解压"));
         return stream;
@@ -126,9 +129,16 @@ public:
         case ZipPartStream::Failure::TooLarge:
             failTooLarge(name, limit);
         case ZipPartStream::Failure::TokenTooLarge:
-            fail(QStringLiteral("工作簿中的 %1 含有过长的内容（超过 %2 MB），无法读取。")
+            fail(QStringLiteral("工作簿中的 %1 含有过长的内容（超过 %2 个字符），无法读取。")
                      .arg(name)
-                     .arg(WorkbookReader::maxTokenBytes / (1024 * 1024)));
+                     .arg(WorkbookReader::maxTokenCharacters));
+        case ZipPartStream::Failure::TooDeep:
+            failDamaged(name, QStringLiteral("中的元素嵌套超过 %1 层").arg(WorkbookReader::maxDepth));
+        case ZipPartStream::Failure::DocumentType:
+            fail(QStringLiteral("工作簿中的 %1 含有不允许的文档类型声明。").arg(name));
+        case ZipPartStream::Failure::Encoding:
+            fail(QStringLiteral("工作簿中的 %1 使用了不允许的字符编码（只允许 UTF-8 或 UTF-16），无法读取。")
+                     .arg(name));
         case ZipPartStream::Failure::Damaged:
         case ZipPartStream::Failure::None:
             break;
@@ -139,6 +149,32 @@ public:
 private:
     // Far more than any workbook holds; it bounds the list of names read first.
     static constexpr int maxEntries = 10000;
+
+    // Two names whose bytes overlap in the archive leave open what either part
+    // is, and an encrypted part needs a password that no workbook has.
+    void checkEntries() {
+        std::vector<std::pair<quint64, quint64>> spans; // where each entry's bytes start, and how many
+        unzFile handle = m_zip.getUnzFile();
+        for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            if (!m_zip.getCurrentFileInfo(&info))
+                fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
+            if (info.isEncrypted())
+                fail(QStringLiteral("工作簿中的 %1 已加密，无法读取。").arg(info.name));
+            // Opened raw, nothing is unpacked: only where the bytes start is read.
+            if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK)
+                failDamaged(info.name, QStringLiteral("无法解压"));
+            spans.emplace_back(unzGetCurrentFileZStreamPos64(handle), info.compressedSize);
+            unzCloseCurrentFile(handle);
+        }
+        if (m_zip.getZipError() != UNZ_OK)
+            fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i) {
+            if (spans[i].first < spans[i - 1].first + qMax<quint64>(1, spans[i - 1].second))
+                fail(QStringLiteral("工作簿已损坏（压缩包中有两个文件共用同一段数据），无法读取。"), 3);
+        }
+    }
 
     [[noreturn]] static void failTooLarge(const QString& name, qint64 limit) {
         fail(QStringLiteral("工作簿中的 %1 太大（超过 %2 MB），无法读取。")
@@ -234,10 +270,28 @@ QString targetOfType(const std::vector<Relationship>& relationships, QStringView
     return {};
 }
 
+// A text as the file writes it is longer than the text it stands for by at
+// most this much: "_xHHHH_" writes one character in seven.
+constexpr qsizetype maxWrittenCharacters = 7 * WorkbookReader::maxCellCharacters;
+
+// Spreadsheet text as read: empty and marked when it is longer than a cell holds.
+struct CellText {
+    QString text;
+    bool tooLong = false;
+};
+
+CellText decodedCellText(const QString& written, bool writtenTooLong) {
+    CellText cell{XmlText::decodeSpreadsheetText(written), writtenTooLong};
+    if (cell.tooLong || cell.text.size() > WorkbookReader::maxCellCharacters)
+        cell = {QString(), true};
+    return cell;
+}
+
 // The text of an <si> or <is> element: its <t> and the <t> of its runs, without phonetic guides.
 // Returns with the reader on the element's end, or on an error the caller reports.
-QString readRichText(QXmlStreamReader& reader) {
+CellText readRichText(QXmlStreamReader& reader) {
     QString text;
+    bool tooLong = false;
     int depth = 1;
     int phonetic = 0;
     while (depth > 0 && !reader.atEnd()) {
@@ -248,10 +302,14 @@ QString readRichText(QXmlStreamReader& reader) {
             if (name == u"rPh") {
                 ++phonetic;
             } else if (name == u"t") {
-                const QString piece = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                bool pieceTooLong = false;
+                const QString piece =
+                    XmlText::readElementText(reader, maxWrittenCharacters - text.size(), &pieceTooLong);
                 --depth;
-                if (phonetic == 0)
+                if (phonetic == 0) {
                     text += piece;
+                    tooLong = tooLong || pieceTooLong;
+                }
             }
         } else if (reader.isEndElement()) {
             --depth;
@@ -259,7 +317,7 @@ QString readRichText(QXmlStreamReader& reader) {
                 --phonetic;
         }
     }
-    return XmlText::decodeSpreadsheetText(text);
+    return decodedCellText(text, tooLong);
 }
 
 // A count that the part states of itself, such as the shared texts' uniqueCount; -1 without one.
@@ -297,7 +355,11 @@ SharedStringTable readSharedStrings(Package& package, const QString& part,
             continue;
         if (strings.size() >= WorkbookReader::maxSharedStrings)
             failTooManyStrings(part);
-        strings.append(readRichText(reader));
+        const CellText text = readRichText(reader);
+        if (text.tooLong)
+            strings.appendTooLong();
+        else
+            strings.append(text.text);
         if (strings.size() % 4096 == 0 && done)
             done(stream->bytesUnpacked());
     }
@@ -425,6 +487,7 @@ private:
         if (number <= m_row)
             failDamaged(m_part, QStringLiteral("中的第 %1 行出现在第 %2 行之后").arg(number).arg(m_row));
         m_row = number;
+        m_rowCharacters = 0;
         SheetRow row;
         row.number = number;
         int column = 0;
@@ -474,13 +537,14 @@ private:
             fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置。").arg(m_part));
         const QString type = attributes.value(QStringLiteral("t")).toString();
         QString value;
-        QString inlineText;
+        bool valueTooLong = false;
+        CellText inlineText;
         bool hasValue = false;
         bool hasInline = false;
         while (XmlText::nextChild(reader)) {
             const QStringView name = XmlText::localName(reader.qualifiedName());
             if (name == u"v") {
-                value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                value = XmlText::readElementText(reader, maxWrittenCharacters, &valueTooLong);
                 hasValue = true;
             } else if (name == u"is") {
                 inlineText = readRichText(reader);
@@ -497,7 +561,8 @@ private:
             if (!hasInline)
                 return column;
             cell.kind = SheetCell::Kind::Text;
-            cell.text = inlineText;
+            cell.text = inlineText.text;
+            cell.tooLong = inlineText.tooLong;
         } else if (!hasValue) {
             return column; // a formatted empty cell
         } else if (type == u"s") {
@@ -507,16 +572,19 @@ private:
                 fail(QStringLiteral("工作簿中的 %1 引用了不存在的共享文字 %2。").arg(m_part, value.left(20)));
             cell.kind = SheetCell::Kind::Text;
             cell.text = m_strings.at(index);
+            cell.tooLong = m_strings.isTooLong(index);
         } else if (type == u"str" || type == u"d") {
+            const CellText text = decodedCellText(value, valueTooLong);
             cell.kind = SheetCell::Kind::Text;
-            cell.text = XmlText::decodeSpreadsheetText(value);
+            cell.text = text.text;
+            cell.tooLong = text.tooLong;
         } else if (type == u"b") {
             cell.kind = SheetCell::Kind::Boolean;
             cell.text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             cell.number = value.trimmed() == u"1" ? 1 : 0;
         } else if (type == u"e") {
             cell.kind = SheetCell::Kind::Error;
-            cell.text = value;
+            cell.text = value.left(WorkbookReader::maxCellCharacters);
         } else {
             bool ok = false;
             cell.number = value.trimmed().toDouble(&ok);
@@ -527,6 +595,12 @@ private:
         if (++m_cells > WorkbookReader::maxCells)
             fail(QStringLiteral("工作表中的数据太多（超过 %1 个单元格），无法读取。")
                      .arg(WorkbookReader::maxCells));
+        // Shared texts cost nothing more per cell, but a row of long inline texts would.
+        m_rowCharacters += cell.text.size();
+        if (m_rowCharacters > WorkbookReader::maxRowCharacters)
+            fail(QStringLiteral("工作表第 %1 行的内容太多（超过 %2 个字符），无法读取。")
+                     .arg(m_row)
+                     .arg(WorkbookReader::maxRowCharacters));
         row.cells.emplace_back(column, std::move(cell));
         return column;
     }
@@ -538,6 +612,7 @@ private:
     const std::function<void(qint64)>& m_done;
     int m_row = 0;
     qint64 m_cells = 0;
+    qint64 m_rowCharacters = 0;
     qint64 m_rowsRead = 0;
 };
 

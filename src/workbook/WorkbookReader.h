@@ -12,6 +12,8 @@ struct SheetCell {
     Kind kind = Kind::Empty;
     QString text; // the text of a text, Boolean ("TRUE"/"FALSE") or error cell
     double number = 0;
+    // The text was longer than a cell may hold (WorkbookReader::maxCellCharacters); it is not held.
+    bool tooLong = false;
 };
 
 // One row of a worksheet that holds at least one value, its cells in ascending
@@ -65,10 +67,13 @@ private:
 
 // Reads the values of the first worksheet of an Office Open XML workbook
 // (.xlsx, .xltx), for imports. Files come from outside: the worksheet streams
-// through without being held, the size of every part read and the number of
-// values are limited, an XML part with a document type is refused, and a part
+// through without being held; the size of every part read, the length of
+// every XML token, the nesting of elements, the characters of a cell and of a
+// row and the number of values are limited; an XML part with a document type
+// or in an encoding other than UTF-8 or UTF-16 is refused; and a part
 // that is missing, broken or ambiguous (two entries of one name, two
-// relationships of one ID, a target outside the package) fails with AppError
+// relationships of one ID, a target outside the package, two entries sharing
+// their bytes, an encrypted entry) fails with AppError
 // whose description tells the user what is wrong. An old binary workbook (.xls)
 // is recognised and refused with the advice to save it as .xlsx.
 namespace WorkbookReader {
@@ -86,8 +91,16 @@ SheetTable readFirstSheet(const QString& path, const Progress& progress = {});
 constexpr qint64 maxPartBytes = 128 * 1024 * 1024;
 // The largest worksheet part; it streams through, so this bounds time, not memory.
 constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
-// The longest stretch of a part without markup (no cell holds more than 32,767 characters).
-constexpr qint64 maxTokenBytes = 4 * 1024 * 1024;
+// The longest XML token of a part (a text, a tag, a comment, a CDATA section), in
+// characters of its encoding: a cell's 32,767 characters stay well below it, even escaped.
+constexpr qint64 maxTokenCharacters = 1'000'000;
+// The deepest nesting of XML elements; a real workbook nests fewer than 20 levels.
+constexpr int maxDepth = 64;
+// The most characters a cell holds, as in a spreadsheet program; a longer text is
+// marked as too long instead of being held.
+constexpr qsizetype maxCellCharacters = 32'767;
+// The most characters the cells of one row hold together.
+constexpr qint64 maxRowCharacters = 2'000'000;
 // The most values a worksheet may hold.
 constexpr qint64 maxCells = 5'000'000;
 // The most shared texts a workbook may hold.

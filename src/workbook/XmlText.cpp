@@ -150,6 +150,35 @@ QString decodeSpreadsheetText(const QString& text) {
     return out;
 }
 
+QString readElementText(QXmlStreamReader& reader, qsizetype maxCharacters, bool* tooLong) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: {
+            const QStringView piece = reader.text();
+            if (text.size() + piece.size() > maxCharacters) {
+                text.append(piece.left(maxCharacters - text.size()));
+                *tooLong = true;
+            } else {
+                text.append(piece);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 bool nextChild(QXmlStreamReader& reader, QStringView name) {
     while (!reader.atEnd()) {
         reader.readNext();

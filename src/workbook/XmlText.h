@@ -21,6 +21,12 @@ QStringView localName(QStringView qualifiedName);
 // false at the element's end. The caller reads each child to its end.
 bool nextChild(QXmlStreamReader& reader, QStringView name = {});
 
+// Reads the text of the element the reader stands on, that of its children
+// included, and leaves the reader on the element's end (or an error). Keeps
+// at most `maxCharacters`: with more, `*tooLong` is set and the text is cut
+// there, so that no element costs more memory than that, whatever it holds.
+QString readElementText(QXmlStreamReader& reader, qsizetype maxCharacters, bool* tooLong);
+
 // Spreadsheet text (ST_Xstring): a carriage return goes as a character
 // reference so that no reader folds it into a line feed; other control
 // characters, which XML cannot carry, go as _xHHHH_; a literal "_xHHHH_" in

@@ -1,13 +1,12 @@
 #include "ZipPartStream.h"
 
-#include <cstring>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-ZipPartStream::ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenBytes)
+ZipPartStream::ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenCharacters, int maxDepth)
     : m_file(std::make_unique<QuaZipFile>(&zip))
     , m_limit(limit)
-    , m_maxTokenBytes(maxTokenBytes) {}
+    , m_guard(maxTokenCharacters, maxDepth) {}
 
 ZipPartStream::~ZipPartStream() {
     close();
@@ -40,18 +39,23 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
         m_failure = Failure::TooLarge;
         return -1;
     }
-    const char* end = data + got;
-    for (const char* from = data; from < end;) {
-        const char* markup = static_cast<const char*>(std::memchr(from, '<', size_t(end - from)));
-        m_sinceMarkup += (markup ? markup : end) - from;
-        if (m_sinceMarkup > m_maxTokenBytes) {
-            m_failure = Failure::TokenTooLarge;
-            return -1;
-        }
-        if (!markup)
+    if (!m_guard.feed(data, got)) {
+        switch (m_guard.failure()) {
+        case XmlTokenGuard::Failure::TooDeep:
+            m_failure = Failure::TooDeep;
             break;
-        m_sinceMarkup = 0;
-        from = markup + 1;
+        case XmlTokenGuard::Failure::DocumentType:
+            m_failure = Failure::DocumentType;
+            break;
+        case XmlTokenGuard::Failure::Encoding:
+            m_failure = Failure::Encoding;
+            break;
+        case XmlTokenGuard::Failure::TokenTooLong:
+        case XmlTokenGuard::Failure::None:
+            m_failure = Failure::TokenTooLarge;
+            break;
+        }
+        return -1;
     }
     return got;
 }

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "XmlTokenGuard.h"
+
 #include <QIODevice>
 #include <memory>
 
 class QuaZip;
 class QuaZipFile;
 
-// One part of a zip archive, unpacked while it is read, for parts that come
-// from outside. Reading fails once more than `limit` bytes came out (the size
-// the archive declares may lie) or once a stretch without any "<" grows past
-// `maxTokenBytes`, so that no single XML value or tag can fill the memory.
+// One XML part of a zip archive, unpacked while it is read, for parts that
+// come from outside. Reading fails once more than `limit` bytes came out (the
+// size the archive declares may lie) or once the XML breaks one of the
+// guard's limits, so that no single XML token or nesting can fill the memory.
 // The archive's current file must be the part when the stream opens.
 class ZipPartStream : public QIODevice {
 public:
-    enum class Failure { None, TooLarge, TokenTooLarge, Damaged };
+    enum class Failure { None, TooLarge, TokenTooLarge, TooDeep, DocumentType, Encoding, Damaged };
 
-    ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenBytes);
+    ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenCharacters, int maxDepth);
     ~ZipPartStream() override;
 
     bool open(OpenMode mode) override;
@@ -33,8 +35,7 @@ protected:
 private:
     std::unique_ptr<QuaZipFile> m_file;
     qint64 m_limit;
-    qint64 m_maxTokenBytes;
+    XmlTokenGuard m_guard;
     qint64 m_unpacked = 0;
-    qint64 m_sinceMarkup = 0;
     Failure m_failure = Failure::None;
 };

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "ImportColumns.h"
 #include "Controls.h"
 #include "FileDialogs.h"
 #include "Help.h"
@@ -12,13 +13,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cstring>
+#include <new>
 
 // The window's controls by name.
 namespace {
@@ -123,6 +128,16 @@ const QByteArray kWorkbookRels =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
     "Target=\"/xl/sharedStrings.xml\"/></Relationships>";
 
+// The central directory entry of `name` in a zip archive, to change by hand.
+char* centralEntry(QByteArray& zip, const QByteArray& name) {
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLength = quint8(zip[at + 28]) | quint8(zip[at + 29]) << 8;
+        if (zip.mid(at + 46, nameLength) == name)
+            return zip.data() + at;
+    }
+    qFatal("no entry %s", name.constData());
+}
+
 QByteArray sheetXml(const QByteArray& rows) {
     return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
            rows + "</sheetData></worksheet>";
@@ -193,6 +208,33 @@ private slots:
         QCOMPARE(table.text(2, 2), QStringLiteral("公式"));
     }
 
+    // A package's XML may be in UTF-16 too, with or without a byte-order mark.
+    void readerReadsUtf16_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::addColumn<QString>("declaration");
+        QTest::newRow("little-endian with a mark") << int(QStringConverter::Utf16LE) << true << QString();
+        QTest::newRow("big-endian with a mark, declared") << int(QStringConverter::Utf16BE) << true
+                                                          << QStringLiteral("UTF-16");
+        QTest::newRow("little-endian, declared") << int(QStringConverter::Utf16LE) << false
+                                                 << QStringLiteral("utf-16le");
+    }
+    void readerReadsUtf16() {
+        QFETCH(int, encoding);
+        QFETCH(bool, byteOrderMark);
+        QFETCH(QString, declaration);
+        QString xml = QString::fromUtf8(sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>供应商名称</t></is></c></row>"));
+        if (!declaration.isEmpty())
+            xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(declaration) + xml;
+        QStringEncoder encoder(QStringConverter::Encoding(encoding),
+                               byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const QString path = writePackage(m_files.filePath(QStringLiteral("utf16.xlsx")),
+                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"), encoder.encode(xml)}});
+        QCOMPARE(WorkbookReader::readFirstSheet(path).text(1, 1), QStringLiteral("供应商名称"));
+    }
+
     void readerRefusesBadFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
@@ -214,8 +256,25 @@ private slots:
                                             << "无效的单元格位置 1A";
         QTest::newRow("unpacks too large") << "bomb"
                                            << "xl/sharedStrings.xml 太大（超过 128 MB）";
-        QTest::newRow("one value too long") << "longvalue"
-                                            << "xl/worksheets/sheet1.xml 含有过长的内容（超过 4 MB）";
+        const QString tooLong = QStringLiteral("xl/worksheets/sheet1.xml 含有过长的内容（超过 1000000 个字符）");
+        QTest::newRow("one value too long") << "longvalue" << tooLong;
+        // Markup characters inside a section that the parser holds whole.
+        QTest::newRow("CDATA section too long") << "cdata" << tooLong;
+        QTest::newRow("comment too long") << "comment" << tooLong;
+        // In UTF-16, most characters have a byte of the value of "<".
+        QTest::newRow("UTF-16 text too long") << "utf16" << tooLong;
+        QTest::newRow("an encoding a package may not use")
+            << "gbk"
+            << "xl/worksheets/sheet1.xml 使用了不允许的字符编码";
+        QTest::newRow("a declaration that contradicts the bytes")
+            << "utf16as8"
+            << "xl/worksheets/sheet1.xml 使用了不允许的字符编码";
+        QTest::newRow("nesting too deep") << "deep"
+                                          << "工作簿已损坏（xl/worksheets/sheet1.xml 中的元素嵌套超过 64 层）";
+        QTest::newRow("two names on one entry's bytes") << "overlap"
+                                                        << "压缩包中有两个文件共用同一段数据";
+        QTest::newRow("an encrypted entry") << "encrypted"
+                                            << "xl/worksheets/sheet1.xml 已加密";
         QTest::newRow("too many texts by its own count") << "stringcount"
                                                          << "太多不同的文字（超过 2000000 个）";
         // Damaged or ambiguous packages.
@@ -279,7 +338,42 @@ private slots:
                                 {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"longvalue") {
             withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" +
-                               QByteArray(WorkbookReader::maxTokenBytes + 1, 'x') + "</v></c></row>"));
+                               QByteArray(WorkbookReader::maxTokenCharacters + 1, 'x') + "</v></c></row>"));
+        } else if (kind == u"cdata") {
+            withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
+                               QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "]]></t></is></c></row>"));
+        } else if (kind == u"comment") {
+            withSheet(sheetXml("<!--" + QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "-->"));
+        } else if (kind == u"utf16") {
+            const QString text(WorkbookReader::maxTokenCharacters + 1, QChar(0x3C3C));
+            QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+            withSheet(toUtf16.encode(QString::fromUtf8(sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>@</t></is></c></row>"))
+                                         .replace(u'@', text)));
+        } else if (kind == u"gbk") {
+            withSheet("<?xml version=\"1.0\" encoding=\"GBK\"?>" + sheetXml(""));
+        } else if (kind == u"utf16as8") {
+            withSheet("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + sheetXml(""));
+        } else if (kind == u"deep") {
+            withSheet(sheetXml(QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100)));
+        } else if (kind == u"overlap" || kind == u"encrypted") {
+            ZipPackage package;
+            package.setPart(QStringLiteral("xl/workbook.xml"), kWorkbookXml);
+            package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels);
+            package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(""));
+            package.setPart(QStringLiteral("xl/worksheets/sheet9.xml"), sheetXml("<row r=\"2\"/>"));
+            QByteArray zip = package.toZip(QDateTime::currentDateTime());
+            char* sheet1 = centralEntry(zip, "xl/worksheets/sheet1.xml");
+            // The checksum and sizes go along, so that the bytes read as sheet1's.
+            if (kind == u"overlap") {
+                const char* sheet9 = centralEntry(zip, "xl/worksheets/sheet9.xml");
+                std::memcpy(sheet1 + 16, sheet9 + 16, 12);
+                std::memcpy(sheet1 + 42, sheet9 + 42, 4);
+            }
+            else
+                sheet1[8] = char(sheet1[8] | 1); // the flag "encrypted"
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(zip);
+            file.close();
         } else if (kind == u"stringcount") {
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
@@ -523,6 +617,152 @@ private slots:
         const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID DESC LIMIT 1"));
         QCOMPARE(log.text(0, "Event"),
                  QStringLiteral("导入供应商数据：共导入2个供应商，来自文件“filled.xlsx”"));
+    }
+
+    // Files of a few kilobytes that repeat one long text many times: each is refused or imported
+    // within the limits, and a refused one leaves the data file as it was.
+    void craftedWorkbooksStayWithinTheLimits_data() {
+        QTest::addColumn<QByteArray>("strings"); // the shared texts
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<qint64>("imported"); // 0: refused
+        QTest::addColumn<QStringList>("firstProblems");
+        QTest::addColumn<QString>("lastProblem");
+        const auto sst = [](const QList<QByteArray>& texts) {
+            QByteArray xml = "<sst>";
+            for (const QByteArray& text : texts)
+                xml += "<si><t>" + text + "</t></si>";
+            return xml + "</sst>";
+        };
+        const auto inlineCell = [](const QByteArray& text) {
+            return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        };
+        const auto shared = [](int index) { return "<c t=\"s\"><v>" + QByteArray::number(index) + "</v></c>"; };
+        const QByteArray huge(900'000, 'x');
+        const QByteArray titles = "<row r=\"1\">" + inlineCell("供应商名称") + inlineCell("大类") +
+                                  inlineCell("企业简介") + inlineCell("经营范围") + inlineCell("备注") + "</row>";
+        const auto suppliers = [&](int count, int textIndex) {
+            QByteArray rows = titles;
+            for (int i = 0; i < count; ++i)
+                rows += "<row>" + inlineCell("供应商" + QByteArray::number(i)) + inlineCell("办公用品") +
+                        shared(textIndex).repeated(3) + "</row>";
+            return rows;
+        };
+
+        QTest::newRow("one long text behind every title")
+            << sst({huge}) << "<row r=\"1\">" + shared(0).repeated(16384) + "</row>" << qint64(0)
+            << QStringList{QStringLiteral("第1行：第1列的标题超过32767个字。"),
+                           QStringLiteral("第1行：第2列的标题超过32767个字。")}
+            << QStringLiteral("……另有16346个问题未列出。");
+        QTest::newRow("one long text in a thousand cells of a row")
+            << sst({huge}) << titles + "<row r=\"2\">" + shared(0).repeated(1000) + "</row>" << qint64(0)
+            << QStringList{QStringLiteral("第2行：供应商名称的内容超过32767个字。"),
+                           QStringLiteral("第2行：大类的内容超过32767个字。"),
+                           QStringLiteral("第2行：企业简介的内容超过32767个字。")}
+            << QStringLiteral("第2行：备注的内容超过32767个字。");
+        QTest::newRow("long texts over their limit in every row")
+            << sst({QByteArray(ImportColumns::maxLongText + 1, 'y')}) << suppliers(20, 0) << qint64(0)
+            << QStringList{QStringLiteral("第2行：企业简介不允许超过10000个字。"),
+                           QStringLiteral("第2行：经营范围不允许超过10000个字。")}
+            << QStringLiteral("……另有20个问题未列出。");
+        QTest::newRow("long texts at their limit") << sst({QByteArray(ImportColumns::maxLongText, 'y')})
+                                                   << suppliers(20, 0) << qint64(20) << QStringList() << QString();
+        // Each row stays within its limits; together they pass what one import takes.
+        const int rowsOverTotal = int(SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText)) + 1;
+        QTest::newRow("more text than one import takes")
+            << sst({QByteArray(ImportColumns::maxLongText, 'z')}) << suppliers(rowsOverTotal, 0) << qint64(0)
+            << QStringList{QStringLiteral("一次最多导入50000000个字的供应商资料，该文件中的资料超过了这个数目，"
+                                          "请分成几个文件分批导入。")}
+            << QStringLiteral("一次最多导入50000000个字的供应商资料，该文件中的资料超过了这个数目，"
+                              "请分成几个文件分批导入。");
+    }
+    void craftedWorkbooksStayWithinTheLimits() {
+        QFETCH(QByteArray, strings);
+        QFETCH(QByteArray, rows);
+        QFETCH(qint64, imported);
+        QFETCH(QStringList, firstProblems);
+        QFETCH(QString, lastProblem);
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const qint64 sizeBefore = QFileInfo(dbConn->path()).size();
+        const QString path = writePackage(m_files.filePath(QStringLiteral("crafted.xlsx")),
+                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                           {QStringLiteral("xl/sharedStrings.xml"), strings},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+        QVERIFY(QFileInfo(path).size() < 64 * 1024);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        QVERIFY(!dbConn->inTransaction());
+        if (imported > 0) {
+            QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+            QCOMPARE(outcome.count, imported);
+            QCOMPARE(supplierCount(), before + imported);
+            return;
+        }
+        QVERIFY(!outcome.imported);
+        QVERIFY(outcome.problems.size() <= SupplierImport::maxListedProblems + 1);
+        QCOMPARE(outcome.problems.mid(0, firstProblems.size()), firstProblems);
+        QCOMPARE(outcome.problems.last(), lastProblem);
+        QCOMPARE(supplierCount(), before);
+        QCOMPARE(QFileInfo(dbConn->path()).size(), sizeBefore);
+    }
+
+    // Names that look alike but differ by characters nobody sees, or by their Unicode form.
+    void lookAlikeNamesAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem"); // for the row of `name`, the second supplier row
+        const QString invisible =
+            QStringLiteral("第3行：供应商名称含有不允许的不可见字符（如零宽空格、方向标记）。");
+        QTest::newRow("zero-width space") << QStringLiteral("正常供应商\u200B甲") << invisible;
+        QTest::newRow("zero-width joiner") << QStringLiteral("正常供应商\u200D甲") << invisible;
+        QTest::newRow("left-to-right mark") << QStringLiteral("正常供应商甲\u200E") << invisible;
+        QTest::newRow("byte-order mark") << QStringLiteral("正常\uFEFF供应商甲") << invisible;
+        QTest::newRow("soft hyphen") << QStringLiteral("正常供应\u00AD商甲") << invisible;
+        QTest::newRow("tag character") << QStringLiteral("正常供应商甲\U000E0041") << invisible;
+        QTest::newRow("line separator") << QStringLiteral("正常供应商\u2028甲") << invisible;
+        QTest::newRow("paragraph separator") << QStringLiteral("正常供应商\u2029甲") << invisible;
+        QTest::newRow("decomposed form of the first row's name")
+            << QStringLiteral("CAFE\u0301") << QStringLiteral("第3行：供应商名称“CAFÉ”与第2行重复。");
+        QTest::newRow("decomposed form of a registered name")
+            << QStringLiteral("RE\u0301SUME\u0301") << QStringLiteral("第3行：供应商“RÉSUMÉ”已经存在于供应商库中。");
+        QTest::newRow("a joiner in a long text is no fault") << QString() << QString();
+    }
+    void lookAlikeNamesAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        MainWindowFixture f(SuperAdministrator, false);
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                        {QStringLiteral("R\u00C9SUM\u00C9")});
+        const qint64 before = supplierCount();
+        const QString path = fillTemplate(
+            m_files.path(), {QStringLiteral("供应商名称=CAF\u00C9|大类=办公用品"),
+                             name.isEmpty() ? QStringLiteral("供应商名称=第二家|大类=办公用品|备注=👩\u200D💻")
+                                            : QStringLiteral("供应商名称=%1|大类=办公用品").arg(name)});
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        if (problem.isEmpty()) {
+            QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+            QCOMPARE(supplierCount(), before + 2);
+            return;
+        }
+        QCOMPARE(outcome.problems, QStringList{problem});
+        QCOMPARE(supplierCount(), before);
+    }
+
+    void runningOutOfMemoryLeavesNothing() {
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const QString path = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
+        try {
+            // Thrown once the rows are in, as an allocation deep in the reader would be.
+            SupplierImport::importSuppliers(*dbConn, path, [](int percent) {
+                if (percent >= 100)
+                    throw std::bad_alloc();
+            });
+            QFAIL("the import went through");
+        } catch (const AppError& error) {
+            QCOMPARE(error.description(), QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"));
+        }
+        QVERIFY(!dbConn->inTransaction());
+        QCOMPARE(supplierCount(), before);
     }
 
     void aFileNotFromTheTemplateIsRefused() {
