@@ -55,13 +55,14 @@ QString banner(const QString& copy, bool automatic, const QDateTime& moment) {
 
 bool append(const QString& copy, bool automatic, const QDateTime& moment) {
     // A link planted at the read-me's place is refused, never followed, and so is
-    // anything that is not a plain file (a pipe would block the backup).
+    // anything that is not a plain file (a pipe would block the backup). A hard
+    // link cannot be refused by the open itself: a second name for the file gives it away.
     const int descriptor = ::open(QFile::encodeName(pathBeside(copy)).constData(),
                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat status {};
     if (descriptor < 0)
         return false;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         ::close(descriptor);
         return false;
     }

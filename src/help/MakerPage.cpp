@@ -1,34 +1,75 @@
 #include "MakerPage.h"
 
+#include "PageNavigation.h"
 #include "WebPageOpener.h"
 
-namespace {
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineView>
 
-// Stands in for a window a page asked for: the first address it is sent to
-// goes to the desktop's browser, and the stand-in goes away.
-class ForwardingPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
+MakerPage::MakerPage(QWebEngineView* view)
+    : QWebEnginePage(view) {
+    m_clock.start();
+    // The page takes its input through a widget the view makes inside itself, now or later.
+    watch(view);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &MakerPage::windowRequested);
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        WebPageOpener::openElsewhere(url);
-        deleteLater();
-        return false;
+void MakerPage::watch(QObject* object) {
+    if (!object->isWidgetType())
+        return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch(child);
+}
+
+bool MakerPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::MouseButtonRelease:
+        m_activation.noteInput(m_clock.elapsed());
+        break;
+    case QEvent::KeyPress: {
+        // Enter is how the keyboard follows a link.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_activation.noteInput(m_clock.elapsed());
+        break;
     }
-};
-
-} // namespace
+    default:
+        break;
+    }
+    return QWebEnginePage::eventFilter(watched, event);
+}
 
 bool MakerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    // The program itself only ever loads the maker's pages (the page opener checks them).
-    if (type == NavigationTypeTyped || WebPageOpener::isMakerAddress(url))
+    // One click leads to one page: whatever the main frame goes to next uses it up.
+    const bool byUser = isMainFrame && m_activation.take(m_clock.elapsed());
+    const PageNavigation::Request request = type == NavigationTypeLinkClicked
+                                                ? PageNavigation::Request::LinkClicked
+                                                : PageNavigation::Request::Other;
+    switch (PageNavigation::judge(url, request, isMainFrame, byUser)) {
+    case PageNavigation::Verdict::Stay:
         return true;
-    if (isMainFrame)
+    case PageNavigation::Verdict::OpenElsewhere:
         WebPageOpener::openElsewhere(url);
+        return false;
+    case PageNavigation::Verdict::Refuse:
+        return false;
+    }
     return false;
 }
 
 QWebEnginePage* MakerPage::createWindow(WebWindowType) {
-    return new ForwardingPage(profile(), this);
+    // No page for it here: the request that follows says whether the user asked.
+    return nullptr;
+}
+
+void MakerPage::windowRequested(QWebEngineNewWindowRequest& request) {
+    if (PageNavigation::judge(request.requestedUrl(), PageNavigation::Request::NewWindow, true,
+                              request.isUserInitiated()) == PageNavigation::Verdict::OpenElsewhere)
+        WebPageOpener::openElsewhere(request.requestedUrl());
 }

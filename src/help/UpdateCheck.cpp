@@ -159,12 +159,14 @@ std::optional<int> UpdateCheck::compareVersions(const QString& published, const 
 
 bool UpdateCheck::isDownloadLink(const QString& text) {
     // The reply comes over plain HTTP, so anyone on the way could change it: only
-    // a link to the maker's own server is offered.
+    // a link to the maker's own web server is offered, not another service on its host.
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const QString makerHost = QUrl(ProgramSettings::webHost()).host();
+    const int defaultPort = scheme == u"https" ? 443 : 80;
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() &&
-           url.userInfo().isEmpty() && url.host().compare(makerHost, Qt::CaseInsensitive) == 0;
+           url.userInfo().isEmpty() && url.host().compare(makerHost, Qt::CaseInsensitive) == 0 &&
+           url.port(defaultPort) == defaultPort;
 }
 
 UpdateCheck::Result UpdateCheck::evaluateReply(const QByteArray& reply, const QString& iniPath) {

@@ -45,8 +45,8 @@ public:
     // Compares two versions number by number ("10.00" is newer than "2.10");
     // nothing when either is no version.
     static std::optional<int> compareVersions(const QString& published, const QString& own);
-    // Only http and https addresses on the maker's host (from the settings) are
-    // offered as download links.
+    // Only http and https addresses on the maker's host (from the settings), on
+    // their scheme's default port, are offered as download links.
     static bool isDownloadLink(const QString& text);
     // Judges a whole reply, writing its [CQ] section to `iniPath` when there is one.
     static Result evaluateReply(const QByteArray& reply, const QString& iniPath);

@@ -12,11 +12,6 @@ Opener& installed() {
     return opener;
 }
 
-bool isWebAddress(const QUrl& address) {
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
-}
-
 } // namespace
 
 void setOpener(Opener opener) {
@@ -32,6 +27,11 @@ void open(Page page, const QUrl& address, QWidget* owner, Showing showing) {
         installed()(page, address, owner, showing);
     else
         openElsewhere(address);
+}
+
+bool isWebAddress(const QUrl& address) {
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
 }
 
 bool isMakerAddress(const QUrl& address) {

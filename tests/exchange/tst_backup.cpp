@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_Backup : public QObject {
     Q_OBJECT
@@ -306,19 +307,30 @@ private slots:
     }
 
     // A link planted at the read-me's place is not followed: the file it names stays as it was.
+    void readMeLinkIsNotFollowed_data() {
+        QTest::addColumn<bool>("symbolic");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("hard link") << false;
+    }
     void readMeLinkIsNotFollowed() {
+        QFETCH(bool, symbolic);
         TestDataFile data;
         QTemporaryDir folder;
         QTemporaryDir elsewhere;
         const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
         writeFile(victim, "keep");
-        QVERIFY(QFile::link(victim, folder.filePath(QStringLiteral("请先阅读.txt"))));
+        const QString readMe = folder.filePath(QStringLiteral("请先阅读.txt"));
+        if (symbolic)
+            QVERIFY(QFile::link(victim, readMe));
+        else
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), QFile::encodeName(readMe).constData()), 0);
         const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
         BackupEngine::copyDataFile(*dbConn, copy, false);
         QVERIFY(QFile::exists(copy));
         QCOMPARE(readAll(victim), QByteArray("keep"));
-        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("请先阅读.txt"))).isSymLink());
+        QCOMPARE(QFileInfo(readMe).isSymLink(), symbolic);
         QVERIFY(!BackupReadMe::append(copy, false, QDateTime::currentDateTime()));
+        QCOMPARE(readAll(victim), QByteArray("keep"));
     }
 
     void restoreReplacesTheDataFile() {

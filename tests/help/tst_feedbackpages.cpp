@@ -3,7 +3,9 @@
 #include "FeedbackPage.h"
 #include "MainWindowFixture.h"
 #include "OnlineWindows.h"
+#include "PageNavigation.h"
 #include "RecordingDesktop.h"
+#include "UserActivation.h"
 #include "WebPageOpener.h"
 #include "WebPageState.h"
 
@@ -159,6 +161,70 @@ private slots:
         QCOMPARE(m_opened.size(), maker ? 1 : 0);
         const bool web = url.scheme().startsWith(QStringLiteral("http"));
         QCOMPARE(desktop.openedUrls(), !maker && web ? QList<QUrl>{url} : QList<QUrl>());
+    }
+
+    // What a page in a browser window may ask for: the maker's pages stay, and only the user's click
+    // on a link takes another address, or a new window, to the desktop's browser.
+    void pagesLeaveOnlyByTheUsersClick_data() {
+        using PageNavigation::Request;
+        using PageNavigation::Verdict;
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<Request>("request");
+        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<bool>("byUser");
+        QTest::addColumn<Verdict>("verdict");
+        const QString maker = QStringLiteral("https://www.dravolen.com/news/2.html");
+        const QString foreign = QStringLiteral("https://example.com/");
+        QTest::newRow("the maker's page by a script")
+            << maker << Request::LinkClicked << true << false << Verdict::Stay;
+        QTest::newRow("the maker's page by a form")
+            << maker << Request::Other << true << false << Verdict::Stay;
+        QTest::newRow("the maker's frame") << maker << Request::Other << false << false << Verdict::Stay;
+        QTest::newRow("a link the user clicked")
+            << foreign << Request::LinkClicked << true << true << Verdict::OpenElsewhere;
+        QTest::newRow("a script's navigation, as a link")
+            << foreign << Request::LinkClicked << true << false << Verdict::Refuse;
+        QTest::newRow("a form, a redirect or a typed address")
+            << foreign << Request::Other << true << true << Verdict::Refuse;
+        QTest::newRow("a link clicked in a frame")
+            << foreign << Request::LinkClicked << false << true << Verdict::Refuse;
+        QTest::newRow("a frame from elsewhere")
+            << foreign << Request::Other << false << false << Verdict::Refuse;
+        QTest::newRow("a file link clicked")
+            << "file:///etc/passwd" << Request::LinkClicked << true << true << Verdict::Refuse;
+        QTest::newRow("a new window the user asked for")
+            << foreign << Request::NewWindow << true << true << Verdict::OpenElsewhere;
+        QTest::newRow("the maker's page in a new window")
+            << maker << Request::NewWindow << true << true << Verdict::OpenElsewhere;
+        QTest::newRow("a script's pop-up")
+            << foreign << Request::NewWindow << true << false << Verdict::Refuse;
+        QTest::newRow("a script's pop-up of the maker's page")
+            << maker << Request::NewWindow << true << false << Verdict::Refuse;
+        QTest::newRow("a new window of a file")
+            << "file:///bin/sh" << Request::NewWindow << true << true << Verdict::Refuse;
+        QTest::newRow("an empty new window") << "" << Request::NewWindow << true << true << Verdict::Refuse;
+    }
+    void pagesLeaveOnlyByTheUsersClick() {
+        QFETCH(QString, address);
+        QFETCH(PageNavigation::Request, request);
+        QFETCH(bool, mainFrame);
+        QFETCH(bool, byUser);
+        QFETCH(PageNavigation::Verdict, verdict);
+        QCOMPARE(PageNavigation::judge(QUrl(address), request, mainFrame, byUser), verdict);
+    }
+
+    // A click lets one navigation through, while it is recent; nothing before the first click.
+    void oneNavigationPerClick() {
+        UserActivation activation;
+        QVERIFY(!activation.take(100));
+        activation.noteInput(1000);
+        QVERIFY(activation.take(1200));
+        QVERIFY(!activation.take(1300));
+        activation.noteInput(2000);
+        QVERIFY(activation.take(2000 + UserActivation::kLifetimeMs));
+        activation.noteInput(3000);
+        QVERIFY(!activation.take(3001 + UserActivation::kLifetimeMs));
+        QVERIFY(!activation.take(3100));
     }
 
     // As root the browser engine would have to run without its sandbox: the desktop's browser shows the

@@ -273,6 +273,12 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::newRow("http") << "http://www.dravolen.com/setup.exe" << true;
         QTest::newRow("https") << "HTTPS://WWW.Dravolen.com/" << true;
+        QTest::newRow("http on its own port") << "http://www.dravolen.com:80/setup.exe" << true;
+        QTest::newRow("https on its own port") << "https://www.dravolen.com:443/setup.exe" << true;
+        QTest::newRow("another port") << "http://www.dravolen.com:8080/setup.exe" << false;
+        QTest::newRow("https on the http port") << "https://www.dravolen.com:80/setup.exe" << false;
+        QTest::newRow("http on the https port") << "http://www.dravolen.com:443/setup.exe" << false;
+        QTest::newRow("port out of range") << "http://www.dravolen.com:65616/setup.exe" << false;
         QTest::newRow("another host") << "https://dl.example.com/setup.exe" << false;
         QTest::newRow("a host that only ends like the maker's") << "https://evil-www.dravolen.com/" << false;
         QTest::newRow("the maker's name as user") << "https://www.dravolen.com@dl.example.com/" << false;
