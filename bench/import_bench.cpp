@@ -4,9 +4,11 @@
 // import and how often progress was shown. The workbook is written by a child
 // process, so that its making does not count towards the import's memory.
 //
-// import_bench [rows] [register] [--few] [--no-dimension]   (default 10000 30000)
+// import_bench [rows] [register] [--few] [--no-dimension] [--largest]   (default 10000 30000)
 //   --few            only the name and big class columns
 //   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
+//   --largest        the most an import takes: every long text at its limit in Chinese, one shared text
+//                    behind every row, as many rows as the limit of one import's characters allows
 
 #include "AppState.h"
 #include "BenchRegister.h"
@@ -27,7 +29,7 @@
 namespace {
 
 // The values of one supplier, by column title.
-QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool few) {
+QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool few, bool largest) {
     QHash<QString, QString> values;
     values.insert(QStringLiteral("供应商名称"), QStringLiteral("导入测试供应商有限公司%1").arg(row));
     values.insert(QStringLiteral("大类"), bigClass);
@@ -67,6 +69,11 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("企业简介"), QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
     values.insert(QStringLiteral("经营范围"), QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
     values.insert(QStringLiteral("备注"), QStringLiteral("批量导入"));
+    if (largest) {
+        const QString longest(ImportColumns::maxLongText, u'简');
+        for (const char* title : {"企业简介", "经营范围", "备注"})
+            values.insert(QString::fromUtf8(title), longest);
+    }
     return values;
 }
 
@@ -75,7 +82,8 @@ QByteArray escaped(const QString& text) {
 }
 
 // Writes the workbook as a spreadsheet program does: texts shared, the capital a number.
-void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bool few, bool dimension) {
+void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bool few, bool dimension,
+                   bool largest) {
     const std::vector<ImportColumns::Column>& columns = ImportColumns::all();
     QHash<QString, qint64> shared;
     QByteArray strings;
@@ -94,7 +102,7 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
         sheet += "<c t=\"s\"><v>" + QByteArray::number(stringIndex(column.title)) + "</v></c>";
     sheet += "</row>";
     for (qint64 row = 2; row < rows + 2; ++row) {
-        const QHash<QString, QString> values = supplierValues(row, bigClass, few);
+        const QHash<QString, QString> values = supplierValues(row, bigClass, few, largest);
         sheet += "<row r=\"" + QByteArray::number(row) + "\">";
         for (const ImportColumns::Column& column : columns) {
             if (column.kind == ImportColumns::Kind::Money && !few)
@@ -161,12 +169,17 @@ int main(int argc, char** argv) {
     if (arguments.value(0) == u"--write") {
         writeWorkbook(arguments.value(1), arguments.value(2).toLongLong(), arguments.value(3),
                       arguments.contains(QStringLiteral("--few")),
-                      !arguments.contains(QStringLiteral("--no-dimension")));
+                      !arguments.contains(QStringLiteral("--no-dimension")),
+                      arguments.contains(QStringLiteral("--largest")));
         return 0;
     }
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
-    const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong() : 10000;
+    const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
+    // Each row's other texts take about 400 characters beside the three long ones.
+    const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong()
+                        : largest ? SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText + 400)
+                                  : 10000;
     const qint64 registered = arguments.size() > 1 ? arguments[1].toLongLong() : 30000;
 
     BenchDataFile data;
@@ -180,9 +193,12 @@ int main(int argc, char** argv) {
         writeArguments << QStringLiteral("--few");
     if (!dimension)
         writeArguments << QStringLiteral("--no-dimension");
+    if (largest)
+        writeArguments << QStringLiteral("--largest");
     if (QProcess::execute(app.applicationFilePath(), writeArguments) != 0)
         qFatal("the workbook was not written");
 
+    const qint64 fileBefore = QFileInfo(dbConn->path()).size();
     const double before = residentMemory().first;
     resetPeakMemory();
     int updates = 0;
@@ -197,13 +213,15 @@ int main(int argc, char** argv) {
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
-    std::printf("import: %lld rows%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
+    const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1048576.0;
+    std::printf("import: %lld rows%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
                 "processor time); memory %.0f MB "
-                "before, peak %.0f MB; %d progress updates, last %d%%\n",
+                "before, peak %.0f MB; data file grew %.0f MB; %d progress updates, last %d%%\n",
                 static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
+                largest ? ", long texts at their limit" : "",
                 QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),
                 outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
                                  : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
-                importMs, cpuMs, before, peak, updates, lastPercent);
+                importMs, cpuMs, before, peak, grown, updates, lastPercent);
     return 0;
 }

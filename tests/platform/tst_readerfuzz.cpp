@@ -1,8 +1,12 @@
 // Feeds the workbook reader a stream of mutated packages, small valid and
-// broken ones made here and the supplied import template, for a few seconds:
-// every one must be read or refused with AppError, never crash or hang. Run it
-// longer, or again with the seed it printed, through
-// TENVORA_FUZZ_SECONDS and TENVORA_FUZZ_SEED.
+// broken ones made here and the supplied import template, their bytes changed
+// or their structure grown (one text referred to thousands of times, long
+// texts, CDATA and comments, deep nesting, other encodings). Each is read in a
+// child process with a memory limit: every one must be read or refused with
+// AppError, never crash, hang or run out of memory. By default a fixed number
+// of packages from a fixed seed, so that every run is the same; for longer
+// runs by hand, TENVORA_FUZZ_SECONDS sets a time and TENVORA_FUZZ_SEED a seed
+// ("random" for a new one, which is printed).
 
 #include "AppError.h"
 #include "WorkbookReader.h"
@@ -11,8 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +155,59 @@ public:
         return data;
     }
 
+    // The shapes that made a few kilobytes cost gigabytes: one text behind many cells,
+    // long texts, sections the parser holds whole, deep nesting, other encodings. The
+    // `round` goes through every shape with every length and count in turn.
+    static constexpr qint64 grownShapes = 7 * 4 * 4;
+    Parts grow(Parts parts, qint64 round) {
+        static const QList<int> lengths = {100, 40'000, 900'000, 1'100'000};
+        static const QList<int> counts = {1, 1000, 16'384, 100'000};
+        const int shape = int(round % 7);
+        const int length = lengths[int(round / 7 % lengths.size())];
+        const int count = counts[int(round / 28 % counts.size())];
+        // Markup characters where the parser holds a section whole, plain text elsewhere.
+        const QByteArray text(length, shape == 1 || shape == 2 ? '<' : 'x');
+        QByteArray& strings = parts[3].second;
+        QByteArray& sheet = parts[4].second;
+        const qsizetype rowsEnd = sheet.indexOf("</sheetData>");
+        switch (shape) {
+        case 0: // one shared text behind many cells of one row, or of many rows
+            strings.replace("<si><t/></si>", "<si><t>" + text + "</t></si>");
+            sheet.insert(rowsEnd, below(2) ? "<row r=\"9\">" + QByteArray("<c t=\"s\"><v>2</v></c>").repeated(count) +
+                                                 "</row>"
+                                           : QByteArray("<row><c t=\"s\"><v>2</v></c></row>").repeated(count));
+            break;
+        case 1: // a long inline text, plain or as CDATA
+            sheet.insert(rowsEnd, "<row r=\"9\"><c t=\"inlineStr\"><is><t>" +
+                                      (below(2) ? QByteArray(text).replace('<', 'x') : "<![CDATA[" + text + "]]>") +
+                                      "</t></is></c></row>");
+            break;
+        case 2: // a long comment
+            sheet.insert(rowsEnd, "<!--" + text + "-->");
+            break;
+        case 3: // deep nesting
+            sheet.insert(rowsEnd, QByteArray("<x>").repeated(count) + QByteArray("</x>").repeated(count));
+            break;
+        case 4: { // the sheet in UTF-16, with or without a mark and a declaration
+            QStringEncoder encoder(below(2) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                                   below(2) ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            const QString xml = (below(2) ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") : QString()) +
+                                QString::fromUtf8(sheet);
+            sheet = encoder.encode(xml);
+            break;
+        }
+        case 5: { // a declaration of some encoding
+            static const QList<QByteArray> names = {"UTF-8", "utf8", "UTF-16", "GBK", "ISO-8859-1", "UTF-32", "x"};
+            sheet.prepend("<?xml version=\"1.0\" encoding=\"" + names[below(int(names.size()))] + "\"?>");
+            break;
+        }
+        default: // many texts, each long
+            strings.replace("</sst>", ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 20'000'000 / text.size())) + "</sst>");
+            break;
+        }
+        return parts;
+    }
+
     Parts mutateParts(Parts parts) {
         const int what = below(10);
         if (what == 0 && !parts.empty()) { // lose a part
@@ -183,6 +245,50 @@ QByteArray zipOf(const Parts& parts) {
     return package.toZip(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
 }
 
+// How reading one package ended, in the child that read it.
+enum Ending { Read = 0, Refused = 1, OutOfMemory = 2, OtherException = 3 };
+
+// Far more than a package within the reader's limits needs.
+constexpr rlim_t kMemoryAllowance = rlim_t(1536) * 1024 * 1024;
+
+// The address space the process has now, in bytes.
+rlim_t addressSpaceInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// Reads `path` in a child process under a memory limit; the child's wait status.
+int readInChild(const QString& path, rlim_t memoryLimit) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{memoryLimit, memoryLimit};
+        setrlimit(RLIMIT_AS, &limit);
+        alarm(120); // a package that never ends is a hang, whatever the machine's load
+        Toucher toucher;
+        int ending = Read;
+        try {
+            WorkbookReader::readRows(path, toucher);
+        } catch (const AppError& error) {
+            ending = error.description().isEmpty() ? OtherException : Refused;
+        } catch (const std::bad_alloc&) {
+            ending = OutOfMemory;
+        } catch (...) {
+            ending = OtherException;
+        }
+        _exit(ending);
+    }
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 ? status : -1;
+}
+
 } // namespace
 
 class tst_ReaderFuzz : public QObject {
@@ -190,14 +296,18 @@ class tst_ReaderFuzz : public QObject {
 
 private slots:
     void mutatedPackagesAreReadOrRefused() {
-        const qint64 seconds = qEnvironmentVariableIsSet("TENVORA_FUZZ_SECONDS")
-                                   ? qEnvironmentVariableIntValue("TENVORA_FUZZ_SECONDS")
-                                   : 4;
-        const quint32 seed = qEnvironmentVariableIsSet("TENVORA_FUZZ_SEED")
-                                 ? quint32(qEnvironmentVariable("TENVORA_FUZZ_SEED").toULong())
-                                 : QRandomGenerator::global()->generate();
-        qInfo("seed %u, %lld s (TENVORA_FUZZ_SEED, TENVORA_FUZZ_SECONDS)", seed, seconds);
+        const qint64 seconds = qEnvironmentVariableIntValue("TENVORA_FUZZ_SECONDS");
+        const QString seedSetting = qEnvironmentVariable("TENVORA_FUZZ_SEED");
+        const quint32 seed = seedSetting.isEmpty()          ? 20261215u
+                             : seedSetting == u"random" ? QRandomGenerator::global()->generate()
+                                                            : quint32(seedSetting.toULong());
+        constexpr qint64 packages = 4 * Mutator::grownShapes;
+        if (seconds > 0)
+            qInfo("seed %u, %lld s (TENVORA_FUZZ_SEED, TENVORA_FUZZ_SECONDS)", seed, seconds);
+        else
+            qInfo("seed %u, %lld packages (TENVORA_FUZZ_SEED, TENVORA_FUZZ_SECONDS)", seed, packages);
         Mutator mutator(seed);
+        const rlim_t memoryLimit = addressSpaceInUse() + kMemoryAllowance;
 
         std::vector<Parts> corpus = {smallWorkbook()};
         const ZipPackage supplied =
@@ -226,26 +336,43 @@ private slots:
         clock.start();
         qint64 runs = 0;
         qint64 read = 0;
-        while (clock.elapsed() < seconds * 1000) {
-            const Parts& base = corpus[size_t(mutator.below(int(corpus.size())))];
-            QByteArray file = zipOf(mutator.below(8) == 0 ? base : mutator.mutateParts(base));
+        qint64 grown = 0;
+        while (seconds > 0 ? clock.elapsed() < seconds * 1000 : runs < packages) {
+            // Every other one grown from the small workbook, whose parts it knows: each shape once as
+            // it is, then once mutated as well. The others mutated from any, or left as they are.
+            Parts parts;
+            if (runs % 2 == 0) {
+                parts = mutator.grow(corpus.front(), grown);
+                if (grown++ >= Mutator::grownShapes)
+                    parts = mutator.mutateParts(parts);
+            } else {
+                parts = corpus[size_t(mutator.below(int(corpus.size())))];
+                if (mutator.below(8) != 0)
+                    parts = mutator.mutateParts(parts);
+            }
+            QByteArray file = zipOf(parts);
             if (mutator.below(4) == 0) // the archive itself
                 file = mutator.mutate(file);
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(out.write(file), file.size());
             out.close();
-            Toucher toucher;
-            try {
-                WorkbookReader::readRows(path, toucher);
-                ++read;
-            } catch (const AppError& error) {
-                QVERIFY(!error.description().isEmpty());
+            const int status = readInChild(path, memoryLimit);
+            const QByteArray where = QByteArrayLiteral("package ") + QByteArray::number(runs) + " of seed " +
+                                     QByteArray::number(seed) + ", kept at " + path.toUtf8();
+            if (!WIFEXITED(status)) {
+                folder.setAutoRemove(false);
+                QFAIL(WIFSIGNALED(status) ? (where + ": ended by signal " + QByteArray::number(WTERMSIG(status)))
+                                          : where + ": did not end");
             }
+            if (WEXITSTATUS(status) == OutOfMemory || WEXITSTATUS(status) == OtherException) {
+                folder.setAutoRemove(false);
+                QFAIL(where + (WEXITSTATUS(status) == OutOfMemory ? ": ran out of memory" : ": unexpected exception"));
+            }
+            read += WEXITSTATUS(status) == Read;
             ++runs;
         }
         qInfo("%lld packages, %lld of them read", runs, read);
-        QVERIFY(runs > 100);
         QVERIFY(read > 0);
     }
 };
