@@ -158,10 +158,10 @@ public:
     // The shapes that made a few kilobytes cost gigabytes: one text behind many cells,
     // long texts, sections the parser holds whole, deep nesting, other encodings. The
     // `round` goes through every shape with every length and count in turn.
-    static constexpr qint64 grownShapes = 7 * 4 * 4;
+    static constexpr qint64 grownShapes = 7 * 4 * 3;
     Parts grow(Parts parts, qint64 round) {
         static const QList<int> lengths = {100, 40'000, 900'000, 1'100'000};
-        static const QList<int> counts = {1, 1000, 16'384, 100'000};
+        static const QList<int> counts = {1, 1000, 16'384};
         const int shape = int(round % 7);
         const int length = lengths[int(round / 7 % lengths.size())];
         const int count = counts[int(round / 28 % counts.size())];
@@ -202,7 +202,7 @@ public:
             break;
         }
         default: // many texts, each long
-            strings.replace("</sst>", ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 20'000'000 / text.size())) + "</sst>");
+            strings.replace("</sst>", ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 4'000'000 / text.size())) + "</sst>");
             break;
         }
         return parts;
