@@ -166,6 +166,24 @@ private slots:
                  killed ? 1 : 3001);
     }
 
+    // The journal is gone by the time the commit would delete it (removed by something else): the
+    // file is already whole and nothing can roll it back, so the commit is reported done.
+    void aCommitWhoseJournalIsGoneIsDone() {
+        const QString file = path(QStringLiteral("journal-gone.db"));
+        QFile::remove(file);
+        Database db;
+        createSample(db, file, "k");
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('kept')"));
+        QVERIFY(QFile::remove(file + QStringLiteral("-journal")));
+        db.commit();
+        QVERIFY(!db.inTransaction());
+        Database check;
+        check.open(file, "k");
+        QCOMPARE(check.query(QStringLiteral("SELECT Name FROM T")).text(0, QStringLiteral("Name")),
+                 QStringLiteral("kept"));
+    }
+
     void boundValuesRoundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("apostrophe") << QStringLiteral("O'Neil's ''quoted''");
