@@ -52,8 +52,12 @@ void recoverInterruptedRestore() {
         if (!DurableFile::rename(previous, data, false, &reason))
             throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(previous, data, reason));
     }
+    // Unfinished copies, never used; one that another copy of the program is restoring from is claimed.
     if (QFile::exists(data))
-        QFile::remove(data + QStringLiteral(".partial")); // an unfinished copy, never used
+        DurableFile::removeUnclaimed(
+            supportFolder(),
+            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QFileInfo(data).fileName()) +
+                               QStringLiteral("\\.partial\\d*$")));
 }
 
 // A replacement that cannot serve is renamed so that it is not tried again, and

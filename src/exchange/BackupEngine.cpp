@@ -14,12 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace BackupEngine {
 
 namespace {
 
 const int kRecordAttempts = 2;
+const int kNameAttempts = 100;
 
 std::optional<Step> failingStep;
 std::function<void(Step)> stepHook;
@@ -39,11 +41,14 @@ QString resolvedPath(const QString& path) {
     return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
 }
 
-// A name beside `target` that nothing uses yet, for the copy until it is checked.
-QString freePartialName(const QString& target) {
-    QString partial = target + QStringLiteral(".partial");
-    for (int n = 1; QFileInfo::exists(partial) || QFileInfo(partial).isSymLink(); ++n)
-        partial = target + QStringLiteral(".partial%1").arg(n);
+// A name beside `target` that nothing uses yet, for the copy until it is checked. It
+// carries the process ID, so that two copies of the program backing up into one
+// folder pick different names; `after` skips names already tried.
+QString freePartialName(const QString& target, int after = 0) {
+    const QString base = target + QStringLiteral(".partial") + QString::number(::getpid());
+    QString partial = after == 0 ? base : base + QStringLiteral("-%1").arg(after);
+    for (int n = after + 1; QFileInfo::exists(partial) || QFileInfo(partial).isSymLink(); ++n)
+        partial = base + QStringLiteral("-%1").arg(n);
     return partial;
 }
 
@@ -131,12 +136,19 @@ void setStepHookForTesting(std::function<void(Step)> hook) {
 }
 
 void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
-    const QString partial = freePartialName(target);
+    QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
     reachStep(Step::Copy);
-    if (failsForTesting(Step::Copy) || !DurableFile::copyNew(source, partial, &reason, nullptr, &claim))
+    if (failsForTesting(Step::Copy))
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    // Another program (on another computer sharing the folder, say) may take the name
+    // between the look and the creation: the next free name is tried then.
+    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim); ++attempt) {
+        if (attempt >= kNameAttempts || !QFileInfo::exists(partial))
+            throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+        partial = freePartialName(target, attempt);
+    }
     try {
         reachStep(Step::Verify);
         if (failsForTesting(Step::Verify))
@@ -156,11 +168,12 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
 }
 
 void removeStalePartials(const QString& folder, const QString& targetName) {
-    // The temporary names of placeCheckedCopy: the copy's name, ".partial" and an optional number.
-    QString pattern = QStringLiteral("\\.KVB\\.partial\\d*$");
+    // The temporary names of placeCheckedCopy: the copy's name, ".partial", a process ID
+    // and an optional number (or, from earlier versions, a number alone).
+    QString pattern = QStringLiteral("\\.KVB\\.partial[0-9-]*$");
     if (!targetName.isEmpty())
         pattern =
-            QStringLiteral("(%1|^%2\\.partial\\d*$)").arg(pattern, QRegularExpression::escape(targetName));
+            QStringLiteral("(%1|^%2\\.partial[0-9-]*$)").arg(pattern, QRegularExpression::escape(targetName));
     DurableFile::removeUnclaimed(folder,
                                  QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }

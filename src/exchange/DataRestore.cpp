@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 namespace {
 
@@ -25,10 +26,18 @@ QString supportFolder() {
     return appPath + QStringLiteral("Support/");
 }
 
-// Where the chosen copy waits beside the data file until it takes its name; a
-// start-up after a crash removes it.
+// Where the chosen copy waits beside the data file until it takes its name: a name
+// of this copy of the program's own, claimed while it waits, so that another copy's
+// restore or start-up leaves it alone. A start-up after a crash removes it.
 QString stagedPath() {
-    return dataFilePath() + QStringLiteral(".partial");
+    return dataFilePath() + QStringLiteral(".partial") + QString::number(::getpid());
+}
+
+DurableFile::FileClaim stagedClaim;
+
+void removeStaged() {
+    QFile::remove(stagedPath());
+    stagedClaim.release();
 }
 
 // Reads the copy with the install's key (or the built-in one, for an older copy);
@@ -77,13 +86,13 @@ bool stageCopy(const QString& chosen) {
         refuse(QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
         return false;
     }
-    QFile::remove(stagedPath());
+    removeStaged();
     QString reason;
     QString problem;
     {
         BusyPointer busy;
         DurableFile::CopySide failed = DurableFile::CopySide::None;
-        if (!DurableFile::copyNew(chosen, stagedPath(), &reason, &failed)) {
+        if (!DurableFile::copyNew(chosen, stagedPath(), &reason, &failed, &stagedClaim)) {
             problem = failed == DurableFile::CopySide::Source
                           ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
                                 QStringLiteral("），数据没有恢复。")
@@ -93,7 +102,7 @@ bool stageCopy(const QString& chosen) {
             try {
                 checkCopy(stagedPath());
             } catch (const AppError& error) {
-                QFile::remove(stagedPath());
+                removeStaged();
                 problem = QStringLiteral("所选文件不能用于恢复：") + error.description();
             }
         }
@@ -125,6 +134,9 @@ QString replaceHeldDataFile(QFile& present, const QString& keep) {
                error.description();
     }
     QString reason;
+    // Let go before the copy becomes the data file: closing the claim's descriptor
+    // afterwards would drop the database's own locks on it.
+    stagedClaim.release();
     if (!DurableFile::rename(stagedPath(), dataFilePath(), true, &reason))
         return QStringLiteral("无法替换数据文件（") + reason + QStringLiteral("），现在的数据没有改变。");
     if (readsAsDataFile(dataFilePath()))
@@ -173,11 +185,11 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
         return false;
     const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());
     if (!confirmed(chosen, keep)) {
-        QFile::remove(stagedPath());
+        removeStaged();
         return false;
     }
     if (BackupEngine::savingUnderWay(*dbConn)) {
-        QFile::remove(stagedPath());
+        removeStaged();
         MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
         return false;
     }
@@ -185,7 +197,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
     // A restore cut off earlier left its unfinished copy of the present data.
     BackupEngine::removeStalePartials(QDir::homePath());
     const QString failure = replaceDataFile(keep);
-    QFile::remove(stagedPath());
+    removeStaged();
     dbConn->close();
     if (openDataFile(2) != DataFileResult::Opened)
         return false; // the program is ending

@@ -3,17 +3,109 @@
 #include "AppError.h"
 #include "AtomicFile.h"
 #include "Database.h"
-#include "IniReader.h"
 #include "RandomSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DataFileKey {
 
 namespace {
+
+const QString kSource = QStringLiteral("DataFileKey");
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr int kKeyLength = 64;
+
+QString shownPath(const QString& supportFolder) {
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(iniPath(supportFolder)).absoluteFilePath()));
+}
+
+// The INI file as lines, each as found (with its CR, when it has one), and where its key stands.
+struct KeyFile {
+    QList<QByteArray> lines;
+    qsizetype section = -1; // the first [DataFile] header
+    qsizetype keyLine = -1; // the first Key line under a [DataFile] header
+    QByteArray key;         // its value, trimmed, without surrounding double quotes
+};
+
+KeyFile parse(const QByteArray& text) {
+    KeyFile file;
+    file.lines = text.split('\n');
+    if (!file.lines.isEmpty() && file.lines.last().isEmpty())
+        file.lines.removeLast();
+    bool inSection = false;
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        QByteArray line = file.lines[i];
+        if (i == 0 && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArray name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inSection = name.compare("DataFile", Qt::CaseInsensitive) == 0;
+            if (inSection && file.section < 0)
+                file.section = i;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inSection || equals < 0 || line.left(equals).trimmed().compare("Key", Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2).trimmed();
+        file.keyLine = i;
+        file.key = value;
+        return file;
+    }
+    return file;
+}
+
+// The file's bytes; empty when there is no file. A file found holding a key is
+// made owner-only through the descriptor read, so that no other file is changed.
+QByteArray readIni(const QString& supportFolder, bool protectKey) {
+    const QByteArray path = QFile::encodeName(iniPath(supportFolder));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return {};
+        throw AppError(QStringLiteral("无法读取文件“%1”（%2）。")
+                           .arg(shownPath(supportFolder), QString::fromLocal8Bit(std::strerror(errno))),
+                       kSource, -1);
+    }
+    QFile file;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_size > kMaxFileSize ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw AppError(QStringLiteral("无法读取文件“%1”。").arg(shownPath(supportFolder)), kSource, -1);
+    }
+    const QByteArray text = file.readAll();
+    if (protectKey && (status.st_mode & 077) != 0 && status.st_uid == ::geteuid() &&
+        !parse(text).key.isEmpty())
+        ::fchmod(descriptor, 0600);
+    return text;
+}
+
+bool isWellFormed(const QByteArray& key) {
+    if (key.size() != kKeyLength)
+        return false;
+    for (const char c : key) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
 
 void openWithCandidates(const QString& supportFolder,
                         const std::function<void(const QByteArray&)>& openWith) {
@@ -27,35 +119,24 @@ void openWithCandidates(const QString& supportFolder,
                 firstError = error;
         }
     }
-    throw *firstError;
+    throw explained(*firstError, supportFolder);
 }
 
-// The INI text with `key` set in its [DataFile] section, every other line kept.
+// The INI text with `key` set on the line the reader takes the key from (or under
+// its section, or in a new section), every other line kept as it was.
 QByteArray withKey(const QByteArray& text, const QByteArray& key) {
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    const QByteArray keyLine = "Key=" + key + "\r";
-    qsizetype section = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.startsWith('[')) {
-            if (section >= 0) {
-                lines.insert(i, keyLine);
-                return lines.join('\n') + '\n';
-            }
-            if (line.toLower() == "[datafile]")
-                section = i;
-        } else if (section >= 0 && line.toLower().startsWith("key") &&
-                   line.mid(3).trimmed().startsWith('=')) {
-            lines[i] = keyLine;
-            return lines.join('\n') + '\n';
-        }
+    KeyFile file = parse(text);
+    // New lines end as the file's first line does; a new file as the system's INI files do.
+    const bool crlf = file.lines.isEmpty() || file.lines.first().endsWith('\r');
+    const QByteArray keyLine = "Key=" + key + (crlf ? "\r" : "");
+    if (file.keyLine >= 0) {
+        file.lines[file.keyLine] = "Key=" + key + (file.lines[file.keyLine].endsWith('\r') ? "\r" : "");
+    } else if (file.section >= 0) {
+        file.lines.insert(file.section + 1, keyLine);
+    } else {
+        file.lines << QByteArray("[DataFile]") + (crlf ? "\r" : "") << keyLine;
     }
-    if (section < 0)
-        lines << "[DataFile]\r";
-    lines << keyLine;
-    return lines.join('\n') + '\n';
+    return file.lines.join('\n') + '\n';
 }
 
 } // namespace
@@ -72,8 +153,14 @@ QByteArray builtIn() {
 }
 
 QByteArray configured(const QString& supportFolder) {
-    return IniReader::value(QStringLiteral("DataFile"), QStringLiteral("Key"), iniPath(supportFolder))
-        .toUtf8();
+    const QByteArray key = parse(readIni(supportFolder, true)).key;
+    if (!key.isEmpty() && !isWellFormed(key))
+        throw AppError(
+            QStringLiteral("文件“%1”中的数据文件密钥（Key）格式不对，应为64位十六进制数字（0-9、a-f）。"
+                           "数据文件没有打开，也没有改变。请改正或删去这个密钥后重新启动。")
+                .arg(shownPath(supportFolder)),
+            kSource, -1);
+    return key;
 }
 
 QByteArray forSupportFolder(const QString& supportFolder) {
@@ -83,9 +170,28 @@ QByteArray forSupportFolder(const QString& supportFolder) {
 
 QList<QByteArray> candidates(const QString& supportFolder) {
     const QByteArray own = configured(supportFolder);
-    if (own.isEmpty() || own == builtIn())
+    if (own.isEmpty())
         return {builtIn()};
     return {own, builtIn()};
+}
+
+AppError explained(const AppError& error, const QString& supportFolder) {
+    if ((-error.number() & 0xff) != SQLITE_NOTADB)
+        return error;
+    QByteArray own;
+    try {
+        own = configured(supportFolder);
+    } catch (const AppError& malformed) {
+        return malformed;
+    }
+    const QString text =
+        own.isEmpty()
+            ? QStringLiteral(
+                  "数据文件无法读取：文件“%1”中没有数据文件的密钥，而数据文件不是用系统原有的密钥加密的；"
+                  "也可能数据文件已损坏，或不是本系统的数据文件。")
+            : QStringLiteral("数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
+                             "也可能数据文件已损坏，或不是本系统的数据文件。");
+    return AppError(text.arg(shownPath(supportFolder)), error.source(), error.number());
 }
 
 void open(Database& db, const QString& path, const QString& supportFolder) {
@@ -105,18 +211,10 @@ QByteArray makeRandom() {
 
 void store(const QString& supportFolder, const QByteArray& key) {
     const QString path = iniPath(supportFolder);
-    QByteArray text;
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("无法读取%1：%2").arg(path, file.errorString()),
-                           QStringLiteral("DataFileKey"), -1);
-        text = file.readAll();
-    }
-    writeFileAtomically(path, withKey(text, key), QStringLiteral("无法写入%1：%2"),
-                        QStringLiteral("DataFileKey"), -1, OwnerOnly);
+    writeFileAtomically(path, withKey(readIni(supportFolder, false), key), QStringLiteral("无法写入%1：%2"),
+                        kSource, -1, OwnerOnly);
     if (!DurableFile::syncFolder(QFileInfo(path).absolutePath()))
-        throw AppError(QStringLiteral("无法写入%1").arg(path), QStringLiteral("DataFileKey"), -1);
+        throw AppError(QStringLiteral("无法写入%1").arg(path), kSource, -1);
 }
 
 } // namespace DataFileKey

@@ -4,17 +4,23 @@
 #include <QList>
 #include <QString>
 
+class AppError;
 class Database;
 
 // The key of the encrypted data file. Each install keeps its own in the INI file
 // Support/Kelvaro.ini beside the data file ([DataFile] Key=...), readable by its
-// owner only; without one the built-in key holds. A file made with the built-in
-// key (a data file from before the install had its own key, an old backup)
-// still opens. The key is never shown, logged or reported.
+// owner only; without one (or with an empty one) the built-in key holds. A file
+// made with the built-in key (a data file from before the install had its own
+// key, an old backup) still opens. The key is never shown, logged or reported.
+// The file is read and written by one parser, so that the key written is the key
+// read next: a byte-order mark, blanks, comments, CR LF and a spaced or
+// differently cased section header are all understood both ways.
 namespace DataFileKey {
 
 QString iniPath(const QString& supportFolder);
-// The install's own key; empty when the INI file sets none.
+// The install's own key; empty when the INI file sets none. A key that is not 64
+// hexadecimal digits is refused with an AppError naming the file, which is left
+// as it is. A file found holding a key is made owner-only.
 QByteArray configured(const QString& supportFolder);
 QByteArray forSupportFolder(const QString& supportFolder);
 QByteArray builtIn();
@@ -22,9 +28,14 @@ QByteArray builtIn();
 QList<QByteArray> candidates(const QString& supportFolder);
 
 // Opens `db` on `path` with the first of the install's keys that opens it. When
-// none does, throws the error of the first.
+// none does, throws the error of the first, told in terms of the INI file when
+// the keys do not fit the file.
 void open(Database& db, const QString& path, const QString& supportFolder);
 void openForReading(Database& db, const QString& path, const QString& supportFolder);
+
+// `error`, from opening a data file with the install's keys, as the user should
+// read it: a file the keys do not open names the INI file that holds them.
+AppError explained(const AppError& error, const QString& supportFolder);
 
 // A new random key: 64 hexadecimal digits.
 QByteArray makeRandom();

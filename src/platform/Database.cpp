@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DateTimeText.h"
+#include "GuardedVfs.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -201,7 +203,7 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, GuardedVfs::name());
     if (code == SQLITE_OK)
         code = sqlite3_key(db, key.constData(), int(key.size()));
     if (code == SQLITE_OK)
@@ -287,8 +289,9 @@ void Database::requireSameFile() const {
 
 void Database::throwError(int code, const QString& context) const {
     // Another copy of the program put a new data file in place: this connection still
-    // holds the old one, which the engine will no longer write.
-    if ((code & 0xff) == SQLITE_READONLY && fileReplaced())
+    // holds the old one, which it may neither read nor write (any error the engine
+    // gave on the way says no more than that).
+    if (fileReplaced())
         throwReplaced(code);
     QString description = describe(code, m_db ? sqlite3_errmsg(m_db) : "");
     if (!context.isEmpty())
@@ -409,8 +412,33 @@ void Database::commit() {
     if (m_transactionDepth <= 0)
         return;
     const int level = m_transactionDepth - 1;
-    execute(level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(level));
-    m_transactionDepth = level;
+    if (level > 0) {
+        execute(QStringLiteral("RELEASE level%1").arg(level));
+        m_transactionDepth = level;
+        return;
+    }
+    requireOpen();
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(m_db);
+        if (!committedAfterAll(code))
+            throwError(code);
+    }
+    m_transactionDepth = 0;
+}
+
+bool Database::committedAfterAll(int code) const {
+    // Deleting the journal is the commit's last step, taken once the file itself is
+    // on disk: when it failed and yet no journal is left at the path, nothing can
+    // roll the change back, and it counts as done. Any earlier failure leaves the
+    // journal, which the next read plays back.
+    const int extended = code & 0xffff;
+    if (extended != SQLITE_IOERR_DELETE && extended != SQLITE_IOERR_DELETE_NOENT)
+        return false;
+    if (fileReplaced())
+        return false;
+    struct stat status {};
+    const QByteArray journal = QFile::encodeName(m_path + QStringLiteral("-journal"));
+    return ::stat(journal.constData(), &status) != 0 && errno == ENOENT;
 }
 
 void Database::rollback() {

@@ -112,6 +112,8 @@ private:
     // Refuses a write on a file that another copy of the program replaced.
     void requireSameFile() const;
     [[noreturn]] void throwReplaced(int code) const;
+    // Whether a commit that failed with `code` reached the file all the same.
+    bool committedAfterAll(int code) const;
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -4,13 +4,17 @@
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_DataFile : public QObject {
     Q_OBJECT
@@ -41,14 +45,21 @@ class tst_DataFile : public QObject {
         copy.executeScript(sql);
     }
 
+    static QByteArray hexKey(char digit) { return QByteArray(64, digit); }
+    static void rekeyDataFile(const TestDataFile& data, const QByteArray& key) {
+        Database db;
+        db.open(data.dataFile(), DataFileKey::builtIn());
+        db.rekey(key);
+    }
+
     // Gives the install its own key beforehand, so that a start leaves the data file's bytes alone.
     static void keyInstall(const TestDataFile& data) {
-        {
-            Database db;
-            db.open(data.dataFile(), DataFileKey::builtIn());
-            db.rekey("install key");
-        }
-        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=install key\n");
+        rekeyDataFile(data, hexKey('a'));
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('a') + "\n");
+    }
+
+    static QString shownIniPath(const TestDataFile& data) {
+        return QDir::toNativeSeparators(QDir::cleanPath(DataFileKey::iniPath(data.supportFolder())));
     }
 
 private slots:
@@ -263,13 +274,14 @@ private slots:
             other.open(data.dataFile(), DataFileKey::builtIn());
             other.rekey("a third key");
         }
-        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=not-the-key\n");
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('b') + "\n");
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
         QCOMPARE(openDataFile(2), DataFileResult::Failed);
         QVERIFY(end.requested());
         QCOMPARE(boxes.shown().size(), 2);
-        QVERIFY(!boxes.texts().join(u'\n').contains(QStringLiteral("not-the-key")));
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("Kelvaro.ini")));
+        QVERIFY(!boxes.texts().join(u'\n').contains(QString::fromLatin1(hexKey('b'))));
     }
 
     // The supplied data file gets the install's own random key at the first start; the key is kept
@@ -318,27 +330,185 @@ private slots:
     void aCutOffKeyChangeIsFinishedAtTheNextStart() {
         QFETCH(bool, stagedLeft);
         TestDataFile data(false);
-        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\r\nKey=written-before\r\n");
+        writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\r\nKey=" + hexKey('c') + "\r\n");
         if (stagedLeft)
             writeFile(data.dataFile() + QStringLiteral(".rekey"), QByteArray(4096, 'x'));
         QCOMPARE(openDataFile(1), DataFileResult::Opened);
         dbConn->close();
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".rekey")));
         Database check;
-        check.openForReading(data.dataFile(), "written-before");
+        check.openForReading(data.dataFile(), hexKey('c'));
     }
 
-    // When the key cannot be changed (here the copy cannot be made), the data file stays as it was and opens.
-    void aFailedKeyChangeKeepsTheDataFileWorking() {
+    // When the key cannot be changed (here the copy cannot be made), the start says why and the data
+    // file stays as it was, still opening with the built-in key.
+    void aFailedKeyChangeIsReportedAndChangesNothing() {
         TestDataFile data(false);
         const QByteArray before = readFile(data.dataFile());
         QVERIFY(QDir().mkpath(data.dataFile() + QStringLiteral(".rekey/blocked")));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
-        QVERIFY(boxes.shown().isEmpty());
-        dbConn->close();
+        QCOMPARE(openDataFile(1), DataFileResult::Failed);
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("无法复制数据文件以更换密钥")));
         QCOMPARE(readFile(data.dataFile()), before);
         QVERIFY(!DataFileKey::configured(data.supportFolder()).isEmpty()); // written first, used next time
+        Database check;
+        check.openForReading(data.dataFile(), DataFileKey::builtIn());
+    }
+
+    // Kelvaro.ini as an office may leave it. One reading and one writing: a key the program writes
+    // is on the line it reads. A key it cannot use is refused with a message naming the file, and
+    // neither the file nor the data file changes. A file holding a key is made owner-only.
+    void keyFiles_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("dataFileKey"); // empty: the built-in key
+        QTest::addColumn<QByteArray>("iniAfter");    // KEY stands for the key written; empty: as before
+        QTest::addColumn<QString>("message");        // %1 the INI file; empty: the start goes on
+        QTest::addColumn<int>("modeAfter");
+        const QByteArray key = hexKey('d');
+        const QString malformed =
+            QStringLiteral("文件“%1”中的数据文件密钥（Key）格式不对，应为64位十六进制数字（0-9、a-f）。"
+                           "数据文件没有打开，也没有改变。请改正或删去这个密钥后重新启动。");
+        QTest::newRow("byte-order mark, CR LF, empty key")
+            << QByteArray("\xEF\xBB\xBF[DataFile]\r\nKey=\r\n") << QByteArray()
+            << QByteArray("\xEF\xBB\xBF[DataFile]\r\nKey=KEY\r\n") << QString() << 0600;
+        QTest::newRow("spaced header, comment, blank line")
+            << QByteArray("; the office\r\n[ datafile ] ; the key\r\n\r\n  key = \r\n[Other]\r\nKey=x\r\n")
+            << QByteArray()
+            << QByteArray("; the office\r\n[ datafile ] ; the key\r\n\r\nKey=KEY\r\n[Other]\r\nKey=x\r\n")
+            << QString() << 0600;
+        QTest::newRow("section without a key")
+            << QByteArray("[DataFile]\n[Other]\nName=x\n") << QByteArray()
+            << QByteArray("[DataFile]\nKey=KEY\n[Other]\nName=x\n") << QString() << 0600;
+        QTest::newRow("a key that opens the file") << QByteArray("[DataFile]\r\nKey=\"" + key + "\"\r\n")
+                                                   << key << QByteArray() << QString() << 0600;
+        QTest::newRow("short") << QByteArray("[DataFile]\nKey=" + key.left(63) + "\n") << QByteArray()
+                               << QByteArray() << malformed << 0600;
+        QTest::newRow("not hexadecimal") << QByteArray("[DataFile]\nKey=" + QByteArray(64, 'z') + "\n")
+                                         << QByteArray() << QByteArray() << malformed << 0600;
+        QTest::newRow("a word") << QByteArray("[DataFile]\nKey=abc\n") << QByteArray() << QByteArray()
+                                << malformed << 0600;
+        QTest::newRow("wrong key") << QByteArray("[DataFile]\nKey=" + key + "\n") << hexKey('e')
+                                   << QByteArray()
+                                   << QStringLiteral(
+                                          "数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
+                                          "也可能数据文件已损坏，或不是本系统的数据文件。")
+                                   << 0600;
+        QTest::newRow("empty key on a file with a key of its own")
+            << QByteArray("[DataFile]\r\nKey=\r\n") << hexKey('e') << QByteArray()
+            << QStringLiteral(
+                   "数据文件无法读取：文件“%1”中没有数据文件的密钥，而数据文件不是用系统原有的密钥加密的；"
+                   "也可能数据文件已损坏，或不是本系统的数据文件。")
+            << 0644;
+    }
+    void keyFiles() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, dataFileKey);
+        QFETCH(QByteArray, iniAfter);
+        QFETCH(QString, message);
+        QFETCH(int, modeAfter);
+        TestDataFile data(false);
+        if (!dataFileKey.isEmpty())
+            rekeyDataFile(data, dataFileKey);
+        const QString iniFile = DataFileKey::iniPath(data.supportFolder());
+        writeFile(iniFile, ini);
+        QVERIFY(QFile::setPermissions(iniFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                   QFile::ReadOther));
+        const QByteArray dataBefore = readFile(data.dataFile());
+
+        MessageBoxRecorder boxes;
+        const DataFileResult result = openDataFile(1);
+        dbConn->close();
+        QCOMPARE(mode(iniFile), modeAfter);
+        if (!message.isEmpty()) {
+            QCOMPARE(result, DataFileResult::Failed);
+            QCOMPARE(boxes.texts(), QStringList{message.arg(shownIniPath(data))});
+            QCOMPARE(readFile(iniFile), ini);
+            QCOMPARE(readFile(data.dataFile()), dataBefore);
+            return;
+        }
+        QCOMPARE(result, DataFileResult::Opened);
+        QVERIFY(boxes.shown().isEmpty());
+        const QByteArray written = DataFileKey::configured(data.supportFolder());
+        QCOMPARE(readFile(iniFile), iniAfter.isEmpty() ? ini : QByteArray(iniAfter).replace("KEY", written));
+        Database check;
+        check.openForReading(data.dataFile(), written);
+    }
+
+    // A copy of the program still on the data file when another copy's start gives the file a key
+    // of its own holds the old file: it reads and writes nothing more.
+    void aCopyOnTheFileBeforeItsKeyChangedIsStopped() {
+        TestDataFile data(false);
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        dbConn->close();
+        try {
+            other.query(QStringLiteral("SELECT count(*) AS n FROM Basic"));
+            QFAIL("the copy read the file that was replaced");
+        } catch (const AppError& error) {
+            QCOMPARE(
+                error.description(),
+                QStringLiteral(
+                    "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
+        }
+    }
+
+    // Two copies of the program start at once on a file that still has the built-in key: one gives
+    // it its key, the other waits for it and then uses the same file, or says that the file is in
+    // use. Each child writes a row once started; every row written is there in the end.
+    void twoCopiesStartingTogetherShareOneKey() {
+        for (int round = 0; round < 4; ++round) {
+            TestDataFile data(false);
+            int gate[2];
+            QCOMPARE(::pipe(gate), 0);
+            pid_t children[2];
+            for (int child = 0; child < 2; ++child) {
+                children[child] = ::fork();
+                QVERIFY(children[child] >= 0);
+                if (children[child] != 0)
+                    continue;
+                ::close(gate[1]);
+                char released = 0;
+                (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
+                int status = 2;
+                try {
+                    DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
+                    Database db;
+                    DataFileKey::open(db, data.dataFile(), data.supportFolder());
+                    db.execute(QStringLiteral("INSERT INTO Basic (Field, Name) VALUES ('started', ?)"),
+                               {QString::number(child)});
+                    status = 0;
+                } catch (const AppError& error) {
+                    if (error.description() ==
+                        QStringLiteral("数据文件正被其他程序占用（已锁定），请稍后再试。"))
+                        status = 1;
+                }
+                ::_exit(status);
+            }
+            ::close(gate[0]);
+            ::close(gate[1]);
+            QStringList started;
+            for (int child = 0; child < 2; ++child) {
+                int status = 0;
+                QCOMPARE(::waitpid(children[child], &status, 0), children[child]);
+                QVERIFY(WIFEXITED(status));
+                QVERIFY2(WEXITSTATUS(status) <= 1, "a start failed other than with the in-use message");
+                if (WEXITSTATUS(status) == 0)
+                    started << QString::number(child);
+            }
+            QVERIFY(!started.isEmpty());
+            Database check;
+            check.openForReading(data.dataFile(), DataFileKey::configured(data.supportFolder()));
+            QCOMPARE(check.query(QStringLiteral("PRAGMA integrity_check"))
+                         .text(0, QStringLiteral("integrity_check")),
+                     QStringLiteral("ok"));
+            QStringList rows;
+            check.forEachRow(QStringLiteral("SELECT Name FROM Basic WHERE Field = 'started' ORDER BY Name"),
+                             {}, [&](const QVariantList& row) { rows << row.at(0).toString(); });
+            QCOMPARE(rows, started);
+            QVERIFY(!QFile::exists(DataFileRekey::stagedPath(data.dataFile())));
+        }
     }
 };
 

@@ -19,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class tst_Backup : public QObject {
@@ -547,7 +549,8 @@ private slots:
         boxes.queueAnswer(QMessageBox::Yes);
         QVERIFY(restoreDataFile(nullptr, QString()));
         BackupEngine::setStepHookForTesting({});
-        QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial")});
+        QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial") +
+                                               QString::number(::getpid())});
         QCOMPARE(keptCopies(), QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB")});
         QCOMPARE(digest(kept), before);
         removeKeptCopies();
@@ -603,6 +606,49 @@ private slots:
         BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  QStringList{QStringLiteral("notes.txt.partial")});
+    }
+
+    // Two copies of the program back up into one folder at the same time, under the same name (as
+    // two automatic backups in the same second): neither takes the other's temporary file.
+    void twoCopiesBackUpIntoOneFolder() {
+        TestDataFile data(false);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("same.KVB"));
+        int gate[2];
+        QCOMPARE(::pipe(gate), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            QVERIFY(child >= 0);
+            if (child != 0)
+                continue;
+            ::close(gate[1]);
+            char released = 0;
+            (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
+            int status = 0;
+            try {
+                dbConn = std::make_unique<Database>();
+                dbConn->open(data.dataFile(), DataFileKey::builtIn());
+                for (int round = 0; round < 25; ++round)
+                    BackupEngine::copyDataFile(*dbConn, target, false);
+            } catch (const AppError& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("same.KVB"), QStringLiteral("请先阅读.txt")}),
+                 QStringList());
+        Database copy;
+        copy.openForReading(target, DataFileKey::builtIn());
     }
 
     void restoreRefusals() {

@@ -2,9 +2,13 @@
 #include "Database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_Database : public QObject {
     Q_OBJECT
@@ -42,6 +46,142 @@ private slots:
                 QStringLiteral(
                     "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
         }
+    }
+
+    // Copy A restores a new file over the data file while copy B still holds the old one.
+    // A then changes the new file and is held half-way, its journal beside the file and
+    // part of its pages written; B reads. B must get the replaced-file message and leave
+    // A's journal alone, so that the new file comes through whether A is then killed or
+    // finishes. A runs in a child process, held and released through pipes.
+    void aCopyOnAReplacedFileLeavesTheNewFilesJournalAlone_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("the change is cut off") << true;
+        QTest::newRow("the change finishes") << false;
+    }
+    void aCopyOnAReplacedFileLeavesTheNewFilesJournalAlone() {
+        QFETCH(bool, killed);
+        const QString file = path(QStringLiteral("restored.db"));
+        const QString restored = path(QStringLiteral("copy.db"));
+        QFile::remove(file);
+        QFile::remove(restored);
+        Database stale;
+        createSample(stale, file, "k");
+        stale.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('old file')"));
+        {
+            Database copy;
+            createSample(copy, restored, "k");
+            copy.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('restored')"));
+        }
+        {
+            Database restorer;
+            restorer.open(file, "k");
+            FileHold hold(restorer, FileHold::Kind::Exclusive);
+            QCOMPARE(::rename(QFile::encodeName(restored).constData(), QFile::encodeName(file).constData()),
+                     0);
+        }
+        const qint64 restoredSize = QFileInfo(file).size();
+
+        int held[2];
+        int release[2];
+        QCOMPARE(::pipe(held), 0);
+        QCOMPARE(::pipe(release), 0);
+        const pid_t writer = ::fork();
+        QVERIFY(writer >= 0);
+        if (writer == 0) {
+            ::close(held[0]);
+            ::close(release[1]); // so that the read below ends when the parent does
+            int status = 1;
+            try {
+                Database db;
+                db.open(file, "k");
+                // A small cache writes pages into the file before the commit.
+                db.execute(QStringLiteral("PRAGMA cache_size = 10"));
+                db.beginTransaction();
+                for (int i = 0; i < 3000; ++i)
+                    db.execute(QStringLiteral("INSERT INTO T (Name) VALUES (?)"), {QString(400, u'x')});
+                char signal = 'h';
+                char answer = 0;
+                if (::write(held[1], &signal, 1) == 1 && ::read(release[0], &answer, 1) == 1) {
+                    db.commit();
+                    status = 0;
+                }
+            } catch (const AppError&) {
+                status = 2;
+            }
+            ::_exit(status);
+        }
+        // Whatever way the test leaves, the child goes with it.
+        struct Child {
+            pid_t pid;
+            ~Child() {
+                if (pid > 0) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, nullptr, 0);
+                }
+            }
+        } child{writer};
+        ::close(held[1]);
+        ::close(release[0]);
+        char signal = 0;
+        QCOMPARE(::read(held[0], &signal, 1), ssize_t(1));
+        QVERIFY(QFile::exists(file + QStringLiteral("-journal")));
+        QVERIFY(QFileInfo(file).size() > restoredSize); // pages already written
+
+        try {
+            stale.query(QStringLiteral("SELECT count(*) AS n FROM T"));
+            QFAIL("the copy on the replaced file read on");
+        } catch (const AppError& error) {
+            QCOMPARE(
+                error.description(),
+                QStringLiteral(
+                    "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
+        }
+        QVERIFY(QFile::exists(file + QStringLiteral("-journal")));
+
+        if (killed) {
+            QCOMPARE(::kill(writer, SIGKILL), 0);
+        } else {
+            const char go = 'c';
+            QCOMPARE(::write(release[1], &go, 1), ssize_t(1));
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(writer, &status, 0), writer);
+        child.pid = -1;
+        ::close(held[0]);
+        ::close(release[1]);
+        if (!killed) {
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0); // the commit was reported done
+        }
+
+        Database check;
+        check.open(file, "k");
+        QCOMPARE(
+            check.query(QStringLiteral("PRAGMA integrity_check")).text(0, QStringLiteral("integrity_check")),
+            QStringLiteral("ok"));
+        QCOMPARE(check.query(QStringLiteral("SELECT count(*) AS n FROM T WHERE Name = 'restored'"))
+                     .integer(0, QStringLiteral("n")),
+                 1);
+        QCOMPARE(check.query(QStringLiteral("SELECT count(*) AS n FROM T")).integer(0, QStringLiteral("n")),
+                 killed ? 1 : 3001);
+    }
+
+    // The journal is gone by the time the commit would delete it (removed by something else): the
+    // file is already whole and nothing can roll it back, so the commit is reported done.
+    void aCommitWhoseJournalIsGoneIsDone() {
+        const QString file = path(QStringLiteral("journal-gone.db"));
+        QFile::remove(file);
+        Database db;
+        createSample(db, file, "k");
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('kept')"));
+        QVERIFY(QFile::remove(file + QStringLiteral("-journal")));
+        db.commit();
+        QVERIFY(!db.inTransaction());
+        Database check;
+        check.open(file, "k");
+        QCOMPARE(check.query(QStringLiteral("SELECT Name FROM T")).text(0, QStringLiteral("Name")),
+                 QStringLiteral("kept"));
     }
 
     void boundValuesRoundTrip_data() {

@@ -1,0 +1,175 @@
+#include "GuardedVfs.h"
+
+#include <cstddef>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace GuardedVfs {
+
+namespace {
+
+const char kName[] = "tenvora-guarded";
+
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs guarded;
+
+// The system's file follows this header in the same allocation.
+struct GuardedFile {
+    sqlite3_file base;
+    sqlite3_file* inner;
+    bool isDataFile;
+    int lockLevel;
+};
+static_assert(sizeof(GuardedFile) % 8 == 0); // the system's file follows, aligned
+
+GuardedFile* cast(sqlite3_file* file) {
+    return reinterpret_cast<GuardedFile*>(file);
+}
+
+const sqlite3_io_methods* innerMethods(sqlite3_file* file) {
+    return cast(file)->inner->pMethods;
+}
+
+int close(sqlite3_file* file) {
+    return innerMethods(file)->xClose(cast(file)->inner);
+}
+
+int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    return innerMethods(file)->xRead(cast(file)->inner, buffer, amount, offset);
+}
+
+int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    return innerMethods(file)->xWrite(cast(file)->inner, buffer, amount, offset);
+}
+
+int truncate(sqlite3_file* file, sqlite3_int64 size) {
+    return innerMethods(file)->xTruncate(cast(file)->inner, size);
+}
+
+int sync(sqlite3_file* file, int flags) {
+    return innerMethods(file)->xSync(cast(file)->inner, flags);
+}
+
+int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return innerMethods(file)->xFileSize(cast(file)->inner, size);
+}
+
+int lock(sqlite3_file* file, int level) {
+    GuardedFile* guardedFile = cast(file);
+    const int code = innerMethods(file)->xLock(guardedFile->inner, level);
+    if (code != SQLITE_OK || !guardedFile->isDataFile)
+        return code;
+    // Asked with the lock held: a replacement that locks the file cannot come in
+    // between the check and whatever the lock was taken for.
+    int moved = 0;
+    if (innerMethods(file)->xFileControl(guardedFile->inner, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+        moved) {
+        // Shared and no lock are the levels a lock can fall back to; a higher one
+        // cannot be held on a file replaced by a copy that locked it.
+        if (guardedFile->lockLevel <= SQLITE_LOCK_SHARED)
+            innerMethods(file)->xUnlock(guardedFile->inner, guardedFile->lockLevel);
+        return SQLITE_READONLY_DBMOVED;
+    }
+    guardedFile->lockLevel = level;
+    return SQLITE_OK;
+}
+
+int unlock(sqlite3_file* file, int level) {
+    const int code = innerMethods(file)->xUnlock(cast(file)->inner, level);
+    if (code == SQLITE_OK)
+        cast(file)->lockLevel = level;
+    return code;
+}
+
+int checkReservedLock(sqlite3_file* file, int* reserved) {
+    return innerMethods(file)->xCheckReservedLock(cast(file)->inner, reserved);
+}
+
+int fileControl(sqlite3_file* file, int operation, void* argument) {
+    return innerMethods(file)->xFileControl(cast(file)->inner, operation, argument);
+}
+
+int sectorSize(sqlite3_file* file) {
+    return innerMethods(file)->xSectorSize(cast(file)->inner);
+}
+
+int deviceCharacteristics(sqlite3_file* file) {
+    return innerMethods(file)->xDeviceCharacteristics(cast(file)->inner);
+}
+
+int shmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+    return innerMethods(file)->xShmMap(cast(file)->inner, region, size, extend, memory);
+}
+
+int shmLock(sqlite3_file* file, int offset, int count, int flags) {
+    return innerMethods(file)->xShmLock(cast(file)->inner, offset, count, flags);
+}
+
+void shmBarrier(sqlite3_file* file) {
+    innerMethods(file)->xShmBarrier(cast(file)->inner);
+}
+
+int shmUnmap(sqlite3_file* file, int deleteFlag) {
+    return innerMethods(file)->xShmUnmap(cast(file)->inner, deleteFlag);
+}
+
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer) {
+    return innerMethods(file)->xFetch(cast(file)->inner, offset, amount, pointer);
+}
+
+int unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
+    return innerMethods(file)->xUnfetch(cast(file)->inner, offset, pointer);
+}
+
+// Every method of the system's own file layer that matters to it is passed on;
+// the system's files have them all (version 3).
+const sqlite3_io_methods methods = {
+    .iVersion = 3,
+    .xClose = close,
+    .xRead = read,
+    .xWrite = write,
+    .xTruncate = truncate,
+    .xSync = sync,
+    .xFileSize = fileSize,
+    .xLock = lock,
+    .xUnlock = unlock,
+    .xCheckReservedLock = checkReservedLock,
+    .xFileControl = fileControl,
+    .xSectorSize = sectorSize,
+    .xDeviceCharacteristics = deviceCharacteristics,
+    .xShmMap = shmMap,
+    .xShmLock = shmLock,
+    .xShmBarrier = shmBarrier,
+    .xShmUnmap = shmUnmap,
+    .xFetch = fetch,
+    .xUnfetch = unfetch,
+};
+
+int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    GuardedFile* guardedFile = cast(file);
+    guardedFile->inner = reinterpret_cast<sqlite3_file*>(guardedFile + 1);
+    guardedFile->isDataFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    guardedFile->lockLevel = SQLITE_LOCK_NONE;
+    const int code = systemVfs->xOpen(systemVfs, name, guardedFile->inner, flags, outFlags);
+    // Whenever the system's file has methods, it must be closed through them.
+    guardedFile->base.pMethods = guardedFile->inner->pMethods ? &methods : nullptr;
+    return code;
+}
+
+} // namespace
+
+const char* name() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        guarded = *systemVfs;
+        guarded.pNext = nullptr;
+        guarded.zName = kName;
+        guarded.szOsFile = int(sizeof(GuardedFile)) + systemVfs->szOsFile;
+        guarded.xOpen = open;
+        sqlite3_vfs_register(&guarded, 0);
+    });
+    return kName;
+}
+
+} // namespace GuardedVfs
