@@ -6,6 +6,7 @@
 #include "DisabledWindowFocus.h"
 #include "Help.h"
 #include "HighlightedRow.h"
+#include "KeyboardReturn.h"
 #include "ListSearchBar.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
@@ -42,6 +43,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     passFocusFromDisabledWindows();
+    returnKeyboardToOpeners();
     Help::setTopic(this, kHelpTopic);
     buildWidgets();
     buildMenus();
