@@ -204,6 +204,8 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
         showProjects();
         if (!isVisible()) {
             m_openedFrom = QApplication::activeWindow();
+            if (m_openedFrom)
+                keepAboveOwner(this, m_openedFrom);
             setWindowModality(Qt::ApplicationModal);
             adjustSize();
             if (frmMain* main = frmMain::instance())
