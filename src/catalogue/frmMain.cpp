@@ -140,7 +140,9 @@ void frmMain::buildWidgets() {
     lstIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstIcons->setContextMenuPolicy(Qt::CustomContextMenu);
     lstIcons->setResizeMode(QListView::Adjust);
-    lstIcons->setUniformItemSizes(true);
+    // Each item is as wide as its own name: a size taken from the first row
+    // would cut every longer name.
+    lstIcons->setUniformItemSizes(false);
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
         view->installEventFilter(this);
