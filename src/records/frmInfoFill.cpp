@@ -204,12 +204,14 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
         showProjects();
         if (!isVisible()) {
             m_openedFrom = QApplication::activeWindow();
-            if (m_openedFrom)
-                keepAboveOwner(this, m_openedFrom);
             setWindowModality(Qt::ApplicationModal);
             adjustSize();
-            if (frmMain* main = frmMain::instance())
+            frmMain* main = frmMain::instance();
+            if (main)
                 move(onScreenOver(this, main));
+            // Kept above the window it was opened from; the main window when no window had the keys.
+            if (QWidget* owner = m_openedFrom ? m_openedFrom.data() : main)
+                keepAboveOwner(this, owner);
             show();
         }
     } catch (const AppError& error) {
