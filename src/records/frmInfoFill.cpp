@@ -199,8 +199,11 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
             return;
         }
         fillControls(row);
-        if (frmMain* main = frmMain::instance())
+        if (frmMain* main = frmMain::instance()) {
+            if (!isVisible())
+                m_mainWasEnabled = main->isEnabled();
             main->setEnabled(false);
+        }
         showProjects();
         if (!isVisible()) {
             m_openedFrom = QApplication::activeWindow();
@@ -222,7 +225,7 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
         if (isVisible()) {
             close();
         } else {
-            if (frmMain* main = frmMain::instance())
+            if (frmMain* main = frmMain::instance(); main && m_mainWasEnabled)
                 main->setEnabled(true);
             discard();
         }

@@ -175,6 +175,8 @@ private slots:
         type(Qt::Key_Escape);
         QTRY_VERIFY(!editor);
         QTRY_COMPARE(QApplication::focusWidget(), list);
+        // The main window waits under the history still.
+        QVERIFY(!f.main.window->isEnabled());
         delete confirmation;
         delete history;
     }
