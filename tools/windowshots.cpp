@@ -116,7 +116,7 @@ int main(int argc, char* argv[]) {
     if (!main.loadWindow(nullptr))
         return 1;
     main.resize(1100, 640);
-    for (int view : {3, 0, 2}) {
+    for (int view : {3, 0, 1, 2}) {
         main.m_Show_Click(view);
         save(main, out, QStringLiteral("frmMain_view%1").arg(view));
     }

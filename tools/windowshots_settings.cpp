@@ -6,6 +6,7 @@
 #include "frmSet.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -24,6 +25,22 @@ void shootSettingsWindow(const QString& outputFolder) {
             window.setProvincesExpanded(true);
         QApplication::processEvents();
         window.grab().save(outputFolder + QStringLiteral("/frmSet_%1.png").arg(k));
+        // The inner tab bars scrolled to their last tab, which shows whole.
+        for (const char* name : {"TabBasic", "tabPro"}) {
+            auto* bar = control<QTabBar>(&window, QString::fromLatin1(name));
+            if (!bar->isVisible())
+                continue;
+            const int current = bar->currentIndex();
+            for (int tab = bar->count() - 1; tab >= 0; --tab) {
+                if (bar->isTabVisible(tab)) {
+                    bar->setCurrentIndex(tab);
+                    break;
+                }
+            }
+            QApplication::processEvents();
+            window.grab().save(outputFolder + QStringLiteral("/frmSet_%1_lastTab.png").arg(k));
+            bar->setCurrentIndex(current);
+        }
     }
     window.close();
 }

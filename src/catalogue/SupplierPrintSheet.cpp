@@ -148,14 +148,7 @@ void print(qint64 supplierID) {
     // Saving replaces the previous sheet in one step; a failed save leaves it as it was.
     const QString output = tempPath + QStringLiteral("supplierInfo.xlsx");
     workbook.saveAs(output);
-    // Whether an application took the workbook is known only when the desktop's opener ends.
-    Desktop::instance().openPathChecked(output, [output] {
-        ErrorContext context;
-        context.location = kLocation;
-        reportError(AppError(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output),
-                             QStringLiteral("Desktop"), -1),
-                    context);
-    });
+    openSavedWorkbook(output);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "DisabledWindowFocus.h"
 #include "Help.h"
 #include "HighlightedRow.h"
+#include "KeyboardReturn.h"
 #include "ListSearchBar.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
@@ -42,6 +43,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     passFocusFromDisabledWindows();
+    returnKeyboardToOpeners();
     Help::setTopic(this, kHelpTopic);
     buildWidgets();
     buildMenus();
@@ -138,7 +140,9 @@ void frmMain::buildWidgets() {
     lstIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstIcons->setContextMenuPolicy(Qt::CustomContextMenu);
     lstIcons->setResizeMode(QListView::Adjust);
-    lstIcons->setUniformItemSizes(true);
+    // Each item is as wide as its own name: a size taken from the first row
+    // would cut every longer name.
+    lstIcons->setUniformItemSizes(false);
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
         view->installEventFilter(this);

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,13 +37,6 @@
 void frmMain::showList(qint64& thePage) {
     using namespace SupplierListQuery;
     QString runningSql;
-    // Disabling the window takes the keyboard focus away; the control that had
-    // it (the tree after a click) gets it back, so its keys keep working.
-    const QPointer<QWidget> focused = focusWidget();
-    const auto restoreFocus = [this, focused] {
-        if (focused && isEnabled() && focused->isVisible() && !focused->hasFocus())
-            focused->setFocus();
-    };
     try {
         // Names for the ID columns on show.
         const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(*dbConn, lstView->columnKeys());
@@ -82,8 +74,8 @@ void frmMain::showList(qint64& thePage) {
             const size_t count = matching ? size_t(page.rows) : queried.size();
             fillList(ids, count, total, lookups);
         }
+        // Enabled again, the window gives the keyboard back to the control that had it.
         setEnabled(true);
-        restoreFocus();
 
         if (rowCount() > 0) {
             selectRow(1);
@@ -110,7 +102,6 @@ void frmMain::showList(qint64& thePage) {
     } catch (const AppError& error) {
         ProgressBar->setVisible(false);
         reportError(error, {QStringLiteral("主窗体-显示供应商列表"), runningSql, this, ReportVariant::Full});
-        restoreFocus();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "MessageBox.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,4 +67,12 @@ Desktop& Desktop::instance() {
 
 void Desktop::setInstance(Desktop* desktop) {
     installedDesktop = desktop;
+}
+
+void openSavedWorkbook(const QString& path) {
+    // The answer may come after the window that saved the workbook has closed.
+    Desktop::instance().openPathChecked(path, [path] {
+        MessageBox::information(
+            QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path));
+    });
 }

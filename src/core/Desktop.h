@@ -31,3 +31,8 @@ public:
     // Replaces the desktop; nullptr restores the real one. The caller keeps ownership.
     static void setInstance(Desktop* desktop);
 };
+
+// Hands a workbook the program has just saved to the desktop's application for
+// it. A desktop without one is no fault of the program: the user is told where
+// the workbook was saved, with nothing logged and no error report offered.
+void openSavedWorkbook(const QString& path);

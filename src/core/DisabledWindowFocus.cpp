@@ -111,7 +111,20 @@ private:
             }
         }
         if (over)
-            activate(over);
+            bringStackForward(over, disabled);
+    }
+
+    // The click that gave the disabled window the keys raised it over the
+    // windows it waits for: each window from the one just over it up to `top`
+    // is raised again, lowest first, so none stays buried under it.
+    static void bringStackForward(QWidget* top, const QWidget* disabled) {
+        QWidgetList stack;
+        for (QWidget* window = top; window && window != disabled;
+             window = topLevelOf(window->windowHandle()->transientParent()))
+            stack.prepend(window);
+        for (QWidget* window : std::as_const(stack))
+            window->raise();
+        top->activateWindow();
     }
 
     static void activate(QWidget* window) {

@@ -95,6 +95,10 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
+    // Kept above its owner by the window manager, so that a click on the
+    // disabled owner cannot bury it.
+    if (owner)
+        keepAboveOwner(this, owner);
     Form_Load();
 }
 

@@ -29,7 +29,7 @@ class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSuppl
     Q_OBJECT
 public:
     // `owner` is enabled again when the window closes; it is not the window's parent,
-    // so that disabling it leaves this window usable.
+    // so that disabling it leaves this window usable, but the window stands over it.
     explicit frmConfirmSupplier(QWidget* owner = nullptr);
 
     // Item data roles of column 0 of each row.

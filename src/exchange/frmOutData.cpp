@@ -271,13 +271,5 @@ void frmOutData::Report(const ExportSource& source) {
 }
 
 void frmOutData::openResult(const QString& path) {
-    const QString location = QStringLiteral("导出") + Action + QStringLiteral("信息至Excel");
-    // Whether an application took the workbook is known only when the desktop's opener ends.
-    Desktop::instance().openPathChecked(path, [path, location] {
-        ErrorContext context;
-        context.location = location;
-        reportError(AppError(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path),
-                             QStringLiteral("Desktop"), -1),
-                    context);
-    });
+    openSavedWorkbook(path);
 }

@@ -211,13 +211,6 @@ void frmHistoryReport::buildReport() {
             ProgressBar->hide();
         QCoreApplication::processEvents();
     });
-    // Whether an application took the workbook is known only when the desktop's opener ends,
-    // perhaps after this window has closed: the report names the file on its own.
-    Desktop::instance().openPathChecked(path, [path] {
-        reportError(
-            AppError(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path),
-                     QStringLiteral("Desktop"), -1),
-            {QStringLiteral("生成历史抽签详细报表"), QString(), nullptr, ReportVariant::ReportWithoutOffer});
-    });
+    openSavedWorkbook(path);
     setEnabled(true);
 }

@@ -146,6 +146,9 @@ private:
     bool m_refreshAfterClose = false;
     // The window the editor was opened from, which takes the keys back when it closes.
     QPointer<QWidget> m_openedFrom;
+    // Whether the main window was enabled when the editor opened: under the
+    // history it stays disabled when the editor closes.
+    bool m_mainWasEnabled = true;
     qint64 m_refreshRow = 0;
 
     // Controls, named as the program names them; the numbered ones from 1

@@ -199,15 +199,22 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
             return;
         }
         fillControls(row);
-        if (frmMain* main = frmMain::instance())
+        if (frmMain* main = frmMain::instance()) {
+            if (!isVisible())
+                m_mainWasEnabled = main->isEnabled();
             main->setEnabled(false);
+        }
         showProjects();
         if (!isVisible()) {
             m_openedFrom = QApplication::activeWindow();
             setWindowModality(Qt::ApplicationModal);
             adjustSize();
-            if (frmMain* main = frmMain::instance())
+            frmMain* main = frmMain::instance();
+            if (main)
                 move(onScreenOver(this, main));
+            // Kept above the window it was opened from; the main window when no window had the keys.
+            if (QWidget* owner = m_openedFrom ? m_openedFrom.data() : main)
+                keepAboveOwner(this, owner);
             show();
         }
     } catch (const AppError& error) {
@@ -218,7 +225,7 @@ void frmInfo::modifySupplier(qint64 ID, const QString& theFrm) {
         if (isVisible()) {
             close();
         } else {
-            if (frmMain* main = frmMain::instance())
+            if (frmMain* main = frmMain::instance(); main && m_mainWasEnabled)
                 main->setEnabled(true);
             discard();
         }

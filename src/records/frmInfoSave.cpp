@@ -241,7 +241,7 @@ void frmInfo::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     forgetInstance();
-    if (frmMain* main = frmMain::instance())
+    if (frmMain* main = frmMain::instance(); main && m_mainWasEnabled)
         main->setEnabled(true);
     if (m_refreshAfterClose)
         refreshMainList();

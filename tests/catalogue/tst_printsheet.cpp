@@ -246,18 +246,25 @@ private slots:
         QCOMPARE(m_desktop->openedUrls().size(), 2);
     }
 
-    void noProgramForWorkbooksIsAnError() {
+    // A desktop without a spreadsheet program is no fault of the program: one
+    // box says where the workbook was saved; no error is logged or offered for a report.
+    void noProgramForTheWorkbookNamesTheSavedFile() {
         m_desktop->setSucceeds(false);
-        m_boxes->queueAnswer(QMessageBox::No);
         SupplierPrintSheet::printSupplier(insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
-        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("没有找到可以打开工作簿的程序")));
+        const MessageBox::Request& box = m_boxes->shown().first();
+        QCOMPARE(box.text, QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
+        QCOMPARE(box.icon, MessageBox::Icon::Information);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const RecordSet errors =
+            dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3"));
+        QCOMPARE(errors.integer(0, QStringLiteral("n")), 0);
         QVERIFY(QFile::exists(output()));
     }
 
     // The desktop's own opener answers only when it ends: a desktop without a
-    // spreadsheet program is reported once it has, naming the saved file.
-    void failedOpenOfTheRealDesktopIsReported() {
+    // spreadsheet program is told once it has.
+    void failedOpenOfTheRealDesktopIsTold() {
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
         QFile opener(bin.path() + QStringLiteral("/xdg-open"));
@@ -268,13 +275,11 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
         m_desktop.reset(); // the real desktop
-        m_boxes->queueAnswer(QMessageBox::No);
         SupplierPrintSheet::printSupplier(insertSupplier({}));
         QTRY_COMPARE(m_boxes->shown().size(), 1);
         qputenv("PATH", path);
-        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("没有找到可以打开工作簿的程序")));
-        QVERIFY(m_boxes->texts().first().contains(output()));
-        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("主窗体--打印供应商信息")));
+        QCOMPARE(m_boxes->texts().first(),
+                 QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
     }
 };
 

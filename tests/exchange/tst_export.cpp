@@ -295,6 +295,29 @@ private slots:
         QVERIFY(control<QLabel>(&dialog, QStringLiteral("lblResult"))->isVisibleTo(&dialog));
     }
 
+    // A desktop without a spreadsheet program is no fault of the program: the
+    // user hears where the export was saved; no error is logged or offered for a report.
+    void noProgramForTheExport() {
+        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        frmOutData dialog;
+        dialog.setAction(QStringLiteral("Log"));
+        frmOutData::registerExporter(QStringLiteral("Log"), [](frmOutData* window) {
+            window->Report(logExportSource(LogQuery{}));
+            return false;
+        });
+        m_desktop->setSucceeds(false);
+        cmdOK(&dialog)->click();
+        const QString path = ListExport::outputPath(QStringLiteral("Log"));
+        QCOMPARE(m_desktop->openedPaths(), QStringList{path});
+        QCOMPARE(m_boxes->texts(),
+                 QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path)));
+        QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::Information);
+        QCOMPARE(
+            dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3")).integer(0, "n"),
+            0);
+        QVERIFY(QFile::exists(path));
+    }
+
     // A missing template or a result still open elsewhere: nothing is written or opened.
     void refusedExports() {
         frmOutData dialog;

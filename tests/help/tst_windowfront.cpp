@@ -9,27 +9,33 @@
 #include "HelpWindows.h"
 #include "HistoryWindows.h"
 #include "ImportWindows.h"
+#include "ListView.h"
 #include "LotToolWindows.h"
 #include "MainWindowFixture.h"
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
+#include "SupplierListView.h"
 #include "frmConfirmSupplier.h"
 #include "frmDaily.h"
 #include "frmHelp.h"
 #include "frmHistory.h"
+#include "frmHistorySearch.h"
 #include "frmInData.h"
 #include "frmInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -60,6 +66,19 @@ void clickWithMouse(const QWidget* widget) {
     const QPoint centre = widget->mapToGlobal(widget->rect().center());
     xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
              QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A click through the X server at `point` of `widget`.
+void clickWithMouseAt(const QWidget* widget, const QPoint& point) {
+    const QPoint at = widget->mapToGlobal(point);
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A click on row `row` (from 0) of a list or tree.
+void clickRow(const QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    clickWithMouseAt(list->viewport(), list->visualRect(index).center());
 }
 
 // Whether the window manager stacks `upper` above `lower`.
@@ -134,6 +153,59 @@ class tst_WindowFront : public QObject {
         QVERIFY2(checked, qPrintable(command));
     }
 
+    // The windows the user opened over the main window, while they are open.
+    QPointer<frmHistory> m_history;
+    QPointer<frmConfirmSupplier> m_confirmation;
+
+    // The user's steps into the history: Ctrl+H, a click on its first project.
+    void openHistoryAndClickProject() {
+        for (const char* number : {"A1", "A2"}) {
+            dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, "
+                                           "userName, rndTime) VALUES (?, '办公楼维修', 0, '会议室', '', "
+                                           "'admin', '2024-01-01 08:00:00')"),
+                            {QString::fromLatin1(number)});
+            dbConn->execute(
+                QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                               "(?, 1, 0, 0), (?, 2, 0, 0)"),
+                {QString::fromLatin1(number), QString::fromLatin1(number)});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("ctrl+h"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmHistory::instance(), kWindowManagerWait);
+        m_history = frmHistory::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), m_history->windowTitle(), kWindowManagerWait);
+        auto* list = control<ListView>(m_history, "lstView");
+        clickRow(list, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+    }
+
+    // Ctrl+E over the history's project opens its confirmation in front, its list with the keys.
+    void openConfirmation() {
+        typeKey(QStringLiteral("ctrl+e"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmConfirmSupplier::instance(), kWindowManagerWait);
+        m_confirmation = frmConfirmSupplier::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), m_confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(m_confirmation, m_history), kWindowManagerWait);
+        auto* list = control<ListView>(m_confirmation, "lstView");
+        clickRow(list, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+    }
+
+    // A point of the main window's client area that no window over it covers.
+    QPoint uncoveredPointOfMain(const QList<const QWidget*>& over) const {
+        const QRect client = main()->rect().adjusted(8, 8, -8, -8);
+        for (const QPoint& candidate :
+             {client.bottomLeft(), client.bottomRight(), client.topLeft(), client.topRight(),
+              QPoint(client.left(), client.center().y()), QPoint(client.right(), client.center().y())}) {
+            const QPoint global = main()->mapToGlobal(candidate);
+            if (std::none_of(over.begin(), over.end(), [&global](const QWidget* window) {
+                    return window->frameGeometry().contains(global);
+                }))
+                return candidate;
+        }
+        return {};
+    }
+
 private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != u"xcb" ||
@@ -196,6 +268,105 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), frmHelp::instance()->windowTitle(), kWindowManagerWait);
             frmHelp::instance()->close();
         });
+    }
+
+    void confirmationStaysOverTheHistory() {
+        // A click on the grey main window under the history and its confirmation
+        // brings the whole stack forward, the keys in the confirmation's list.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        const QPoint uncovered = uncoveredPointOfMain({history, confirmation});
+        QVERIFY2(!uncovered.isNull(), "no part of the main window is in sight");
+        clickWithMouseAt(main(), uncovered);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(history, main()), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(confirmation, history), kWindowManagerWait);
+        keepScreenShot(QStringLiteral("after_click"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control<ListView>(confirmation, "lstView"),
+                                  kWindowManagerWait);
+        // Its keys work: Esc closes it.
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        history->close();
+    }
+
+    void deleteAfterTheEditorAsksAboutTheSupplier() {
+        // Class 电脑 clicked in the tree, supplier row 2 in the list, Enter views
+        // it and Esc closes the view: the list has the keys again.
+        auto* tree = control<QTreeWidget>(main(), QStringLiteral("TreeView"));
+        const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("电脑"), Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        tree->scrollToItem(found.first()); // its big class opened
+        QTRY_VERIFY(tree->visualItemRect(found.first()).isValid());
+        clickWithMouseAt(tree->viewport(), tree->visualItemRect(found.first()).center());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->listedNames(),
+                                  QStringList({QStringLiteral("联想电脑"), QStringLiteral("戴尔电脑")}),
+                                  kWindowManagerWait);
+        auto* list = control<SupplierListView>(main(), QStringLiteral("lstView"));
+        clickRow(list, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(main()->currItem, qint64(2), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        typeKey(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmInfo::instance(), kWindowManagerWait);
+        QPointer<frmInfo> editor = frmInfo::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        // Delete asks about the highlighted supplier, not about the class.
+        m_fixture->boxes.clear();
+        m_fixture->boxes.queueAnswer(QMessageBox::No);
+        typeKey(QStringLiteral("Delete"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_fixture->boxes.texts(),
+            QStringList(QStringLiteral("删除后不可恢复，确实要删除选中的这些供应商吗？")),
+            kWindowManagerWait);
+    }
+
+    void downAfterWindowsOverTheHistoryMovesInItsList() {
+        // The confirmation, then the advanced search, closed over the history:
+        // its list has the keys, and Down leaves the filter box as it was.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        auto* list = control<ListView>(history, "lstView");
+        auto* filter = control<QComboBox>(history, "comSelect");
+        const QString shownFilter = filter->currentText();
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+
+        typeKey(QStringLiteral("ctrl+f"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmHistorySearch::instance(), kWindowManagerWait);
+        QPointer<frmHistorySearch> search = frmHistorySearch::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), search->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("Return")); // searches; the history reads its list again
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(history->isEnabled(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!search, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        const qint64 before = history->currItem;
+        typeKey(QStringLiteral("Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
+        QCOMPARE(filter->currentText(), shownFilter);
+        history->close();
     }
 
     void historyConfirmationAndEditor() {

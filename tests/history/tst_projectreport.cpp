@@ -351,6 +351,23 @@ private slots:
     }
 
     // The history window opens the report window only over a current row.
+    // A desktop without a spreadsheet program is no fault of the program: the
+    // user hears where the report was saved; no error is logged or offered for a report.
+    void noProgramForTheReport() {
+        addProject(NoFields, QString());
+        frmHistoryReport window(QStringLiteral("ZB-1"), nullptr);
+        choose(window, true, false, false, false);
+        m_desktop->setSucceeds(false);
+        window.cmdOK_Click();
+        QCOMPARE(
+            m_fixture->boxes.texts(),
+            QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output())));
+        QCOMPARE(m_fixture->boxes.shown().first().icon, MessageBox::Icon::Information);
+        QCOMPARE(dbConn->query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 0);
+        QVERIFY(QFile::exists(output()));
+        QVERIFY(window.isEnabled());
+    }
+
     void opensFromTheHistoryWindow() {
         m_fixture.reset();
         HistoryFixture f;
