@@ -35,8 +35,8 @@ QString hash(const QString& password) {
     ensureSodium();
     const QByteArray bytes = password.toUtf8();
     char encoded[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(encoded, bytes.constData(), quint64(bytes.size()),
-                          currentCost.operations, currentCost.memoryBytes) != 0)
+    if (crypto_pwhash_str(encoded, bytes.constData(), quint64(bytes.size()), currentCost.operations,
+                          currentCost.memoryBytes) != 0)
         throw AppError(QStringLiteral("无法计算密码的散列值（内存不足）。"), QStringLiteral("libsodium"), -2);
     return QString::fromLatin1(encoded);
 }
