@@ -12,8 +12,11 @@ program="$root/program"
 "$root/scripts/refuse-root-for-others.sh"
 
 mkdir -p "$program/Support"
-install -m 755 "$build/bin/tenvora" "$program/tenvora.partial"
-mv -f "$program/tenvora.partial" "$program/tenvora"
+# Copied only when built anew: the program with its debugging information is large.
+if [ "$build/bin/tenvora" -nt "$program/tenvora" ]; then
+    install -m 755 "$build/bin/tenvora" "$program/tenvora.partial"
+    mv -f "$program/tenvora.partial" "$program/tenvora"
+fi
 
 if [ -d "$build/Support" ]; then
     cp -r -n "$build/Support/." "$program/Support/"

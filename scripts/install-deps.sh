@@ -2,9 +2,10 @@
 # Installs every Debian package the build, the program and the tests need.
 # Idempotent: packages already present are skipped, so a second run costs nothing.
 set -euo pipefail
+scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 packages=(
-    cmake g++ make pkg-config git ca-certificates
+    cmake ninja-build g++ make pkg-config git ca-certificates
     qt6-base-dev libqt6svg6 qt6-translations-l10n qt6-webengine-dev
     libsqlcipher-dev libquazip1-qt6-dev libsodium-dev
     xvfb xauth fonts-wqy-microhei tango-icon-theme
@@ -12,29 +13,48 @@ packages=(
     libxkbcommon-dev
     # The window check runs the windows under a real window manager.
     openbox xdotool x11-utils
+    # The format check of the test suite.
+    clang-format
 )
 
+# One query for all of them: this runs before every build and start.
+declare -A installed=()
+while read -r package status; do
+    [ "$status" = "install ok installed" ] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
+cannot_install() {
+    echo "$1 Missing: ${missing[*]}" >&2
+    echo "Run this once as root:  $("$scripts/install-as-root-line.sh")" >&2
+    exit 1
+}
+
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        echo "Installing needs root, and there is no sudo. Missing: ${missing[*]}" >&2
-        echo "Run this once as root:  su -c $(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/install-deps.sh" >&2
-        exit 1
+        cannot_install "Installing needs root, and there is no sudo."
+    fi
+    # Asks for the password once; a user that sudo refuses learns the other way at once.
+    if ! sudo -v; then
+        cannot_install "Installing needs root, and sudo refused."
     fi
     sudo_cmd=(sudo)
 fi
 
 echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ! "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
+    ! "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    if [ ${#sudo_cmd[@]} -gt 0 ]; then
+        cannot_install "The packages could not be installed through sudo."
+    fi
+    echo "The packages could not be installed. Missing: ${missing[*]}" >&2
+    exit 1
+fi

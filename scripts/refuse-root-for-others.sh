@@ -4,6 +4,8 @@
 # office could no longer open its own data file without root.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The script the user started, named in the advice.
+command="${1:-run.sh}"
 
 [ "$(id -u)" -eq 0 ] || exit 0
 
@@ -21,7 +23,7 @@ cat >&2 <<MESSAGE
 Refused: this runs as root for $user ($reason).
 As root, the build and the data file program/Support/Kelvaro.Dll would belong to root,
 and $user could no longer open the office's data.
-Run scripts/run.sh as $user, without sudo; it asks for sudo itself only to install packages.
-Without sudo, install the packages once as root:  su -c $root/scripts/install-deps.sh
+Run scripts/$command as $user, without sudo; it asks for sudo itself only to install packages.
+Without sudo, install the packages once as root:  $("$root/scripts/install-as-root-line.sh")
 MESSAGE
 exit 1

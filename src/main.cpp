@@ -1,5 +1,4 @@
 #include "AdminWindows.h"
-#include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BackupWindows.h"
 #include "CatalogueWindows.h"

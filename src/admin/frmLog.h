@@ -59,7 +59,7 @@ public:
     frmLogDetail* detailWindow() const { return m_detail; }
     frmLogSearch* searchWindow() const { return m_search; }
 
-    // Public state other windows read and write.
+    // The query shown, which the export reads, and whether the detail window follows the list.
     LogQuery SQL;
     bool showDetail = false;
 

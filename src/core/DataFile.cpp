@@ -120,7 +120,10 @@ void takeOverReplacement() {
 } // namespace
 
 DataFileResult openDataFile(int mode, QTimer* splashTimer) {
+    // The connection opened again waits for other copies' locks as long as before.
+    const int busyTimeout = dbConn->busyTimeout();
     dbConn = std::make_unique<Database>();
+    dbConn->setBusyTimeout(busyTimeout);
     const bool timerWasActive = splashTimer && splashTimer->isActive();
     if (splashTimer)
         splashTimer->stop();

@@ -1,6 +1,5 @@
 #include "InputChecks.h"
 
-#include "IniReader.h"
 #include "MessageBox.h"
 
 #include <QAbstractItemView>
@@ -17,10 +16,6 @@ bool checkQuote(const QString& text) {
         return true;
     MessageBox::warning(QStringLiteral("不允许使用英文中的单引号 '"), QStringLiteral("输入警告"));
     return false;
-}
-
-QString readIniValue(const QString& section, const QString& key, const QString& file) {
-    return IniReader::value(section, key, file);
 }
 
 int countSelectedItems(const QAbstractItemView* list) {

@@ -11,8 +11,5 @@ QString cleanInput(QString& text);
 // Refuses a quick-search word that holds an apostrophe, with the warning box.
 bool checkQuote(const QString& text);
 
-// One value of an INI file, trimmed, at most 254 characters; empty when absent.
-QString readIniValue(const QString& section, const QString& key, const QString& file);
-
 // 0, 1 or 2 for none, one or more than one selected rows.
 int countSelectedItems(const QAbstractItemView* list);

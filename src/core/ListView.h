@@ -17,22 +17,11 @@ public:
     // place, the window's own popup menu, small icons, headers that are not buttons.
     void useAsRowList();
 
-    // Makes row `row` (1-based) the current and only selected one; false when there is no such row.
-    bool selectOnlyRow(qint64 row);
-
     // A stored value as a cell shows it: empty for Null, numbers without a trailing ".0".
     static QString cellText(const QVariant& value);
-
-    // Cells without an alignment of their own take their column's: long lists
-    // then need not store one in every cell. Off unless asked for.
-    void setColumnAlignmentForCells(bool on) { m_columnAlignmentForCells = on; }
-    bool columnAlignmentForCells() const { return m_columnAlignmentForCells; }
 
 protected:
     QHeaderView* columnHeader() const override { return header(); }
     void removeShownColumns() override;
     void showColumn(int index, const Column& column) override;
-
-private:
-    bool m_columnAlignmentForCells = false;
 };

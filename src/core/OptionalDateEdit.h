@@ -24,7 +24,6 @@ public:
     std::optional<QDate> value() const;
 
     QCheckBox* checkBox() const { return m_check; }
-    QDateEdit* dateEdit() const { return m_date; }
 
 signals:
     // The tick or the date changed, by the user or by code.

@@ -167,11 +167,6 @@ void frmShortCut::trigger(const QString& itemName) {
     found->call();
 }
 
-void frmShortCut::pSetIcon(const QString& key, const QString& itemName) {
-    if (QAction* action = item(itemName))
-        action->setIcon(menuIcon(key));
-}
-
 void frmShortCut::setMenuStyle(int style) {
     MenuStyle::apply(m_host, style);
     for (QMenu* each : m_host->findChildren<QMenu*>())

@@ -33,8 +33,6 @@ public:
     // first; everything else keeps the state the owner gave it.
     void popup(const QString& menuName, const QPoint& globalPosition, QAction* defaultItem = nullptr);
 
-    // Gives an item the picture of a key of the menu image list.
-    void pSetIcon(const QString& key, const QString& itemName);
     void setMenuStyle(int style);
 
     // Runs an item as if chosen (also for the region tree's Ctrl/Alt clicks).

@@ -18,7 +18,6 @@ public:
     void start();
 
     QTimer Timer1;
-    int tickCount() const { return m_ticks; }
     frmLogin* loginWindow() const { return m_login; }
 
 private:

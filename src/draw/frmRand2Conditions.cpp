@@ -2,7 +2,6 @@
 #include "frmRand2.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "ErrorReport.h"
 #include "InputChecks.h"
 #include "MessageBox.h"

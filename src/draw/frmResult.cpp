@@ -1,7 +1,6 @@
 // The result window: building its controls, the toolbar, the keys and the list.
 #include "frmResult.h"
 
-#include "AppState.h"
 #include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"

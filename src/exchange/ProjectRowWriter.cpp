@@ -1,6 +1,5 @@
 #include "ProjectRowWriter.h"
 
-#include "AppState.h"
 #include "Database.h"
 #include "RecordSet.h"
 #include "Worksheet.h"

@@ -1,6 +1,5 @@
 #include "SupplierRowWriter.h"
 
-#include "AppState.h"
 #include "Database.h"
 #include "RecordSet.h"
 #include "Worksheet.h"

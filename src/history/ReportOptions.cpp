@@ -1,7 +1,7 @@
 #include "ReportOptions.h"
 
 #include "AppError.h"
-#include "AppState.h"
+#include "Database.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ public:
     QString statusText(int panel) const; // 1..3
     int listMode() const { return picSearch->mode(); }
 
-    // Public state other windows read and write; currItem is -1 after a query without rows.
+    // The query shown, which the export reads; currItem is -1 after a query without rows.
     ProjectQuery SQL;
 
 protected:

@@ -15,7 +15,6 @@ public:
     // include texts that are no longer values of the draw.
     const QStringList& drawn() const { return m_drawn; }
     void markDrawn(const QString& value);
-    bool isDrawn(const QString& value) const { return m_drawnSet.contains(value); }
 
     // Any value, for the rolling rows.
     QString anyValue() const;

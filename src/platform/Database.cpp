@@ -182,6 +182,12 @@ Database::~Database() {
     close();
 }
 
+void Database::setBusyTimeout(int milliseconds) {
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 void Database::openForReading(const QString& path, const QByteArray& key) {
     openWithFlags(path, key, SQLITE_OPEN_READONLY);
 }
@@ -207,7 +213,7 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (code == SQLITE_OK)
         code = sqlite3_key(db, key.constData(), int(key.size()));
     if (code == SQLITE_OK)
-        code = sqlite3_busy_timeout(db, 5000);
+        code = sqlite3_busy_timeout(db, m_busyTimeout);
     // The key is only proved by the first read of the file.
     if (code == SQLITE_OK)
         code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -60,6 +60,10 @@ public:
     bool fileReplaced() const;
     // Different for every opening of a connection in this process.
     quint64 openingId() const { return m_openingId; }
+    // How long a statement waits for another copy's lock before it reports the
+    // file busy; kept for later openings. Tests of such races set it short.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
 
     RecordSet query(const QString& sql, const QVariantList& params = {}) const;
     // Hands each row to `visit` as it is read, for results too large to hold as a RecordSet.
@@ -121,6 +125,7 @@ private:
     int m_transactionDepth = 0;
     QByteArray m_key;
     quint64 m_openingId = 0;
+    int m_busyTimeout = 5000;
 
     static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,

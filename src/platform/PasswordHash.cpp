@@ -14,14 +14,29 @@ void ensureSodium() {
         throw AppError(QStringLiteral("密码组件无法初始化。"), QStringLiteral("libsodium"), -1);
 }
 
+// Constant-initialised, so that a test may lower it before main().
+constinit Cost currentCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+
 } // namespace
+
+Cost interactiveCost() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+void setCost(const Cost& cost) {
+    currentCost = cost;
+}
+
+Cost cost() {
+    return currentCost;
+}
 
 QString hash(const QString& password) {
     ensureSodium();
     const QByteArray bytes = password.toUtf8();
     char encoded[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(encoded, bytes.constData(), quint64(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(encoded, bytes.constData(), quint64(bytes.size()), currentCost.operations,
+                          currentCost.memoryBytes) != 0)
         throw AppError(QStringLiteral("无法计算密码的散列值（内存不足）。"), QStringLiteral("libsodium"), -2);
     return QString::fromLatin1(encoded);
 }

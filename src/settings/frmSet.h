@@ -60,7 +60,6 @@ public:
     // The current region: province ID, city ID (0 for a province node).
     qint64 currProvince() const { return m_currProvince; }
     qint64 currCity() const { return m_currCity; }
-    int currProList() const { return m_currProList; }
 
 signals:
     // OK stored the program title of the basic settings.

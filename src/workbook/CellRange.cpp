@@ -38,12 +38,6 @@ void CellRange::appendCellName(QByteArray& out, int row, int column) {
     out.append(digits, end - digits);
 }
 
-QString CellRange::cellName(int row, int column) {
-    QString out;
-    appendCellName(out, row, column);
-    return out;
-}
-
 bool CellRange::parseCell(QStringView text, int* row, int* column) {
     qsizetype i = 0;
     if (i < text.size() && text[i] == u'$')

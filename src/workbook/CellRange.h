@@ -36,7 +36,6 @@ struct CellRange {
     static QString columnName(int column);
     static void appendCellName(QString& out, int row, int column);
     static void appendCellName(QByteArray& out, int row, int column);
-    static QString cellName(int row, int column);
     // Reads "B3" (a "$" before either part is allowed); false when it is no cell.
     static bool parseCell(QStringView text, int* row, int* column);
 };

@@ -276,11 +276,6 @@ int WorkbookStyles::addItem(QStringView containerName, const XmlNode& item, QHas
     return index;
 }
 
-int WorkbookStyles::styleCount() const {
-    const XmlNode* node = findContainer(u"cellXfs");
-    return node ? int(node->children().size()) : 0;
-}
-
 XmlNode WorkbookStyles::styleAt(int style) const {
     if (const XmlNode* node = itemAt(u"cellXfs", style))
         return *node;

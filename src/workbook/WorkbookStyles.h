@@ -21,8 +21,6 @@ public:
     static QByteArray defaultXml();
     QByteArray toXml() const;
 
-    int styleCount() const;
-
     int withBold(int style, bool bold);
     int withStrikeThrough(int style, bool strikeThrough);
     int withFontColor(int style, const QColor& color);

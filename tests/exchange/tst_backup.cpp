@@ -32,6 +32,10 @@ class tst_Backup : public QObject {
     QTemporaryDir m_home;
     FixedClock m_clock{QDateTime(QDate(2026, 5, 14), QTime(9, 30, 5))};
 
+    // Where another copy holds its lock until the command is over, the program's
+    // wait ends the same way however long it is: the test waits briefly.
+    static void waitBrieflyForLocks() { dbConn->setBusyTimeout(50); }
+
     static qint64 suppliers() {
         return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
     }
@@ -151,6 +155,7 @@ private slots:
         Database other; // another copy of the program, busy with a change
         other.open(data.dataFile(), DataFileKey::builtIn());
         other.beginTransaction();
+        waitBrieflyForLocks();
         other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
         const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
         MessageBoxRecorder boxes;
@@ -440,6 +445,7 @@ private slots:
         other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
         QVERIFY(QFile::exists(data.dataFile() + QStringLiteral("-journal")));
         MessageBoxRecorder boxes;
+        waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
         QVERIFY(!restoreDataFile(nullptr, QString()));
@@ -469,6 +475,7 @@ private slots:
         other.query(QStringLiteral("SELECT count(*) AS n FROM Supplier"));
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
         MessageBoxRecorder boxes;
+        waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
         QVERIFY(!restoreDataFile(nullptr, QString()));

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "Controls.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
