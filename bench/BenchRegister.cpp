@@ -67,9 +67,10 @@ void fillSuppliers(qint64 count) {
         for (int i = 0; i < 20000 && done < count; ++i, ++done) {
             const QString name = pick(kCities) + pick(kWords) + pick(kTrades) + QStringLiteral("有限公司");
             dbConn->execute(
-                QStringLiteral("INSERT INTO Supplier (Name, bigClass, Enabled, Code, copProperty, Money, "
-                               "moneyType, Province, contactPerson, Tel1, Mobile, Email, Address, Bound, Star) "
-                               "VALUES (?, ?, ?, ?, '民营企业', ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    "INSERT INTO Supplier (Name, bigClass, Enabled, Code, copProperty, Money, "
+                    "moneyType, Province, contactPerson, Tel1, Mobile, Email, Address, Bound, Star) "
+                    "VALUES (?, ?, ?, ?, '民营企业', ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {name, qint64(done % 50 + 1), done % 10 != 0,
                  QStringLiteral("GYS%1").arg(done, 7, 10, QChar('0')), double(random() % 10000),
                  qint64(random() % 31 + 1), pick(kPeople),

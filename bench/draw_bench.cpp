@@ -157,7 +157,6 @@ double rawSql(Database& db, const CompiledConditions& compiled, qint64* qualifyi
     });
 }
 
-
 void measureSize(const BenchDataFile& file, qint64 size) {
     std::printf("\n%lld suppliers\n", static_cast<long long>(size));
     reopenAsAtStart(file);

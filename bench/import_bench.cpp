@@ -218,8 +218,8 @@ int main(int argc, char** argv) {
                 "processor time); memory %.0f MB "
                 "before, peak %.0f MB; data file grew %.0f MB; %d progress updates, last %d%%\n",
                 static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
-                largest ? ", long texts at their limit" : "",
-                QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),
+                largest ? ", long texts at their limit" : "", QFileInfo(path).size() / 1048576.0,
+                static_cast<long long>(registered),
                 outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
                                  : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
                 importMs, cpuMs, before, peak, grown, updates, lastPercent);

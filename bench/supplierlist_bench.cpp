@@ -199,7 +199,6 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
     std::printf(", data file %.0f MB)\n", QFileInfo(file.path()).size() / 1048576.0);
 }
 
-
 // One case: what the user waits for through the window, and the best raw form.
 struct Case {
     const char* what;

@@ -58,8 +58,8 @@ void drawLot(QPainter& painter, double size) {
     tick.lineTo(centre + QPointF(-radius * 0.12, radius * 0.4));
     tick.lineTo(centre + QPointF(radius * 0.52, -radius * 0.36));
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(255, 255, 255), std::max(1.5, size * 0.07), Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    painter.setPen(
+        QPen(QColor(255, 255, 255), std::max(1.5, size * 0.07), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(tick);
 }
 

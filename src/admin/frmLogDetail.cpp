@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 frmLogDetail::frmLogDetail(frmLog* log)
-    : QDialog(log,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(log, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogDetail"));
     setWindowTitle(QStringLiteral("日志"));
     Help::setTopic(this, 704);

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 frmLogSearch::frmLogSearch(frmLog* log)
-    : QDialog(log,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(log, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogSearch"));
     setWindowTitle(QStringLiteral("高级搜索"));
     Help::setTopic(this, 705);
@@ -77,8 +77,13 @@ frmLogSearch::frmLogSearch(frmLog* log)
     connect(cmdOk, &QPushButton::clicked, this, &frmLogSearch::cmdOk_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmLogSearch::cmdClear_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogSearch::reject);
-    nameControls({{D_1, "D_1"}, {T_1, "T_1"}, {D_2, "D_2"}, {T_2, "T_2"}, {cmdClear, "cmdClear"},
-                  {cmdOk, "cmdOk"}, {cmdCancel, "cmdCancel"}});
+    nameControls({{D_1, "D_1"},
+                  {T_1, "T_1"},
+                  {D_2, "D_2"},
+                  {T_2, "T_2"},
+                  {cmdClear, "cmdClear"},
+                  {cmdOk, "cmdOk"},
+                  {cmdCancel, "cmdCancel"}});
     cmdClear_Click();
 }
 

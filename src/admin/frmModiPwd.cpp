@@ -60,8 +60,12 @@ frmModiPwd::frmModiPwd(QWidget* parent)
     layout->addWidget(buildPasswordBox());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    nameControls({{Label5, "Label5"}, {Label6, "Label6"}, {Label7, "Label7"}, {Label8, "Label8"},
-                  {cmdOk, "cmdOk"}, {cmdCancel, "cmdCancel"}});
+    nameControls({{Label5, "Label5"},
+                  {Label6, "Label6"},
+                  {Label7, "Label7"},
+                  {Label8, "Label8"},
+                  {cmdOk, "cmdOk"},
+                  {cmdCancel, "cmdCancel"}});
     nameControlArray(txtPwd, "txtPwd");
     txtPwd[0]->setFocus();
 }

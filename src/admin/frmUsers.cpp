@@ -6,8 +6,8 @@
 #include "ControlName.h"
 #include "ErrorReport.h"
 #include "Help.h"
-#include "ListView.h"
 #include "HighlightedRow.h"
+#include "ListView.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PasswordRule.h"
@@ -70,8 +70,13 @@ frmUsers::frmUsers(QWidget* parent)
     layout->setContentsMargins(8, 4, 8, 8);
     layout->addWidget(m_faces);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    nameControls({{Toolbar1, "Toolbar1"}, {txtUserName, "txtUserName"}, {txtOld, "txtOld"},
-                  {txtPassword, "txtPassword"}, {txtRe, "txtRe"}, {comClass, "comClass"}, {cmdOK, "cmdOK"},
+    nameControls({{Toolbar1, "Toolbar1"},
+                  {txtUserName, "txtUserName"},
+                  {txtOld, "txtOld"},
+                  {txtPassword, "txtPassword"},
+                  {txtRe, "txtRe"},
+                  {comClass, "comClass"},
+                  {cmdOK, "cmdOK"},
                   {cmdCancel, "cmdCancel"}});
     connectPopupMenu();
 }

@@ -20,7 +20,8 @@ using Table = SupplierDrawIndex::Table;
 
 const char* const kNumberNames[] = {"bigClass", "smallClass", "Province", "City", "Star", "moneyType",
                                     "Pro1",     "Pro2",       "Pro3",     "Pro4", "Pro5", "Pro6"};
-const char* const kTextNames[] = {"copProperty", "U1", "U2", "U3", "U4", "U5", "U6", "Introduce", "Bound", "Memo"};
+const char* const kTextNames[] = {"copProperty", "U1", "U2",        "U3",    "U4",
+                                  "U5",          "U6", "Introduce", "Bound", "Memo"};
 
 // Positions in the row read by columnsText().
 constexpr int kFirstNumber = 2;
@@ -58,7 +59,6 @@ constexpr int kLoadChunk = 50000;
 // The texts are held while they take no more than this; beyond it a draw with a
 // typed text asks the database (the numbers stay held).
 constexpr size_t kTextLimit = size_t(256) << 20;
-
 
 void lowerAscii(char* begin, char* end) {
     for (char* c = begin; c != end; ++c) {
@@ -104,7 +104,8 @@ bool readRow(const RowView& view, Part& part, bool& textsHeld, size_t textLimit,
 }
 
 // The rows with IDs from `first` to `last`, read in short transactions.
-Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last, size_t textLimit) {
+Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last,
+                size_t textLimit) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
     Table table;
@@ -143,13 +144,14 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
     open(reader);
     qint64 first = 0;
     qint64 last = -1;
-    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {}, [&](const RowView& row) {
-        if (!row.isNull(0)) {
-            first = row.integer(0);
-            last = row.integer(1);
-        }
-        return false;
-    });
+    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {},
+                          [&](const RowView& row) {
+                              if (!row.isNull(0)) {
+                                  first = row.integer(0);
+                                  last = row.integer(1);
+                              }
+                              return false;
+                          });
     Table whole;
     if (first == LLONG_MIN)
         return whole; // not usable: the ranges below count from first - 1
@@ -223,13 +225,14 @@ bool passes(const PreparedTest& prepared, const std::string& texts, const Row& r
     case Kind::AtMost:
         return row.money <= test.bound;
     case Kind::OutsideCapital:
-        return !(row.number[size_t(Column::MoneyType)] == test.id && (!test.lower || row.money >= *test.lower) &&
-                 (!test.upper || row.money <= *test.upper));
+        return !(row.number[size_t(Column::MoneyType)] == test.id &&
+                 (!test.lower || row.money >= *test.lower) && (!test.upper || row.money <= *test.upper));
     case Kind::Contains:
     case Kind::NotContains: {
         const auto [text, length] = textOf(texts, row, test.column);
-        const bool found = length >= size_t(prepared.word.size()) &&
-                           memmem(text, length, prepared.word.constData(), size_t(prepared.word.size())) != nullptr;
+        const bool found =
+            length >= size_t(prepared.word.size()) &&
+            memmem(text, length, prepared.word.constData(), size_t(prepared.word.size())) != nullptr;
         return found == (test.kind == Kind::Contains);
     }
     }
@@ -258,8 +261,8 @@ namespace {
 // Brings one part up to date: `changed` are the changed IDs the part takes,
 // `fresh` their rows as they are now (a row missing was deleted), with texts in
 // `freshText`.
-void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd, const Row* fresh,
-                 const Row* freshEnd, const std::string& freshText) {
+void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd,
+                 const Row* fresh, const Row* freshEnd, const std::string& freshText) {
     const auto textLength = [&part, textsHeld](const Row& row) {
         return textsHeld ? textsLength(part.text, row) : 0;
     };
@@ -297,12 +300,12 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
     Part fresh;
     bool textsHeld = table.textsHeld;
     bool fits = true;
-    forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"),
-                                         changed.data(), changed.size(), [&](const RowView& view) {
-                                             Row row;
-                                             fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
-                                             fresh.rows.push_back(row);
-                                         });
+    forEachRowOfIds(db, kColumns() + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(),
+                    changed.size(), [&](const RowView& view) {
+                        Row row;
+                        fits = readRow(view, fresh, textsHeld, kTextLimit, row) && fits;
+                        fresh.rows.push_back(row);
+                    });
     if (!fits || textsHeld != table.textsHeld) {
         table.usable = false;
         return;
@@ -313,8 +316,8 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
     const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
     for (Part& part : table.parts) {
         const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
-        const Row* freshTo =
-            std::upper_bound(freshAt, freshEnd, part.last, [](qint64 key, const Row& row) { return key < row.id; });
+        const Row* freshTo = std::upper_bound(freshAt, freshEnd, part.last,
+                                              [](qint64 key, const Row& row) { return key < row.id; });
         if (changedTo != changedAt)
             applyToPart(part, textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.text);
         if (part.text.size() >= UINT_MAX)
@@ -344,7 +347,8 @@ void SupplierDrawIndex::prepare() {
     m_held.prepare();
 }
 
-std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
+std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
+                                                                 const std::vector<Test>& tests) {
     if (m_connection() != &db)
         return std::nullopt;
     const bool searchesText =

@@ -5,8 +5,8 @@
 
 namespace ChoiceList {
 
-void fill(QComboBox* box, QList<qint64>& ids, const QList<Choice>& choices,
-          const QString& firstEntry, bool trimNames) {
+void fill(QComboBox* box, QList<qint64>& ids, const QList<Choice>& choices, const QString& firstEntry,
+          bool trimNames) {
     const QSignalBlocker blocker(box);
     box->clear();
     ids.clear();

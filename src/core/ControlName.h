@@ -21,8 +21,7 @@ inline void nameControls(std::initializer_list<std::pair<QObject*, const char*>>
 }
 
 // A whole numbered set, each by its index; empty slots (a set used from 1) are passed over.
-template <typename Controls>
-void nameControlArray(const Controls& controls, const char* setName) {
+template <typename Controls> void nameControlArray(const Controls& controls, const char* setName) {
     int index = 0;
     for (QObject* control : controls) {
         if (control)

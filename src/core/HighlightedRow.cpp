@@ -12,7 +12,8 @@ HighlightedRow::HighlightedRow(QAbstractItemView* view)
 }
 
 HighlightedRow* HighlightedRow::of(const QAbstractItemView* view) {
-    return view ? view->findChild<HighlightedRow*>(QStringLiteral("HighlightedRow"), Qt::FindDirectChildrenOnly)
+    return view ? view->findChild<HighlightedRow*>(QStringLiteral("HighlightedRow"),
+                                                   Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
@@ -60,8 +61,8 @@ void HighlightedRow::setIndex(const QModelIndex& index) {
         selection->clear();
         return;
     }
-    selection->setCurrentIndex(index.siblingAtColumn(0), QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index.siblingAtColumn(0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
 }
 

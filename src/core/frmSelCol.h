@@ -54,7 +54,7 @@ private:
 
     std::optional<AppError> m_error;
     std::vector<int> m_marks; // default position of each list position
-    int m_currItem = 0; // the highlighted row, from 1; 0: none
+    int m_currItem = 0;       // the highlighted row, from 1; 0: none
     HighlightedRow* m_highlight = nullptr;
     bool m_result = false;
     bool m_filling = false;

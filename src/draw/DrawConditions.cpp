@@ -73,7 +73,8 @@ void compileText(SideCompiler& side, const TextCondition& typed, Column column, 
                  const QString& label, bool avoid) {
     if (SideCompiler::taken(typed))
         side.add(likeFragment(name, avoid), {containsPattern(typed.text)},
-                 label + QStringLiteral(" 包含 '") + typed.text + u'\'', {textTest(avoid, column, typed.text)});
+                 label + QStringLiteral(" 包含 '") + typed.text + u'\'',
+                 {textTest(avoid, column, typed.text)});
 }
 
 void compileChoice(SideCompiler& side, const ChoiceCondition& choice, Column column, const QString& name,
@@ -138,13 +139,14 @@ void compileAvoidCapital(CompiledConditions& compiled, const CapitalCondition& c
 void compileSide(CompiledConditions& compiled, const ConditionSide& side, bool avoid) {
     SideCompiler compiler(compiled);
     if (!avoid) {
-        compileChoice(compiler, side.bigClass, Column::BigClass, QStringLiteral("bigClass"), QStringLiteral("大类"),
-                      false);
+        compileChoice(compiler, side.bigClass, Column::BigClass, QStringLiteral("bigClass"),
+                      QStringLiteral("大类"), false);
         compileChoice(compiler, side.smallClass, Column::SmallClass, QStringLiteral("smallClass"),
                       QStringLiteral("小类"), false);
-        compileChoice(compiler, side.province, Column::Province, QStringLiteral("Province"), QStringLiteral("省份"),
+        compileChoice(compiler, side.province, Column::Province, QStringLiteral("Province"),
+                      QStringLiteral("省份"), false);
+        compileChoice(compiler, side.city, Column::City, QStringLiteral("City"), QStringLiteral("城市"),
                       false);
-        compileChoice(compiler, side.city, Column::City, QStringLiteral("City"), QStringLiteral("城市"), false);
     } else {
         // A chosen small class (city) excludes only itself, not its big class (province).
         if (SideCompiler::taken(side.smallClass))
@@ -170,14 +172,15 @@ void compileSide(CompiledConditions& compiled, const ConditionSide& side, bool a
     else
         compileMatchCapital(compiler, side.capital);
     for (int k = 0; k < 6; ++k)
-        compileText(compiler, side.custom[size_t(k)], Column(int(Column::U1) + k), QStringLiteral("U%1").arg(k + 1),
-                    side.custom[size_t(k)].label, avoid);
+        compileText(compiler, side.custom[size_t(k)], Column(int(Column::U1) + k),
+                    QStringLiteral("U%1").arg(k + 1), side.custom[size_t(k)].label, avoid);
     for (int k = 0; k < 6; ++k)
         compileChoice(compiler, side.property[size_t(k)], Column(int(Column::Pro1) + k),
                       QStringLiteral("Pro%1").arg(k + 1), side.property[size_t(k)].label, avoid);
-    compileText(compiler, side.introduce, Column::Introduce, QStringLiteral("Introduce"), QStringLiteral("公司简介"),
+    compileText(compiler, side.introduce, Column::Introduce, QStringLiteral("Introduce"),
+                QStringLiteral("公司简介"), avoid);
+    compileText(compiler, side.bound, Column::Bound, QStringLiteral("Bound"), QStringLiteral("经营范围"),
                 avoid);
-    compileText(compiler, side.bound, Column::Bound, QStringLiteral("Bound"), QStringLiteral("经营范围"), avoid);
     compileText(compiler, side.memo, Column::Memo, QStringLiteral("Memo"), QStringLiteral("备注"), avoid);
 }
 

@@ -16,8 +16,9 @@ constexpr size_t kIdsPerRead = 500;
 // Runs "SELECT ... FROM Supplier NOT INDEXED WHERE <where> AND ID IN (...)" for
 // the given IDs a slice at a time. NOT INDEXED leaves the planner the row lookups
 // by ID, never a scan of an index the condition would fit.
-void forEachRowById(const Database& db, const QString& select, const QString& where, const QVariantList& params,
-                    const std::vector<qint64>& ids, const std::function<void(const RowView&)>& visit) {
+void forEachRowById(const Database& db, const QString& select, const QString& where,
+                    const QVariantList& params, const std::vector<qint64>& ids,
+                    const std::function<void(const RowView&)>& visit) {
     for (size_t start = 0; start < ids.size(); start += kIdsPerRead) {
         const size_t slice = std::min(kIdsPerRead, ids.size() - start);
         QString marks = QStringLiteral("?,").repeated(qsizetype(slice));
@@ -65,7 +66,8 @@ std::vector<qint64> SupplierDraw::readCandidates(const CompiledConditions& condi
             std::sort(drawn.begin(), drawn.end());
             std::vector<qint64> left;
             left.reserve(held->size());
-            std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(), std::back_inserter(left));
+            std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(),
+                                std::back_inserter(left));
             return left;
         }
     }
@@ -135,15 +137,16 @@ SupplierDraw::Pick SupplierDraw::pick(qint64 number) {
 RecordSet SupplierDraw::suppliers(const std::vector<qint64>& ids) const {
     QStringList columns;
     QHash<qint64, QVariantList> byId;
-    forEachRowById(m_db, QStringLiteral("SELECT *"), QStringLiteral("1 = 1"), {}, ids, [&](const RowView& row) {
-        QVariantList values;
-        for (int c = 0, count = row.columnCount(); c < count; ++c) {
-            if (columns.size() < count)
-                columns << row.columnName(c);
-            values << row.value(c);
-        }
-        byId.insert(row.integer(0), values);
-    });
+    forEachRowById(m_db, QStringLiteral("SELECT *"), QStringLiteral("1 = 1"), {}, ids,
+                   [&](const RowView& row) {
+                       QVariantList values;
+                       for (int c = 0, count = row.columnCount(); c < count; ++c) {
+                           if (columns.size() < count)
+                               columns << row.columnName(c);
+                           values << row.value(c);
+                       }
+                       byId.insert(row.integer(0), values);
+                   });
     std::vector<QVariantList> rows;
     for (qint64 id : ids) {
         const auto found = byId.constFind(id);

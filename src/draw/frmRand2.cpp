@@ -66,9 +66,9 @@ int frmRand2::rollStep = 0;
 
 frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_mode(mode),
-      reRndNo(project) {
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_mode(mode)
+    , reRndNo(project) {
     setObjectName(QStringLiteral("frmRand2"));
     setWindowTitle(QStringLiteral("随机抽签"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("RND")));
@@ -148,24 +148,31 @@ frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
 }
 
 void frmRand2::nameAllControls() {
-    nameControls({{cmdView, "cmdView"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"},
+    nameControls({{cmdView, "cmdView"},
+                  {cmdOK, "cmdOK"},
+                  {cmdCancel, "cmdCancel"},
+                  {chkShow, "chkShow"},
                   {cmdStop, "cmdStop"}});
     const std::pair<const std::array<QCheckBox*, 2>&, const char*> checks[] = {
-        {chkBigClass, "chkBigClass"}, {chkSmallClass, "chkSmallClass"}, {chkProvince, "chkProvince"},
-        {chkCity, "chkCity"},         {chkStar, "chkStar"},             {chkCopProperty, "chkCopProperty"},
-        {chkMoney, "chkMoney"},       {chkIntroduce, "chkIntroduce"},   {chkBound, "chkBound"},
-        {chkMemo, "chkMemo"}};
+        {chkBigClass, "chkBigClass"}, {chkSmallClass, "chkSmallClass"},
+        {chkProvince, "chkProvince"}, {chkCity, "chkCity"},
+        {chkStar, "chkStar"},         {chkCopProperty, "chkCopProperty"},
+        {chkMoney, "chkMoney"},       {chkIntroduce, "chkIntroduce"},
+        {chkBound, "chkBound"},       {chkMemo, "chkMemo"}};
     for (const auto& [controls, name] : checks)
         nameControlArray(controls, name);
     const std::pair<const std::array<QComboBox*, 2>&, const char*> lists[] = {
-        {comBigClass, "comBigClass"}, {comSmallClass, "comSmallClass"},   {comProvince, "comProvince"},
-        {comCity, "comCity"},         {comStar, "comStar"},               {comCopProperty, "comCopProperty"},
+        {comBigClass, "comBigClass"},  {comSmallClass, "comSmallClass"},
+        {comProvince, "comProvince"},  {comCity, "comCity"},
+        {comStar, "comStar"},          {comCopProperty, "comCopProperty"},
         {comMoneyType, "comMoneyType"}};
     for (const auto& [controls, name] : lists)
         nameControlArray(controls, name);
-    const std::pair<const std::array<QLineEdit*, 2>&, const char*> boxes[] = {
-        {txtMoney, "txtMoney"}, {txtMoney2, "txtMoney2"}, {txtIntroduce, "txtIntroduce"},
-        {txtBound, "txtBound"}, {txtMemo, "txtMemo"}};
+    const std::pair<const std::array<QLineEdit*, 2>&, const char*> boxes[] = {{txtMoney, "txtMoney"},
+                                                                              {txtMoney2, "txtMoney2"},
+                                                                              {txtIntroduce, "txtIntroduce"},
+                                                                              {txtBound, "txtBound"},
+                                                                              {txtMemo, "txtMemo"}};
     for (const auto& [controls, name] : boxes)
         nameControlArray(controls, name);
     nameControlArray(chkU, "chkU");

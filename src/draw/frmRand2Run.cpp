@@ -69,7 +69,8 @@ void frmRand2::cmdOK_Click() {
     }
     try {
         compileConditions();
-        m_draw = std::make_unique<SupplierDraw>(*dbConn, RandomSource::instance(), &SupplierDrawIndex::shared());
+        m_draw =
+            std::make_unique<SupplierDraw>(*dbConn, RandomSource::instance(), &SupplierDrawIndex::shared());
         const qint64 qualifying = m_draw->start(m_compiled);
         if (number > qualifying) {
             m_draw.reset();

@@ -59,8 +59,8 @@ QLineEdit* projectBox(const QString& text, int maxLength, const QFont& font, con
 
 frmResult::frmResult(QWidget* owner, DrawMode mode)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowMaximizeButtonHint),
-      m_mode(mode) {
+                         Qt::WindowMaximizeButtonHint)
+    , m_mode(mode) {
     g_instance = this;
     setObjectName(QStringLiteral("frmResult"));
     setWindowTitle(QStringLiteral("随机抽签"));
@@ -71,9 +71,15 @@ frmResult::frmResult(QWidget* owner, DrawMode mode)
     buildDetails();
     buildList();
     buildStatusBar();
-    nameControls({{Toolbar1, "Toolbar1"}, {chkTime, "chkTime"}, {DTDate, "DTDate"}, {DTTime, "DTTime"},
-                  {chkAddr, "chkAddr"}, {cmdSet, "cmdSet"}, {comAddr, "comAddr"},
-                  {lblShowDetail, "lblShowDetail"}, {StatusBar1, "StatusBar1"}});
+    nameControls({{Toolbar1, "Toolbar1"},
+                  {chkTime, "chkTime"},
+                  {DTDate, "DTDate"},
+                  {DTTime, "DTTime"},
+                  {chkAddr, "chkAddr"},
+                  {cmdSet, "cmdSet"},
+                  {comAddr, "comAddr"},
+                  {lblShowDetail, "lblShowDetail"},
+                  {StatusBar1, "StatusBar1"}});
     nameControlArray(lblField, "lblField");
     nameControlArray(txtF, "txtF");
     nameControlArray(comF, "comF");

@@ -50,7 +50,8 @@ const std::vector<Column>& all() {
                         maxLongText});
         list.push_back(
             {QStringLiteral("经营范围"), QStringLiteral("Bound"), K::LongText, L::Characters, maxLongText});
-        list.push_back({QStringLiteral("备注"), QStringLiteral("Memo"), K::LongText, L::Characters, maxLongText});
+        list.push_back(
+            {QStringLiteral("备注"), QStringLiteral("Memo"), K::LongText, L::Characters, maxLongText});
         return list;
     }();
     return columns;

@@ -98,8 +98,9 @@ struct Lookups {
             propertyTitles[size_t(i)] = titles.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed();
             customTitles[size_t(i)] = titles.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed();
         }
-        db.forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {},
-                      [&](const QVariantList& row) { registerNames.insert(supplierKey(row.at(0).toString())); });
+        db.forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const QVariantList& row) {
+            registerNames.insert(supplierKey(row.at(0).toString()));
+        });
     }
 
     QString propertyTitle(int list) const {
@@ -152,7 +153,8 @@ std::vector<const Column*> readHeader(const SheetRow& titles, const Lookups& loo
     QSet<const Column*> seen;
     for (int c = 1; c <= last; ++c) {
         if (titles.cell(c).tooLong) {
-            problems.add(1, QStringLiteral("第%1列的标题超过%2个字。").arg(c).arg(WorkbookReader::maxCellCharacters));
+            problems.add(
+                1, QStringLiteral("第%1列的标题超过%2个字。").arg(c).arg(WorkbookReader::maxCellCharacters));
             continue;
         }
         const QString title = titles.text(c).trimmed();
@@ -177,7 +179,8 @@ std::vector<const Column*> readHeader(const SheetRow& titles, const Lookups& loo
             }
         }
         if (!match) {
-            problems.add(1, QStringLiteral("无法识别的列标题“%1”，请使用本系统的标准模版。").arg(quoted(title)));
+            problems.add(1,
+                         QStringLiteral("无法识别的列标题“%1”，请使用本系统的标准模版。").arg(quoted(title)));
             continue;
         }
         if (seen.contains(match)) {
@@ -274,7 +277,8 @@ public:
             }
             const QString text = c > 0 ? row.text(c).trimmed() : QString();
             // Checked first, so that no message repeats such a text.
-            if (const QString reason = textFaultReason(text, column.kind == Kind::LongText); !reason.isEmpty()) {
+            if (const QString reason = textFaultReason(text, column.kind == Kind::LongText);
+                !reason.isEmpty()) {
                 problem(column.title + reason);
                 continue;
             }
@@ -319,7 +323,8 @@ public:
                 if (!text.isEmpty() && bigClass) {
                     const qint64 id = m_lookups.smallClasses.value(pairKey(bigClass, text));
                     if (!id)
-                        problem(QStringLiteral("大类“%1”下没有小类“%2”。").arg(quoted(bigName), quoted(text)));
+                        problem(
+                            QStringLiteral("大类“%1”下没有小类“%2”。").arg(quoted(bigName), quoted(text)));
                     value = id;
                 }
                 break;
@@ -337,7 +342,8 @@ public:
                 } else if (province) {
                     const qint64 id = m_lookups.cities.value(pairKey(province, text));
                     if (!id)
-                        problem(QStringLiteral("省份“%1”下没有城市“%2”。").arg(quoted(provinceName), quoted(text)));
+                        problem(QStringLiteral("省份“%1”下没有城市“%2”。")
+                                    .arg(quoted(provinceName), quoted(text)));
                     value = id;
                 }
                 break;
@@ -363,8 +369,8 @@ public:
                 if (!text.isEmpty()) {
                     const qint64 id = m_lookups.properties[size_t(column.list)].value(nameKey(text));
                     if (!id)
-                        problem(
-                            QStringLiteral("%1“%2”不存在。").arg(m_lookups.propertyTitle(column.list), quoted(text)));
+                        problem(QStringLiteral("%1“%2”不存在。")
+                                    .arg(m_lookups.propertyTitle(column.list), quoted(text)));
                     value = id;
                 }
                 break;
@@ -372,7 +378,8 @@ public:
                 if (!text.isEmpty()) {
                     const std::optional<QDate> date = dateOf(cell, date1904);
                     if (!date)
-                        problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。").arg(quoted(text)));
+                        problem(QStringLiteral("成立日期“%1”不是有效的日期（例如 2001-05-20）。")
+                                    .arg(quoted(text)));
                     value = SupplierRecord::foundDateValue(date);
                 }
                 break;
@@ -569,8 +576,8 @@ Outcome importSuppliers(Database& db, const QString& path, const Progress& progr
         return importWithin(db, path, progress);
     } catch (const std::bad_alloc&) {
         // By now the transaction is rolled back and what the import held is freed.
-        throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"), QStringLiteral("SupplierImport"),
-                       7);
+        throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
+                       QStringLiteral("SupplierImport"), 7);
     }
 }
 

@@ -60,9 +60,19 @@ frmHistorySearch::frmHistorySearch(frmHistory* history)
     : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001) {
     setObjectName(QStringLiteral("frmHistorySearch"));
     buildWidgets();
-    nameControls({{comConfirm, "comConfirm"}, {txtNo, "txtNo"}, {txtName, "txtName"}, {D_3, "D_3"},
-                  {T_3, "T_3"}, {D_4, "D_4"}, {T_4, "T_4"}, {txtAddress, "txtAddress"},
-                  {txtUserName, "txtUserName"}, {D_1, "D_1"}, {T_1, "T_1"}, {D_2, "D_2"}, {T_2, "T_2"},
+    nameControls({{comConfirm, "comConfirm"},
+                  {txtNo, "txtNo"},
+                  {txtName, "txtName"},
+                  {D_3, "D_3"},
+                  {T_3, "T_3"},
+                  {D_4, "D_4"},
+                  {T_4, "T_4"},
+                  {txtAddress, "txtAddress"},
+                  {txtUserName, "txtUserName"},
+                  {D_1, "D_1"},
+                  {T_1, "T_1"},
+                  {D_2, "D_2"},
+                  {T_2, "T_2"},
                   {txtMemo, "txtMemo"}});
     nameControlArray(lblField, "lblField");
     nameControlArray(txtF, "txtF");

@@ -74,10 +74,19 @@ frmCqRand::frmCqRand(const QString& drawName, const QStringList& values, QWidget
     layout->addWidget(line());
     layout->addWidget(buildButtons());
     setFixedSize(pixels(8175), pixels(5985));
-    nameControls({{lblInfo, "lblInfo"}, {lblResult, "lblResult"}, {lblShow, "lblShow"},
-                  {lblShow2, "lblShow2"}, {cmdStart, "cmdStart"}, {cmdStop, "cmdStop"}, {picSave, "picSave"},
-                  {cmdSave, "cmdSave"}, {cmdCancel, "cmdCancel"}, {chkShow, "chkShow"}, {chkSave, "chkSave"},
-                  {cmdExit, "cmdExit"}, {Timer1, "Timer1"}});
+    nameControls({{lblInfo, "lblInfo"},
+                  {lblResult, "lblResult"},
+                  {lblShow, "lblShow"},
+                  {lblShow2, "lblShow2"},
+                  {cmdStart, "cmdStart"},
+                  {cmdStop, "cmdStop"},
+                  {picSave, "picSave"},
+                  {cmdSave, "cmdSave"},
+                  {cmdCancel, "cmdCancel"},
+                  {chkShow, "chkShow"},
+                  {chkSave, "chkSave"},
+                  {cmdExit, "cmdExit"},
+                  {Timer1, "Timer1"}});
     nameControlArray(lblMove, "lblMove");
 }
 

@@ -588,8 +588,9 @@ void frmInfo::loadWindow() {
             comCity->addItem(QString());
             comCity->setCurrentIndex(0);
         }
-        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs,
-                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
+        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs, [] {
+            return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
+        });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);

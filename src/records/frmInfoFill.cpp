@@ -122,8 +122,7 @@ void frmInfo::comProvince_Click() {
         return;
     const qint64 province = ChoiceList::chosenId(comProvince, m_provinceIDs);
     ChoiceList::fillFrom(
-        comCity, m_cityIDs,
-        [province] { return RegionStore::citiesOf(*dbConn, province); },
+        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); },
         QStringLiteral(""));
     m_lastProvince = position;
     setModified();

@@ -20,8 +20,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -162,13 +162,15 @@ bool frmInfo::checkByteLength(const QString& text, int limit, QWidget* control, 
 // would then differ only by them; the import refuses the same.
 bool frmInfo::checkOneLineTexts() {
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        if (box->isReadOnly() || SupplierRecord::textFault(box->text(), false) == SupplierRecord::TextFault::None)
+        if (box->isReadOnly() ||
+            SupplierRecord::textFault(box->text(), false) == SupplierRecord::TextFault::None)
             continue;
         QWidget* control = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
         QString caption;
         for (const QLabel* label : findChildren<QLabel*>()) {
             if (label->buddy() == control)
-                caption = label->text().remove(QRegularExpression(QStringLiteral("<[^>]*>|[*:：]"))).trimmed();
+                caption =
+                    label->text().remove(QRegularExpression(QStringLiteral("<[^>]*>|[*:：]"))).trimmed();
         }
         MessageBox::show((caption.isEmpty() ? QStringLiteral("该项") : caption) +
                              QStringLiteral("含有不可见的字符（如零宽空格、方向标记），请修改后再提交！"),

@@ -220,8 +220,9 @@ void frmMainSearch::loadWindow() {
             m_cityIDs = {0};
             comCity->setCurrentIndex(0);
         }
-        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs,
-                    [] { return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList); });
+        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs, [] {
+            return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
+        });
         if (comMoneyType->count() == 0) {
             // Without any currency the capital is stored with currency 0.
             const QSignalBlocker blocker(comMoneyType);
@@ -282,9 +283,7 @@ void frmMainSearch::comProvince_Click() {
         return;
     const qint64 province = idAt(m_provinceIDs, position);
     ChoiceList::fillFrom(
-        comCity, m_cityIDs,
-        [province] { return RegionStore::citiesOf(*dbConn, province); },
-        kIgnore);
+        comCity, m_cityIDs, [province] { return RegionStore::citiesOf(*dbConn, province); }, kIgnore);
     lastProvince = position;
 }
 

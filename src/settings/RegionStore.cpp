@@ -45,10 +45,11 @@ std::vector<Region> cities(Database& db) {
 }
 
 std::vector<Region> citiesOf(Database& db, qint64 province) {
-    return read(db,
-                QStringLiteral("SELECT ID, Name, Sort, Province FROM City WHERE Province = ? AND Province <> 0 "
-                               "ORDER BY Sort ASC, ID ASC"),
-                {province});
+    return read(
+        db,
+        QStringLiteral("SELECT ID, Name, Sort, Province FROM City WHERE Province = ? AND Province <> 0 "
+                       "ORDER BY Sort ASC, ID ASC"),
+        {province});
 }
 
 qint64 proposedProvinceSort(Database& db) {

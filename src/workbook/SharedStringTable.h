@@ -20,7 +20,7 @@ public:
 
 private:
     QByteArray m_utf8;
-    std::vector<qint64> m_ends;    // where each text ends in m_utf8
-    std::vector<qint64> m_tooLong; // the indexes of texts too long, in ascending order
+    std::vector<qint64> m_ends;               // where each text ends in m_utf8
+    std::vector<qint64> m_tooLong;            // the indexes of texts too long, in ascending order
     mutable QHash<qint64, QString> m_decoded; // the longer texts once read
 };

@@ -23,8 +23,9 @@ QByteArray declaredEncoding(const QByteArray& declaration) {
     if (at < 0)
         return {};
     qsizetype i = at + 8;
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' ||
-                                      declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n'))
+    while (i < declaration.size() &&
+           (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t' ||
+            declaration[i] == '\r' || declaration[i] == '\n'))
         ++i;
     if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
         return QByteArray("?"); // unreadable: taken as an encoding of its own

@@ -34,16 +34,16 @@ private:
     qint64 m_maxTokenUnits;
     int m_maxDepth;
     Layout m_layout = Layout::Unknown;
-    QByteArray m_head;        // the first bytes, until the layout is known
-    int m_pendingByte = -1;   // the first byte of a UTF-16 unit split between two feeds
+    QByteArray m_head;      // the first bytes, until the layout is known
+    int m_pendingByte = -1; // the first byte of a UTF-16 unit split between two feeds
     State m_state = State::Text;
-    qint64 m_run = 0;         // units of the token being read
+    qint64 m_run = 0; // units of the token being read
     int m_depth = 0;
-    char16_t m_quote = 0;     // the quote of the attribute value being read; 0 outside one
-    char16_t m_previous = 0;  // the unit before, for "/>"
+    char16_t m_quote = 0;          // the quote of the attribute value being read; 0 outside one
+    char16_t m_previous = 0;       // the unit before, for "/>"
     char16_t m_beforePrevious = 0; // and the one before it, for "-->", "]]>"
-    QByteArray m_bang;        // what follows "<!", until it reads as a comment or CDATA
-    bool m_atStart = true;    // no token read yet: a declaration may come
+    QByteArray m_bang;             // what follows "<!", until it reads as a comment or CDATA
+    bool m_atStart = true;         // no token read yet: a declaration may come
     bool m_inDeclaration = false;
     QByteArray m_declaration; // the XML declaration, for its encoding
     Failure m_failure = Failure::None;

@@ -71,13 +71,16 @@ private slots:
                                     .query();
         QCOMPARE(paused.where, QStringLiteral("(bigClass = ?) AND Enabled = 0 AND Name LIKE ? ESCAPE '\\'"));
         QCOMPARE(paused.params, (QVariantList{qint64(7), QStringLiteral("%50\\%\\_O'Neil%")}));
-        const SqlQuery small = SupplierListFilter{Scope::ofSmallClass(7, 9), SupplierListFilter::AllSuppliers, QString(), QString()}.query();
+        const SqlQuery small = SupplierListFilter{Scope::ofSmallClass(7, 9), SupplierListFilter::AllSuppliers,
+                                                  QString(), QString()}
+                                   .query();
         QCOMPARE(small.where, QStringLiteral("(bigClass = ? AND smallClass = ?)"));
         QCOMPARE(small.params, (QVariantList{qint64(7), qint64(9)}));
         // A column outside the quick-search menu never reaches the text.
-        const SqlQuery odd = SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::AllSuppliers,
-                                                QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x")}
-                                 .query();
+        const SqlQuery odd =
+            SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::AllSuppliers,
+                               QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x")}
+                .query();
         QCOMPARE(odd.where, QStringLiteral("(bigClass = ?)"));
         const SqlQuery advanced{QStringLiteral("Money > ?"), {10}};
         QCOMPARE((SupplierListFilter{Scope::ofAdvancedSearch(advanced), SupplierListFilter::AdvancedSearch,

@@ -109,7 +109,8 @@ private slots:
     void queriesItCannotAnswerAreLeftToTheDatabase() {
         // Advanced searches, other search columns and other base queries.
         const Scope advanced = Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("Star = ?"), {qint64(1)}));
-        QVERIFY(!(Case{Scope::allClasses(), SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
+        QVERIFY(!(Case{Scope::allClasses(), SupplierListFilter::AdvancedSearch, QString(), QString()}
+                      .indexFilter()));
         QVERIFY(!(Case{Scope::allClasses(), 0, QStringLiteral("Memo"), QStringLiteral("x")}.indexFilter()));
         QVERIFY(!(Case{advanced, SupplierListFilter::AdvancedSearch, QString(), QString()}.indexFilter()));
         QVERIFY(!(Case{advanced, 0, QString(), QString()}.indexFilter()));

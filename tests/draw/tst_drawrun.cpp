@@ -34,8 +34,7 @@ class tst_DrawRun : public QObject {
     }
 
     // Runs `act` on the open window of type T once it is shown.
-    template <typename T>
-    static void whenShown(std::function<void(T*)> act) {
+    template <typename T> static void whenShown(std::function<void(T*)> act) {
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [poll, act] {
             T* window = T::instance();

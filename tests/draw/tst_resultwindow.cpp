@@ -102,7 +102,8 @@ std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
     }
     window->finishFill();
     window->setDrawnSuppliers(drawn);
-    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"), QStringLiteral("大类：办公用品\r\n数量：3"));
+    window->setDrawConditions(QStringLiteral("SELECT * FROM Supplier"),
+                              QStringLiteral("大类：办公用品\r\n数量：3"));
     window->show();
     return window;
 }

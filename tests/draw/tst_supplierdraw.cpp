@@ -78,7 +78,8 @@ class tst_SupplierDraw : public QObject {
                  a.city = chosen(2);
              }},
             {"avoid star", [](ConditionSide&, ConditionSide& a) { a.star = chosen(3); }},
-            {"avoid capital within", [](ConditionSide&, ConditionSide& a) { a.capital = capital("100", "500.5"); }},
+            {"avoid capital within",
+             [](ConditionSide&, ConditionSide& a) { a.capital = capital("100", "500.5"); }},
             {"avoid capital from", [](ConditionSide&, ConditionSide& a) { a.capital = capital("100", ""); }},
             {"avoid property", [](ConditionSide&, ConditionSide& a) { a.property[1] = chosen(2); }},
             {"capital and avoid nature",
@@ -93,22 +94,24 @@ class tst_SupplierDraw : public QObject {
                  m.star = chosen(3);
              }},
         };
-        const QStringList words = {QStringLiteral("电子科技"), QStringLiteral("alpha"), QStringLiteral("ALP"),
-                                   QStringLiteral("%"),       QStringLiteral("50%"),   QStringLiteral("_"),
-                                   QStringLiteral("a_0"),     QStringLiteral("\\"),    QStringLiteral("'"),
-                                   QStringLiteral("O'Brien"), QStringLiteral("ä"),     QStringLiteral("不存在")};
+        const QStringList words = {
+            QStringLiteral("电子科技"), QStringLiteral("alpha"), QStringLiteral("ALP"),
+            QStringLiteral("%"),        QStringLiteral("50%"),   QStringLiteral("_"),
+            QStringLiteral("a_0"),      QStringLiteral("\\"),    QStringLiteral("'"),
+            QStringLiteral("O'Brien"),  QStringLiteral("ä"),     QStringLiteral("不存在")};
         for (const QString& word : words) {
             all << Case{QStringLiteral("scope contains ") + word,
                         [word](ConditionSide& m, ConditionSide&) { m.bound = typed(word); }};
             all << Case{QStringLiteral("avoid scope ") + word,
                         [word](ConditionSide&, ConditionSide& a) { a.bound = typed(word); }};
         }
-        all << Case{"nature", [](ConditionSide& m, ConditionSide&) { m.copProperty = typed(QStringLiteral("外资")); }};
-        all << Case{"custom text", [](ConditionSide& m, ConditionSide&) { m.custom[0] = typed(QStringLiteral("X")); }};
+        all << Case{"nature",
+                    [](ConditionSide& m, ConditionSide&) { m.copProperty = typed(QStringLiteral("外资")); }};
+        all << Case{"custom text",
+                    [](ConditionSide& m, ConditionSide&) { m.custom[0] = typed(QStringLiteral("X")); }};
         all << Case{"avoid custom six",
                     [](ConditionSide&, ConditionSide& a) { a.custom[5] = typed(QStringLiteral("六")); }};
-        all << Case{"introduction and memo",
-                    [](ConditionSide& m, ConditionSide& a) {
+        all << Case{"introduction and memo", [](ConditionSide& m, ConditionSide& a) {
                         m.introduce = typed(QStringLiteral("简介"));
                         a.memo = typed(QStringLiteral("ALPHA"));
                     }};
@@ -117,9 +120,9 @@ class tst_SupplierDraw : public QObject {
 
     static std::vector<qint64> fromQuery(const CompiledConditions& compiled) {
         std::vector<qint64> ids;
-        const RecordSet rows = dbConn->query(
-            QStringLiteral("SELECT ID FROM Supplier WHERE ") + compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
-            compiled.drawParams);
+        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
+                                                 compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
+                                             compiled.drawParams);
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             ids.push_back(rows.integer(row, QStringLiteral("ID")));
         return ids;
@@ -146,7 +149,8 @@ class tst_SupplierDraw : public QObject {
 
     static void addSuppliers(Database& db) {
         db.executeScript(QStringLiteral(
-            "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, Star, moneyType, Money, "
+            "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Province, City, Star, moneyType, "
+            "Money, "
             "Pro1, Pro2, copProperty, U1, U6, Introduce, Bound, Memo) VALUES "
             "('甲', 1, 2, 1, 1, 2, 3, 1, 100, 1, 2, '外资企业', 'x1', '', '公司简介', '电子科技的销售', ''),"
             "('乙', 1, 1, 1, 1, 3, 3, 1, 99.5, 0, 2, '民营', 'X2', '第六', '', 'ALPHA电子科技', 'alpha'),"
@@ -190,7 +194,8 @@ private slots:
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
         addSuppliers(other);
-        other.execute(QStringLiteral("UPDATE Supplier SET Province = 2, copProperty = '外资' WHERE Name = '乙'"));
+        other.execute(
+            QStringLiteral("UPDATE Supplier SET Province = 2, copProperty = '外资' WHERE Name = '乙'"));
         other.execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '戊'"));
         other.close();
         verifyAgreement(index);
@@ -254,7 +259,8 @@ private slots:
         const CompiledConditions compiled = compileConditions(ConditionSide(), ConditionSide(), 0, QString());
         SupplierDraw draw(*dbConn, m_random);
         QCOMPARE(draw.start(compiled), 14);
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙', '丙', '丁')"));
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙', '丙', '丁')"));
         const std::vector<qint64> left = fromQuery(compiled);
         QCOMPARE(left.size(), size_t(6));
 

@@ -1,9 +1,9 @@
 #include "AppError.h"
 #include "AppState.h"
-#include "ImportColumns.h"
 #include "Controls.h"
 #include "FileDialogs.h"
 #include "Help.h"
+#include "ImportColumns.h"
 #include "MainWindowFixture.h"
 #include "SupplierImport.h"
 #include "Workbook.h"
@@ -214,24 +214,27 @@ private slots:
         QTest::addColumn<bool>("byteOrderMark");
         QTest::addColumn<QString>("declaration");
         QTest::newRow("little-endian with a mark") << int(QStringConverter::Utf16LE) << true << QString();
-        QTest::newRow("big-endian with a mark, declared") << int(QStringConverter::Utf16BE) << true
-                                                          << QStringLiteral("UTF-16");
-        QTest::newRow("little-endian, declared") << int(QStringConverter::Utf16LE) << false
-                                                 << QStringLiteral("utf-16le");
+        QTest::newRow("big-endian with a mark, declared")
+            << int(QStringConverter::Utf16BE) << true << QStringLiteral("UTF-16");
+        QTest::newRow("little-endian, declared")
+            << int(QStringConverter::Utf16LE) << false << QStringLiteral("utf-16le");
     }
     void readerReadsUtf16() {
         QFETCH(int, encoding);
         QFETCH(bool, byteOrderMark);
         QFETCH(QString, declaration);
-        QString xml = QString::fromUtf8(sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>供应商名称</t></is></c></row>"));
+        QString xml = QString::fromUtf8(
+            sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>供应商名称</t></is></c></row>"));
         if (!declaration.isEmpty())
             xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(declaration) + xml;
-        QStringEncoder encoder(QStringConverter::Encoding(encoding),
-                               byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        const QString path = writePackage(m_files.filePath(QStringLiteral("utf16.xlsx")),
-                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
-                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
-                                           {QStringLiteral("xl/worksheets/sheet1.xml"), encoder.encode(xml)}});
+        QStringEncoder encoder(QStringConverter::Encoding(encoding), byteOrderMark
+                                                                         ? QStringConverter::Flag::WriteBom
+                                                                         : QStringConverter::Flag::Default);
+        const QString path =
+            writePackage(m_files.filePath(QStringLiteral("utf16.xlsx")),
+                         {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                          {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                          {QStringLiteral("xl/worksheets/sheet1.xml"), encoder.encode(xml)}});
         QCOMPARE(WorkbookReader::readFirstSheet(path).text(1, 1), QStringLiteral("供应商名称"));
     }
 
@@ -256,7 +259,8 @@ private slots:
                                             << "无效的单元格位置 1A";
         QTest::newRow("unpacks too large") << "bomb"
                                            << "xl/sharedStrings.xml 太大（超过 128 MB）";
-        const QString tooLong = QStringLiteral("xl/worksheets/sheet1.xml 含有过长的内容（超过 1000000 个字符）");
+        const QString tooLong =
+            QStringLiteral("xl/worksheets/sheet1.xml 含有过长的内容（超过 1000000 个字符）");
         QTest::newRow("one value too long") << "longvalue" << tooLong;
         // Markup characters inside a section that the parser holds whole.
         QTest::newRow("CDATA section too long") << "cdata" << tooLong;
@@ -269,8 +273,9 @@ private slots:
         QTest::newRow("a declaration that contradicts the bytes")
             << "utf16as8"
             << "xl/worksheets/sheet1.xml 使用了不允许的字符编码";
-        QTest::newRow("nesting too deep") << "deep"
-                                          << "工作簿已损坏（xl/worksheets/sheet1.xml 中的元素嵌套超过 64 层）";
+        QTest::newRow("nesting too deep")
+            << "deep"
+            << "工作簿已损坏（xl/worksheets/sheet1.xml 中的元素嵌套超过 64 层）";
         QTest::newRow("two names on one entry's bytes") << "overlap"
                                                         << "压缩包中有两个文件共用同一段数据";
         QTest::newRow("an encrypted entry") << "encrypted"
@@ -341,14 +346,16 @@ private slots:
                                QByteArray(WorkbookReader::maxTokenCharacters + 1, 'x') + "</v></c></row>"));
         } else if (kind == u"cdata") {
             withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
-                               QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "]]></t></is></c></row>"));
+                               QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') +
+                               "]]></t></is></c></row>"));
         } else if (kind == u"comment") {
             withSheet(sheetXml("<!--" + QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "-->"));
         } else if (kind == u"utf16") {
             const QString text(WorkbookReader::maxTokenCharacters + 1, QChar(0x3C3C));
             QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-            withSheet(toUtf16.encode(QString::fromUtf8(sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>@</t></is></c></row>"))
-                                         .replace(u'@', text)));
+            withSheet(toUtf16.encode(
+                QString::fromUtf8(sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>@</t></is></c></row>"))
+                    .replace(u'@', text)));
         } else if (kind == u"gbk") {
             withSheet("<?xml version=\"1.0\" encoding=\"GBK\"?>" + sheetXml(""));
         } else if (kind == u"utf16as8") {
@@ -368,8 +375,7 @@ private slots:
                 const char* sheet9 = centralEntry(zip, "xl/worksheets/sheet9.xml");
                 std::memcpy(sheet1 + 16, sheet9 + 16, 12);
                 std::memcpy(sheet1 + 42, sheet9 + 42, 4);
-            }
-            else
+            } else
                 sheet1[8] = char(sheet1[8] | 1); // the flag "encrypted"
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(zip);
@@ -636,10 +642,13 @@ private slots:
         const auto inlineCell = [](const QByteArray& text) {
             return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
         };
-        const auto shared = [](int index) { return "<c t=\"s\"><v>" + QByteArray::number(index) + "</v></c>"; };
+        const auto shared = [](int index) {
+            return "<c t=\"s\"><v>" + QByteArray::number(index) + "</v></c>";
+        };
         const QByteArray huge(900'000, 'x');
         const QByteArray titles = "<row r=\"1\">" + inlineCell("供应商名称") + inlineCell("大类") +
-                                  inlineCell("企业简介") + inlineCell("经营范围") + inlineCell("备注") + "</row>";
+                                  inlineCell("企业简介") + inlineCell("经营范围") + inlineCell("备注") +
+                                  "</row>";
         const auto suppliers = [&](int count, int textIndex) {
             QByteArray rows = titles;
             for (int i = 0; i < count; ++i)
@@ -664,14 +673,16 @@ private slots:
             << QStringList{QStringLiteral("第2行：企业简介不允许超过10000个字。"),
                            QStringLiteral("第2行：经营范围不允许超过10000个字。")}
             << QStringLiteral("……另有20个问题未列出。");
-        QTest::newRow("long texts at their limit") << sst({QByteArray(ImportColumns::maxLongText, 'y')})
-                                                   << suppliers(20, 0) << qint64(20) << QStringList() << QString();
+        QTest::newRow("long texts at their limit")
+            << sst({QByteArray(ImportColumns::maxLongText, 'y')}) << suppliers(20, 0) << qint64(20)
+            << QStringList() << QString();
         // Each row stays within its limits; together they pass what one import takes.
         const int rowsOverTotal = int(SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText)) + 1;
         QTest::newRow("more text than one import takes")
             << sst({QByteArray(ImportColumns::maxLongText, 'z')}) << suppliers(rowsOverTotal, 0) << qint64(0)
-            << QStringList{QStringLiteral("一次最多导入50000000个字的供应商资料，该文件中的资料超过了这个数目，"
-                                          "请分成几个文件分批导入。")}
+            << QStringList{QStringLiteral(
+                   "一次最多导入50000000个字的供应商资料，该文件中的资料超过了这个数目，"
+                   "请分成几个文件分批导入。")}
             << QStringLiteral("一次最多导入50000000个字的供应商资料，该文件中的资料超过了这个数目，"
                               "请分成几个文件分批导入。");
     }
@@ -723,7 +734,8 @@ private slots:
         QTest::newRow("decomposed form of the first row's name")
             << QStringLiteral("CAFE\u0301") << QStringLiteral("第3行：供应商名称“CAFÉ”与第2行重复。");
         QTest::newRow("decomposed form of a registered name")
-            << QStringLiteral("RE\u0301SUME\u0301") << QStringLiteral("第3行：供应商“RÉSUMÉ”已经存在于供应商库中。");
+            << QStringLiteral("RE\u0301SUME\u0301")
+            << QStringLiteral("第3行：供应商“RÉSUMÉ”已经存在于供应商库中。");
         QTest::newRow("a joiner in a long text is no fault") << QString() << QString();
     }
     void lookAlikeNamesAreRefused() {

@@ -264,8 +264,10 @@ private slots:
             helpComesToTheFront(wizard);
             // Its own help button does the same.
             clickWithMouse(control<QPushButton>(wizard, QStringLiteral("cmdHelp")));
-            QTRY_VERIFY_WITH_TIMEOUT(frmHelp::instance() && frmHelp::instance()->isVisible(), kWindowManagerWait);
-            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), frmHelp::instance()->windowTitle(), kWindowManagerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(frmHelp::instance() && frmHelp::instance()->isVisible(),
+                                     kWindowManagerWait);
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), frmHelp::instance()->windowTitle(),
+                                      kWindowManagerWait);
             frmHelp::instance()->close();
         });
     }

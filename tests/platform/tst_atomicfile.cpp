@@ -75,8 +75,8 @@ private slots:
             probe.l_whence = SEEK_SET;
             probe.l_start = 0x40000000; // the pending, reserved and shared bytes
             probe.l_len = 512 + 2;
-            const bool locked = descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &probe) == 0 &&
-                                probe.l_type != F_UNLCK;
+            const bool locked =
+                descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
             ::_exit(locked ? 0 : 1);
         }
         int status = 0;

@@ -173,14 +173,16 @@ public:
         switch (shape) {
         case 0: // one shared text behind many cells of one row, or of many rows
             strings.replace("<si><t/></si>", "<si><t>" + text + "</t></si>");
-            sheet.insert(rowsEnd, below(2) ? "<row r=\"9\">" + QByteArray("<c t=\"s\"><v>2</v></c>").repeated(count) +
-                                                 "</row>"
-                                           : QByteArray("<row><c t=\"s\"><v>2</v></c></row>").repeated(count));
+            sheet.insert(rowsEnd, below(2)
+                                      ? "<row r=\"9\">" +
+                                            QByteArray("<c t=\"s\"><v>2</v></c>").repeated(count) + "</row>"
+                                      : QByteArray("<row><c t=\"s\"><v>2</v></c></row>").repeated(count));
             break;
         case 1: // a long inline text, plain or as CDATA
-            sheet.insert(rowsEnd, "<row r=\"9\"><c t=\"inlineStr\"><is><t>" +
-                                      (below(2) ? QByteArray(text).replace('<', 'x') : "<![CDATA[" + text + "]]>") +
-                                      "</t></is></c></row>");
+            sheet.insert(rowsEnd,
+                         "<row r=\"9\"><c t=\"inlineStr\"><is><t>" +
+                             (below(2) ? QByteArray(text).replace('<', 'x') : "<![CDATA[" + text + "]]>") +
+                             "</t></is></c></row>");
             break;
         case 2: // a long comment
             sheet.insert(rowsEnd, "<!--" + text + "-->");
@@ -190,19 +192,25 @@ public:
             break;
         case 4: { // the sheet in UTF-16, with or without a mark and a declaration
             QStringEncoder encoder(below(2) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                                   below(2) ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-            const QString xml = (below(2) ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") : QString()) +
-                                QString::fromUtf8(sheet);
+                                   below(2) ? QStringConverter::Flag::WriteBom
+                                            : QStringConverter::Flag::Default);
+            const QString xml =
+                (below(2) ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") : QString()) +
+                QString::fromUtf8(sheet);
             sheet = encoder.encode(xml);
             break;
         }
         case 5: { // a declaration of some encoding
-            static const QList<QByteArray> names = {"UTF-8", "utf8", "UTF-16", "GBK", "ISO-8859-1", "UTF-32", "x"};
+            static const QList<QByteArray> names = {"UTF-8",      "utf8",   "UTF-16", "GBK",
+                                                    "ISO-8859-1", "UTF-32", "x"};
             sheet.prepend("<?xml version=\"1.0\" encoding=\"" + names[below(int(names.size()))] + "\"?>");
             break;
         }
         default: // many texts, each long
-            strings.replace("</sst>", ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 4'000'000 / text.size())) + "</sst>");
+            strings.replace(
+                "</sst>",
+                ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 4'000'000 / text.size())) +
+                    "</sst>");
             break;
         }
         return parts;
@@ -298,9 +306,9 @@ private slots:
     void mutatedPackagesAreReadOrRefused() {
         const qint64 seconds = qEnvironmentVariableIntValue("TENVORA_FUZZ_SECONDS");
         const QString seedSetting = qEnvironmentVariable("TENVORA_FUZZ_SEED");
-        const quint32 seed = seedSetting.isEmpty()          ? 20261215u
+        const quint32 seed = seedSetting.isEmpty()      ? 20261215u
                              : seedSetting == u"random" ? QRandomGenerator::global()->generate()
-                                                            : quint32(seedSetting.toULong());
+                                                        : quint32(seedSetting.toULong());
         constexpr qint64 packages = 4 * Mutator::grownShapes;
         if (seconds > 0)
             qInfo("seed %u, %lld s (TENVORA_FUZZ_SEED, TENVORA_FUZZ_SECONDS)", seed, seconds);
@@ -362,12 +370,14 @@ private slots:
                                      QByteArray::number(seed) + ", kept at " + path.toUtf8();
             if (!WIFEXITED(status)) {
                 folder.setAutoRemove(false);
-                QFAIL(WIFSIGNALED(status) ? (where + ": ended by signal " + QByteArray::number(WTERMSIG(status)))
-                                          : where + ": did not end");
+                QFAIL(WIFSIGNALED(status)
+                          ? (where + ": ended by signal " + QByteArray::number(WTERMSIG(status)))
+                          : where + ": did not end");
             }
             if (WEXITSTATUS(status) == OutOfMemory || WEXITSTATUS(status) == OtherException) {
                 folder.setAutoRemove(false);
-                QFAIL(where + (WEXITSTATUS(status) == OutOfMemory ? ": ran out of memory" : ": unexpected exception"));
+                QFAIL(where + (WEXITSTATUS(status) == OutOfMemory ? ": ran out of memory"
+                                                                  : ": unexpected exception"));
             }
             read += WEXITSTATUS(status) == Read;
             ++runs;

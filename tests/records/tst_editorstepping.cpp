@@ -93,7 +93,8 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QCOMPARE(f.window->currItem, 4);
         QCOMPARE(f.window->oldItem, 5);
-        QCOMPARE(selectedRows(control<QAbstractItemView>(f.window, QStringLiteral("lstView"))), QList<int>{4});
+        QCOMPARE(selectedRows(control<QAbstractItemView>(f.window, QStringLiteral("lstView"))),
+                 QList<int>{4});
         QCOMPARE(txtName(e)->text(), QStringLiteral("联想电脑"));
         QCOMPARE(e->supplierID, 4);
         QCOMPARE(e->Add_Modify_Flag, 2);

@@ -246,13 +246,14 @@ private slots:
         QTest::newRow("name is checked before the limits")
             << QStringList{"txtEmail", "txtName"} << QString(41, u' ') << "供应商名称必须填写！" << warning
             << 1;
-        const QString invisible = QStringLiteral("含有不可见的字符（如零宽空格、方向标记），请修改后再提交！");
+        const QString invisible =
+            QStringLiteral("含有不可见的字符（如零宽空格、方向标记），请修改后再提交！");
         QTest::newRow("zero-width space in the name")
-            << QStringList{"txtName"} << QStringLiteral("正常供应商\u200B甲") << QStringLiteral("名称") + invisible
-            << warning << 1;
+            << QStringList{"txtName"} << QStringLiteral("正常供应商\u200B甲")
+            << QStringLiteral("名称") + invisible << warning << 1;
         QTest::newRow("line separator in a telephone")
-            << QStringList{"txtTel1"} << QStringLiteral("010\u20281234") << QStringLiteral("公司电话") + invisible
-            << warning << 1;
+            << QStringList{"txtTel1"} << QStringLiteral("010\u20281234")
+            << QStringLiteral("公司电话") + invisible << warning << 1;
         QTest::newRow("capital of blanks") << QStringList{"txtMoney"} << "  "
                                            << "注册资金必须为数字！" << warning << 1;
         QTest::newRow("capital with letters") << QStringList{"txtMoney"} << "12万"

@@ -12,7 +12,8 @@ class QModelIndex;
 namespace ListSteps {
 
 // Clicks the top-level row `row` (from 1), or `child` (from 1) under it.
-void clickRow(QAbstractItemView* view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int child = 0);
+void clickRow(QAbstractItemView* view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              int child = 0);
 // Presses a key in the list, as the user does with the focus there.
 void pressKey(QAbstractItemView* view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Runs a step that every list has the same way: "open" (nothing), "click" (row 3),
