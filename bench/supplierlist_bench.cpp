@@ -1,8 +1,9 @@
 // Measures what the user waits for in the main window's supplier list over large
 // registers: the quick search by name and by code, the first, middle and last page
 // of 1,000 rows and "显示全部" (30,000 rows on one page), each through the shown
-// window with its repaint, five rounds (median, least to most), beside the best raw
-// form of the same work on a connection of its own to the same file: the page's
+// window with its repaint, the first run apart from five repeats (median, least to
+// most), beside the best raw form of the same work on a connection of its own to
+// the same file: the page's
 // rows by ID (the IDs known beforehand, no OFFSET), for a search the memory scan of
 // the held names and codes plus the page's rows by ID. The raw SQL of a search
 // ("LIKE" with the count) is shown once for comparison. Also the process memory with
@@ -49,34 +50,8 @@
 
 namespace {
 
-constexpr int kRounds = 5;
 constexpr qint64 kPerPage = 1000;
 constexpr qint64 kShowAll = 30000;
-
-// Five rounds of one case: the median, the least and the most.
-struct Figures {
-    std::vector<double> times;
-    void add(double ms) { times.push_back(ms); }
-    double median() const {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    QString text() const {
-        const auto [least, most] = std::minmax_element(times.begin(), times.end());
-        return QStringLiteral("%1 ms (%2-%3)")
-            .arg(median(), 0, 'f', 1)
-            .arg(*least, 0, 'f', 1)
-            .arg(*most, 0, 'f', 1);
-    }
-};
-
-template <typename Action> Figures rounds(Action action) {
-    Figures figures;
-    for (int round = 0; round < kRounds; ++round)
-        figures.add(action());
-    return figures;
-}
 
 // The raw forms run on a connection of their own, so that the pages they read
 // stay out of the window's page cache.
@@ -203,8 +178,8 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
 // One case: what the user waits for through the window, and the best raw form.
 struct Case {
     const char* what;
-    Figures window;
-    Figures raw;
+    Rounds window;
+    Rounds raw;
     double rawSql = -1; // the raw SQL of a search, once; negative: none
 };
 
@@ -233,7 +208,7 @@ void measure(qint64 size) {
     const qint64 searchReady = open.elapsed();
     SupplierDrawIndex::shared().waitUntilReady();
     const qint64 drawReady = open.elapsed();
-    const Figures repaint = rounds([&] { return shownMs(window, [] {}); });
+    const Rounds repaint = rounds([&] { return shownMs(window, [] {}); });
 
     const struct {
         const char* what;
@@ -320,9 +295,9 @@ void measure(qint64 size) {
         SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
         SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
     std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
-    std::printf("  %-34s %-30s %-30s %s\n", "case", "raw (median, least-most)", "window", "ratio");
+    std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)", "window: first | repeats", "ratio");
     for (const Case& c : cases) {
-        std::printf("  %-34s %-30s %-30s %5.2f\n", c.what, qPrintable(c.raw.text()),
+        std::printf("  %-34s %-40s %-40s %5.2f\n", c.what, qPrintable(c.raw.text()),
                     qPrintable(c.window.text()), c.window.median() / c.raw.median());
         if (c.rawSql >= 0)
             std::printf("  %-34s raw SQL (LIKE, count and page) %.1f ms, once\n", "", c.rawSql);
