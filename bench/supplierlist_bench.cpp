@@ -25,6 +25,7 @@
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
 #include "SupplierListView.h"
+#include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmMain.h"
@@ -256,6 +257,39 @@ void measure(qint64 size) {
     const double shownRows = statusMegabytes("VmRSS:");
     const double peak = statusMegabytes("VmHWM:");
 
+    choosePerPage(window, QStringLiteral("1000"));
+    // The advanced search as its window hands it over, answered from the memory copies,
+    // and the same conditions as plain SQL through the window, as the list asked before.
+    SupplierSearch byScope;
+    byScope.bound = QStringLiteral("电子科技");
+    SupplierSearch byName;
+    byName.name = QStringLiteral("金桥电子");
+    const struct {
+        const char* what;
+        const SupplierSearch* search;
+    } advanced[] = {{"advanced: 经营范围 contains 电子科技", &byScope}, {"advanced: 名称 contains 金桥电子", &byName}};
+    std::vector<Rounds> advancedBySql;
+    // Each round starts from another list, so that none finds the answer of the one before.
+    const auto leaveSearch = [&] {
+        search(window, QStringLiteral("编号"), QStringLiteral("123"));
+        control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+    };
+    for (const auto& a : advanced) {
+        cases.push_back({a.what, rounds([&] {
+                             leaveSearch();
+                             return shownMs(window, [&] { window.showSearchResult(*a.search); });
+                         }),
+                         {}});
+        advancedBySql.push_back(rounds([&] {
+            leaveSearch();
+            return shownMs(window, [&] {
+                window.SQL = SupplierListFilter::Scope::ofAdvancedSearch(a.search->query());
+                window.changeModeToSenior();
+                window.showListAt(1);
+            });
+        }));
+    }
+
     // Then the raw forms on a connection of their own.
     raw = std::make_unique<Database>();
     raw->open(file.path(), DataFileKey::builtIn());
@@ -283,8 +317,19 @@ void measure(qint64 size) {
             rounds([&] { return milliseconds([&] { readRowsById(columns, &all[first], count); }); });
     }
     const size_t shown = std::min(all.size(), size_t(kShowAll));
-    cases.back().raw =
+    cases[std::size(searches) + std::size(pages)].raw =
         rounds([&] { return milliseconds([&] { readRowsById(columns, all.data(), shown); }); });
+    // The advanced searches' raw form: the memory copies' answer and the first page's rows by ID.
+    for (size_t n = 0; n < std::size(advanced); ++n) {
+        const SupplierSearch::Held held = *advanced[n].search->held();
+        cases[std::size(searches) + std::size(pages) + 1 + n].raw = timedRounds([&] {
+            const auto ids = SupplierSearch::heldIds(held, *dbConn, SupplierSearchIndex::shared(),
+                                                     SupplierDrawIndex::shared());
+            readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
+        });
+        const SqlQuery query = advanced[n].search->query();
+        cases[std::size(searches) + std::size(pages) + 1 + n].rawSql = rawSqlSearchMs(query);
+    }
     raw.reset();
 
     std::printf("  quick search by name right after opening (register not yet in memory): %.1f ms\n", early);
@@ -302,6 +347,9 @@ void measure(qint64 size) {
         if (c.rawSql >= 0)
             std::printf("  %-34s raw SQL (LIKE, count and page) %.1f ms, once\n", "", c.rawSql);
     }
+    for (size_t n = 0; n < std::size(advanced); ++n)
+        std::printf("  %-34s the window asking the database, as before: %s\n", advanced[n].what,
+                    qPrintable(advancedBySql[n].text()));
     std::printf("  process memory: %.0f MB before the window, %.0f MB with 30,000 rows shown, peak %.0f MB\n",
                 beforeWindow, shownRows, peak);
     userSettings.perPageMain = kPerPage;

@@ -345,6 +345,15 @@ void SupplierDrawIndex::prepare() {
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
+    return select(db, tests, true);
+}
+
+std::optional<std::vector<qint64>> SupplierDrawIndex::matching(Database& db, const std::vector<Test>& tests) {
+    return select(db, tests, false);
+}
+
+std::optional<std::vector<qint64>> SupplierDrawIndex::select(Database& db, const std::vector<Test>& tests,
+                                                             bool drawableOnly) {
     if (m_connection() != &db)
         return std::nullopt;
     const bool searchesText =
@@ -372,7 +381,7 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, c
     std::vector<qint64> ids;
     for (const Part& part : table.parts) {
         for (const Row& row : part.rows) {
-            if (!row.drawable)
+            if (drawableOnly && !row.drawable)
                 continue;
             bool all = true;
             for (const PreparedTest& ready : prepared) {
