@@ -114,18 +114,28 @@ int main(int argc, char** argv) {
 
     const auto measure = [&](const char* what, const QString& action, const ExportSource& source, int columns) {
         qint64 written = 0;
-        double idle = 0;
+        // The first export's idle process and peak, then the highest peak of the repeats above their idle.
+        double firstIdle = -1;
+        double firstPeak = 0;
         double peakAbove = 0;
         const Rounds times = rounds([&] {
-            idle = idleMegabytes();
+            const double idle = idleMegabytes();
             const double ms =
                 milliseconds([&] { written = ListExport::run(*dbConn, action, source, goOn).written; });
-            peakAbove = std::max(peakAbove, statusMegabytes("VmHWM:") - idle);
+            const double peak = statusMegabytes("VmHWM:");
+            if (firstIdle < 0) {
+                firstIdle = idle;
+                firstPeak = peak;
+            } else {
+                peakAbove = std::max(peakAbove, peak - idle);
+            }
             return ms;
         });
-        std::printf("%s: %lld rows, %d columns, %s, %.1f MB workbook; idle %.0f MB, peak %.0f MB above it\n", what,
-                    static_cast<long long>(written), columns, qPrintable(times.text(0)),
-                    QFileInfo(ListExport::outputPath(action)).size() / 1048576.0, idle, peakAbove);
+        std::printf("%s: %lld rows, %d columns, %s, %.1f MB workbook; first: idle %.0f MB, peak %.0f MB (%.0f MB "
+                    "above idle); repeats: at most %.0f MB above their idle\n",
+                    what, static_cast<long long>(written), columns, qPrintable(times.text(0)),
+                    QFileInfo(ListExport::outputPath(action)).size() / 1048576.0, firstIdle, firstPeak,
+                    firstPeak - firstIdle, peakAbove);
     };
     std::printf("register of %lld suppliers held in memory (%.0f + %.0f MB)\n",
                 static_cast<long long>(registerSize), SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
