@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
     std::printf("%lld suppliers, data file %.0f MB\n", static_cast<long long>(suppliers), megabytes);
     std::printf("plain copy: %s\n", qPrintable(plainRuns.text(0)));
     std::printf("plain copy flushed to disk: %s\n", qPrintable(flushedRuns.text(0)));
-    std::printf("backup (copy, flush, check, rename, log): %s; median = %.2f x plain copy, %.2f x flushed copy\n",
-                qPrintable(backupRuns.text(0)), backupMs / plainMs, backupMs / flushedMs);
+    std::printf(
+        "backup (copy, flush, check, rename, log): %s; median = %.2f x plain copy, %.2f x flushed copy\n",
+        qPrintable(backupRuns.text(0)), backupMs / plainMs, backupMs / flushedMs);
     std::printf("checks not used: quick_check %.0f ms, integrity_check %.0f ms\n",
                 checkMilliseconds(backup, QStringLiteral("PRAGMA quick_check")),
                 checkMilliseconds(backup, QStringLiteral("PRAGMA integrity_check")));

@@ -177,8 +177,8 @@ void measureSize(const BenchDataFile& file, qint64 size) {
             std::printf("  %-26s %9s  fewer than 99 qualify\n", c.name, "");
             continue;
         }
-        std::printf("  %-26s %9s  %-36s (%.0f / %.0f)\n", c.name, "", qPrintable(total.text(0)),
-                    ok.median(), stop.median());
+        std::printf("  %-26s %9s  %-36s (%.0f / %.0f)\n", c.name, "", qPrintable(total.text(0)), ok.median(),
+                    stop.median());
     }
     std::printf("  memory: resident %.0f MB, peak %.0f MB; draw index %.0f MB, list index %.0f MB\n",
                 statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"),

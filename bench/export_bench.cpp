@@ -50,8 +50,10 @@ double idleMegabytes() {
 
 // Every column of the first `count` suppliers filled, the long texts at a few hundred characters.
 void fillEveryColumn(qint64 count) {
-    const QString profile = QStringLiteral("本公司成立于二〇〇八年，专业从事电子科技产品的研发、生产与销售。").repeated(12);
-    const QString scope = QStringLiteral("电子产品、计算机软硬件、办公设备、通讯器材的销售与技术服务；").repeated(12);
+    const QString profile =
+        QStringLiteral("本公司成立于二〇〇八年，专业从事电子科技产品的研发、生产与销售。").repeated(12);
+    const QString scope =
+        QStringLiteral("电子产品、计算机软硬件、办公设备、通讯器材的销售与技术服务；").repeated(12);
     const QString memo = QStringLiteral("年度考核合格，资料齐全，联系人可随时到场。").repeated(12);
     Transaction batch(*dbConn);
     dbConn->execute(
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
     SupplierSearchIndex::shared().waitUntilReady();
     SupplierDrawIndex::shared().waitUntilReady();
 
-    const auto measure = [&](const char* what, const QString& action, const ExportSource& source, int columns) {
+    const auto measure = [&](const char* what, const QString& action, const ExportSource& source,
+                             int columns) {
         qint64 written = 0;
         // The first export's idle process and peak, then the highest peak of the repeats above their idle.
         double firstIdle = -1;
@@ -131,11 +134,12 @@ int main(int argc, char** argv) {
             }
             return ms;
         });
-        std::printf("%s: %lld rows, %d columns, %s, %.1f MB workbook; first: idle %.0f MB, peak %.0f MB (%.0f MB "
-                    "above idle); repeats: at most %.0f MB above their idle\n",
-                    what, static_cast<long long>(written), columns, qPrintable(times.text(0)),
-                    QFileInfo(ListExport::outputPath(action)).size() / 1048576.0, firstIdle, firstPeak,
-                    firstPeak - firstIdle, peakAbove);
+        std::printf(
+            "%s: %lld rows, %d columns, %s, %.1f MB workbook; first: idle %.0f MB, peak %.0f MB (%.0f MB "
+            "above idle); repeats: at most %.0f MB above their idle\n",
+            what, static_cast<long long>(written), columns, qPrintable(times.text(0)),
+            QFileInfo(ListExport::outputPath(action)).size() / 1048576.0, firstIdle, firstPeak,
+            firstPeak - firstIdle, peakAbove);
     };
     std::printf("register of %lld suppliers held in memory (%.0f + %.0f MB)\n",
                 static_cast<long long>(registerSize), SupplierSearchIndex::shared().memoryBytes() / 1048576.0,

@@ -122,7 +122,11 @@ int main(int argc, char* argv[]) {
         return shownMs(window, [&] {
             keyWord->clear();
             window->findChild<QComboBox*>(QStringLiteral("comSelect"))->setCurrentIndex(0);
-            window->findChild<QToolButton*>(QStringLiteral("toolbarSearch"))->menu()->actions().at(type)->trigger();
+            window->findChild<QToolButton*>(QStringLiteral("toolbarSearch"))
+                ->menu()
+                ->actions()
+                .at(type)
+                ->trigger();
             keyWord->setText(QString::fromUtf8(word));
             window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
         });
@@ -133,14 +137,15 @@ int main(int argc, char* argv[]) {
            titleSearch);
     const Rounds placeSearch = search(2, "采购中心");
     report("quick search \"采购中心\" (place)",
-           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")), 1000,
-                   1),
+           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")),
+                   1000, 1),
            placeSearch);
     keyWord->clear();
     window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
     const ProjectQuery all;
-    for (const auto& [what, number] : {std::pair{"first page", qint64(1)}, std::pair{"middle page", middlePage},
-                                       std::pair{"last page", lastPage}}) {
+    for (const auto& [what, number] :
+         {std::pair{"first page", qint64(1)}, std::pair{"middle page", middlePage},
+          std::pair{"last page", lastPage}}) {
         const Rounds whole = rounds([&] {
             window->showListAt(number == 1 ? 2 : 1);
             QApplication::processEvents();

@@ -66,8 +66,9 @@ void report(const char* what, std::vector<double> times) {
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("%-28s first %7.1f ms  then min %7.1f ms  median %7.1f ms  max %7.1f ms  mean %7.1f ms\n", what,
-                first, times.front(), times[times.size() / 2], times.back(), sum / double(times.size()));
+    std::printf("%-28s first %7.1f ms  then min %7.1f ms  median %7.1f ms  max %7.1f ms  mean %7.1f ms\n",
+                what, first, times.front(), times[times.size() / 2], times.back(),
+                sum / double(times.size()));
 }
 
 } // namespace

@@ -267,7 +267,8 @@ void measure(qint64 size) {
     const struct {
         const char* what;
         const SupplierSearch* search;
-    } advanced[] = {{"advanced: 经营范围 contains 电子科技", &byScope}, {"advanced: 名称 contains 金桥电子", &byName}};
+    } advanced[] = {{"advanced: 经营范围 contains 电子科技", &byScope},
+                    {"advanced: 名称 contains 金桥电子", &byName}};
     std::vector<Rounds> advancedBySql;
     // Each round starts from another list, so that none finds the answer of the one before.
     const auto leaveSearch = [&] {
@@ -275,7 +276,8 @@ void measure(qint64 size) {
         control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
     };
     for (const auto& a : advanced) {
-        cases.push_back({a.what, rounds([&] {
+        cases.push_back({a.what,
+                         rounds([&] {
                              leaveSearch();
                              return shownMs(window, [&] { window.showSearchResult(*a.search); });
                          }),
@@ -340,7 +342,8 @@ void measure(qint64 size) {
         SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
         SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
     std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
-    std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)", "window: first | repeats", "ratio");
+    std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)",
+                "window: first | repeats", "ratio");
     for (const Case& c : cases) {
         std::printf("  %-34s %-40s %-40s %5.2f\n", c.what, qPrintable(c.raw.text()),
                     qPrintable(c.window.text()), c.window.median() / c.raw.median());

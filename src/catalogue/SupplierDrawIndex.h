@@ -115,7 +115,8 @@ public:
     };
 
 private:
-    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests, bool drawableOnly);
+    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests,
+                                              bool drawableOnly);
 
     std::function<Database*()> m_connection;
     FollowedTable<Table> m_held;

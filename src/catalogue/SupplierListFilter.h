@@ -25,7 +25,9 @@ struct SupplierListFilter {
 
         static Scope allClasses() { return {}; }
         static Scope ofBigClass(qint64 big) { return {big, std::nullopt, std::nullopt, std::nullopt}; }
-        static Scope ofSmallClass(qint64 big, qint64 small) { return {big, small, std::nullopt, std::nullopt}; }
+        static Scope ofSmallClass(qint64 big, qint64 small) {
+            return {big, small, std::nullopt, std::nullopt};
+        }
         static Scope ofAdvancedSearch(SqlQuery conditions) {
             return {std::nullopt, std::nullopt, std::move(conditions), std::nullopt};
         }

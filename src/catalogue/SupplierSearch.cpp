@@ -124,11 +124,11 @@ std::optional<SupplierSearch::Held> SupplierSearch::held() const {
     return held;
 }
 
-std::optional<std::vector<qint64>> SupplierSearch::heldIds(const Held& held, Database& db, SupplierSearchIndex& list,
-                                                           SupplierDrawIndex& draw) {
+std::optional<std::vector<qint64>>
+SupplierSearch::heldIds(const Held& held, Database& db, SupplierSearchIndex& list, SupplierDrawIndex& draw) {
     // The list's copy answers the state and the name, and all suppliers when nothing else is asked.
-    const bool asksList = held.list.state != SupplierSearchIndex::Filter::AnyState || !held.list.word.isEmpty() ||
-                          held.draw.empty();
+    const bool asksList = held.list.state != SupplierSearchIndex::Filter::AnyState ||
+                          !held.list.word.isEmpty() || held.draw.empty();
     std::shared_ptr<const std::vector<qint64>> listed;
     if (asksList) {
         listed = list.matchingIds(held.list);
@@ -141,7 +141,8 @@ std::optional<std::vector<qint64>> SupplierSearch::heldIds(const Held& held, Dat
     if (!drawn || !listed)
         return drawn;
     std::vector<qint64> both;
-    std::set_intersection(listed->begin(), listed->end(), drawn->begin(), drawn->end(), std::back_inserter(both));
+    std::set_intersection(listed->begin(), listed->end(), drawn->begin(), drawn->end(),
+                          std::back_inserter(both));
     return both;
 }
 

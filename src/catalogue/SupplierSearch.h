@@ -46,8 +46,8 @@ struct SupplierSearch {
 
     // The IDs the query finds, in ascending order, answered by the memory copies;
     // nothing when they cannot answer now (the database is asked then).
-    static std::optional<std::vector<qint64>> heldIds(const Held& held, Database& db, SupplierSearchIndex& list,
-                                                      SupplierDrawIndex& draw);
+    static std::optional<std::vector<qint64>> heldIds(const Held& held, Database& db,
+                                                      SupplierSearchIndex& list, SupplierDrawIndex& draw);
 
 private:
     void build(SqlQuery& query, Held& held, bool& memoryAnswers) const;

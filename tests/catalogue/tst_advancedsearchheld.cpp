@@ -63,7 +63,8 @@ private slots:
         QTest::addColumn<SearchSetter>("set");
         QTest::addColumn<int>("found"); // guards against a table whose cases find nothing
         QTest::newRow("nothing set") << SearchSetter([](SupplierSearch&) {}) << 6;
-        QTest::newRow("name, ASCII without case") << SearchSetter([](SupplierSearch& s) { s.name = "ALPHA"; }) << 2;
+        QTest::newRow("name, ASCII without case")
+            << SearchSetter([](SupplierSearch& s) { s.name = "ALPHA"; }) << 2;
         QTest::newRow("name, Chinese") << SearchSetter([](SupplierSearch& s) { s.name = "电子"; }) << 2;
         QTest::newRow("normal state") << SearchSetter([](SupplierSearch& s) { s.state = 1; }) << 4;
         QTest::newRow("paused with a name") << SearchSetter([](SupplierSearch& s) {
@@ -88,8 +89,10 @@ private slots:
             s.moneyTo = 5000;
             s.moneyType = 2;
         }) << 2;
-        QTest::newRow("capital up to, currency none") << SearchSetter([](SupplierSearch& s) { s.moneyTo = 0; }) << 1;
-        QTest::newRow("company nature") << SearchSetter([](SupplierSearch& s) { s.copProperty = "民营"; }) << 3;
+        QTest::newRow("capital up to, currency none")
+            << SearchSetter([](SupplierSearch& s) { s.moneyTo = 0; }) << 1;
+        QTest::newRow("company nature")
+            << SearchSetter([](SupplierSearch& s) { s.copProperty = "民营"; }) << 3;
         QTest::newRow("custom text, underscore literal")
             << SearchSetter([](SupplierSearch& s) { s.u[0] = "ISO_9001"; }) << 1;
         QTest::newRow("custom text, ASCII without case")
@@ -102,12 +105,13 @@ private slots:
         QTest::newRow("last property") << SearchSetter([](SupplierSearch& s) { s.pro[5] = 2; }) << 2;
         QTest::newRow("profile, non-ASCII case kept")
             << SearchSetter([](SupplierSearch& s) { s.introduce = "ärger"; }) << 1;
-        QTest::newRow("scope contains 电子科技") << SearchSetter([](SupplierSearch& s) { s.bound = "电子科技"; })
-                                                 << 2;
+        QTest::newRow("scope contains 电子科技")
+            << SearchSetter([](SupplierSearch& s) { s.bound = "电子科技"; }) << 2;
         QTest::newRow("scope, ASCII without case")
             << SearchSetter([](SupplierSearch& s) { s.bound = "supplies"; }) << 1;
         QTest::newRow("memo, percent literal") << SearchSetter([](SupplierSearch& s) { s.memo = "%"; }) << 2;
-        QTest::newRow("memo, backslash literal") << SearchSetter([](SupplierSearch& s) { s.memo = "\\"; }) << 1;
+        QTest::newRow("memo, backslash literal")
+            << SearchSetter([](SupplierSearch& s) { s.memo = "\\"; }) << 1;
         QTest::newRow("name with scope and state") << SearchSetter([](SupplierSearch& s) {
             s.name = "电子";
             s.bound = "电子";
@@ -136,7 +140,8 @@ private slots:
 
         const std::optional<SupplierSearch::Held> held = search.held();
         QVERIFY(held);
-        const std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(*held, *dbConn, *m_list, *m_draw);
+        const std::optional<std::vector<qint64>> ids =
+            SupplierSearch::heldIds(*held, *dbConn, *m_list, *m_draw);
         QVERIFY(ids);
         QCOMPARE(*ids, queried);
     }
