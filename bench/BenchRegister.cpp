@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #ifdef __GLIBC__
@@ -98,4 +99,34 @@ BenchDataFile::BenchDataFile() {
 
 QString BenchDataFile::path() const {
     return m_program.filePath(QStringLiteral("Support/Kelvaro.Dll"));
+}
+
+std::vector<double> Rounds::repeats() const {
+    if (m_times.size() < 2)
+        return m_times;
+    return {m_times.begin() + 1, m_times.end()};
+}
+
+double Rounds::median() const {
+    std::vector<double> sorted = repeats();
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+}
+
+double Rounds::least() const {
+    const std::vector<double> times = repeats();
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
+double Rounds::most() const {
+    const std::vector<double> times = repeats();
+    return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+}
+
+QString Rounds::text(int decimals) const {
+    return QStringLiteral("first %1 | %2 (%3-%4) ms")
+        .arg(first(), 0, 'f', decimals)
+        .arg(median(), 0, 'f', decimals)
+        .arg(least(), 0, 'f', decimals)
+        .arg(most(), 0, 'f', decimals);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 // A fresh copy of the supplied data file in a temporary program folder, with
 // dbConn open on it and admin logged in, for the benchmarks.
@@ -39,4 +40,39 @@ template <typename Action> double milliseconds(Action action) {
     timer.start();
     action();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The times of one case: the first run apart, as a fresh window or connection
+// meets it each morning, then the repeats (median, least and most).
+class Rounds {
+public:
+    static constexpr int kRepeats = 5;
+
+    void add(double ms) { m_times.push_back(ms); }
+    bool empty() const { return m_times.empty(); }
+    double first() const { return m_times.empty() ? 0 : m_times.front(); }
+    // Of the repeats; the first run's when there was no other.
+    double median() const;
+    double least() const;
+    double most() const;
+    // "first 181.0 | 82.0 (79.0-90.0) ms"
+    QString text(int decimals = 1) const;
+
+private:
+    std::vector<double> repeats() const;
+
+    std::vector<double> m_times;
+};
+
+// The first run and the repeats of an action that returns its own time in ms.
+template <typename Action> Rounds rounds(Action action) {
+    Rounds times;
+    for (int round = 0; round <= Rounds::kRepeats; ++round)
+        times.add(action());
+    return times;
+}
+
+// The first run and the repeats of an action, timed whole.
+template <typename Action> Rounds timedRounds(Action action) {
+    return rounds([&] { return milliseconds(action); });
 }

@@ -33,13 +33,6 @@ double checkMilliseconds(const QString& path, const QString& pragma) {
     });
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-const int kRuns = 5;
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,31 +51,31 @@ int main(int argc, char** argv) {
     // Once unmeasured, so that every measured run reads the file from the cache.
     QFile::copy(dataFilePath(), plain);
 
-    // Each measured a few times in turn; the median evens out the disk's write-back.
-    std::vector<double> plainRuns, flushedRuns, backupRuns;
-    for (int run = 0; run < kRuns; ++run) {
+    // Each measured a few times in turn, the first run apart; the median of the
+    // repeats evens out the disk's write-back.
+    Rounds plainRuns, flushedRuns, backupRuns;
+    for (int run = 0; run <= Rounds::kRepeats; ++run) {
         QFile::remove(plain);
-        plainRuns.push_back(milliseconds([&] { QFile::copy(dataFilePath(), plain); }));
+        plainRuns.add(milliseconds([&] { QFile::copy(dataFilePath(), plain); }));
         const QString flushed = target.filePath(QStringLiteral("flushed.KVB"));
         QFile::remove(flushed);
-        flushedRuns.push_back(milliseconds([&] {
+        flushedRuns.add(milliseconds([&] {
             QFile::copy(dataFilePath(), flushed);
             QFile file(flushed);
             file.open(QIODevice::ReadWrite);
             ::fsync(file.handle());
         }));
-        backupRuns.push_back(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false); }));
+        backupRuns.add(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false); }));
     }
-    const double plainMs = median(plainRuns);
-    const double flushedMs = median(flushedRuns);
-    const double backupMs = median(backupRuns);
+    const double plainMs = plainRuns.median();
+    const double flushedMs = flushedRuns.median();
+    const double backupMs = backupRuns.median();
     std::printf("%lld suppliers, data file %.0f MB\n", static_cast<long long>(suppliers), megabytes);
-    std::printf("median of %d runs\n", kRuns);
-    std::printf("plain copy: %.0f ms\n", plainMs);
-    std::printf("plain copy flushed to disk: %.0f ms\n", flushedMs);
+    std::printf("plain copy: %s\n", qPrintable(plainRuns.text(0)));
+    std::printf("plain copy flushed to disk: %s\n", qPrintable(flushedRuns.text(0)));
     std::printf(
-        "backup (copy, flush, check, rename, log): %.0f ms = %.2f x plain copy, %.2f x flushed copy\n",
-        backupMs, backupMs / plainMs, backupMs / flushedMs);
+        "backup (copy, flush, check, rename, log): %s; median = %.2f x plain copy, %.2f x flushed copy\n",
+        qPrintable(backupRuns.text(0)), backupMs / plainMs, backupMs / flushedMs);
     std::printf("checks not used: quick_check %.0f ms, integrity_check %.0f ms\n",
                 checkMilliseconds(backup, QStringLiteral("PRAGMA quick_check")),
                 checkMilliseconds(backup, QStringLiteral("PRAGMA integrity_check")));

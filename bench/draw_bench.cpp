@@ -2,8 +2,8 @@
 // draw window, from the click on OK until the rolling display is painted, and
 // from the click on Stop until the result window is shown and painted. Beside
 // it, the best raw SQL form of the same work on the same file: one pass for the
-// qualifying IDs, the pick, and the picked rows read by ID. Five rounds of each
-// condition set, at each register size, in one run.
+// qualifying IDs, the pick, and the picked rows read by ID. Each condition set's
+// first draw apart from five repeats, at each register size, in one run.
 //
 // QT_QPA_PLATFORM=offscreen draw_bench [N ...]   (default 10000 100000 1000000;
 // one in ten suppliers is paused)
@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int kRounds = 5;
-
 double statusMegabytes(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -48,17 +46,6 @@ double statusMegabytes(const char* key) {
     }
     return 0;
 }
-
-struct Figures {
-    std::vector<double> values;
-    void add(double value) { values.push_back(value); }
-    double median() {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[values.size() / 2];
-    }
-    double least() { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
-    double most() { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
-};
 
 using Setup = std::function<void(frmRand2&)>;
 
@@ -169,15 +156,14 @@ void measureSize(const BenchDataFile& file, qint64 size) {
         SupplierDrawIndex::shared().waitUntilReady();
     });
     std::printf("  memory indexes ready %.0f ms after the main window opened\n", load);
-    std::printf("  %-26s %9s  %-28s %-18s %s\n", "condition set", "qualify", "program: OK + Stop (min-max)",
-                "(OK / Stop)", "raw SQL (min-max)");
+    std::printf("  %-26s %9s  %-36s %-18s %s\n", "condition set", "qualify",
+                "program: OK + Stop, first | repeats", "(OK / Stop)", "raw SQL, first | repeats");
 
     std::vector<std::pair<const char*, CompiledConditions>> compiledCases;
-    std::vector<Figures> programTotals;
     for (const Case& c : cases()) {
-        Figures total, ok, stop;
+        Rounds total, ok, stop;
         CompiledConditions compiled;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round <= Rounds::kRepeats; ++round) {
             double okTime = 0, stopTime = 0;
             if (!drawOnce(main, c.setup, &okTime, &stopTime, &compiled))
                 break;
@@ -186,12 +172,12 @@ void measureSize(const BenchDataFile& file, qint64 size) {
             total.add(okTime + stopTime);
         }
         compiledCases.emplace_back(c.name, compiled);
-        if (total.values.empty()) {
+        if (total.empty()) {
             std::printf("  %-26s %9s  fewer than 99 qualify\n", c.name, "");
             continue;
         }
-        std::printf("  %-26s %9s  %7.0f ms (%4.0f-%4.0f)        (%.0f / %.0f)\n", c.name, "", total.median(),
-                    total.least(), total.most(), ok.median(), stop.median());
+        std::printf("  %-26s %9s  %-36s (%.0f / %.0f)\n", c.name, "", qPrintable(total.text(0)), ok.median(),
+                    stop.median());
     }
     std::printf("  memory: resident %.0f MB, peak %.0f MB; draw index %.0f MB, list index %.0f MB\n",
                 statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"),
@@ -201,12 +187,10 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     Database raw;
     dbConn->readingOpener()(raw);
     for (auto& [name, compiled] : compiledCases) {
-        Figures times;
         qint64 qualifying = 0;
-        for (int round = 0; round < kRounds; ++round)
-            times.add(rawSql(raw, compiled, &qualifying));
-        std::printf("  %-26s %9lld  raw SQL %7.0f ms (%4.0f-%4.0f)\n", name,
-                    static_cast<long long>(qualifying), times.median(), times.least(), times.most());
+        const Rounds times = rounds([&] { return rawSql(raw, compiled, &qualifying); });
+        std::printf("  %-26s %9lld  raw SQL %s\n", name, static_cast<long long>(qualifying),
+                    qPrintable(times.text(0)));
     }
 }
 

@@ -1,34 +1,75 @@
-// Measures the list exports: 30,000 suppliers with all 49 columns and 100,000
-// log entries, each from the query to the saved workbook, with the peak memory
-// of the process.
+// Measures the list exports: 30,000 suppliers with every column filled, out of a
+// register of 1,000,000 held in memory as after login, and 100,000 log entries,
+// each from the query to the saved workbook; the first export apart from five
+// repeats, with the peak memory of each export above the idle process.
 //
-// export_bench [suppliers] [log entries]   (default 30000 100000)
+// export_bench [register] [exported suppliers] [log entries]   (default 1000000 30000 100000)
 
 #include "AppState.h"
 #include "BenchRegister.h"
 #include "Database.h"
 #include "ListExport.h"
 #include "LogExport.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
-// The peak resident memory of the process so far, in MB.
-double peakMegabytes() {
+double statusMegabytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The resident memory after handing freed memory back, with the peak counted afresh from it.
+double idleMegabytes() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (peak.open(QIODevice::WriteOnly))
+        peak.write("5");
+    return statusMegabytes("VmRSS:");
+}
+
+// Every column of the first `count` suppliers filled, the long texts at a few hundred characters.
+void fillEveryColumn(qint64 count) {
+    const QString profile =
+        QStringLiteral("本公司成立于二〇〇八年，专业从事电子科技产品的研发、生产与销售。").repeated(12);
+    const QString scope =
+        QStringLiteral("电子产品、计算机软硬件、办公设备、通讯器材的销售与技术服务；").repeated(12);
+    const QString memo = QStringLiteral("年度考核合格，资料齐全，联系人可随时到场。").repeated(12);
+    Transaction batch(*dbConn);
+    dbConn->execute(
+        QStringLiteral("UPDATE Supplier SET smallClass = 1, City = 1, foundDate = '2008-06-18 00:00:00', "
+                       "copProperty = ?, ZhuCeHao = '110108' || ID, taxNo = '91110108' || ID, Bank = ?, "
+                       "bankAccount = '0200' || ID, copoPerson = ?, copoPersonDuty = ?, Chairman = ?, "
+                       "Zip = '100080', Fax1 = Tel1, Http = 'www.example' || ID || '.cn', "
+                       "contactPersonDuty = ?, Tel2 = Tel1, Fax2 = Tel1, U1 = ?, U2 = ?, U3 = ?, U4 = ?, "
+                       "U5 = ?, U6 = ?, Pro1 = 1, Pro2 = 1, Pro3 = 1, Pro4 = 1, Pro5 = 1, Pro6 = 1, "
+                       "Introduce = ?, Bound = ?, Memo = ?, selNum = 3, absentNum = 1 WHERE ID <= ?"),
+        {QStringLiteral("民营企业"), QStringLiteral("中国工商银行北京中关村支行"), QStringLiteral("张伟"),
+         QStringLiteral("总经理"), QStringLiteral("王芳"), QStringLiteral("销售经理"),
+         QStringLiteral("一级资质"), QStringLiteral("ISO9001"), QStringLiteral("已年检"),
+         QStringLiteral("北京市海淀区"), QStringLiteral("三年以上"), QStringLiteral("无不良记录"), profile,
+         scope, memo, count});
+    batch.commit();
 }
 
 void fillLog(qint64 entries) {
@@ -50,8 +91,9 @@ bool goOn(qint64, qint64) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const qint64 suppliers = argc > 1 ? QByteArray(argv[1]).toLongLong() : 30000;
-    const qint64 entries = argc > 2 ? QByteArray(argv[2]).toLongLong() : 100000;
+    const qint64 registerSize = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    const qint64 suppliers = argc > 2 ? QByteArray(argv[2]).toLongLong() : 30000;
+    const qint64 entries = argc > 3 ? QByteArray(argv[3]).toLongLong() : 100000;
 
     BenchDataFile data;
     QTemporaryDir temp;
@@ -62,26 +104,48 @@ int main(int argc, char** argv) {
         QFile::copy(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/%1.xltx").arg(QLatin1String(name)),
                     appPath + file);
     }
-    fillSuppliers(suppliers);
+    fillSuppliers(registerSize);
+    fillEveryColumn(suppliers);
     fillLog(entries);
+    // The register as the program holds it after login.
+    reopenAsAtStart(data);
+    SupplierSearchIndex::shared().prepare();
+    SupplierDrawIndex::shared().prepare();
+    SupplierSearchIndex::shared().waitUntilReady();
+    SupplierDrawIndex::shared().waitUntilReady();
 
-    qint64 written = 0;
-    const double supplierMs = milliseconds([&] {
-        written =
-            ListExport::run(*dbConn, QStringLiteral("Supplier"),
-                            {QStringLiteral("SELECT * FROM Supplier WHERE 1=1 ORDER BY ID ASC"), {}}, goOn)
-                .written;
-    });
-    std::printf("suppliers: %lld rows, 49 columns, %.0f ms, %.1f MB workbook, peak memory %.0f MB\n",
-                static_cast<long long>(written), supplierMs,
-                QFileInfo(ListExport::outputPath(QStringLiteral("Supplier"))).size() / 1048576.0,
-                peakMegabytes());
-
-    const double logMs = milliseconds([&] {
-        written = ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), goOn).written;
-    });
-    std::printf("log: %lld rows, 6 columns, %.0f ms, %.1f MB workbook, peak memory %.0f MB\n",
-                static_cast<long long>(written), logMs,
-                QFileInfo(ListExport::outputPath(QStringLiteral("Log"))).size() / 1048576.0, peakMegabytes());
+    const auto measure = [&](const char* what, const QString& action, const ExportSource& source,
+                             int columns) {
+        qint64 written = 0;
+        // The first export's idle process and peak, then the highest peak of the repeats above their idle.
+        double firstIdle = -1;
+        double firstPeak = 0;
+        double peakAbove = 0;
+        const Rounds times = rounds([&] {
+            const double idle = idleMegabytes();
+            const double ms =
+                milliseconds([&] { written = ListExport::run(*dbConn, action, source, goOn).written; });
+            const double peak = statusMegabytes("VmHWM:");
+            if (firstIdle < 0) {
+                firstIdle = idle;
+                firstPeak = peak;
+            } else {
+                peakAbove = std::max(peakAbove, peak - idle);
+            }
+            return ms;
+        });
+        std::printf(
+            "%s: %lld rows, %d columns, %s, %.1f MB workbook; first: idle %.0f MB, peak %.0f MB (%.0f MB "
+            "above idle); repeats: at most %.0f MB above their idle\n",
+            what, static_cast<long long>(written), columns, qPrintable(times.text(0)),
+            QFileInfo(ListExport::outputPath(action)).size() / 1048576.0, firstIdle, firstPeak,
+            firstPeak - firstIdle, peakAbove);
+    };
+    std::printf("register of %lld suppliers held in memory (%.0f + %.0f MB)\n",
+                static_cast<long long>(registerSize), SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
+                SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
+    measure("suppliers", QStringLiteral("Supplier"),
+            {QStringLiteral("SELECT * FROM Supplier WHERE ID <= ? ORDER BY ID ASC"), {suppliers}}, 49);
+    measure("log", QStringLiteral("Log"), logExportSource(LogQuery{}), 6);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Measures the history list over a large data file: 100,000 projects with
 // 1,000,000 drawn-supplier rows. Times the first, middle and last page of
 // 1,000 rows and a quick search, each as the database queries alone and as
-// the whole load of the list.
+// the whole load of the shown list with its repaint; the first run in the new
+// window apart from five repeats.
 //
 // QT_QPA_PLATFORM=offscreen historylist_bench [projects]   (default 100000)
 
@@ -62,21 +63,27 @@ void fill(qint64 projects) {
                 static_cast<long long>(drawn));
 }
 
-double queryMs(const ProjectQuery& query, qint64 perPage, qint64 page) {
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 total = HistoryListQuery::countRows(*dbConn, query);
-    const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
-    HistoryListQuery::readPage(*dbConn, query, total, window.offset, window.rows);
-    return timer.nsecsElapsed() / 1e6;
+Rounds queryMs(const ProjectQuery& query, qint64 perPage, qint64 page) {
+    return timedRounds([&] {
+        const qint64 total = HistoryListQuery::countRows(*dbConn, query);
+        const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
+        HistoryListQuery::readPage(*dbConn, query, total, window.offset, window.rows);
+    });
 }
 
-// A negative whole time means the case was timed as a query only.
-void report(const char* what, double query, double whole) {
-    if (whole < 0)
-        std::printf("  %-30s | query %8.1f ms |\n", what, query);
-    else
-        std::printf("  %-30s | query %8.1f ms | list load %8.1f ms\n", what, query, whole);
+// What the user waits for: the action, the events it posted and the window painted again.
+template <typename Action> Rounds shownMs(frmHistory* window, Action action) {
+    return timedRounds([&] {
+        action();
+        QApplication::processEvents();
+        window->repaint();
+    });
+}
+
+// An empty whole load means the case was timed as a query only.
+void report(const char* what, const Rounds& query, const Rounds& whole = {}) {
+    std::printf("  %-30s | query %-36s | list load %s\n", what, qPrintable(query.text()),
+                whole.empty() ? "" : qPrintable(whole.text()));
 }
 
 } // namespace
@@ -105,38 +112,53 @@ int main(int argc, char* argv[]) {
     userSettings.perPageHistory = 1000;
     frmHistory::openOver(&main);
     frmHistory* window = frmHistory::instance();
-    const ProjectQuery all;
     const qint64 lastPage = (projects + 999) / 1000;
     const qint64 middlePage = lastPage / 2 + 1;
-    std::printf("\n  %-30s | %-16s | %s\n", "1,000 rows per page", "database", "whole load");
-    report("first page", queryMs(all, 1000, 1), milliseconds([&] { window->showListAt(1); }));
-    report("middle page", queryMs(all, 1000, middlePage),
-           milliseconds([&] { window->showListAt(middlePage); }));
-    report("last page", queryMs(all, 1000, lastPage), milliseconds([&] { window->showListAt(lastPage); }));
-    const ProjectQuery search =
-        HistoryListQuery::listQuery(0, QStringLiteral("Name"), QStringLiteral("电脑"));
-    report("quick search \"电脑\" (title)", queryMs(search, 1000, 1), milliseconds([&] {
-               window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->setText(QStringLiteral("电脑"));
-               window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-           }));
-    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
-    report(
-        "quick search \"采购中心\" (place)",
-        queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")), 1000,
-                1),
-        milliseconds([&] {
+    std::printf("\n  %-30s | %-42s | %s\n", "1,000 rows per page", "database: first | repeats",
+                "whole load: first | repeats");
+    // The searches first, so that the first run is the new window's first search.
+    QLineEdit* keyWord = window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"));
+    const auto search = [&](int type, const char* word) {
+        return shownMs(window, [&] {
+            keyWord->clear();
             window->findChild<QComboBox*>(QStringLiteral("comSelect"))->setCurrentIndex(0);
             window->findChild<QToolButton*>(QStringLiteral("toolbarSearch"))
                 ->menu()
                 ->actions()
-                .at(2)
+                .at(type)
                 ->trigger();
-            window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->setText(QStringLiteral("采购中心"));
+            keyWord->setText(QString::fromUtf8(word));
             window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-        }));
-    window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
+        });
+    };
+    const Rounds titleSearch = search(1, "电脑");
+    report("quick search \"电脑\" (title)",
+           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Name"), QStringLiteral("电脑")), 1000, 1),
+           titleSearch);
+    const Rounds placeSearch = search(2, "采购中心");
+    report("quick search \"采购中心\" (place)",
+           queryMs(HistoryListQuery::listQuery(0, QStringLiteral("Address"), QStringLiteral("采购中心")),
+                   1000, 1),
+           placeSearch);
+    keyWord->clear();
+    window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    const ProjectQuery all;
+    for (const auto& [what, number] :
+         {std::pair{"first page", qint64(1)}, std::pair{"middle page", middlePage},
+          std::pair{"last page", lastPage}}) {
+        const Rounds whole = rounds([&] {
+            window->showListAt(number == 1 ? 2 : 1);
+            QApplication::processEvents();
+            return milliseconds([&] {
+                window->showListAt(number);
+                QApplication::processEvents();
+                window->repaint();
+            });
+        });
+        report(what, queryMs(all, 1000, number), whole);
+    }
     ProjectQuery junior = HistoryListQuery::listQuery(1, {}, {});
     junior.ownerName = QStringLiteral("张伟");
-    report("junior, unarchived, last page", queryMs(junior, 1000, 1000000), -1);
+    report("junior, unarchived, last page", queryMs(junior, 1000, 1000000));
     return 0;
 }

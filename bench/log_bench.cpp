@@ -2,7 +2,8 @@
 // the quick search, the first, middle and last page of 1,000 rows and the
 // filters, each through the shown window with its repaint, beside the best raw
 // SQL form of the same work (the count and the page's rows) on a connection of
-// its own to the same file. Every case runs five rounds; the medians are shown. Also the first
+// its own to the same file. Every case shows its first run apart from the median
+// (least to most) of five repeats. Also the first
 // search right after the window opened (the log not yet in memory), how long
 // reading the log into memory takes and what it holds.
 //
@@ -44,7 +45,6 @@ namespace {
 const QDateTime kStart(QDate(2023, 1, 1), QTime(8, 0));
 constexpr qint64 kSecondsApart = 90;
 constexpr qint64 kPerPage = 1000;
-constexpr int kRounds = 5;
 
 void fill(qint64 entries) {
     Transaction batch(*dbConn);
@@ -64,18 +64,6 @@ void fill(qint64 entries) {
     batch.commit();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Action> double medianMs(Action action) {
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round)
-        times.push_back(milliseconds(action));
-    return median(times);
-}
-
 // The best raw forms run on a connection of their own, so that the pages they read
 // stay out of the window's page cache.
 std::unique_ptr<Database> raw;
@@ -91,15 +79,15 @@ qint64 readRows(const std::vector<qint64>& newestFirst) {
 // The first page of a query in raw SQL, the better of its two forms: the count,
 // then the newest page; or one pass that reads the matching numbers, then the page
 // by number.
-double rawListMs(const LogQuery& query) {
+Rounds rawListMs(const LogQuery& query) {
     const QString from = QStringLiteral(" FROM Log WHERE ") + query.condition();
     const QVariantList values = query.values();
-    const double countThenPage = medianMs([&] {
+    const Rounds countThenPage = timedRounds([&] {
         raw->query(QStringLiteral("SELECT count(*)") + from, values);
         raw->query(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ID DESC LIMIT 1000"),
                    values);
     });
-    const double onePass = medianMs([&] {
+    const Rounds onePass = timedRounds([&] {
         std::vector<qint64> ids;
         raw->forEachRowView(QStringLiteral("SELECT ID") + from, values, [&ids](const RowView& row) {
             ids.push_back(row.integer(0));
@@ -108,19 +96,19 @@ double rawListMs(const LogQuery& query) {
         std::vector<qint64> page(ids.rbegin(), ids.rbegin() + std::min<qint64>(qint64(ids.size()), kPerPage));
         readRows(page);
     });
-    return std::min(countThenPage, onePass);
+    return countThenPage.median() <= onePass.median() ? countThenPage : onePass;
 }
 
-double rawSearchMs(const QString& column, const QString& word) {
+Rounds rawSearchMs(const QString& column, const QString& word) {
     return rawListMs(LogListQuery::listQuery(LogListQuery::AllEntries, column, word, {}, {}));
 }
 
 // A page of the whole log (numbers newestId down, without gaps) in raw SQL: the
 // count, then the page's rows by number.
-double rawPageMs(qint64 newestId, qint64 entries, qint64 page) {
+Rounds rawPageMs(qint64 newestId, qint64 entries, qint64 page) {
     const qint64 newest = newestId - (page - 1) * kPerPage;
     const qint64 oldest = std::max(newestId - entries + 1, newest - kPerPage + 1);
-    return medianMs([&] {
+    return timedRounds([&] {
         raw->query(QStringLiteral("SELECT count(*) FROM Log"));
         raw->query(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
                    {oldest, newest});
@@ -144,14 +132,13 @@ void search(frmLog* window, const QString& column, const QString& word) {
 
 // A search through the window, each round after the box was cleared, so that no
 // round finds the answer of the one before.
-double windowSearchMs(frmLog* window, const QString& column, const QString& word) {
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
+Rounds windowSearchMs(frmLog* window, const QString& column, const QString& word) {
+    const Rounds times = rounds([&] {
         window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
-        times.push_back(shownMs(window, [&] { search(window, column, word); }));
-    }
+        return shownMs(window, [&] { search(window, column, word); });
+    });
     window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
-    return median(times);
+    return times;
 }
 
 void chooseFilter(frmLog* window, int index) {
@@ -163,31 +150,36 @@ void chooseFilter(frmLog* window, int index) {
 // held in memory: the query handed over as an advanced search, which the memory
 // does not answer; for a keyword search the word is remembered too, as the quick
 // search does.
-double windowByDatabaseMs(frmLog* window, const LogQuery& query, qint64 page = 1) {
+Rounds windowByDatabaseMs(frmLog* window, const LogQuery& query, qint64 page = 1) {
     LogQuery asked = query;
     asked.listFilter.reset();
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
+    const Rounds times = rounds([&] {
         chooseFilter(window, LogListQuery::AllEntries);
         window->changeModeToSenior();
         window->SQL = asked;
-        times.push_back(shownMs(window, [&] {
+        return shownMs(window, [&] {
             window->showListAt(page);
             if (query.listFilter && !query.listFilter->word.isEmpty())
                 saveRecentValue(QStringLiteral("searchHistoryLog"), query.listFilter->word, 20);
-        }));
-    }
+        });
+    });
     chooseFilter(window, LogListQuery::AllEntries);
-    return median(times);
+    return times;
 }
 
-// One case: the raw SQL, the window answered by the database (as before; negative:
-// not measured) and the window as it answers now, with the ratio of now to raw.
-void report(const char* what, double rawMs, double beforeMs, double windowMs) {
-    std::printf("  %-40s raw SQL %8.1f ms | window by the database %8s | window now %8.1f ms | ratio %5.2f\n",
-                what, rawMs,
-                beforeMs < 0 ? "" : qPrintable(QString::number(beforeMs, 'f', 1) + QStringLiteral(" ms")),
-                windowMs, rawMs > 0 ? windowMs / rawMs : 0.0);
+// One case: the raw SQL, the window answered by the database (as before; empty:
+// not measured) and the window as it answers now, with the ratio of now to raw
+// (medians of the repeats).
+void report(const char* what, const Rounds& rawSql, const Rounds& before, const Rounds& now) {
+    std::printf("  %-40s raw SQL %s || window by the database %s || window now %s || ratio %5.2f\n", what,
+                qPrintable(rawSql.text()), before.empty() ? "-" : qPrintable(before.text()),
+                qPrintable(now.text()), rawSql.median() > 0 ? now.median() / rawSql.median() : 0.0);
+}
+
+Rounds once(double ms) {
+    Rounds times;
+    times.add(ms);
+    return times;
 }
 
 // Memory the process holds, after handing back to the system what was freed.
@@ -224,7 +216,7 @@ void measure(qint64 entries) {
     Clock::setInstance(&clock);
 
     // The raw form of the first search, before the window reads the log.
-    const double earlyRaw = rawSearchMs(QStringLiteral("Event"), QStringLiteral("磁盘已满"));
+    const Rounds earlyRaw = rawSearchMs(QStringLiteral("Event"), QStringLiteral("磁盘已满"));
     frmMain main;
     main.loadWindow(nullptr);
     userSettings.perPageLog = kPerPage;
@@ -242,7 +234,7 @@ void measure(qint64 entries) {
     const double early =
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
-    report("search \"磁盘已满\" right after opening", earlyRaw, -1, early);
+    report("search \"磁盘已满\" right after opening", earlyRaw, {}, once(early));
     while (!LogSearchIndex::shared().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
@@ -262,8 +254,9 @@ void measure(qint64 entries) {
         const QString column = QString::fromUtf8(s.column);
         const QString word = QString::fromUtf8(s.word);
         const LogQuery query = LogListQuery::listQuery(LogListQuery::AllEntries, column, word, {}, {});
-        report(s.what, rawSearchMs(column, word), windowByDatabaseMs(window, query),
-               windowSearchMs(window, column, word));
+        // The window as it answers now first, so that its first run is the window's first search.
+        const Rounds now = windowSearchMs(window, column, word);
+        report(s.what, rawSearchMs(column, word), windowByDatabaseMs(window, query), now);
     }
 
     const qint64 lastPage = (entries + kPerPage - 1) / kPerPage;
@@ -272,13 +265,12 @@ void measure(qint64 entries) {
         qint64 page;
     } pages[] = {{"first page (1,000 rows)", 1}, {"middle page", lastPage / 2 + 1}, {"last page", lastPage}};
     for (const auto& p : pages) {
-        std::vector<double> times;
-        for (int round = 0; round < kRounds; ++round) {
+        const Rounds times = rounds([&] {
             window->showListAt(p.page == 1 ? 2 : 1);
-            times.push_back(shownMs(window, [&] { window->showListAt(p.page); }));
-        }
+            return shownMs(window, [&] { window->showListAt(p.page); });
+        });
         report(p.what, rawPageMs(newestId, entries, p.page), windowByDatabaseMs(window, LogQuery(), p.page),
-               median(times));
+               times);
     }
 
     const QDate today = newest.date();
@@ -289,14 +281,13 @@ void measure(qint64 entries) {
                    {"filter 自己的 (one in eight)", LogListQuery::Own},
                    {"filter 除登录/退出/注销 (half the log)", LogListQuery::WithoutLogins}};
     for (const auto& f : filters) {
-        std::vector<double> times;
-        for (int round = 0; round < kRounds; ++round) {
+        const Rounds times = rounds([&] {
             chooseFilter(window, LogListQuery::AllEntries);
-            times.push_back(shownMs(window, [&] { chooseFilter(window, f.filter); }));
-        }
+            return shownMs(window, [&] { chooseFilter(window, f.filter); });
+        });
         chooseFilter(window, LogListQuery::AllEntries);
         const LogQuery query = LogListQuery::listQuery(f.filter, {}, {}, currUserName, today);
-        report(f.what, rawListMs(query), windowByDatabaseMs(window, query), median(times));
+        report(f.what, rawListMs(query), windowByDatabaseMs(window, query), times);
     }
     std::printf("  process memory: %.0f MB before the window, %.0f MB with it open\n", beforeWindow,
                 residentMegabytes());

@@ -57,13 +57,18 @@ void addProject() {
     fill.commit();
 }
 
+// The first run apart from the others: the first report of the process meets the cold template and caches.
 void report(const char* what, std::vector<double> times) {
+    const double first = times.front();
+    if (times.size() > 1)
+        times.erase(times.begin());
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("%-28s min %7.1f ms  median %7.1f ms  max %7.1f ms  mean %7.1f ms\n", what, times.front(),
-                times[times.size() / 2], times.back(), sum / double(times.size()));
+    std::printf("%-28s first %7.1f ms  then min %7.1f ms  median %7.1f ms  max %7.1f ms  mean %7.1f ms\n",
+                what, first, times.front(), times[times.size() / 2], times.back(),
+                sum / double(times.size()));
 }
 
 } // namespace

@@ -89,11 +89,16 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%d saves of %d suppliers: min %.1f ms, median %.1f ms, max %.1f ms (target 100 ms)\n",
-                    saves, kSuppliers, times.front(), times[times.size() / 2], times.back());
+        // The first save on the fresh connection apart from the others.
+        const double first = times.front();
+        std::sort(times.begin() + 1, times.end());
+        const auto repeats = times.size() > 1 ? times.begin() + 1 : times.begin();
+        const double median = repeats[(times.end() - repeats) / 2];
+        std::printf("%d saves of %d suppliers: first %.1f ms, then min %.1f ms, median %.1f ms, max %.1f ms "
+                    "(target 100 ms)\n",
+                    saves, kSuppliers, first, *repeats, median, times.back());
         dbConn->close();
-        return times[times.size() / 2] <= 100.0 ? 0 : 3;
+        return std::max(first, median) <= 100.0 ? 0 : 3;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,8 +1,9 @@
 // Measures what the user waits for in the main window's supplier list over large
 // registers: the quick search by name and by code, the first, middle and last page
 // of 1,000 rows and "显示全部" (30,000 rows on one page), each through the shown
-// window with its repaint, five rounds (median, least to most), beside the best raw
-// form of the same work on a connection of its own to the same file: the page's
+// window with its repaint, the first run apart from five repeats (median, least to
+// most), beside the best raw form of the same work on a connection of its own to
+// the same file: the page's
 // rows by ID (the IDs known beforehand, no OFFSET), for a search the memory scan of
 // the held names and codes plus the page's rows by ID. The raw SQL of a search
 // ("LIKE" with the count) is shown once for comparison. Also the process memory with
@@ -24,6 +25,7 @@
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
 #include "SupplierListView.h"
+#include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmMain.h"
@@ -49,34 +51,8 @@
 
 namespace {
 
-constexpr int kRounds = 5;
 constexpr qint64 kPerPage = 1000;
 constexpr qint64 kShowAll = 30000;
-
-// Five rounds of one case: the median, the least and the most.
-struct Figures {
-    std::vector<double> times;
-    void add(double ms) { times.push_back(ms); }
-    double median() const {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    QString text() const {
-        const auto [least, most] = std::minmax_element(times.begin(), times.end());
-        return QStringLiteral("%1 ms (%2-%3)")
-            .arg(median(), 0, 'f', 1)
-            .arg(*least, 0, 'f', 1)
-            .arg(*most, 0, 'f', 1);
-    }
-};
-
-template <typename Action> Figures rounds(Action action) {
-    Figures figures;
-    for (int round = 0; round < kRounds; ++round)
-        figures.add(action());
-    return figures;
-}
 
 // The raw forms run on a connection of their own, so that the pages they read
 // stay out of the window's page cache.
@@ -202,8 +178,8 @@ void prepareRegister(const BenchDataFile& file, qint64 size) {
 // One case: what the user waits for through the window, and the best raw form.
 struct Case {
     const char* what;
-    Figures window;
-    Figures raw;
+    Rounds window;
+    Rounds raw;
     double rawSql = -1; // the raw SQL of a search, once; negative: none
 };
 
@@ -232,7 +208,7 @@ void measure(qint64 size) {
     const qint64 searchReady = open.elapsed();
     SupplierDrawIndex::shared().waitUntilReady();
     const qint64 drawReady = open.elapsed();
-    const Figures repaint = rounds([&] { return shownMs(window, [] {}); });
+    const Rounds repaint = rounds([&] { return shownMs(window, [] {}); });
 
     const struct {
         const char* what;
@@ -280,6 +256,41 @@ void measure(qint64 size) {
     const double shownRows = statusMegabytes("VmRSS:");
     const double peak = statusMegabytes("VmHWM:");
 
+    choosePerPage(window, QStringLiteral("1000"));
+    // The advanced search as its window hands it over, answered from the memory copies,
+    // and the same conditions as plain SQL through the window, as the list asked before.
+    SupplierSearch byScope;
+    byScope.bound = QStringLiteral("电子科技");
+    SupplierSearch byName;
+    byName.name = QStringLiteral("金桥电子");
+    const struct {
+        const char* what;
+        const SupplierSearch* search;
+    } advanced[] = {{"advanced: 经营范围 contains 电子科技", &byScope},
+                    {"advanced: 名称 contains 金桥电子", &byName}};
+    std::vector<Rounds> advancedBySql;
+    // Each round starts from another list, so that none finds the answer of the one before.
+    const auto leaveSearch = [&] {
+        search(window, QStringLiteral("编号"), QStringLiteral("123"));
+        control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+    };
+    for (const auto& a : advanced) {
+        cases.push_back({a.what,
+                         rounds([&] {
+                             leaveSearch();
+                             return shownMs(window, [&] { window.showSearchResult(*a.search); });
+                         }),
+                         {}});
+        advancedBySql.push_back(rounds([&] {
+            leaveSearch();
+            return shownMs(window, [&] {
+                window.SQL = SupplierListFilter::Scope::ofAdvancedSearch(a.search->query());
+                window.changeModeToSenior();
+                window.showListAt(1);
+            });
+        }));
+    }
+
     // Then the raw forms on a connection of their own.
     raw = std::make_unique<Database>();
     raw->open(file.path(), DataFileKey::builtIn());
@@ -307,8 +318,19 @@ void measure(qint64 size) {
             rounds([&] { return milliseconds([&] { readRowsById(columns, &all[first], count); }); });
     }
     const size_t shown = std::min(all.size(), size_t(kShowAll));
-    cases.back().raw =
+    cases[std::size(searches) + std::size(pages)].raw =
         rounds([&] { return milliseconds([&] { readRowsById(columns, all.data(), shown); }); });
+    // The advanced searches' raw form: the memory copies' answer and the first page's rows by ID.
+    for (size_t n = 0; n < std::size(advanced); ++n) {
+        const SupplierSearch::Held held = *advanced[n].search->held();
+        cases[std::size(searches) + std::size(pages) + 1 + n].raw = timedRounds([&] {
+            const auto ids = SupplierSearch::heldIds(held, *dbConn, SupplierSearchIndex::shared(),
+                                                     SupplierDrawIndex::shared());
+            readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
+        });
+        const SqlQuery query = advanced[n].search->query();
+        cases[std::size(searches) + std::size(pages) + 1 + n].rawSql = rawSqlSearchMs(query);
+    }
     raw.reset();
 
     std::printf("  quick search by name right after opening (register not yet in memory): %.1f ms\n", early);
@@ -319,13 +341,17 @@ void measure(qint64 size) {
         SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
         SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
     std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
-    std::printf("  %-34s %-30s %-30s %s\n", "case", "raw (median, least-most)", "window", "ratio");
+    std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)",
+                "window: first | repeats", "ratio");
     for (const Case& c : cases) {
-        std::printf("  %-34s %-30s %-30s %5.2f\n", c.what, qPrintable(c.raw.text()),
+        std::printf("  %-34s %-40s %-40s %5.2f\n", c.what, qPrintable(c.raw.text()),
                     qPrintable(c.window.text()), c.window.median() / c.raw.median());
         if (c.rawSql >= 0)
             std::printf("  %-34s raw SQL (LIKE, count and page) %.1f ms, once\n", "", c.rawSql);
     }
+    for (size_t n = 0; n < std::size(advanced); ++n)
+        std::printf("  %-34s the window asking the database, as before: %s\n", advanced[n].what,
+                    qPrintable(advancedBySql[n].text()));
     std::printf("  process memory: %.0f MB before the window, %.0f MB with 30,000 rows shown, peak %.0f MB\n",
                 beforeWindow, shownRows, peak);
     userSettings.perPageMain = kPerPage;

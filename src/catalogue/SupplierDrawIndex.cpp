@@ -347,8 +347,16 @@ void SupplierDrawIndex::prepare() {
     m_held.prepare();
 }
 
-std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
-                                                                 const std::vector<Test>& tests) {
+std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
+    return select(db, tests, true);
+}
+
+std::optional<std::vector<qint64>> SupplierDrawIndex::matching(Database& db, const std::vector<Test>& tests) {
+    return select(db, tests, false);
+}
+
+std::optional<std::vector<qint64>> SupplierDrawIndex::select(Database& db, const std::vector<Test>& tests,
+                                                             bool drawableOnly) {
     if (m_connection() != &db)
         return std::nullopt;
     const bool searchesText =
@@ -376,7 +384,7 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
     std::vector<qint64> ids;
     for (const Part& part : table.parts) {
         for (const Row& row : part.rows) {
-            if (!row.drawable)
+            if (drawableOnly && !row.drawable)
                 continue;
             bool all = true;
             for (const PreparedTest& ready : prepared) {

@@ -84,6 +84,8 @@ public:
     // way is waited for when a test searches a text: the database's "contains"
     // over the whole register takes longer than the load.
     std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
+    // The same for every supplier, enabled or paused: the advanced search's rows.
+    std::optional<std::vector<qint64>> matching(Database& db, const std::vector<Test>& tests);
     // The memory the held register takes, in bytes.
     size_t memoryBytes() const;
     // Waits for the load, for tests and measurements; true when the index can answer.
@@ -113,6 +115,9 @@ public:
     };
 
 private:
+    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests,
+                                              bool drawableOnly);
+
     std::function<Database*()> m_connection;
     FollowedTable<Table> m_held;
 };

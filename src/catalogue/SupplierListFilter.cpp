@@ -53,3 +53,9 @@ std::optional<SupplierSearchIndex::Filter> SupplierListFilter::indexFilter() con
     }
     return filter;
 }
+
+std::optional<SupplierSearch::Held> SupplierListFilter::heldSearch() const {
+    if (listMode != AdvancedSearch || !scope.search)
+        return std::nullopt;
+    return scope.search->held();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlQuery.h"
+#include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
 
 #include <optional>
@@ -19,12 +20,19 @@ struct SupplierListFilter {
         std::optional<qint64> smallClass;
         // An advanced search's conditions, run as they stand.
         std::optional<SqlQuery> advanced;
+        // The advanced search they were made from, when it is known.
+        std::optional<SupplierSearch> search;
 
         static Scope allClasses() { return {}; }
-        static Scope ofBigClass(qint64 big) { return {big, std::nullopt, std::nullopt}; }
-        static Scope ofSmallClass(qint64 big, qint64 small) { return {big, small, std::nullopt}; }
+        static Scope ofBigClass(qint64 big) { return {big, std::nullopt, std::nullopt, std::nullopt}; }
+        static Scope ofSmallClass(qint64 big, qint64 small) {
+            return {big, small, std::nullopt, std::nullopt};
+        }
         static Scope ofAdvancedSearch(SqlQuery conditions) {
-            return {std::nullopt, std::nullopt, std::move(conditions)};
+            return {std::nullopt, std::nullopt, std::move(conditions), std::nullopt};
+        }
+        static Scope ofAdvancedSearch(const SupplierSearch& search) {
+            return {std::nullopt, std::nullopt, search.query(), search};
         }
 
         // The scope's own rows, before the status filter and the word.
@@ -44,4 +52,6 @@ struct SupplierListFilter {
     // The same rows as the memory index states them, when it can answer: a node
     // of the tree, a status filter and a word in a column the index holds.
     std::optional<SupplierSearchIndex::Filter> indexFilter() const;
+    // An advanced search as the memory copies state it, when they hold every column it tests.
+    std::optional<SupplierSearch::Held> heldSearch() const;
 };

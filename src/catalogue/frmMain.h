@@ -64,7 +64,7 @@ public:
     void changeModeToSenior();
     void resetSearch();
     // Shows the suppliers that meet the advanced search's conditions.
-    void showSearchResult(const SqlQuery& conditions);
+    void showSearchResult(const SupplierSearch& conditions);
     // Reads the current page again after the supplier editor stored a change,
     // keeping the highlighted row where the page still has it.
     void showListKeepingRow();

@@ -11,10 +11,12 @@
 #include "ListPaging.h"
 #include "ListSearchBar.h"
 #include "ListView.h"
+#include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierListModel.h"
 #include "SupplierListQuery.h"
 #include "SupplierListView.h"
+#include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 #include "frmSelCol.h"
@@ -51,12 +53,17 @@ void frmMain::showList(qint64& thePage) {
         lstView->rows()->clearRows();
         setEnabled(false);
 
-        // The rows to show: from the memory index when it can answer, else by query.
+        // The rows to show: from the memory copies when they can answer, else by query.
         std::shared_ptr<const std::vector<qint64>> matching;
-        if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter())
+        if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
             matching = SupplierSearchIndex::shared().matchingIds(*held);
-        else
+        } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
+            if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
+                    *search, *dbConn, SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
+                matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
+        } else {
             SupplierSearchIndex::shared().prepare();
+        }
         const qint64 total = matching ? qint64(matching->size()) : SupplierListQuery::count(*dbConn, query);
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);

@@ -125,7 +125,7 @@ void frmMain::enableSupplierMenu() {
         enableCommand(name, hasRows);
 }
 
-void frmMain::showSearchResult(const SqlQuery& conditions) {
+void frmMain::showSearchResult(const SupplierSearch& conditions) {
     SQL = SupplierListFilter::Scope::ofAdvancedSearch(conditions);
     changeModeToSenior();
     showListAt(1);

@@ -380,7 +380,7 @@ void frmMainSearch::cmdOk_Click() {
         for (int i = 1; i <= 6; ++i)
             cleanBox(txtU[size_t(i)]);
 
-        emit searchChosen(conditions().query());
+        emit searchChosen(conditions());
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
     }

@@ -32,7 +32,7 @@ public:
 
 signals:
     // OK: the list is to show the suppliers that meet these conditions.
-    void searchChosen(const SqlQuery& conditions);
+    void searchChosen(const SupplierSearch& conditions);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

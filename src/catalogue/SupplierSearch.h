@@ -1,12 +1,16 @@
 #pragma once
 
 #include "SqlQuery.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 
 #include <QDate>
 #include <array>
 #include <optional>
+#include <vector>
 
-// The conditions of the advanced supplier search and the query they make.
+// The conditions of the advanced supplier search, and the query and the memory
+// copies' tests they make, side by side so that the two cannot drift apart.
 // A condition that is empty, 0 or unset is left out; everything else is
 // combined with AND in a fixed order, each value bound.
 struct SupplierSearch {
@@ -30,6 +34,23 @@ struct SupplierSearch {
     QString memo;
 
     SqlQuery query() const;
+
+    // The same conditions as the memory copies test them: the state and the name
+    // for the list's copy, the others for the draw's.
+    struct Held {
+        SupplierSearchIndex::Filter list;
+        std::vector<SupplierDrawIndex::Test> draw;
+    };
+    // Nothing when a condition tests a column no copy holds (the founding date).
+    std::optional<Held> held() const;
+
+    // The IDs the query finds, in ascending order, answered by the memory copies;
+    // nothing when they cannot answer now (the database is asked then).
+    static std::optional<std::vector<qint64>> heldIds(const Held& held, Database& db,
+                                                      SupplierSearchIndex& list, SupplierDrawIndex& draw);
+
+private:
+    void build(SqlQuery& query, Held& held, bool& memoryAnswers) const;
 };
 
 // The number at the start of a typed text, blanks inside skipped; 0 when the

@@ -1,0 +1,170 @@
+#include "AppState.h"
+#include "DataFileKey.h"
+#include "Database.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearch.h"
+#include "SupplierSearchIndex.h"
+#include "TestDataFile.h"
+
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using SearchSetter = std::function<void(SupplierSearch&)>;
+Q_DECLARE_METATYPE(SearchSetter)
+
+// The advanced supplier search answered by the memory copies must find the
+// rows its query finds, in the same order, or leave the question to the database.
+class tst_AdvancedSearchHeld : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDataFile> m_data;
+    std::unique_ptr<SupplierSearchIndex> m_list;
+    std::unique_ptr<SupplierDrawIndex> m_draw;
+
+    // Mixed states, classes, regions, capitals and texts: ASCII in both cases,
+    // Chinese, non-ASCII letters that LIKE compares exactly, and the wildcards.
+    static void addSuppliers() {
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        dbConn->execute(QStringLiteral(
+            "INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, Province, City, Star, Money, "
+            "moneyType, copProperty, U1, U6, Pro1, Pro6, Introduce, Bound, Memo, foundDate) VALUES "
+            "(1, '华信电子科技有限公司', 1, 1, 2, 11, 3, 3, 100, 1, '民营企业', 'ISO_9001', '', 1, 0, "
+            "'专业电子科技', '电子科技产品的销售', '50%合格', '2020-05-31 00:00:00'),"
+            "(2, 'ALPHA Office Supply', 0, 1, 0, 11, 0, 0, 50, 1, '外资企业', 'iso-9001', 'x', 0, 2, "
+            "'', 'Office SUPPLIES', '', NULL),"
+            "(3, 'alpha文具', 1, 2, 5, 1, 0, 5, 5000, 2, '民营', '', '', 2, 2, 'Ärger', '办公用品', "
+            "'a_b', NULL),"
+            "(4, '晨光文具', 1, 1, 2, 11, 3, 3, 12.5, 1, '股份有限公司', 'ISOX9001', '', 1, 0, '', "
+            "'电子科技与文具', '\\\\', NULL),"
+            "(5, '不良供应商', 0, 2, 0, 0, 0, 1, 0, 0, '', '', '', 0, 0, 'ärger', '', '100%', NULL),"
+            "(6, 'Beta电子', 1, 3, 0, 31, 7, 2, 100, 2, '民营企业', '', 'Y', 0, 1, '', 'ELECTRONICS', "
+            "'', NULL)"));
+    }
+
+private slots:
+    void init() {
+        m_data = std::make_unique<TestDataFile>();
+        QVERIFY(m_data->isValid());
+        addSuppliers();
+        m_list = std::make_unique<SupplierSearchIndex>([] { return dbConn.get(); });
+        m_draw = std::make_unique<SupplierDrawIndex>([] { return dbConn.get(); });
+        QVERIFY(m_list->waitUntilReady());
+        m_draw->prepare();
+        QVERIFY(m_draw->waitUntilReady());
+    }
+    void cleanup() {
+        m_draw.reset();
+        m_list.reset();
+        m_data.reset();
+    }
+
+    void findsWhatTheQueryFinds_data() {
+        QTest::addColumn<SearchSetter>("set");
+        QTest::addColumn<int>("found"); // guards against a table whose cases find nothing
+        QTest::newRow("nothing set") << SearchSetter([](SupplierSearch&) {}) << 6;
+        QTest::newRow("name, ASCII without case")
+            << SearchSetter([](SupplierSearch& s) { s.name = "ALPHA"; }) << 2;
+        QTest::newRow("name, Chinese") << SearchSetter([](SupplierSearch& s) { s.name = "电子"; }) << 2;
+        QTest::newRow("normal state") << SearchSetter([](SupplierSearch& s) { s.state = 1; }) << 4;
+        QTest::newRow("paused with a name") << SearchSetter([](SupplierSearch& s) {
+            s.state = 2;
+            s.name = "a";
+        }) << 1;
+        QTest::newRow("star, class, small class") << SearchSetter([](SupplierSearch& s) {
+            s.star = 3;
+            s.bigClass = 1;
+            s.smallClass = 2;
+        }) << 2;
+        QTest::newRow("province and city") << SearchSetter([](SupplierSearch& s) {
+            s.province = 11;
+            s.city = 3;
+        }) << 2;
+        QTest::newRow("capital from, its currency") << SearchSetter([](SupplierSearch& s) {
+            s.moneyFrom = 100;
+            s.moneyType = 1;
+        }) << 1;
+        QTest::newRow("capital range in another currency") << SearchSetter([](SupplierSearch& s) {
+            s.moneyFrom = 50;
+            s.moneyTo = 5000;
+            s.moneyType = 2;
+        }) << 2;
+        QTest::newRow("capital up to, currency none")
+            << SearchSetter([](SupplierSearch& s) { s.moneyTo = 0; }) << 1;
+        QTest::newRow("company nature")
+            << SearchSetter([](SupplierSearch& s) { s.copProperty = "民营"; }) << 3;
+        QTest::newRow("custom text, underscore literal")
+            << SearchSetter([](SupplierSearch& s) { s.u[0] = "ISO_9001"; }) << 1;
+        QTest::newRow("custom text, ASCII without case")
+            << SearchSetter([](SupplierSearch& s) { s.u[0] = "ISO"; }) << 3;
+        QTest::newRow("last custom text") << SearchSetter([](SupplierSearch& s) { s.u[5] = "y"; }) << 1;
+        QTest::newRow("properties") << SearchSetter([](SupplierSearch& s) {
+            s.pro[0] = 1;
+            s.pro[5] = 0;
+        }) << 2;
+        QTest::newRow("last property") << SearchSetter([](SupplierSearch& s) { s.pro[5] = 2; }) << 2;
+        QTest::newRow("profile, non-ASCII case kept")
+            << SearchSetter([](SupplierSearch& s) { s.introduce = "ärger"; }) << 1;
+        QTest::newRow("scope contains 电子科技")
+            << SearchSetter([](SupplierSearch& s) { s.bound = "电子科技"; }) << 2;
+        QTest::newRow("scope, ASCII without case")
+            << SearchSetter([](SupplierSearch& s) { s.bound = "supplies"; }) << 1;
+        QTest::newRow("memo, percent literal") << SearchSetter([](SupplierSearch& s) { s.memo = "%"; }) << 2;
+        QTest::newRow("memo, backslash literal")
+            << SearchSetter([](SupplierSearch& s) { s.memo = "\\"; }) << 1;
+        QTest::newRow("name with scope and state") << SearchSetter([](SupplierSearch& s) {
+            s.name = "电子";
+            s.bound = "电子";
+            s.state = 1;
+        }) << 1;
+        QTest::newRow("nothing found") << SearchSetter([](SupplierSearch& s) {
+            s.name = "alpha";
+            s.bound = "电子科技";
+        }) << 0;
+    }
+    void findsWhatTheQueryFinds() {
+        QFETCH(SearchSetter, set);
+        QFETCH(int, found);
+        SupplierSearch search;
+        set(search);
+
+        std::vector<qint64> queried;
+        const SqlQuery query = search.query();
+        dbConn->forEachRowView(QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
+                                   QStringLiteral(" ORDER BY ID ASC"),
+                               query.params, [&queried](const RowView& row) {
+                                   queried.push_back(row.integer(0));
+                                   return true;
+                               });
+        QCOMPARE(int(queried.size()), found);
+
+        const std::optional<SupplierSearch::Held> held = search.held();
+        QVERIFY(held);
+        const std::optional<std::vector<qint64>> ids =
+            SupplierSearch::heldIds(*held, *dbConn, *m_list, *m_draw);
+        QVERIFY(ids);
+        QCOMPARE(*ids, queried);
+    }
+
+    void leavesWhatNoCopyHoldsToTheDatabase() {
+        SupplierSearch founded;
+        founded.bound = QStringLiteral("电子");
+        founded.foundFrom = QDate(2020, 1, 1);
+        QVERIFY(!founded.held());
+
+        // A word that LIKE would end at a zero byte.
+        SupplierSearch zero;
+        zero.memo = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QVERIFY(!SupplierSearch::heldIds(*zero.held(), *dbConn, *m_list, *m_draw));
+
+        // Another connection than the one the copies follow.
+        Database other;
+        other.open(m_data->dataFile(), DataFileKey::builtIn());
+        SupplierSearch scope;
+        scope.bound = QStringLiteral("电子");
+        QVERIFY(!SupplierSearch::heldIds(*scope.held(), other, *m_list, *m_draw));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AdvancedSearchHeld)
+#include "tst_advancedsearchheld.moc"
