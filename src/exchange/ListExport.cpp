@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr size_t kBatchRows = 500;
-
 std::unique_ptr<ExportRowWriter> rowWriterFor(Database& db, const QString& action) {
     if (action == u"Supplier")
         return std::make_unique<SupplierRowWriter>(db);
@@ -69,50 +67,21 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     Worksheet& sheet = workbook.worksheet(action);
     std::unique_ptr<ExportRowWriter> writer = rowWriterFor(db, action);
 
+    const RecordSet records = db.query(source.sql, source.values);
     Result result;
-    result.total = db.query(QStringLiteral("SELECT count(*) AS n FROM (") + source.sql + u')', source.values)
-                       .integer(0, QStringLiteral("n"));
+    result.total = records.rowCount();
     writer->writeHeader(sheet);
 
-    // The rows go to the sheet a batch at a time as they are read, so that the
-    // query's result is never held whole beside the sheet.
     int row = writer->firstRow();
-    QStringList columns;
-    std::vector<QVariantList> batch;
-    const auto writeBatch = [&] {
-        const RecordSet records(columns, std::move(batch));
-        batch.clear();
-        for (qint64 index = 0; index < records.rowCount(); ++index) {
-            if (!progress(result.written, result.total)) {
-                result.stopped = true;
-                return;
-            }
-            writer->writeRow(sheet, row, result.written + 1, records, index);
-            ++row;
-            ++result.written;
+    for (qint64 index = 0; index < result.total; ++index) {
+        if (!progress(result.written, result.total)) {
+            result.stopped = true;
+            break;
         }
-    };
-    // Rows another program added after the count are left out, as the count was shown.
-    qint64 read = 0;
-    db.forEachRowView(source.sql, source.values, [&](const RowView& view) {
-        if (read == result.total)
-            return false;
-        ++read;
-        if (columns.isEmpty()) {
-            for (int column = 0; column < view.columnCount(); ++column)
-                columns << view.columnName(column);
-        }
-        QVariantList values;
-        values.reserve(view.columnCount());
-        for (int column = 0; column < view.columnCount(); ++column)
-            values << view.value(column);
-        batch.push_back(std::move(values));
-        if (batch.size() == kBatchRows)
-            writeBatch();
-        return !result.stopped;
-    });
-    if (!result.stopped && !batch.empty())
-        writeBatch();
+        writer->writeRow(sheet, row, index + 1, records, index);
+        ++row;
+        ++result.written;
+    }
     if (result.stopped) {
         sheet.setText(row, 1, stoppedText(result.written, result.total));
         sheet.setBold(row, 1, true);
