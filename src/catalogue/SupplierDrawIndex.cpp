@@ -347,7 +347,8 @@ void SupplierDrawIndex::prepare() {
     m_held.prepare();
 }
 
-std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db, const std::vector<Test>& tests) {
+std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
+                                                                 const std::vector<Test>& tests) {
     return select(db, tests, true);
 }
 
