@@ -30,6 +30,10 @@ const char* const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静",
 void reopenAsAtStart(const BenchDataFile& file) {
     dbConn->close();
     dbConn->open(file.path(), DataFileKey::builtIn());
+    resetMemoryToIdle();
+}
+
+void resetMemoryToIdle() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

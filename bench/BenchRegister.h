@@ -21,6 +21,8 @@ private:
 // memory indexes load from the file), freed memory handed back and the peak
 // memory counted afresh.
 void reopenAsAtStart(const BenchDataFile& file);
+// Hands freed memory back to the system and counts the peak resident memory afresh from now.
+void resetMemoryToIdle();
 
 // The register sizes named on the command line (`arguments` without the
 // program's name); 10,000, 100,000 and 1,000,000 when none is named.

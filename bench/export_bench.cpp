@@ -20,9 +20,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -39,12 +36,7 @@ double statusMegabytes(const char* field) {
 
 // The resident memory after handing freed memory back, with the peak counted afresh from it.
 double idleMegabytes() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile peak(QStringLiteral("/proc/self/clear_refs"));
-    if (peak.open(QIODevice::WriteOnly))
-        peak.write("5");
+    resetMemoryToIdle();
     return statusMegabytes("VmRSS:");
 }
 
