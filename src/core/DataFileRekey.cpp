@@ -2,8 +2,8 @@
 
 #include "AppError.h"
 #include "AtomicFile.h"
-#include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFilePaths.h"
 #include "Database.h"
 
 #include <QCoreApplication>

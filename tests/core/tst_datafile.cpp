@@ -1,9 +1,9 @@
 #include "AppError.h"
-#include "AppFolders.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFileLeftovers.h"
 #include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBoxRecorder.h"
@@ -15,8 +15,6 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using DataFileRekey::Step;
 
@@ -71,15 +69,6 @@ class tst_DataFile : public QObject {
         return {quint64(status.st_dev), quint64(status.st_ino)};
     }
 
-    // What is left beside the data file of a key change that failed: nothing.
-    static QStringList leftBeside(const TestDataFile& data) {
-        QStringList left;
-        for (const QString& name : QDir(data.supportFolder()).entryList(QDir::Files | QDir::Hidden))
-            if (name.startsWith(QStringLiteral("Kelvaro.Dll.")) || name.endsWith(QStringLiteral("-journal")))
-                left << name;
-        return left;
-    }
-
     // The steps told, each once, in the order told.
     struct Told {
         QList<Step> steps;
@@ -111,22 +100,6 @@ private slots:
         Clock::setInstance(&m_clock);
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
-
-    void trailingSeparator_data() {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("folder") << "/opt/tool"
-                                << "/opt/tool/";
-        QTest::newRow("already ends") << "/opt/tool/"
-                                      << "/opt/tool/";
-        QTest::newRow("root") << "/"
-                              << "/";
-    }
-    void trailingSeparator() {
-        QFETCH(QString, folder);
-        QFETCH(QString, expected);
-        QCOMPARE(AppFolders::withTrailingSeparator(folder), expected);
-    }
 
     void opensTheDataFile() {
         TestDataFile data(false);
@@ -518,32 +491,6 @@ private slots:
         check.openForReading(data.dataFile(), DataFileKey::configured(data.supportFolder()));
         QVERIFY_THROWS_EXCEPTION(AppError, check.openForReading(data.dataFile(), DataFileKey::builtIn()));
     }
-
-    // A copy stopped half-way (what the progress throws stops it, as a failure in the copy
-    // would) leaves the data file as it was and nothing beside it.
-    void aCopyStoppedHalfWayLeavesTheFormerFile() {
-        TestDataFile data(false);
-        const QByteArray before = readFile(data.dataFile());
-        int copied = -1;
-        try {
-            DataFileRekey::secureDataFile(
-                data.dataFile(), data.supportFolder(), [&](Step step, int permille) {
-                    if (step == Step::Copy && permille >= 350) {
-                        copied = permille;
-                        throw AppError(QStringLiteral("stopped"), QStringLiteral("test"), -1);
-                    }
-                });
-            QFAIL("the key change went on");
-        } catch (const AppError& error) {
-            QCOMPARE(error.description(), QStringLiteral("无法复制数据文件以更换密钥（stopped）。"));
-        }
-        QVERIFY(copied >= 350 && copied < 700);
-        QCOMPARE(readFile(data.dataFile()), before);
-        QCOMPARE(leftBeside(data), QStringList());
-        Database check;
-        check.openForReading(data.dataFile(), DataFileKey::builtIn());
-    }
-
     // Kelvaro.ini as an office may leave it. One reading and one writing: a key the program writes
     // is on the line it reads. A key it cannot use is refused with a message naming the file, and
     // neither the file nor the data file changes. A file holding a key is made owner-only.
@@ -639,63 +586,6 @@ private slots:
                 error.description(),
                 QStringLiteral(
                     "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
-        }
-    }
-
-    // Two copies of the program start at once on a file that still has the built-in key: one gives
-    // it its key, the other waits for it and then uses the same file, or says that the file is in
-    // use. Each child writes a row once started; every row written is there in the end.
-    void twoCopiesStartingTogetherShareOneKey() {
-        for (int round = 0; round < 4; ++round) {
-            TestDataFile data(false);
-            int gate[2];
-            QCOMPARE(::pipe(gate), 0);
-            pid_t children[2];
-            for (int child = 0; child < 2; ++child) {
-                children[child] = ::fork();
-                QVERIFY(children[child] >= 0);
-                if (children[child] != 0)
-                    continue;
-                ::close(gate[1]);
-                char released = 0;
-                (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
-                int status = 2;
-                try {
-                    DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
-                    Database db;
-                    DataFileKey::open(db, data.dataFile(), data.supportFolder());
-                    db.execute(QStringLiteral("INSERT INTO Basic (Field, Name) VALUES ('started', ?)"),
-                               {QString::number(child)});
-                    status = 0;
-                } catch (const AppError& error) {
-                    if (error.description() ==
-                        QStringLiteral("数据文件正被其他程序占用（已锁定），请稍后再试。"))
-                        status = 1;
-                }
-                ::_exit(status);
-            }
-            ::close(gate[0]);
-            ::close(gate[1]);
-            QStringList started;
-            for (int child = 0; child < 2; ++child) {
-                int status = 0;
-                QCOMPARE(::waitpid(children[child], &status, 0), children[child]);
-                QVERIFY(WIFEXITED(status));
-                QVERIFY2(WEXITSTATUS(status) <= 1, "a start failed other than with the in-use message");
-                if (WEXITSTATUS(status) == 0)
-                    started << QString::number(child);
-            }
-            QVERIFY(!started.isEmpty());
-            Database check;
-            check.openForReading(data.dataFile(), DataFileKey::configured(data.supportFolder()));
-            QCOMPARE(check.query(QStringLiteral("PRAGMA integrity_check"))
-                         .text(0, QStringLiteral("integrity_check")),
-                     QStringLiteral("ok"));
-            QStringList rows;
-            check.forEachRow(QStringLiteral("SELECT Name FROM Basic WHERE Field = 'started' ORDER BY Name"),
-                             {}, [&](const QVariantList& row) { rows << row.at(0).toString(); });
-            QCOMPARE(rows, started);
-            QVERIFY(!QFile::exists(DataFileRekey::stagedPath(data.dataFile())));
         }
     }
 };

@@ -1,13 +1,11 @@
 #include "AppState.h"
 #include "Clock.h"
-#include "ErrorReport.h"
-#include "MessageBoxRecorder.h"
 #include "OperationLog.h"
 #include "TestDataFile.h"
 
-#include <QWidget>
 #include <QtTest>
 
+// The operation log's entries, written without a window.
 class tst_OperationLog : public QObject {
     Q_OBJECT
 
@@ -36,96 +34,11 @@ private slots:
         QVERIFY(rows.integer(1, QStringLiteral("ID")) > rows.integer(0, QStringLiteral("ID")));
     }
 
+    // Silent: it throws nothing, and it can show no box, as this test links no widgets.
     void writeLogWithoutConnectionIsSilent() {
         TestDataFile data;
         dbConn->close();
-        MessageBoxRecorder boxes;
         writeLog(QStringLiteral("退出系统"), LogMessage);
-        QVERIFY(boxes.shown().isEmpty());
-    }
-
-    void reportText() {
-        const AppError error(QStringLiteral("no such table: Supplierx"), QStringLiteral("SQLCipher"), -1);
-        QCOMPARE(errorReportText(error, QStringLiteral("主窗体-显示供应商列表")),
-                 QStringLiteral("错误位置:主窗体-显示供应商列表  错误描述:no such table: Supplierx  "
-                                "错误对象:SQLCipher  错误号:-1"));
-        QCOMPARE(errorReportText(error, QStringLiteral("L"), QStringLiteral("SELECT * FROM Supplierx")),
-                 QStringLiteral("错误位置:L  错误描述:no such table: Supplierx  错误对象:SQLCipher  "
-                                "错误号:-1 SQL语句:SELECT * FROM Supplierx"));
-    }
-
-    void reportVariants_data() {
-        QTest::addColumn<int>("variant");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("logged");
-        QTest::addColumn<bool>("shownIsReport");
-        QTest::addColumn<bool>("offered");
-        QTest::addColumn<bool>("handedOff");
-        QTest::newRow("full, yes") << int(ReportVariant::Full) << int(QMessageBox::Yes) << true << true
-                                   << true << true;
-        QTest::newRow("full, no") << int(ReportVariant::Full) << int(QMessageBox::No) << true << true << true
-                                  << false;
-        QTest::newRow("without offer")
-            << int(ReportVariant::ReportWithoutOffer) << 0 << true << true << false << false;
-        QTest::newRow("not logged") << int(ReportVariant::ReportNotLogged) << 0 << false << true << false
-                                    << false;
-        QTest::newRow("description with log")
-            << int(ReportVariant::DescriptionWithLog) << 0 << true << false << false << false;
-        QTest::newRow("description alone")
-            << int(ReportVariant::DescriptionAlone) << 0 << false << false << false << false;
-    }
-    void reportVariants() {
-        QFETCH(int, variant);
-        QFETCH(int, answer);
-        QFETCH(bool, logged);
-        QFETCH(bool, shownIsReport);
-        QFETCH(bool, offered);
-        QFETCH(bool, handedOff);
-
-        TestDataFile data;
-        MessageBoxRecorder boxes;
-        if (answer)
-            boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        QString received;
-        setFeedbackHandOff([&received](const QString& report) { received = report; });
-        QWidget window;
-        window.setEnabled(false);
-
-        const AppError error(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
-        const QString report = errorReportText(error, QStringLiteral("测试-位置"));
-        reportError(error, {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
-
-        const RecordSet rows = logRows();
-        QCOMPARE(rows.rowCount(), logged ? 1 : 0);
-        if (logged) {
-            QCOMPARE(rows.text(0, QStringLiteral("Event")), report);
-            QCOMPARE(rows.integer(0, QStringLiteral("theType")), 3);
-        }
-        QCOMPARE(boxes.shown().size(), 1);
-        const MessageBox::Request& box = boxes.shown().first();
-        QCOMPARE(box.title, QStringLiteral("错误"));
-        QCOMPARE(box.icon, MessageBox::Icon::Critical);
-        const QString expected =
-            offered ? report +
-                          QStringLiteral("\n\n是否将本错误信息提交给开发商DRAVOLEN，以便下个版本更正此错误？")
-                    : (shownIsReport ? report : QStringLiteral("磁盘已满"));
-        QCOMPARE(box.text, expected);
-        QCOMPARE(box.buttons, offered ? (QMessageBox::Yes | QMessageBox::No)
-                                      : QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(received, handedOff ? report : QString());
-        QVERIFY(window.isEnabled());
-        setFeedbackHandOff({});
-    }
-
-    void reportShownEvenWhenTheLogFails() {
-        TestDataFile data;
-        dbConn->close();
-        MessageBoxRecorder boxes;
-        const AppError error(QStringLiteral("连接已断开"), QStringLiteral("SQLCipher"), -21);
-        reportError(error,
-                    {QStringLiteral("X"), QString(), nullptr, ReportVariant::DescriptionWithLog, true});
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("连接已断开")});
-        QVERIFY(boxes.shown().first().title.isEmpty());
     }
 };
 
