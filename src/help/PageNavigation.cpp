@@ -1,16 +1,16 @@
 #include "PageNavigation.h"
 
-#include "WebPageOpener.h"
+#include "WebAddresses.h"
 
 namespace PageNavigation {
 
 Verdict judge(const QUrl& address, Request request, bool mainFrame, bool byUser) {
-    const bool web = WebPageOpener::isWebAddress(address);
+    const bool web = WebAddresses::isWebAddress(address);
     // A window the page asks for is never opened here: what the user asked for
     // goes to the desktop's browser, and a script's pop-up nowhere.
     if (request == Request::NewWindow)
         return byUser && web ? Verdict::OpenElsewhere : Verdict::Refuse;
-    if (WebPageOpener::isMakerAddress(address))
+    if (WebAddresses::isMakerAddress(address))
         return Verdict::Stay;
     // Frames from elsewhere are not loaded, and a link in a frame does not take the
     // whole window away.

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "ProgramSettings.h"
+#include "WebAddresses.h"
 
 namespace WebPageOpener {
 
@@ -23,25 +24,14 @@ void installBrowserWindows(Opener opener, bool runningAsRoot) {
 }
 
 void open(Page page, const QUrl& address, QWidget* owner, Showing showing) {
-    if (installed() && isMakerAddress(address))
+    if (installed() && WebAddresses::isMakerAddress(address))
         installed()(page, address, owner, showing);
     else
         openElsewhere(address);
 }
 
-bool isWebAddress(const QUrl& address) {
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
-}
-
-bool isMakerAddress(const QUrl& address) {
-    const QString makerHost = QUrl(ProgramSettings::webHost()).host();
-    return isWebAddress(address) && address.userInfo().isEmpty() &&
-           address.host().compare(makerHost, Qt::CaseInsensitive) == 0;
-}
-
 void openElsewhere(const QUrl& address) {
-    if (isWebAddress(address))
+    if (WebAddresses::isWebAddress(address))
         Desktop::instance().openUrl(address);
 }
 

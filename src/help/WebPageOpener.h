@@ -28,11 +28,6 @@ void installBrowserWindows(Opener opener, bool runningAsRoot);
 // and only when it is an http or https address.
 void open(Page page, const QUrl& address, QWidget* owner, Showing showing);
 
-// An http or https address with a host: the only kind the desktop's browser is handed.
-bool isWebAddress(const QUrl& address);
-// An http or https address on the maker's host (from the settings): the only
-// pages the program's own browser windows show.
-bool isMakerAddress(const QUrl& address);
 // Hands a web address the browser windows do not show to the desktop's browser;
 // anything that is not an http or https address is dropped.
 void openElsewhere(const QUrl& address);
