@@ -4,12 +4,12 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "ExportWindows.h"
+#include "ExportWorkbooks.h"
 #include "ListExport.h"
 #include "LogExport.h"
 #include "MessageBoxRecorder.h"
 #include "ProjectExport.h"
 #include "RecordingDesktop.h"
-#include "SupplierListFilter.h"
 #include "TestDataFile.h"
 #include "Workbook.h"
 #include "frmOutData.h"
@@ -33,39 +33,6 @@ QPushButton* cmdOK(const QObject* window) {
 
 } // namespace
 
-namespace {
-
-const QColor kGrey(0x80, 0x80, 0x80);
-
-// "B3=text" a text cell, "E3#5" a number cell, "C3=" an empty cell, "B3~" grey font.
-void checkCells(const Worksheet& sheet, const QStringList& cells) {
-    for (const QString& expected : cells) {
-        const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("[=#~]")));
-        int row = 0;
-        int column = 0;
-        QVERIFY2(CellRange::parseCell(QStringView(expected).left(at), &row, &column), qPrintable(expected));
-        const QChar kind = expected.at(at);
-        const QString value = expected.mid(at + 1);
-        if (kind == u'~') {
-            QVERIFY2(sheet.format(row, column).fontColor == kGrey, qPrintable(expected));
-        } else if (kind == u'#') {
-            QVERIFY2(!sheet.isText(row, column), qPrintable(expected));
-            QCOMPARE(sheet.text(row, column), value);
-        } else if (value.isEmpty()) {
-            QVERIFY2(!sheet.value(row, column).isValid(), qPrintable(expected));
-        } else {
-            QVERIFY2(sheet.isText(row, column), qPrintable(expected));
-            QCOMPARE(sheet.text(row, column), value);
-        }
-    }
-}
-
-bool alwaysGoOn(qint64, qint64) {
-    return true;
-}
-
-} // namespace
-
 class tst_Export : public QObject {
     Q_OBJECT
 
@@ -75,24 +42,6 @@ class tst_Export : public QObject {
     std::unique_ptr<MessageBoxRecorder> m_boxes;
 
     Workbook saved(const QString& action) { return Workbook::open(ListExport::outputPath(action)); }
-
-    // Two active suppliers and a paused one with its ids pointing nowhere.
-    static void addSuppliers() {
-        dbConn->executeScript(QStringLiteral(
-            "INSERT INTO BigClass (ID, Name) VALUES (901, '办公用品');"
-            "INSERT INTO SmallClass (ID, Name, bigClass) VALUES (901, '文具', 901);"
-            "INSERT INTO Province (ID, Name, Sort) VALUES (901, '江苏', 1);"
-            "INSERT INTO City (ID, Name, Province, Sort) VALUES (901, '南京', 901, 1);"
-            "INSERT INTO Pro1 (ID, Name) VALUES (901, '一般纳税人');"
-            "UPDATE publicSet SET SupplierU1Name = '主营', SupplierU6Name = '', Pro1Name = '纳税类型';"
-            "INSERT INTO Supplier (ID, Name, Code, Enabled, bigClass, smallClass, Star, Province, City, "
-            "foundDate,"
-            " Money, moneyType, taxNo, bankAccount, U1, Pro1, Introduce, selNum, absentNum) VALUES"
-            " (7, '华信纸业', '007', 1, 901, 901, 3, 901, 901, '2001-02-03', 500, 1, '320100123456789',"
-            "  '6222020200112233445', '=SUM(A1)', 901, '  简介  ', 4, 2),"
-            " (5, '晨光文具', '', 0, 9, 0, 0, 0, 0, NULL, 12.5, 99, '', '', '', 0, '', 0, 0),"
-            " (9, '得力文具', 'D-9', 1, 901, 0, 5, 901, 0, '', 0, 2, '', '', '', 0, '', 1, 0);"));
-    }
 
 private slots:
     void initTestCase() { registerExportWindows(); }
@@ -104,12 +53,7 @@ private slots:
         tempPath = m_temp->path() + QStringLiteral("/");
         m_desktop = std::make_unique<RecordingDesktop>();
         m_boxes = std::make_unique<MessageBoxRecorder>();
-        QVERIFY(QDir().mkpath(m_data->supportFolder() + QStringLiteral("MOD")));
-        for (const char* name : {"Supplier", "Project", "Log"}) {
-            const QString file = QStringLiteral("MOD/%1.xltx").arg(QLatin1String(name));
-            QVERIFY(QFile::copy(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/") + file,
-                                m_data->supportFolder() + file));
-        }
+        copyExportTemplates(*m_data);
     }
 
     void cleanup() {
@@ -118,111 +62,6 @@ private slots:
         m_data.reset();
         m_temp.reset();
         tempPath.clear();
-    }
-
-    // Oldest supplier first; ids as names, text stays text, numbers are numbers, paused rows grey.
-    void supplierCells() {
-        addSuppliers();
-        const ListExport::Result result =
-            ListExport::run(*dbConn, QStringLiteral("Supplier"), ExportSource::ofSuppliers({}), alwaysGoOn);
-        QCOMPARE(result.written, 3);
-        QVERIFY(!result.stopped);
-        Workbook workbook = saved(QStringLiteral("Supplier"));
-        const Worksheet& sheet = workbook.worksheet(QStringLiteral("Supplier"));
-        checkCells(sheet,
-                   {
-                       // header labels from the settings; an empty label leaves its cell empty
-                       "AI1=主营",
-                       "AN1=",
-                       "AO1=纳税类型",
-                       "B1=供应商名称",
-                       // the paused supplier 5 comes first: looked-up ids that name nothing stay empty
-                       "A3#1",
-                       "B3=晨光文具",
-                       "C3=",
-                       "D3=",
-                       "E3#5",
-                       "F3=",
-                       "I3=暂停状态",
-                       "J3=",
-                       "M3=",
-                       "P3#12.5",
-                       "Q3=",
-                       "AO3=",
-                       // grey everywhere but the missing date and the property id 0
-                       "A3~",
-                       "B3~",
-                       "C3~",
-                       "I3~",
-                       "J3~",
-                       "Q3~",
-                       "AW3~",
-                       // supplier 7: names, stars, code with leading zeros, long digits, "=" kept as text
-                       "A4#2",
-                       "C4=办公用品",
-                       "D4=文具",
-                       "E4#7",
-                       "F4=007",
-                       "G4#4",
-                       "H4#2",
-                       "I4=正常状态",
-                       "J4=★★★",
-                       "K4=江苏",
-                       "L4=南京",
-                       "M4=2001-02-03",
-                       "P4#500",
-                       "Q4=万 人民币",
-                       "R4=320100123456789",
-                       "T4=6222020200112233445",
-                       "AI4==SUM(A1)",
-                       "AO4=一般纳税人",
-                       "AU4=简介",
-                       // supplier 9: an empty founding date writes nothing, five stars
-                       "E5#9",
-                       "J5=★★★★★",
-                       "M5=",
-                       "Q5=万 美元",
-                       "A6=",
-                   });
-        QVERIFY(!sheet.format(4, 2).fontColor.isValid());
-        QVERIFY(!sheet.format(3, 13).fontColor.isValid());
-        QVERIFY(!sheet.format(3, 41).fontColor.isValid());
-    }
-
-    // The list's filter chooses the rows: its status filter and quick-search word, oldest first.
-    void supplierFilterChoosesTheRows_data() {
-        QTest::addColumn<int>("listMode");
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QStringList>("names");
-        QTest::newRow("all") << int(SupplierListFilter::AllSuppliers) << QString()
-                             << QStringList{"晨光文具", "华信纸业", "得力文具"};
-        QTest::newRow("enabled") << int(SupplierListFilter::EnabledOnly) << QString()
-                                 << QStringList{"华信纸业", "得力文具"};
-        QTest::newRow("paused") << int(SupplierListFilter::PausedOnly) << QString()
-                                << QStringList{"晨光文具"};
-        QTest::newRow("word") << int(SupplierListFilter::AllSuppliers) << QStringLiteral("文具")
-                              << QStringList{"晨光文具", "得力文具"};
-        QTest::newRow("wildcard is a letter")
-            << int(SupplierListFilter::AllSuppliers) << QStringLiteral("%") << QStringList{};
-    }
-    void supplierFilterChoosesTheRows() {
-        QFETCH(int, listMode);
-        QFETCH(QString, word);
-        QFETCH(QStringList, names);
-        addSuppliers();
-        SupplierListFilter filter;
-        filter.listMode = listMode;
-        filter.field = QStringLiteral("Name");
-        filter.word = word;
-        const ListExport::Result result = ListExport::run(*dbConn, QStringLiteral("Supplier"),
-                                                          ExportSource::ofSuppliers(filter), alwaysGoOn);
-        QCOMPARE(result.total, names.size());
-        Workbook workbook = saved(QStringLiteral("Supplier"));
-        const Worksheet& sheet = workbook.worksheet(QStringLiteral("Supplier"));
-        QStringList written;
-        for (int row = 3; !sheet.text(row, 2).isEmpty(); ++row)
-            written << sheet.text(row, 2);
-        QCOMPARE(written, names);
     }
 
     void projectAndLogCells() {

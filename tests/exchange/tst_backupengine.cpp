@@ -1,0 +1,267 @@
+#include "AppError.h"
+#include "AppState.h"
+#include "AtomicFile.h"
+#include "BackupChecks.h"
+#include "BackupEngine.h"
+#include "BackupReadMe.h"
+#include "Clock.h"
+#include "DataFileKey.h"
+#include "Database.h"
+#include "TestDataFile.h"
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The copy of the data file and the read-me beside it, without a window. The engine
+// links no widgets, so it can show no box: what it has to say, it throws.
+class tst_BackupEngine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    FixedClock m_clock{QDateTime(QDate(2026, 5, 14), QTime(9, 30, 5))};
+
+private slots:
+    void initTestCase() {
+        qputenv("HOME", m_home.path().toUtf8());
+        Clock::setInstance(&m_clock);
+    }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+
+    void due_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("never backed up") << ""
+                                         << "7" << true;
+        QTest::newRow("interval passed") << "2026-05-07"
+                                         << "7" << true;
+        QTest::newRow("interval not passed") << "2026-05-08"
+                                             << "7" << false;
+        QTest::newRow("every day, backed up today") << "2026-05-14"
+                                                    << "1" << false;
+    }
+    void due() {
+        QFETCH(QString, from);
+        QFETCH(QString, days);
+        QFETCH(bool, due);
+        QCOMPARE(BackupEngine::isDue(from, days, QDate(2026, 5, 14)), due);
+    }
+
+    void backupStaysGoodWhenItsLogEntryWaitsOnALock() {
+        TestDataFile data;
+        Database other; // another copy of the program, busy with a change
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        other.beginTransaction();
+        waitBrieflyForLocks();
+        other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
+        const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
+        BackupEngine::copyDataFile(*dbConn, target, false); // throws when the backup is reported as failed
+        other.rollback();
+        QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
+        QVERIFY(dbConn->isOpen());
+        QFile::remove(target);
+    }
+
+    // A backup that fails at any step records nothing: no success entry, the date
+    // unmoved, the earlier backup of that name intact, nothing left beside it.
+    void failedStepRecordsNothing_data() {
+        QTest::addColumn<int>("step");
+        QTest::newRow("copy") << int(BackupEngine::Step::Copy);
+        QTest::newRow("verify") << int(BackupEngine::Step::Verify);
+        QTest::newRow("rename") << int(BackupEngine::Step::Rename);
+    }
+    void failedStepRecordsNothing() {
+        QFETCH(int, step);
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("上次.KVB"));
+        writeFile(target, "the earlier backup");
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '2026-01-01'"));
+        BackupEngine::failStepForTesting(BackupEngine::Step(step));
+        bool thrown = false;
+        try {
+            BackupEngine::copyDataFile(*dbConn, target, false);
+        } catch (const AppError&) {
+            thrown = true;
+        }
+        BackupEngine::failStepForTesting(std::nullopt);
+        QVERIFY(thrown);
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(readAll(target), QByteArray("the earlier backup"));
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB")}), QStringList());
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-01-01"));
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+
+        // The same backup without the fault replaces the earlier one.
+        const QByteArray copied = digest(data.dataFile());
+        BackupEngine::copyDataFile(*dbConn, target, false);
+        QCOMPARE(digest(target), copied);
+        QCOMPARE(mode(target), 0600);
+        QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 1);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB"), QStringLiteral("请先阅读.txt")}),
+                 QStringList());
+    }
+
+    void forbiddenTargets_data() {
+        QTest::addColumn<QString>("name"); // under the program folder
+        QTest::addColumn<bool>("forbidden");
+        QTest::newRow("data file") << "Support/Kelvaro.Dll" << true;
+        QTest::newRow("data file, other letter case") << "Support/kelvaro.dll" << true;
+        QTest::newRow("data file, roundabout path") << "Support/../Support/./Kelvaro.Dll" << true;
+        QTest::newRow("data file, through a linked folder") << "linked/Kelvaro.Dll" << true;
+        QTest::newRow("rollback journal") << "Support/Kelvaro.Dll-journal" << true;
+        QTest::newRow("write-ahead log") << "Support/Kelvaro.Dll-wal" << true;
+        QTest::newRow("shared memory") << "Support/Kelvaro.Dll-shm" << true;
+        QTest::newRow("replacement file") << "Support/Kelvaro_New.Dll" << true;
+        QTest::newRow("copy beside the data file") << "Support/Kelvaro.KVB" << false;
+        QTest::newRow("copy in the program folder") << "备份.KVB" << false;
+    }
+    void forbiddenTargets() {
+        QFETCH(QString, name);
+        QFETCH(bool, forbidden);
+        TestDataFile data;
+        QVERIFY(QFile::link(data.supportFolder(), data.programFolder() + QStringLiteral("linked")));
+        const QString target = data.programFolder() + name;
+        QCOMPARE(BackupEngine::isForbiddenTarget(target), forbidden);
+        if (!forbidden)
+            return;
+        const QByteArray before = digest(data.dataFile());
+        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(*dbConn, target, false));
+        QVERIFY(dbConn->isOpen());
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(suppliers(), 0);
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+    }
+
+    // Each backup adds one UTF-8 record to the read-me beside it; manual and
+    // automatic records differ only in their signature line.
+    void readMeRecords() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QString manual = folder.filePath(QStringLiteral("手动.KVB"));
+        BackupEngine::copyDataFile(*dbConn, manual, false);
+        m_clock.advanceSeconds(60);
+        const QString automatic = folder.filePath(QStringLiteral("自动.KVB"));
+        BackupEngine::copyDataFile(*dbConn, automatic, true);
+        m_clock.advanceSeconds(-60);
+
+        const QByteArray bytes = readAll(folder.filePath(QStringLiteral("请先阅读.txt")));
+        const QString text = QString::fromUtf8(bytes);
+        QCOMPARE(text.toUtf8(), bytes); // valid UTF-8 throughout
+        const QString rule(30, QChar(0x2501));
+        const QString head = QStringLiteral("\"\r\n") + rule +
+                             QStringLiteral("\r\n\r\nTenvora 标准版2.00 数据备份\r\n\r\n"
+                                            "*.KVB 为Tenvora 数据备份文件，为了以后准确恢复\r\n"
+                                            "您的数据，请勿随便修改、删除本目录下的以下文件：\r\n");
+        const QStringList records = text.split(QStringLiteral("\"\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(text.count(head), 2);
+        QVERIFY(text.startsWith(head + manual + QStringLiteral("\r\n\r\n") + rule +
+                                QStringLiteral("\r\n\r\n") + QString(18, u' ') +
+                                QStringLiteral("[DRAVOLEN] ")));
+        QVERIFY(records[0].indexOf(QStringLiteral("【系统自动备份】")) < 0);
+        QVERIFY(text.contains(automatic + QStringLiteral("\r\n\r\n") + rule + QStringLiteral("\r\n\r\n") +
+                              QString(12, u' ') + QStringLiteral("[DRAVOLEN] ")));
+        QVERIFY(text.endsWith(QStringLiteral("  【系统自动备份】\"\r\n")));
+    }
+
+    // A link planted at the read-me's place is not followed: the file it names stays as it was.
+    void readMeLinkIsNotFollowed_data() {
+        QTest::addColumn<bool>("symbolic");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("hard link") << false;
+    }
+    void readMeLinkIsNotFollowed() {
+        QFETCH(bool, symbolic);
+        TestDataFile data;
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+        writeFile(victim, "keep");
+        const QString readMe = folder.filePath(QStringLiteral("请先阅读.txt"));
+        if (symbolic)
+            QVERIFY(QFile::link(victim, readMe));
+        else
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), QFile::encodeName(readMe).constData()), 0);
+        const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
+        BackupEngine::copyDataFile(*dbConn, copy, false);
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(readAll(victim), QByteArray("keep"));
+        QCOMPARE(QFileInfo(readMe).isSymLink(), symbolic);
+        QVERIFY(!BackupReadMe::append(copy, false, QDateTime::currentDateTime()));
+        QCOMPARE(readAll(victim), QByteArray("keep"));
+    }
+
+    // Temporary files of backups that were cut off go at the next backup into that
+    // folder; files of other programs, and one another copy is still writing, stay.
+    void nextBackupRemovesStalePartials() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QStringList stale{QStringLiteral("2026-05-13 09_00_00[V2.00].KVB.partial"),
+                                QStringLiteral("x.kvb.partial2"), QStringLiteral("manual.partial")};
+        for (const QString& name : stale)
+            writeFile(folder.filePath(name), QByteArray(100, 'x'));
+        writeFile(folder.filePath(QStringLiteral("notes.txt.partial")), "notes");
+        const QString busy = folder.filePath(QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"));
+        DurableFile::FileClaim claim;
+        QVERIFY(DurableFile::copyNew(data.dataFile(), busy, nullptr, nullptr, &claim));
+
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
+                 (QStringList{QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"),
+                              QStringLiteral("notes.txt.partial")}));
+        claim.release();
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
+                 QStringList{QStringLiteral("notes.txt.partial")});
+    }
+
+    // Two copies of the program back up into one folder at the same time, under the same name (as
+    // two automatic backups in the same second): neither takes the other's temporary file.
+    void twoCopiesBackUpIntoOneFolder() {
+        TestDataFile data(false);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("same.KVB"));
+        int gate[2];
+        QCOMPARE(::pipe(gate), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            QVERIFY(child >= 0);
+            if (child != 0)
+                continue;
+            ::close(gate[1]);
+            char released = 0;
+            (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
+            int status = 0;
+            try {
+                dbConn = std::make_unique<Database>();
+                dbConn->open(data.dataFile(), DataFileKey::builtIn());
+                for (int round = 0; round < 25; ++round)
+                    BackupEngine::copyDataFile(*dbConn, target, false);
+            } catch (const AppError& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("same.KVB"), QStringLiteral("请先阅读.txt")}),
+                 QStringList());
+        Database copy;
+        copy.openForReading(target, DataFileKey::builtIn());
+    }
+};
+
+QTEST_MAIN(tst_BackupEngine)
+#include "tst_backupengine.moc"
