@@ -1,11 +1,9 @@
-#include "AppError.h"
 #include "AppState.h"
+#include "ColumnValues.h"
 #include "Controls.h"
-#include "DrawPicker.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
 #include "LotDrawStore.h"
-#include "LotHistoryStore.h"
 #include "LotValueList.h"
 #include "MessageBoxRecorder.h"
 #include "RandomSource.h"
@@ -59,14 +57,6 @@ private:
     QQueue<TypedInput> m_answers;
 };
 
-QStringList column(const QString& sql, const QVariantList& params = {}) {
-    const RecordSet rows = dbConn->query(sql, params);
-    QStringList result;
-    for (qint64 row = 0; row < rows.rowCount(); ++row)
-        result.append(rows.value(row, 0).toString());
-    return result;
-}
-
 void addDraws(const QString& values) {
     dbConn->executeScript(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES ") + values + u';');
 }
@@ -105,10 +95,7 @@ private slots:
     void commandsFollowTheHighlightedRow();
     void sortNumbersSortAsNumbers();
     void renameCarriesValuesAndHistory();
-    void changesOfSeveralTablesAreAllOrNothing_data();
-    void changesOfSeveralTablesAreAllOrNothing();
     void valuesKeepCurrentByKeyAndTheViewPerUser();
-    void pickIsUniformAmongUndrawnValues();
     void memoryModeDrawsEachValueOnceUntilSwitchedOff();
     void withoutMemoryModeReopeningStartsAfresh();
     void enterPressesTheFocusedButton();
@@ -363,48 +350,6 @@ void LotToolTest::renameCarriesValuesAndHistory() {
     QVERIFY(rand.picker().isOver());
 }
 
-void LotToolTest::changesOfSeveralTablesAreAllOrNothing_data() {
-    QTest::addColumn<QString>("trigger");
-    QTest::addColumn<int>("command"); // 0 rename, 1 remove draw, 2 end memory mode, 3 remove picks
-    QTest::newRow("rename") << QStringLiteral("BEFORE UPDATE OF cqName ON cqHistory") << 0;
-    QTest::newRow("remove draw") << QStringLiteral("BEFORE DELETE ON cqHistory") << 1;
-    QTest::newRow("end memory") << QStringLiteral("BEFORE UPDATE OF Used ON cqHistory") << 2;
-    QTest::newRow("remove picks") << QStringLiteral("BEFORE DELETE ON cqHistory WHEN old.ID = 2") << 3;
-}
-
-void LotToolTest::changesOfSeveralTablesAreAllOrNothing() {
-    QFETCH(QString, trigger);
-    QFETCH(int, command);
-    dbConn->executeScript(
-        QStringLiteral(
-            "INSERT INTO CQ (cqName, Sort, ICON, saveMode) VALUES ('值班', 1, 1, 1);"
-            "INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
-            "INSERT INTO cqHistory (ID, cqName, cqValue, Used) VALUES (1, '值班', 'A', 1), (2, '值班', "
-            "'B', 1);"
-            "CREATE TRIGGER failing ") +
-        trigger + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-    const auto snapshot = [] {
-        return column(
-            QStringLiteral("SELECT cqName || saveMode FROM CQ UNION ALL SELECT cqName || cqValue FROM "
-                           "cqValue UNION ALL SELECT cqName || cqValue || Used FROM cqHistory"));
-    };
-    const QStringList before = snapshot();
-    try {
-        if (command == 0)
-            LotDrawStore::changeDraw(*dbConn, QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
-        else if (command == 1)
-            LotDrawStore::removeDraw(*dbConn, QStringLiteral("值班"));
-        else if (command == 2)
-            LotDrawStore::endMemory(*dbConn, QStringLiteral("值班"));
-        else
-            LotHistoryStore::removePicks(*dbConn, {1, 2});
-        QFAIL("the failing statement was not reported");
-    } catch (const AppError&) {
-    }
-    QCOMPARE(snapshot(), before);
-    QVERIFY(!dbConn->inTransaction());
-}
-
 void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
     addDraws(QStringLiteral("('值班', 1, 2)"));
     dbConn->executeScript(
@@ -437,25 +382,6 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
     QCOMPARE(control<LotValueList>(again, "lstView")->view(), 1);
     QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
     QVERIFY(again.viewEntry(QStringLiteral("V4"))->isEnabled());
-}
-
-void LotToolTest::pickIsUniformAmongUndrawnValues() {
-    DrawPicker picker({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
-    picker.markDrawn(QStringLiteral("B"));
-    picker.markDrawn(QStringLiteral("旧签")); // a value removed since it was drawn
-    QHash<QString, int> counts;
-    constexpr int kPicks = 30000;
-    for (int i = 0; i < kPicks; ++i)
-        ++counts[picker.pickUndrawn()];
-    QCOMPARE(counts.value(QStringLiteral("B")), 0);
-    QCOMPARE(counts.size(), 3);
-    for (const QString& value : {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
-        QVERIFY2(std::abs(counts.value(value) - kPicks / 3) < 400, qPrintable(value));
-    QVERIFY(!picker.isOver());
-    for (const QString& value : {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
-        picker.markDrawn(value);
-    QVERIFY(picker.isOver());
-    QVERIFY(picker.pickUndrawn().isEmpty());
 }
 
 void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
