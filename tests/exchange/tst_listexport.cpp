@@ -10,8 +10,8 @@
 #include <QtTest>
 #include <memory>
 
-// The supplier list written into its workbook, without a window.
-class tst_SupplierExport : public QObject {
+// The lists written into their workbooks, without a window.
+class tst_ListExport : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDataFile> m_data;
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SupplierExport)
-#include "tst_supplierexport.moc"
+QTEST_MAIN(tst_ListExport)
+#include "tst_listexport.moc"
