@@ -15,6 +15,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "DrawPick.h"
+#include "DrawWindows.h"
 #include "MessageBox.h"
 #include "RandomSource.h"
 #include "SupplierDrawIndex.h"
@@ -79,7 +80,7 @@ QList<Case> cases() {
 // One draw through the shown window: OK until the rolling display is painted,
 // Stop until the result window is painted; the result is closed unsaved.
 bool drawOnce(frmMain& main, const Setup& setup, double* ok, double* stop, CompiledConditions* compiled) {
-    frmRand2 window(&main);
+    frmRand2 window(&main, main.session(), drawHostOf(main));
     setup(window);
     control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("99"));
     window.show();

@@ -2,6 +2,7 @@
 // ticked, the hints page and the rolling display. Needs dbConn open and the
 // main window loaded (the class lists come from its tree).
 #include "Controls.h"
+#include "DrawWindows.h"
 #include "frmMain.h"
 #include "frmRand2.h"
 
@@ -22,7 +23,10 @@ void grab(QWidget& window, const QString& file) {
 } // namespace
 
 void shootDrawWindows(const QString& outputFolder) {
-    frmRand2 window(frmMain::instance());
+    frmMain* main = frmMain::instance();
+    if (!main)
+        return;
+    frmRand2 window(main, main->session(), drawHostOf(*main));
     control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
     control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1);
     control<QCheckBox>(window, "chkSmallClass", 0)->setChecked(true);

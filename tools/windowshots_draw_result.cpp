@@ -39,7 +39,10 @@ void shootResultWindow(const QString& outputFolder) {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
         "'2024-03-01 09:00:00'), ('P_Field2', '公开招标', '2024-03-01 09:00:00');"));
 
-    frmResult window(frmMain::instance());
+    frmMain* main = frmMain::instance();
+    if (!main)
+        return;
+    frmResult window(main, main->session(), main->listStyleSheet());
     const RecordSet suppliers =
         dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN 9001 AND 9005 ORDER BY ID"));
     for (const qint64 row : {qint64(3), qint64(0), qint64(4), qint64(1), qint64(2)})

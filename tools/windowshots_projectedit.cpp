@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "ProjectPrefill.h"
+#include "Session.h"
 #include "frmHistory.h"
 #include "frmHistorySearch.h"
 #include "frmMain.h"
@@ -22,7 +23,7 @@ void shootProjectEditWindows(const QString& outputFolder) {
     QApplication::processEvents();
 
     {
-        frmResult result(history, DrawMode::ModifyProject);
+        frmResult result(history, Session::program(), QString(), DrawMode::ModifyProject);
         result.editProject(ProjectPrefill::readProject(*dbConn, QStringLiteral("ZB2024-002")));
         result.show();
         QApplication::processEvents();

@@ -9,8 +9,9 @@
 
 void registerDrawWindows() {
     frmMain::registerWindow(frmMain::Window::Rand2, [](frmMain* main) {
-        frmRand2 window(main);
+        frmRand2 window(main, main->session(), drawHostOf(*main));
         Help::setTopic(&window, 9);
+        connectToMainWindow(window, *main);
         bool saved = false;
         QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });
         window.exec();
@@ -22,4 +23,29 @@ void registerDrawWindows() {
                                  []() -> SteppedList* { return frmResult::instance(); });
     frmInfo::registerSteppedList(QStringLiteral("frmConfirmSupplier"),
                                  []() -> SteppedList* { return frmConfirmSupplier::instance(); });
+}
+
+DrawHost drawHostOf(const frmMain& main) {
+    DrawHost host;
+    host.treeClasses = [window = &main](QChar kind, int parentIndex) {
+        QList<DrawHost::TreeClass> classes;
+        for (const frmMain::ClassNode& node : window->classNodes(kind, parentIndex))
+            classes.append({node.id, node.nodeIndex, node.name});
+        return classes;
+    };
+    host.listStyle = main.listStyleSheet();
+    return host;
+}
+
+void connectToMainWindow(frmRand2& draw, frmMain& main) {
+    QObject::connect(&draw, &frmRand2::viewSupplierRequested, &main,
+                     [&main](qint64 id) { main.viewSupplier(id, QStringLiteral("frmResult")); });
+}
+
+void connectToMainWindow(frmConfirmSupplier& confirmation, frmMain& main) {
+    QObject::connect(&confirmation, &frmConfirmSupplier::viewSupplierRequested, &main,
+                     [&main](qint64 id) { main.viewSupplier(id, QStringLiteral("frmConfirmSupplier")); });
+    QObject::connect(&confirmation, &frmConfirmSupplier::printSupplierRequested, &main,
+                     &frmMain::printSupplierById);
+    QObject::connect(&confirmation, &frmConfirmSupplier::saved, &main, &frmMain::refreshShownRows);
 }

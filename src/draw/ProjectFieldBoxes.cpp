@@ -1,6 +1,5 @@
 #include "ProjectFieldBoxes.h"
 
-#include "AppState.h"
 #include "MessageBox.h"
 #include "PublicSettingsStore.h"
 
@@ -8,8 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-std::optional<std::array<bool, 12>> ProjectFieldBoxes::showAsSet() const {
-    const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+std::optional<std::array<bool, 12>> ProjectFieldBoxes::showAsSet(Database& db) const {
+    const std::optional<PublicSettings> settings = PublicSettingsStore::load(db);
     if (!settings) {
         MessageBox::show(QStringLiteral("读取相关数据错误！"), QMessageBox::Ok, MessageBox::Icon::Warning);
         return std::nullopt;

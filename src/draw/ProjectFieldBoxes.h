@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+class Database;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,9 +15,9 @@ struct ProjectFieldBoxes {
     const std::array<QLineEdit*, 13>& texts;
     const std::array<QComboBox*, 13>& lists;
 
-    // Names each field as the settings name it and shows it as its list (when it
+    // Names each field as the settings in `db` name it and shows it as its list (when it
     // offers remembered values) or as its text box; returns which are lists.
     // Without a settings row the user is warned and the fields stay as they are:
     // then nothing is returned. Throws AppError when the data file fails.
-    std::optional<std::array<bool, 12>> showAsSet() const;
+    std::optional<std::array<bool, 12>> showAsSet(Database& db) const;
 };

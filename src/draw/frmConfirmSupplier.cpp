@@ -12,7 +12,6 @@
 #include "WindowGeometry.h"
 #include "frmAbout.h"
 #include "frmConfirmSupplierCondition.h"
-#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -29,12 +28,14 @@
 #include <QVBoxLayout>
 #include <climits>
 
-frmConfirmSupplier::frmConfirmSupplier(QWidget* owner)
+frmConfirmSupplier::frmConfirmSupplier(QWidget* owner, const Session& session, const QString& listStyle)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_owner(owner)
-    , m_place{userSettings.ConfirmLeft, userSettings.ConfirmTop, userSettings.ConfirmWidth,
-              userSettings.ConfirmHeight, userSettings.ConfirmWS} {
+    , m_session(session)
+    , m_listStyle(listStyle)
+    , m_place{session.settings().ConfirmLeft, session.settings().ConfirmTop, session.settings().ConfirmWidth,
+              session.settings().ConfirmHeight, session.settings().ConfirmWS} {
     setObjectName(QStringLiteral("frmConfirmSupplier"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("供应商确认"));
@@ -152,8 +153,7 @@ void frmConfirmSupplier::Form_Load() {
         reportError(error, {QStringLiteral("供应商确认窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
     // The list looks like the main window's: grid lines and hot tracking.
-    if (frmMain* main = frmMain::instance())
-        lstView->setStyleSheet(main->listStyleSheet());
+    lstView->setStyleSheet(m_listStyle);
     enableRowCommands();
 }
 

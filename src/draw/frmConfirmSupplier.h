@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListView.h"
+#include "Session.h"
 #include "SingleInstance.h"
 #include "SteppedList.h"
 #include "WindowGeometry.h"
@@ -30,7 +31,8 @@ class frmConfirmSupplier : public QWidget, public SingleInstance<frmConfirmSuppl
 public:
     // `owner` is enabled again when the window closes; it is not the window's parent,
     // so that disabling it leaves this window usable, but the window stands over it.
-    explicit frmConfirmSupplier(QWidget* owner = nullptr);
+    // `listStyle` gives the list the main list's look (grid lines, hot tracking).
+    frmConfirmSupplier(QWidget* owner, const Session& session, const QString& listStyle);
 
     // Item data roles of column 0 of each row.
     enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
@@ -91,6 +93,11 @@ signals:
     void memoRequested();
     // Save found the project changed by someone else: the opener's list is out of date.
     void projectChangedElsewhere();
+    // The ticks were stored: the suppliers' counters in the main list are out of date.
+    void saved();
+    // View and Print on the highlighted supplier: the opener shows or prints it.
+    void viewSupplierRequested(qint64 id);
+    void printSupplierRequested(qint64 id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +134,8 @@ private:
     void setBusy(bool busy);
 
     QPointer<QWidget> m_owner;
+    const Session m_session;
+    const QString m_listStyle;
     const StoredGeometry m_place;
     frmConfirmSupplierCondition* m_viewer = nullptr;
     HighlightedRow* m_highlight = nullptr;

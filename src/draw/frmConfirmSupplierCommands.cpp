@@ -2,7 +2,6 @@
 #include "frmConfirmSupplier.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "ConfirmationListQuery.h"
 #include "ConfirmationStore.h"
 #include "EmailAddressList.h"
@@ -10,7 +9,6 @@
 #include "InputChecks.h"
 #include "MessageBox.h"
 #include "frmConfirmSupplierCondition.h"
-#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -69,13 +67,12 @@ qint64 frmConfirmSupplier::currentSupplierId() const {
 void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
     if (key == u"View" || key == u"Print") {
         const qint64 id = currentSupplierId();
-        frmMain* main = frmMain::instance();
-        if (id == 0 || !main)
+        if (id == 0)
             return;
         if (key == u"View")
-            main->viewSupplier(id, QStringLiteral("frmConfirmSupplier"));
+            emit viewSupplierRequested(id);
         else
-            main->printSupplierById(id);
+            emit printSupplierRequested(id);
     } else if (key == u"rndCondition") {
         viewCondition();
     } else if (key == u"Memo") {
@@ -122,7 +119,7 @@ void frmConfirmSupplier::Save() {
     setBusy(true);
     ConfirmationStore::Outcome outcome;
     try {
-        outcome = ConfirmationStore::store(*dbConn, prjoConfirmNo, ticks);
+        outcome = ConfirmationStore::store(m_session.db(), prjoConfirmNo, ticks);
     } catch (const AppError& error) {
         // Nothing was stored; the ticks stay on screen for another try.
         setBusy(false);
@@ -133,8 +130,7 @@ void frmConfirmSupplier::Save() {
     setBusy(false);
     switch (outcome) {
     case ConfirmationStore::Outcome::Saved:
-        if (frmMain* main = frmMain::instance())
-            main->refreshShownRows();
+        emit saved();
         close();
         return;
     case ConfirmationStore::Outcome::Archived:
@@ -162,7 +158,7 @@ void frmConfirmSupplier::viewCondition() {
     std::optional<ConfirmationListQuery::StoredCondition> found;
     try {
         if (numeric)
-            found = ConfirmationListQuery::condition(*dbConn, number);
+            found = ConfirmationListQuery::condition(m_session.db(), number);
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("确认供应商--查看抽签条件"), QString(), nullptr, ReportVariant::Full});

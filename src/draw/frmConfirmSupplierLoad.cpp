@@ -3,7 +3,6 @@
 // lists of its "Mail" button.
 #include "frmConfirmSupplier.h"
 
-#include "AppState.h"
 #include "ConfirmationListQuery.h"
 #include "SupplierListQuery.h"
 
@@ -49,7 +48,7 @@ void frmConfirmSupplier::addMailEntry(const RecordSet& supplier) {
 }
 
 void frmConfirmSupplier::loadProject(const Project& project, const Progress& progress) {
-    const Lookups lookups = SupplierListQuery::referenceNames(*dbConn, lstView->columnKeys());
+    const Lookups lookups = SupplierListQuery::referenceNames(m_session.db(), lstView->columnKeys());
     const QString prjNo = project.prjNo.trimmed();
     // An archived project's ticks are only shown: they cannot be saved.
     if (project.archived)
@@ -57,7 +56,7 @@ void frmConfirmSupplier::loadProject(const Project& project, const Progress& pro
     prjoConfirmNo = prjNo;
 
     const std::vector<ConfirmationListQuery::DrawnRow> drawn =
-        ConfirmationListQuery::drawnRows(*dbConn, prjNo);
+        ConfirmationListQuery::drawnRows(m_session.db(), prjNo);
     const auto rowCount = qint64(drawn.size());
     if (progress)
         progress(0, rowCount);
@@ -69,7 +68,7 @@ void frmConfirmSupplier::loadProject(const Project& project, const Progress& pro
 
     for (qint64 row = 0; row < rowCount; ++row) {
         const ConfirmationListQuery::DrawnRow& entry = drawn[size_t(row)];
-        const RecordSet supplier = ConfirmationListQuery::supplier(*dbConn, entry.supplier);
+        const RecordSet supplier = ConfirmationListQuery::supplier(m_session.db(), entry.supplier);
         if (!supplier.isEmpty()) {
             QTreeWidgetItem* item =
                 addSupplierRow(supplier.text(0, QStringLiteral("Name")).trimmed(),

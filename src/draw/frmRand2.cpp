@@ -14,7 +14,6 @@
 #include "RegionStore.h"
 #include "RememberedValueStore.h"
 #include "SupplierDrawIndex.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,9 +63,12 @@ QLineEdit* textBox(int maxLength) {
 
 int frmRand2::rollStep = 0;
 
-frmRand2::frmRand2(QWidget* owner, DrawMode mode, const QString& project)
+frmRand2::frmRand2(QWidget* owner, const Session& session, const DrawHost& host, DrawMode mode,
+                   const QString& project)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session)
+    , m_host(host)
     , m_mode(mode)
     , reRndNo(project) {
     setObjectName(QStringLiteral("frmRand2"));
@@ -363,8 +365,8 @@ void frmRand2::loadWindow() {
         m_bigClassIDs = {{0, 0}};
         for (int side = 0; side < 2; ++side)
             comBigClass[size_t(side)]->addItem(kIgnore);
-        if (frmMain* main = frmMain::instance()) {
-            for (const frmMain::ClassNode& node : main->classNodes(u'B')) {
+        if (m_host.treeClasses) {
+            for (const DrawHost::TreeClass& node : m_host.treeClasses(u'B', 0)) {
                 m_bigClassIDs.append({node.id, node.nodeIndex});
                 for (int side = 0; side < 2; ++side)
                     comBigClass[size_t(side)]->addItem(node.name);
@@ -373,7 +375,7 @@ void frmRand2::loadWindow() {
         for (int side = 0; side < 2; ++side)
             bigClassCascade(side);
 
-        const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+        const std::optional<PublicSettings> settings = PublicSettingsStore::load(m_session.db());
         if (!settings)
             throw AppError(QStringLiteral("读取公共设置失败：数据文件中没有公共设置。"), programTitle, -1);
         for (int n = 1; n <= 6; ++n) {
@@ -389,13 +391,13 @@ void frmRand2::loadWindow() {
 
         for (int side = 0; side < 2; ++side) {
             ChoiceList::fillFrom(
-                comProvince[size_t(side)], m_provinceIDs, [] { return RegionStore::provinces(*dbConn); },
-                kIgnore);
+                comProvince[size_t(side)], m_provinceIDs,
+                [this] { return RegionStore::provinces(m_session.db()); }, kIgnore);
             ChoiceList::fillFrom(
                 comCity[size_t(side)], m_cityIDs[size_t(side)],
-                [] { return RegionStore::citiesOf(*dbConn, 0); }, kIgnore);
-            ChoiceList::fillFrom(comMoneyType[size_t(side)], m_moneyTypeIDs, [] {
-                return PropertyValueStore::values(*dbConn, PropertyValueStore::kMoneyTypeList);
+                [this] { return RegionStore::citiesOf(m_session.db(), 0); }, kIgnore);
+            ChoiceList::fillFrom(comMoneyType[size_t(side)], m_moneyTypeIDs, [this] {
+                return PropertyValueStore::values(m_session.db(), PropertyValueStore::kMoneyTypeList);
             });
             if (comMoneyType[size_t(side)]->count() == 0) {
                 comMoneyType[size_t(side)]->addItem(kIgnore);
@@ -405,7 +407,7 @@ void frmRand2::loadWindow() {
         }
 
         for (const RememberedValueStore::Value& nature :
-             RememberedValueStore::values(*dbConn, QStringLiteral("CopProperty"))) {
+             RememberedValueStore::values(m_session.db(), QStringLiteral("CopProperty"))) {
             if (nature.name.isEmpty())
                 continue;
             for (int side = 0; side < 2; ++side)
@@ -447,7 +449,7 @@ void frmRand2::fillPropertyList(int n) {
     for (int element : {n, n + 6})
         ChoiceList::fillFrom(
             comPro[size_t(element)], m_proIDs[size_t(n)],
-            [n] { return PropertyValueStore::values(*dbConn, n); }, kIgnore);
+            [this, n] { return PropertyValueStore::values(m_session.db(), n); }, kIgnore);
 }
 
 void frmRand2::bigClassCascade(int side) {
@@ -461,9 +463,8 @@ void frmRand2::bigClassCascade(int side) {
     small->clear();
     ids = {{0, 0}};
     small->addItem(kIgnore);
-    frmMain* main = frmMain::instance();
-    if (main && index > 0 && index < m_bigClassIDs.size()) {
-        for (const frmMain::ClassNode& node : main->classNodes(u'S', m_bigClassIDs.at(index).second)) {
+    if (m_host.treeClasses && index > 0 && index < m_bigClassIDs.size()) {
+        for (const DrawHost::TreeClass& node : m_host.treeClasses(u'S', m_bigClassIDs.at(index).second)) {
             ids.append({node.id, node.nodeIndex});
             small->addItem(node.name);
         }
@@ -480,7 +481,7 @@ void frmRand2::provinceCascade(int side) {
         const qint64 province = index >= 0 && index < m_provinceIDs.size() ? m_provinceIDs.at(index) : 0;
         ChoiceList::fillFrom(
             comCity[size_t(side)], m_cityIDs[size_t(side)],
-            [province] { return RegionStore::citiesOf(*dbConn, province); }, kIgnore);
+            [this, province] { return RegionStore::citiesOf(m_session.db(), province); }, kIgnore);
         m_lastProvinceIndex[size_t(side)] = index;
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("随机抽签--选择省份"), QString(), nullptr, ReportVariant::Full});

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DrawConditions.h"
+#include "DrawHost.h"
 #include "DrawMode.h"
+#include "Session.h"
 #include "SupplierDraw.h"
 
 #include <QDialog>
@@ -30,8 +32,8 @@ class frmRand2 : public QDialog {
     Q_OBJECT
 public:
     // A supplementary draw names the project it draws more suppliers into.
-    explicit frmRand2(QWidget* owner = nullptr, DrawMode mode = DrawMode::New,
-                      const QString& project = QString());
+    frmRand2(QWidget* owner, const Session& session, const DrawHost& host, DrawMode mode = DrawMode::New,
+             const QString& project = QString());
     ~frmRand2() override;
 
     // The open draw window, or null.
@@ -63,6 +65,8 @@ public:
 signals:
     // A draw was stored from this window's result window.
     void drawSaved();
+    // The result window's View: the opener shows the drawn supplier.
+    void viewSupplierRequested(qint64 id);
 
 public slots:
     void reject() override;
@@ -123,6 +127,8 @@ private:
     void showRollingState(bool rolling);
     void fillResult(frmResult& result, const std::vector<qint64>& picked);
 
+    const Session m_session;
+    const DrawHost m_host;
     const DrawMode m_mode;
     const QString reRndNo;
     DrawConditions m_conditions;

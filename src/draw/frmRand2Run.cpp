@@ -72,8 +72,8 @@ void frmRand2::cmdOK_Click() {
     }
     try {
         compileConditions();
-        m_draw =
-            std::make_unique<SupplierDraw>(*dbConn, RandomSource::instance(), &SupplierDrawIndex::shared());
+        m_draw = std::make_unique<SupplierDraw>(m_session.db(), RandomSource::instance(),
+                                                &SupplierDrawIndex::shared());
         std::optional<WaitNotice> notice;
         const qint64 qualifying =
             m_draw->start(m_compiled, [this, &notice] { notice.emplace(this, waitingForRegisterText()); });
@@ -155,7 +155,7 @@ void frmRand2::cmdStop_Click() {
             return;
         }
 
-        frmResult result(this, m_mode);
+        frmResult result(this, m_session, m_host.listStyle, m_mode);
         fillResult(result, picked.ids);
         result.setDrawnSuppliers(picked.ids);
         result.setDrawConditions(m_conditions);
@@ -167,6 +167,7 @@ void frmRand2::cmdStop_Click() {
         connect(&result, &frmResult::newDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
         connect(&result, &frmResult::supplementaryDrawSaved, &tmrCloseMe, qOverload<>(&QTimer::start));
         connect(&result, &frmResult::saved, this, &frmRand2::drawSaved);
+        connect(&result, &frmResult::viewSupplierRequested, this, &frmRand2::viewSupplierRequested);
         result.exec();
     } catch (const AppError& error) {
         release();

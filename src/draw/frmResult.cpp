@@ -10,7 +10,6 @@
 #include "RecentValues.h"
 #include "SettingsPages.h"
 #include "frmAbout.h"
-#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -57,9 +56,11 @@ QLineEdit* projectBox(const QString& text, int maxLength, const QFont& font, con
 
 } // namespace
 
-frmResult::frmResult(QWidget* owner, DrawMode mode)
+frmResult::frmResult(QWidget* owner, const Session& session, const QString& listStyle, DrawMode mode)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::WindowMaximizeButtonHint)
+    , m_session(session)
+    , m_listStyle(listStyle)
     , m_mode(mode) {
     g_instance = this;
     setObjectName(QStringLiteral("frmResult"));
@@ -302,8 +303,7 @@ void frmResult::Toolbar1_ButtonClick(const QString& key) {
                              MessageBox::Icon::Warning);
             return;
         }
-        if (frmMain* main = frmMain::instance())
-            main->viewSupplier(item->data(0, Qt::UserRole).toLongLong(), QStringLiteral("frmResult"));
+        emit viewSupplierRequested(item->data(0, Qt::UserRole).toLongLong());
     } else if (key == u"Save") {
         Save();
     } else if (key == u"Exit") {

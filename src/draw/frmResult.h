@@ -3,6 +3,7 @@
 #include "DrawMode.h"
 #include "ListView.h"
 #include "ProjectStore.h"
+#include "Session.h"
 #include "SteppedList.h"
 
 #include <QDialog>
@@ -33,7 +34,9 @@ class RecordSet;
 class frmResult : public QDialog, public SteppedList {
     Q_OBJECT
 public:
-    explicit frmResult(QWidget* owner = nullptr, DrawMode mode = DrawMode::New);
+    // `listStyle` gives the list the main list's look (grid lines, hot tracking).
+    frmResult(QWidget* owner, const Session& session, const QString& listStyle,
+              DrawMode mode = DrawMode::New);
     ~frmResult() override;
 
     // The open result window, or null.
@@ -80,6 +83,8 @@ signals:
     // A supplementary draw was saved and the window is closing: the draw
     // window may finish now.
     void supplementaryDrawSaved();
+    // View on a drawn supplier: the opener shows the supplier.
+    void viewSupplierRequested(qint64 id);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +141,8 @@ private:
     void requestClose();
     void renewSelectedPlace();
 
+    const Session m_session;
+    const QString m_listStyle;
     const DrawMode m_mode;
     // Not set when a project's own data is edited.
     std::optional<DrawConditions> m_conditions;

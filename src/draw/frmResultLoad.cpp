@@ -3,7 +3,6 @@
 #include "frmResult.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
@@ -17,9 +16,9 @@
 #include "RecentValues.h"
 #include "SettingsPages.h"
 #include "SupplierRecord.h"
-#include "frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -45,11 +44,9 @@ void reportLoadError(const AppError& error) {
 
 void frmResult::Form_Load() {
     alreadySave = false;
-    if (frmMain* main = frmMain::instance()) {
-        setWindowIcon(main->windowIcon());
-        // The list looks like the main window's: grid lines and hot tracking.
-        lstView->setStyleSheet(main->listStyleSheet());
-    }
+    // The program's icon, as the main window shows it, and the main list's look.
+    setWindowIcon(QApplication::windowIcon());
+    lstView->setStyleSheet(m_listStyle);
     DTDate->setDate(currentDateTime().date());
     txtTitle->selectAll();
     comAddr->clearEditText();
@@ -66,7 +63,7 @@ void frmResult::Form_Load() {
 
     m_detailOpen = false;
     try {
-        m_detailOpen = ProjectStore::showDetail(*dbConn);
+        m_detailOpen = ProjectStore::showDetail(m_session.db());
         fillPlaceList();
     } catch (const AppError& error) {
         reportLoadError(error);
@@ -77,7 +74,7 @@ void frmResult::Form_Load() {
 }
 
 void frmResult::fillPlaceList() {
-    const QStringList places = EvaluationPlaces::names(*dbConn);
+    const QStringList places = EvaluationPlaces::names(m_session.db());
     comAddr->clear();
     comAddr->addItems(places);
     comAddr->setCurrentIndex(-1);
@@ -102,7 +99,7 @@ void frmResult::tmrRead_Timer() {
 void frmResult::setField() {
     try {
         const std::optional<std::array<bool, 12>> isList =
-            ProjectFieldBoxes{lblField, txtF, comF}.showAsSet();
+            ProjectFieldBoxes{lblField, txtF, comF}.showAsSet(m_session.db());
         if (!isList)
             return;
         for (size_t index = 1; index <= 12; ++index) {
@@ -173,7 +170,7 @@ void frmResult::addSupplierRow(const RecordSet& suppliers, qint64 row) {
     const qint64 currency = suppliers.integer(row, QStringLiteral("moneyType"));
     if (!money.isNull() && money.toDouble() != 0 && currency != 0) {
         const std::optional<QString> type =
-            PropertyValueStore::name(*dbConn, PropertyValueStore::kMoneyTypeList, currency);
+            PropertyValueStore::name(m_session.db(), PropertyValueStore::kMoneyTypeList, currency);
         if (type)
             capital = SupplierRecord::capitalText(money.toDouble()) + QStringLiteral("万") + *type;
     }

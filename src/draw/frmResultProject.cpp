@@ -2,7 +2,6 @@
 // and for a further draw into it.
 #include "frmResult.h"
 
-#include "AppState.h"
 #include "DateTimeText.h"
 #include "ProjectPrefill.h"
 
@@ -26,7 +25,7 @@ void frmResult::showSupplementedProject(const QString& prjNo) {
     txtPrjNo->setEnabled(false);
     txtPrjNo->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; }").arg(palette().color(QPalette::Window).name()));
-    const RecordSet project = ProjectPrefill::readProject(*dbConn, prjNo);
+    const RecordSet project = ProjectPrefill::readProject(m_session.db(), prjNo);
     if (project.isEmpty()) {
         // Gone meanwhile: the save finds that out and says so.
         prjNO = prjNo;

@@ -2,7 +2,6 @@
 #include "frmResult.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "EvaluationPlaces.h"
@@ -101,7 +100,7 @@ bool frmResult::saveDraw() {
     ProjectStore::Outcome outcome;
     QList<ProjectStore::SupplierIssue> issues;
     try {
-        outcome = ProjectStore::save(*dbConn, draft, currentDateTime(), currUserName, &issues);
+        outcome = ProjectStore::save(m_session.db(), draft, currentDateTime(), m_session.userName(), &issues);
     } catch (const AppError& error) {
         reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
         return false;
@@ -135,7 +134,7 @@ bool frmResult::saveDraw() {
     m_stored = true;
     emit saved();
     try {
-        ProjectStore::storeShowDetail(*dbConn, m_detailOpen);
+        ProjectStore::storeShowDetail(m_session.db(), m_detailOpen);
     } catch (const AppError& error) {
         reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
     }
@@ -226,7 +225,7 @@ void frmResult::renewSelectedPlace() {
         return;
     // Like every remembered value, a place that cannot be renewed is passed over.
     try {
-        EvaluationPlaces::markUsed(*dbConn, comAddr->itemText(index), currentDateTime());
+        EvaluationPlaces::markUsed(m_session.db(), comAddr->itemText(index), currentDateTime());
     } catch (const AppError&) {
     }
 }

@@ -5,11 +5,13 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "DrawWindows.h"
 #include "ErrorReport.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "ProjectArchive.h"
 #include "ProjectRecord.h"
+#include "Session.h"
 #include "frmConfirmSupplier.h"
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"
@@ -45,7 +47,11 @@ void openConfirmation(frmHistory* history) {
             reloadPage(history);
             return;
         }
-        window = new frmConfirmSupplier(history);
+        frmMain* main = frmMain::instance();
+        window =
+            new frmConfirmSupplier(history, Session::program(), main ? main->listStyleSheet() : QString());
+        if (main)
+            connectToMainWindow(*window, *main);
         const frmConfirmSupplier::Project listed{project->prjNo,  project->name,    project->address,
                                                  project->pbTime, project->rndTime, project->archived};
         window->loadProject(listed,

@@ -3,12 +3,15 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "DrawWindows.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "ProjectPrefill.h"
+#include "Session.h"
 #include "frmHistory.h"
+#include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
 
@@ -43,7 +46,8 @@ void m_Modify_Click(frmHistory* history) {
             refuseGone();
             return;
         }
-        frmResult result(history, DrawMode::ModifyProject);
+        // A project edit shows no list: it needs nothing of the main window.
+        frmResult result(history, Session::program(), QString(), DrawMode::ModifyProject);
         result.editProject(project);
         QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
         result.exec();
@@ -75,7 +79,11 @@ void m_Re_Supplier_Click(frmHistory* history) {
         return;
     }
     bool saved = false;
-    frmRand2 window(history, DrawMode::Supplementary, prjNo);
+    frmMain* main = frmMain::instance();
+    frmRand2 window(history, Session::program(), main ? drawHostOf(*main) : DrawHost(),
+                    DrawMode::Supplementary, prjNo);
+    if (main)
+        connectToMainWindow(window, *main);
     window.setWindowTitle(QStringLiteral("随机抽签 - 补抽 ") + prjNo.trimmed());
     Help::setTopic(&window, 1005);
     QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });

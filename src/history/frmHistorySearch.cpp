@@ -154,7 +154,7 @@ void frmHistorySearch::loadWindow() {
 
 void frmHistorySearch::setField() {
     try {
-        ProjectFieldBoxes{lblField, txtF, comF}.showAsSet();
+        ProjectFieldBoxes{lblField, txtF, comF}.showAsSet(*dbConn);
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }

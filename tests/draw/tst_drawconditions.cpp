@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Controls.h"
+#include "DrawWindows.h"
 #include "MainWindowFixture.h"
 #include "frmRand2.h"
 
@@ -21,7 +22,7 @@ private slots:
                            "DELETE FROM moneyType; DELETE FROM Pro3;"
                            "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
                            "('CopProperty', '   ', '2030-01-01 00:00:00');"));
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         for (int side = 0; side < 2; ++side) {
             QComboBox* big = control<QComboBox>(window, "comBigClass", side);
             QCOMPARE(big->count(), 3);
@@ -60,7 +61,7 @@ private slots:
 
     void failedCityReadLeavesOnlyTheIgnoreEntry() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         QComboBox* province = control<QComboBox>(window, "comProvince", 0);
         QComboBox* city = control<QComboBox>(window, "comCity", 0);
         province->setCurrentIndex(1);
@@ -76,7 +77,7 @@ private slots:
 
     void tickDependenciesAndCleaning() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QCheckBox>(window, "chkBigClass", 1)->setChecked(true);
         QVERIFY(control<QCheckBox>(window, "chkSmallClass", 1)->isEnabled());
         control<QComboBox>(window, "comBigClass", 1)->setCurrentIndex(1);

@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(typed);
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(), QStringList{message});
@@ -123,7 +123,7 @@ private slots:
 
     void tooFewQualifyingIsRefusedWithBothNumbers() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("5"));
         window.cmdOK_Click();
         QCOMPARE(fixture.boxes.texts(),
@@ -141,7 +141,7 @@ private slots:
 
     void enterStartsTheDrawAndThenStopsIt() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         control<QLineEdit>(window, "txtNum")->setFocus();
@@ -160,7 +160,7 @@ private slots:
 
     void capitalBoundsAreCheckedBeforeADraw() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QCheckBox>(window, "chkMoney", 1)->setChecked(true);
         control<QLineEdit>(window, "txtMoney", 1)->setText(QStringLiteral("200"));
         control<QLineEdit>(window, "txtMoney2", 1)->setText(QStringLiteral("100"));
@@ -172,7 +172,7 @@ private slots:
 
     void rollingShowsNamesOrStars() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("2"));
         const int step = frmRand2::rollStep;
         window.cmdOK_Click();
@@ -199,7 +199,7 @@ private slots:
         const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
         dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
         control<QCheckBox>(window, "chkShow")->setChecked(true);
         window.cmdOK_Click();
@@ -218,7 +218,7 @@ private slots:
 
     void stopPicksDistinctSuppliersInDrawOrder() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
         control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1); // 办公用品: suppliers 1, 2, 3
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("3"));
@@ -249,19 +249,29 @@ private slots:
     }
 
     // A saved new draw closes the draw window, and the history then shows the new project.
+    // The main window that opened the draw shows a drawn supplier on View.
     void savedNewDrawClosesTheDrawWindowThenShowsTheHistory() {
         MainWindowFixture fixture;
         registerDrawWindows();
+        static QList<QPair<qint64, QString>> viewed;
+        viewed.clear();
+        frmMain::registerSupplierAction(
+            frmMain::SupplierCommand::View,
+            [](frmMain*, qint64 id, const QString& theFrm) { viewed << qMakePair(id, theFrm); });
+        qint64 firstDrawn = 0;
         bool drawWindowOpenAtHistory = true;
         int historyOpened = 0;
         frmMain::registerWindow(frmMain::Window::History, [&](frmMain*) {
             ++historyOpened;
             drawWindowOpenAtHistory = frmRand2::instance() && frmRand2::instance()->isVisible();
         });
-        whenShown<frmRand2>([](frmRand2* draw) {
+        whenShown<frmRand2>([&firstDrawn](frmRand2* draw) {
             control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("2"));
             draw->cmdOK_Click();
-            whenShown<frmResult>([](frmResult* result) {
+            whenShown<frmResult>([&firstDrawn](frmResult* result) {
+                firstDrawn =
+                    control<ListView>(result, "lstView")->topLevelItem(0)->data(0, Qt::UserRole).toLongLong();
+                result->Toolbar1_ButtonClick(QStringLiteral("View"));
                 control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公椅采购"));
                 control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zb-7"));
                 result->Save();
@@ -276,12 +286,13 @@ private slots:
                  2);
         QCOMPARE(historyOpened, 1);
         QVERIFY(!drawWindowOpenAtHistory);
+        QCOMPARE(viewed, (QList<QPair<qint64, QString>>{{firstDrawn, QStringLiteral("frmResult")}}));
         QVERIFY(!frmRand2::instance());
     }
 
     void stopRefusesWhenCandidatesWentMeanwhile() {
         MainWindowFixture fixture;
-        frmRand2 window(fixture.window);
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("4"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());

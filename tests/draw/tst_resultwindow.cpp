@@ -32,11 +32,6 @@ QStringList comboItems(const QComboBox* box) {
     return items;
 }
 
-QList<QPair<qint64, QString>>& viewed() {
-    static QList<QPair<qint64, QString>> calls;
-    return calls;
-}
-
 } // namespace
 
 class ResultWindowTest : public QObject {
@@ -67,9 +62,6 @@ private:
 
 void ResultWindowTest::initTestCase() {
     MainWindowFixture::registerAllWindows();
-    frmMain::registerSupplierAction(
-        frmMain::SupplierCommand::View,
-        [](frmMain*, qint64 id, const QString& theFrm) { viewed() << qMakePair(id, theFrm); });
 }
 
 void ResultWindowTest::init() {
@@ -84,7 +76,6 @@ void ResultWindowTest::init() {
         "UPDATE Supplier SET Money = 80, moneyType = 0 WHERE ID = 3;"
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '二楼会议室', '2024-01-01 10:00:00'),"
         "('Address', '一楼大厅', '2024-02-01 10:00:00'), ('Address', '三楼会议室', '2023-12-01 10:00:00');"));
-    viewed().clear();
 }
 
 void ResultWindowTest::cleanup() {
@@ -93,7 +84,8 @@ void ResultWindowTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
-    auto window = std::make_unique<frmResult>(m_fixture->window, DrawMode(mode));
+    frmMain* main = m_fixture->window;
+    auto window = std::make_unique<frmResult>(main, main->session(), main->listStyleSheet(), DrawMode(mode));
     const RecordSet suppliers = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
     std::vector<qint64> drawn;
     for (const qint64 row : {qint64(2), qint64(0), qint64(1)}) {
@@ -283,8 +275,9 @@ void ResultWindowTest::enterOrCtrlSInAnyBoxSaves() {
 
 void ResultWindowTest::viewAndConditionButtons() {
     auto window = openResult();
+    QSignalSpy viewed(window.get(), &frmResult::viewSupplierRequested);
     window->Toolbar1_ButtonClick(QStringLiteral("View"));
-    QCOMPARE(viewed(), (QList<QPair<qint64, QString>>{{4, QStringLiteral("frmResult")}}));
+    QCOMPARE(viewed, (QList<QVariantList>{{qint64(4)}}));
 
     window->Toolbar1_ButtonClick(QStringLiteral("Condition"));
     const MessageBox::Request condition = m_fixture->boxes.shown().last();
@@ -297,7 +290,7 @@ void ResultWindowTest::viewAndConditionButtons() {
     QCOMPARE(window->currItem, 0);
     window->Toolbar1_ButtonClick(QStringLiteral("View"));
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先选中一个供应商。"));
-    QCOMPARE(viewed().size(), 1);
+    QCOMPARE(viewed.size(), 1);
 }
 
 void ResultWindowTest::pickedPlaceIsRenewedAtClose() {

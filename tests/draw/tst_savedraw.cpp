@@ -10,6 +10,7 @@
 #include "MainWindowFixture.h"
 #include "ProjectStore.h"
 #include "SavedProjects.h"
+#include "Session.h"
 #include "frmResult.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void SaveDrawTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64>& suppliers) {
-    auto window = std::make_unique<frmResult>(nullptr, DrawMode(mode));
+    auto window = std::make_unique<frmResult>(nullptr, Session::program(), QString(), DrawMode(mode));
     for (const qint64 id : suppliers)
         window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();

@@ -6,6 +6,7 @@
 #include "ProjectRows.h"
 #include "ProjectStore.h"
 #include "RandomSource.h"
+#include "Session.h"
 #include "frmHistorySearch.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -212,7 +213,7 @@ private slots:
 
         // The same through the window: a clear refusal, the window stays open.
         dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
-        frmResult result(nullptr, DrawMode(mode));
+        frmResult result(nullptr, Session::program(), QString(), DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
         control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("P1"));
         control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("改过的"));
