@@ -2,6 +2,7 @@
 // and remembered places added to the open data file.
 #include "AppState.h"
 #include "Controls.h"
+#include "RegionsPage.h"
 #include "frmMain.h"
 #include "frmSet.h"
 
@@ -23,7 +24,7 @@ void shootSettingsWindow(const QString& outputFolder) {
     for (int k = 1; k <= 5; ++k) {
         control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->setCurrentIndex(k - 1);
         if (k == 5)
-            window.setProvincesExpanded(true);
+            control<RegionsPage>(&window, QStringLiteral("fme(5)"))->setProvincesExpanded(true);
         QApplication::processEvents();
         window.grab().save(outputFolder + QStringLiteral("/frmSet_%1.png").arg(k));
         // The inner tab bars scrolled to their last tab, which shows whole.

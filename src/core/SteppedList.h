@@ -13,6 +13,10 @@ class QTreeWidgetItem;
 // editor only asks where it stands and which supplier it reached.
 class SteppedList {
 public:
+    // The list windows the editor can be opened from and step through; None
+    // opens it with the step buttons disabled.
+    enum class Kind { None, MainList, DrawResult, SupplierConfirmation };
+
     virtual ~SteppedList() = default;
 
     virtual qint64 stepRowCount() const = 0;

@@ -19,9 +19,9 @@ void registerDrawWindows() {
         if (saved)
             main->openRegistered(frmMain::Window::History);
     });
-    frmInfo::registerSteppedList(QStringLiteral("frmResult"),
+    frmInfo::registerSteppedList(SteppedList::Kind::DrawResult,
                                  []() -> SteppedList* { return frmResult::instance(); });
-    frmInfo::registerSteppedList(QStringLiteral("frmConfirmSupplier"),
+    frmInfo::registerSteppedList(SteppedList::Kind::SupplierConfirmation,
                                  []() -> SteppedList* { return frmConfirmSupplier::instance(); });
 }
 

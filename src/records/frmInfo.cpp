@@ -2,9 +2,6 @@
 #include "frmInfo.h"
 
 #include "AppError.h"
-#include "ChoiceList.h"
-#include "Clock.h"
-#include "ControlName.h"
 #include "ErrorReport.h"
 #include "FormWidgets.h"
 #include "Help.h"
@@ -13,14 +10,12 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
-#include "PropertyValueStore.h"
-#include "PublicSettingsStore.h"
-#include "RegionStore.h"
-#include "SteppedList.h"
+#include "SupplierRecord.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -36,16 +31,10 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 frmInfo* openEditor = nullptr;
-
-QHash<QString, std::function<SteppedList*()>>& steppedLists() {
-    static QHash<QString, std::function<SteppedList*()>> registered;
-    return registered;
-}
 
 QComboBox* editableList() {
     QComboBox* box = FormWidgets::dropDownList(6);
@@ -95,13 +84,22 @@ frmInfo::frmInfo(frmMain& main)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_main(&main)
-    , m_session(main.session()) {
+    , m_session(main.session())
+    , m_stepper([this]() -> SteppedList* { return m_main.data(); }) {
     setObjectName(QStringLiteral("frmInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("供应商信息"));
     Help::setTopic(this, 301);
     openEditor = this;
     buildWidgets();
+    const QPointer<frmMain> classTree = &main;
+    m_filler =
+        std::make_unique<SupplierFormFiller>(m_form, m_session, [classTree](QChar kind, int parentNode) {
+            return classTree ? classTree->classNodes(kind, parentNode) : QList<frmMain::ClassNode>();
+        });
+    m_saver = std::make_unique<SupplierFormSaver>(m_form, m_filler->choices(), m_session, this,
+                                                  [this](int tab) { selectTab(tab); });
+    m_projects = std::make_unique<SupplierProjectsTab>(lstView, m_session);
     connectHandlers();
     // The main window owns the editor without being its parent, since disabling
     // the main window would disable a child window too.
@@ -127,16 +125,8 @@ frmInfo* frmInfo::loadEditor(frmMain& main) {
     return editor;
 }
 
-void frmInfo::registerSteppedList(const QString& name, std::function<SteppedList*()> lookup) {
-    steppedLists().insert(name, std::move(lookup));
-}
-
-SteppedList* frmInfo::steppedList(const QString& name) {
-    if (name == u"frmMain")
-        return m_main;
-    if (const auto list = steppedLists().constFind(name); list != steppedLists().constEnd())
-        return (*list)();
-    return nullptr;
+void frmInfo::registerSteppedList(SteppedList::Kind kind, std::function<SteppedList*()> lookup) {
+    SupplierStepper::registerList(kind, std::move(lookup));
 }
 
 void frmInfo::addNew(frmMain& owner) {
@@ -160,10 +150,10 @@ void frmInfo::addNew(frmMain& owner) {
 void frmInfo::modify(frmMain& main, qint64 id) {
     frmInfo* editor = loadEditor(main);
     editor->Add_Modify_Flag = 2;
-    editor->modifySupplier(id, QStringLiteral("frmMain"));
+    editor->modifySupplier(id, SteppedList::Kind::MainList);
 }
 
-void frmInfo::viewSupplier(frmMain& main, qint64 id, const QString& theFrm) {
+void frmInfo::viewSupplier(frmMain& main, qint64 id, SteppedList::Kind from) {
     if (id <= 0) {
         MessageBox::error(QStringLiteral("参数错误，找不到该供应商信息。"));
         return;
@@ -171,7 +161,7 @@ void frmInfo::viewSupplier(frmMain& main, qint64 id, const QString& theFrm) {
     frmInfo* editor = loadEditor(main);
     editor->Add_Modify_Flag = 3;
     editor->lockForViewing();
-    editor->modifySupplier(id, theFrm);
+    editor->modifySupplier(id, from);
 }
 
 void frmInfo::buildWidgets() {
@@ -203,13 +193,13 @@ void frmInfo::buildWidgets() {
     toolbarLayout->addWidget(Toolbar1);
 
     m_pages = new QStackedWidget;
-    fme[1] = buildBasicPage();
-    fme[2] = buildClassPage();
-    fme[3] = buildRemarksPage();
-    fme[4] = buildProjectsPage();
+    m_form.fme[1] = buildBasicPage();
+    m_form.fme[2] = buildClassPage();
+    m_form.fme[3] = buildRemarksPage();
+    m_form.fme[4] = buildProjectsPage();
     for (int page = 1; page <= 4; ++page) {
-        fme[size_t(page)]->setObjectName(QStringLiteral("fme(%1)").arg(page));
-        m_pages->addWidget(fme[size_t(page)]);
+        m_form.fme[size_t(page)]->setObjectName(QStringLiteral("fme(%1)").arg(page));
+        m_pages->addWidget(m_form.fme[size_t(page)]);
     }
 
     cmdOk = new QPushButton(QStringLiteral(" 确 定(&O)"));
@@ -239,51 +229,7 @@ void frmInfo::buildWidgets() {
     layout->addWidget(m_pages);
     layout->addWidget(separator());
     layout->addLayout(bottom);
-    nameControls();
-}
-
-void frmInfo::nameControls() {
-    NAME_CONTROL(lblName);
-    NAME_CONTROL(lblStar);
-    NAME_CONTROL(txtName);
-    NAME_CONTROL(txtCode);
-    NAME_CONTROL(comEnabled);
-    NAME_CONTROL(foundDate);
-    NAME_CONTROL(comStar);
-    NAME_CONTROL(comProvince);
-    NAME_CONTROL(comCity);
-    NAME_CONTROL(comCopProperty);
-    NAME_CONTROL(txtMoney);
-    NAME_CONTROL(comMoneyType);
-    NAME_CONTROL(txtZhuCeHao);
-    NAME_CONTROL(txtTaxNo);
-    NAME_CONTROL(txtBank);
-    NAME_CONTROL(txtBankAccount);
-    NAME_CONTROL(txtCopoPerson);
-    NAME_CONTROL(comCopoPersonDuty);
-    NAME_CONTROL(txtChairman);
-    NAME_CONTROL(txtZip);
-    NAME_CONTROL(txtAddress);
-    NAME_CONTROL(txtTel1);
-    NAME_CONTROL(txtFax1);
-    NAME_CONTROL(txtHttp);
-    NAME_CONTROL(txtContactPerson);
-    NAME_CONTROL(comContactPersonDuty);
-    NAME_CONTROL(txtTel2);
-    NAME_CONTROL(txtMobile);
-    NAME_CONTROL(txtFax2);
-    NAME_CONTROL(txtEmail);
-    NAME_CONTROL(comBigClass);
-    NAME_CONTROL(comSmallClass);
-    for (int i = 1; i <= 6; ++i) {
-        nameIndexedControl(lblU[size_t(i)], QStringLiteral("lblU"), i);
-        nameIndexedControl(txtU[size_t(i)], QStringLiteral("txtU"), i);
-        nameIndexedControl(lblPro[size_t(i)], QStringLiteral("lblPro"), i);
-        nameIndexedControl(comPro[size_t(i)], QStringLiteral("comPro"), i);
-    }
-    NAME_CONTROL(txtIntroduce);
-    NAME_CONTROL(txtBound);
-    NAME_CONTROL(txtMemo);
+    m_form.nameControls();
 }
 
 QWidget* frmInfo::buildBasicPage() {
@@ -295,51 +241,52 @@ QWidget* frmInfo::buildBasicPage() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    txtName = FormWidgets::lineEdit(60);
-    lblName = FormWidgets::fieldLabel(QStringLiteral("名称<span style=\"color:red\">*</span>"), txtName);
-    lblName->setTextFormat(Qt::RichText); // our own caption, with the red mark of a required field
-    txtCode = FormWidgets::lineEdit(30);
-    comEnabled = FormWidgets::dropDownList(6);
-    foundDate = new OptionalDateEdit;
-    comStar = FormWidgets::dropDownList(6);
-    lblStar = FormWidgets::fieldLabel(QStringLiteral("星级"), comStar);
-    comProvince = FormWidgets::dropDownList(6);
-    comCity = FormWidgets::dropDownList(6);
-    comCopProperty = editableList();
-    txtMoney = FormWidgets::lineEdit(18);
-    txtMoney->setMinimumWidth(60);
-    comMoneyType = FormWidgets::dropDownList(6);
-    comMoneyType->setMinimumContentsLength(4);
-    txtZhuCeHao = FormWidgets::lineEdit(50);
-    txtTaxNo = FormWidgets::lineEdit(50);
-    txtBank = FormWidgets::lineEdit(30);
-    txtBankAccount = FormWidgets::lineEdit(50);
-    txtCopoPerson = FormWidgets::lineEdit(5);
-    comCopoPersonDuty = editableList();
-    txtChairman = FormWidgets::lineEdit(5);
-    txtZip = FormWidgets::lineEdit(6);
-    txtAddress = FormWidgets::lineEdit(50);
-    txtTel1 = FormWidgets::lineEdit(20);
-    txtFax1 = FormWidgets::lineEdit(20);
-    txtHttp = FormWidgets::lineEdit(60);
-    txtContactPerson = FormWidgets::lineEdit(10);
-    comContactPersonDuty = editableList();
-    txtTel2 = FormWidgets::lineEdit(40);
-    txtMobile = FormWidgets::lineEdit(40);
-    txtFax2 = FormWidgets::lineEdit(40);
-    txtEmail = FormWidgets::lineEdit(80);
+    m_form.txtName = FormWidgets::lineEdit(60);
+    m_form.lblName =
+        FormWidgets::fieldLabel(QStringLiteral("名称<span style=\"color:red\">*</span>"), m_form.txtName);
+    m_form.lblName->setTextFormat(Qt::RichText); // our own caption, with the red mark of a required field
+    m_form.txtCode = FormWidgets::lineEdit(30);
+    m_form.comEnabled = FormWidgets::dropDownList(6);
+    m_form.foundDate = new OptionalDateEdit;
+    m_form.comStar = FormWidgets::dropDownList(6);
+    m_form.lblStar = FormWidgets::fieldLabel(QStringLiteral("星级"), m_form.comStar);
+    m_form.comProvince = FormWidgets::dropDownList(6);
+    m_form.comCity = FormWidgets::dropDownList(6);
+    m_form.comCopProperty = editableList();
+    m_form.txtMoney = FormWidgets::lineEdit(18);
+    m_form.txtMoney->setMinimumWidth(60);
+    m_form.comMoneyType = FormWidgets::dropDownList(6);
+    m_form.comMoneyType->setMinimumContentsLength(4);
+    m_form.txtZhuCeHao = FormWidgets::lineEdit(50);
+    m_form.txtTaxNo = FormWidgets::lineEdit(50);
+    m_form.txtBank = FormWidgets::lineEdit(30);
+    m_form.txtBankAccount = FormWidgets::lineEdit(50);
+    m_form.txtCopoPerson = FormWidgets::lineEdit(5);
+    m_form.comCopoPersonDuty = editableList();
+    m_form.txtChairman = FormWidgets::lineEdit(5);
+    m_form.txtZip = FormWidgets::lineEdit(6);
+    m_form.txtAddress = FormWidgets::lineEdit(50);
+    m_form.txtTel1 = FormWidgets::lineEdit(20);
+    m_form.txtFax1 = FormWidgets::lineEdit(20);
+    m_form.txtHttp = FormWidgets::lineEdit(60);
+    m_form.txtContactPerson = FormWidgets::lineEdit(10);
+    m_form.comContactPersonDuty = editableList();
+    m_form.txtTel2 = FormWidgets::lineEdit(40);
+    m_form.txtMobile = FormWidgets::lineEdit(40);
+    m_form.txtFax2 = FormWidgets::lineEdit(40);
+    m_form.txtEmail = FormWidgets::lineEdit(80);
     for (int i = 1; i <= 6; ++i) {
-        txtU[size_t(i)] = FormWidgets::lineEdit(25);
-        lblU[size_t(i)] = FormWidgets::fieldLabel(QString(), txtU[size_t(i)]);
-        lblU[size_t(i)]->setToolTip(
+        m_form.txtU[size_t(i)] = FormWidgets::lineEdit(25);
+        m_form.lblU[size_t(i)] = FormWidgets::fieldLabel(QString(), m_form.txtU[size_t(i)]);
+        m_form.lblU[size_t(i)]->setToolTip(
             QStringLiteral("鼠标双击 或 到“工具”-“参数设置”中设置该自定义字段的名称"));
     }
 
     auto* money = new QHBoxLayout;
     money->setSpacing(3);
-    money->addWidget(txtMoney, 1);
+    money->addWidget(m_form.txtMoney, 1);
     money->addWidget(new QLabel(QStringLiteral("万")));
-    money->addWidget(comMoneyType, 1);
+    money->addWidget(m_form.comMoneyType, 1);
 
     int row = 0;
     auto pair = [&](const QString& left, QWidget* leftBox, const QString& right, QWidget* rightBox) {
@@ -354,36 +301,38 @@ QWidget* frmInfo::buildBasicPage() {
         grid->addWidget(box, row, 1, 1, 3);
         ++row;
     };
-    grid->addWidget(lblName, row, 0);
-    grid->addWidget(txtName, row, 1, 1, 3);
+    grid->addWidget(m_form.lblName, row, 0);
+    grid->addWidget(m_form.txtName, row, 1, 1, 3);
     ++row;
-    pair(QStringLiteral("代码"), txtCode, QStringLiteral("状态"), comEnabled);
-    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("成立日期"), foundDate), row, 0);
-    grid->addWidget(foundDate, row, 1);
-    grid->addWidget(lblStar, row, 2);
-    grid->addWidget(comStar, row, 3);
+    pair(QStringLiteral("代码"), m_form.txtCode, QStringLiteral("状态"), m_form.comEnabled);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("成立日期"), m_form.foundDate), row, 0);
+    grid->addWidget(m_form.foundDate, row, 1);
+    grid->addWidget(m_form.lblStar, row, 2);
+    grid->addWidget(m_form.comStar, row, 3);
     ++row;
-    pair(QStringLiteral("所在省份"), comProvince, QStringLiteral("所在城市"), comCity);
-    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("企业性质"), comCopProperty), row, 0);
-    grid->addWidget(comCopProperty, row, 1);
-    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金"), txtMoney), row, 2);
+    pair(QStringLiteral("所在省份"), m_form.comProvince, QStringLiteral("所在城市"), m_form.comCity);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("企业性质"), m_form.comCopProperty), row, 0);
+    grid->addWidget(m_form.comCopProperty, row, 1);
+    grid->addWidget(FormWidgets::fieldLabel(QStringLiteral("注册资金"), m_form.txtMoney), row, 2);
     grid->addLayout(money, row, 3);
     ++row;
-    pair(QStringLiteral("营业执照号"), txtZhuCeHao, QStringLiteral("税务登记证"), txtTaxNo);
-    pair(QStringLiteral("开户银行"), txtBank, QStringLiteral("银行账号"), txtBankAccount);
-    pair(QStringLiteral("法人代表"), txtCopoPerson, QStringLiteral("法人职务"), comCopoPersonDuty);
-    pair(QStringLiteral("董事长"), txtChairman, QStringLiteral("邮政编码"), txtZip);
-    whole(QStringLiteral("公司地址"), txtAddress);
-    pair(QStringLiteral("公司电话"), txtTel1, QStringLiteral("公司传真"), txtFax1);
-    whole(QStringLiteral("公司网址"), txtHttp);
-    pair(QStringLiteral("联系人"), txtContactPerson, QStringLiteral("联系人职务"), comContactPersonDuty);
-    pair(QStringLiteral("联系人电话"), txtTel2, QStringLiteral("联系人手机"), txtMobile);
-    pair(QStringLiteral("联系人传真"), txtFax2, QStringLiteral("联系人邮箱"), txtEmail);
+    pair(QStringLiteral("营业执照号"), m_form.txtZhuCeHao, QStringLiteral("税务登记证"), m_form.txtTaxNo);
+    pair(QStringLiteral("开户银行"), m_form.txtBank, QStringLiteral("银行账号"), m_form.txtBankAccount);
+    pair(QStringLiteral("法人代表"), m_form.txtCopoPerson, QStringLiteral("法人职务"),
+         m_form.comCopoPersonDuty);
+    pair(QStringLiteral("董事长"), m_form.txtChairman, QStringLiteral("邮政编码"), m_form.txtZip);
+    whole(QStringLiteral("公司地址"), m_form.txtAddress);
+    pair(QStringLiteral("公司电话"), m_form.txtTel1, QStringLiteral("公司传真"), m_form.txtFax1);
+    whole(QStringLiteral("公司网址"), m_form.txtHttp);
+    pair(QStringLiteral("联系人"), m_form.txtContactPerson, QStringLiteral("联系人职务"),
+         m_form.comContactPersonDuty);
+    pair(QStringLiteral("联系人电话"), m_form.txtTel2, QStringLiteral("联系人手机"), m_form.txtMobile);
+    pair(QStringLiteral("联系人传真"), m_form.txtFax2, QStringLiteral("联系人邮箱"), m_form.txtEmail);
     for (int i = 1; i <= 6; i += 2) {
-        grid->addWidget(lblU[size_t(i)], row, 0);
-        grid->addWidget(txtU[size_t(i)], row, 1);
-        grid->addWidget(lblU[size_t(i + 1)], row, 2);
-        grid->addWidget(txtU[size_t(i + 1)], row, 3);
+        grid->addWidget(m_form.lblU[size_t(i)], row, 0);
+        grid->addWidget(m_form.txtU[size_t(i)], row, 1);
+        grid->addWidget(m_form.lblU[size_t(i + 1)], row, 2);
+        grid->addWidget(m_form.txtU[size_t(i + 1)], row, 3);
         ++row;
     }
     grid->setRowStretch(row, 1);
@@ -399,34 +348,34 @@ QWidget* frmInfo::buildClassPage() {
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    comBigClass = FormWidgets::dropDownList(6);
-    comSmallClass = FormWidgets::dropDownList(6);
+    m_form.comBigClass = FormWidgets::dropDownList(6);
+    m_form.comSmallClass = FormWidgets::dropDownList(6);
     auto* bigLabel = new QHBoxLayout;
     bigLabel->setSpacing(0);
     auto* bigCaption = new QLabel(QStringLiteral("大类(&B)"));
-    bigCaption->setBuddy(comBigClass);
+    bigCaption->setBuddy(m_form.comBigClass);
     bigLabel->addWidget(bigCaption);
     bigLabel->addWidget(requiredMark());
     bigLabel->addStretch(1);
     auto* smallCaption = new QLabel(QStringLiteral("小类(&S)"));
-    smallCaption->setBuddy(comSmallClass);
+    smallCaption->setBuddy(m_form.comSmallClass);
     grid->addLayout(bigLabel, 0, 0);
-    grid->addWidget(comBigClass, 1, 0);
+    grid->addWidget(m_form.comBigClass, 1, 0);
     grid->addWidget(smallCaption, 0, 1);
-    grid->addWidget(comSmallClass, 1, 1);
+    grid->addWidget(m_form.comSmallClass, 1, 1);
     grid->setRowMinimumHeight(2, 12);
 
     for (int i = 1; i <= 6; ++i) {
-        comPro[size_t(i)] = FormWidgets::dropDownList(6);
-        lblPro[size_t(i)] = new QLabel;
-        lblPro[size_t(i)]->setTextFormat(Qt::PlainText);
-        lblPro[size_t(i)]->setBuddy(comPro[size_t(i)]);
-        lblPro[size_t(i)]->setToolTip(
+        m_form.comPro[size_t(i)] = FormWidgets::dropDownList(6);
+        m_form.lblPro[size_t(i)] = new QLabel;
+        m_form.lblPro[size_t(i)]->setTextFormat(Qt::PlainText);
+        m_form.lblPro[size_t(i)]->setBuddy(m_form.comPro[size_t(i)]);
+        m_form.lblPro[size_t(i)]->setToolTip(
             QStringLiteral("鼠标双击改变属性名称 ；主界面“工具”-“参数设置”中设置属性名称、增加或修改属性值"));
         const int row = 3 + (i - 1) / 2 * 3;
         const int column = (i - 1) % 2;
-        grid->addWidget(lblPro[size_t(i)], row, column);
-        grid->addWidget(comPro[size_t(i)], row + 1, column);
+        grid->addWidget(m_form.lblPro[size_t(i)], row, column);
+        grid->addWidget(m_form.comPro[size_t(i)], row + 1, column);
         grid->setRowMinimumHeight(row + 2, 8);
     }
     grid->setRowStretch(12, 1);
@@ -437,12 +386,12 @@ QWidget* frmInfo::buildRemarksPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 6, 4, 6);
-    txtIntroduce = remarksBox();
-    txtBound = remarksBox();
-    txtMemo = remarksBox();
-    const std::pair<QString, QPlainTextEdit*> boxes[] = {{QStringLiteral("简介(&I)"), txtIntroduce},
-                                                         {QStringLiteral("经营范围(&B)"), txtBound},
-                                                         {QStringLiteral("备注信息(&M)"), txtMemo}};
+    m_form.txtIntroduce = remarksBox();
+    m_form.txtBound = remarksBox();
+    m_form.txtMemo = remarksBox();
+    const std::pair<QString, QPlainTextEdit*> boxes[] = {{QStringLiteral("简介(&I)"), m_form.txtIntroduce},
+                                                         {QStringLiteral("经营范围(&B)"), m_form.txtBound},
+                                                         {QStringLiteral("备注信息(&M)"), m_form.txtMemo}};
     for (const auto& [caption, box] : boxes) {
         auto* label = new QLabel(caption);
         label->setBuddy(box);
@@ -488,34 +437,9 @@ QWidget* frmInfo::buildProjectsPage() {
 }
 
 void frmInfo::connectHandlers() {
-    const QList<QLineEdit*> boxes = {txtName,    txtCode,        txtMoney,      txtZhuCeHao, txtTaxNo,
-                                     txtBank,    txtBankAccount, txtCopoPerson, txtChairman, txtZip,
-                                     txtAddress, txtTel1,        txtFax1,       txtHttp,     txtContactPerson,
-                                     txtTel2,    txtMobile,      txtFax2,       txtEmail,    txtU[1],
-                                     txtU[2],    txtU[3],        txtU[4],       txtU[5],     txtU[6]};
-    for (QLineEdit* box : boxes)
-        connect(box, &QLineEdit::textChanged, this, &frmInfo::setModified);
-    for (QPlainTextEdit* box : {txtIntroduce, txtBound, txtMemo})
-        connect(box, &QPlainTextEdit::textChanged, this, &frmInfo::setModified);
-    for (QComboBox* box : {comCopProperty, comCopoPersonDuty, comContactPersonDuty})
-        connect(box, &QComboBox::editTextChanged, this, &frmInfo::setModified);
-
-    QList<QComboBox*> lists = {
-        comEnabled,  comStar,       comProvince,    comCity,           comMoneyType,
-        comBigClass, comSmallClass, comCopProperty, comCopoPersonDuty, comContactPersonDuty};
-    for (int i = 1; i <= 6; ++i)
-        lists << comPro[size_t(i)];
-    for (QComboBox* box : lists) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
-            try {
-                listChosen(box);
-            } catch (const AppError& error) {
-                reportError(
-                    error, {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
-            }
-        });
-    }
-    connect(foundDate, &OptionalDateEdit::changed, this, &frmInfo::setModified);
+    connect(m_filler.get(), &SupplierFormFiller::modified, this, &frmInfo::setModified);
+    connect(m_filler.get(), &SupplierFormFiller::classChanged, this, &frmInfo::refreshCaption);
+    connect(m_filler.get(), &SupplierFormFiller::pausedChanged, this, &frmInfo::showPaused);
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmInfo::TabStrip1_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmInfo::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmInfo::cmdCancel_Click);
@@ -537,67 +461,7 @@ void frmInfo::connectHandlers() {
 void frmInfo::loadWindow() {
     try {
         setWindowIcon(MenuIcons::icon(QStringLiteral("SUPPLIER")));
-        {
-            const QSignalBlocker blocker(foundDate);
-            foundDate->setDate(currentDateTime().date());
-            foundDate->setChecked(false);
-        }
-        {
-            const QSignalBlocker blocker(comEnabled);
-            comEnabled->addItems({QStringLiteral("正常状态"), QStringLiteral("暂停状态")});
-            comEnabled->setCurrentIndex(0);
-        }
-        {
-            const QSignalBlocker blocker(comStar);
-            comStar->addItems({QString(), QStringLiteral("1. ★"), QStringLiteral("2. ★★"),
-                               QStringLiteral("3. ★★★"), QStringLiteral("4. ★★★★"),
-                               QStringLiteral("5. ★★★★★")});
-            comStar->setCurrentIndex(0);
-        }
-
-        // Big classes in the order of the main window's tree.
-        {
-            const QSignalBlocker blocker(comBigClass);
-            m_bigClassItems.clear();
-            if (m_main) {
-                for (const frmMain::ClassNode& bigClass : m_main->classNodes(u'B')) {
-                    comBigClass->addItem(bigClass.name);
-                    m_bigClassItems.append({bigClass.id, bigClass.nodeIndex});
-                }
-            }
-            comBigClass->setCurrentIndex(-1);
-        }
-        m_smallClassItems = {{0, 0}};
-
-        const std::optional<PublicSettings> names = PublicSettingsStore::load(m_session.db());
-        for (int i = 1; i <= 6; ++i) {
-            const QString pro = names ? names->propertyListNames[size_t(i - 1)].trimmed() : QString();
-            lblPro[size_t(i)]->setText(pro + QStringLiteral("(&%1)").arg(i));
-            lblU[size_t(i)]->setText(names ? names->supplierFieldNames[size_t(i - 1)].trimmed() : QString());
-        }
-
-        for (int i = 1; i <= 6; ++i)
-            fillProList(i);
-
-        ChoiceList::fillFrom(
-            comProvince, m_provinceIDs, [this] { return RegionStore::provinces(m_session.db()); },
-            QStringLiteral(""));
-        {
-            const QSignalBlocker blocker(comCity);
-            m_cityIDs = {0};
-            comCity->addItem(QString());
-            comCity->setCurrentIndex(0);
-        }
-        ChoiceList::fillFrom(comMoneyType, m_moneyTypeIDs, [this] {
-            return PropertyValueStore::values(m_session.db(), PropertyValueStore::kMoneyTypeList);
-        });
-        if (comMoneyType->count() == 0) {
-            // Without any currency the capital is stored with currency 0.
-            const QSignalBlocker blocker(comMoneyType);
-            comMoneyType->addItem(QString());
-            m_moneyTypeIDs << 0;
-            comMoneyType->setCurrentIndex(0);
-        }
+        m_filler->fillLists();
         selectTab(1);
         tmrRead.start();
     } catch (const AppError& error) {
@@ -632,7 +496,7 @@ void frmInfo::lockForViewing() {
         box->setFocusPolicy(Qt::TabFocus);
     }
     cmdOk->setText(QStringLiteral(" 打 印(&P)"));
-    foundDate->setEnabled(false);
+    m_form.foundDate->setEnabled(false);
 }
 
 void frmInfo::forgetInstance() {
@@ -663,9 +527,108 @@ void frmInfo::TabStrip1_Click() {
     const int tab = currentTab();
     if (tab < 1 || tab > 4)
         return;
-    m_pages->setCurrentWidget(fme[size_t(tab)]);
+    m_pages->setCurrentWidget(m_form.fme[size_t(tab)]);
     if (tab == 2)
-        comBigClass->setFocus();
+        m_form.comBigClass->setFocus();
     else if (tab == 3)
-        txtIntroduce->setFocus();
+        m_form.txtIntroduce->setFocus();
+}
+
+void frmInfo::setModified() {
+    modifyFlag = true;
+}
+
+void frmInfo::showPaused(bool paused) {
+    setWindowIcon(paused ? QIcon::fromTheme(QStringLiteral("dialog-warning"))
+                         : MenuIcons::icon(QStringLiteral("SUPPLIER")));
+}
+
+void frmInfo::refreshCaption() {
+    QString caption = Add_Modify_Flag == 1 ? QStringLiteral("增加供应商") : QStringLiteral("供应商信息");
+    caption += supplierID != 0 ? QStringLiteral("[ID=%1] - ").arg(supplierID) : QStringLiteral(" - ");
+    caption += QStringLiteral("『") + m_form.comBigClass->currentText() + QStringLiteral("』");
+    if (!m_form.comSmallClass->currentText().isEmpty())
+        caption += QStringLiteral(" - 『") + m_form.comSmallClass->currentText() + QStringLiteral("』");
+    setWindowTitle(caption);
+}
+
+void frmInfo::tmrRead_Timer() {
+    tmrRead.stop();
+    try {
+        if (Add_Modify_Flag == 1 || Add_Modify_Flag == 2)
+            m_filler->fillRecentLists();
+    } catch (const AppError& error) {
+        reportError(error, {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
+    }
+    modifyFlag = false;
+}
+
+void frmInfo::addSupplier(qint64 bigClass, qint64 smallClass) {
+    supplierID = 0;
+    Add_Modify_Flag = 1;
+    m_filler->chooseClasses(bigClass, smallClass);
+}
+
+void frmInfo::modifySupplier(qint64 ID, SteppedList::Kind from) {
+    supplierID = ID;
+    m_stepper.setSource(from);
+    try {
+        const RecordSet row = SupplierRecord::row(m_session.db(), ID);
+        if (row.isEmpty()) {
+            MessageBox::show(QStringLiteral("没有找到该供应商的信息。"), QMessageBox::Ok,
+                             MessageBox::Icon::Critical, QStringLiteral("错误"));
+            if (!isVisible())
+                discard();
+            return;
+        }
+        enableStepButtons();
+        m_filler->fillControls(row);
+        refreshCaption();
+        if (frmMain* main = m_main) {
+            if (!isVisible())
+                m_mainWasEnabled = main->isEnabled();
+            main->setEnabled(false);
+        }
+        showProjects();
+        if (!isVisible()) {
+            m_openedFrom = QApplication::activeWindow();
+            setWindowModality(Qt::ApplicationModal);
+            adjustSize();
+            frmMain* main = m_main;
+            if (main)
+                move(onScreenOver(this, main));
+            // Kept above the window it was opened from; the main window when no window had the keys.
+            if (QWidget* owner = m_openedFrom ? m_openedFrom.data() : main)
+                keepAboveOwner(this, owner);
+            show();
+        }
+    } catch (const AppError& error) {
+        reportError(error,
+                    {QStringLiteral("供应商信息--浏览/修改供应商"), QString(), nullptr, ReportVariant::Full});
+        // Closed as by its close box, without asking about a half-made fill.
+        modifyFlag = false;
+        if (isVisible()) {
+            close();
+        } else {
+            if (m_main && m_mainWasEnabled)
+                m_main->setEnabled(true);
+            discard();
+        }
+    }
+}
+
+void frmInfo::enableStepButtons() {
+    m_stepper.enableButtons(btnPrevious, btnNext);
+}
+
+void frmInfo::showProjects() {
+    bool hotTracking = false;
+    bool gridLines = false;
+    if (frmMain* main = m_main) {
+        if (QAction* hot = main->command(QStringLiteral("m_Hot")))
+            hotTracking = hot->isChecked();
+        if (QAction* grid = main->command(QStringLiteral("m_GridLines")))
+            gridLines = grid->isChecked();
+    }
+    m_projects->show(Add_Modify_Flag != 1 ? supplierID : 0, gridLines, hotTracking);
 }

@@ -1,28 +1,26 @@
 #pragma once
 
 #include "Session.h"
+#include "SteppedList.h"
+#include "SupplierForm.h"
+#include "SupplierFormFiller.h"
+#include "SupplierFormSaver.h"
+#include "SupplierProjectsTab.h"
+#include "SupplierStepper.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <array>
 #include <functional>
-#include <optional>
+#include <memory>
 
-class OptionalDateEdit;
 class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
 class QKeyEvent;
 class QTreeWidget;
-class RecordSet;
-class SteppedList;
 class frmMain;
 
 // The supplier editor: one supplier of the register added, modified or viewed
@@ -41,16 +39,17 @@ public:
     // The three openings of the main window's supplier commands.
     static void addNew(frmMain& owner);
     static void modify(frmMain& main, qint64 id);
-    // Read-only, for any list window ("frmMain", "frmResult", "frmConfirmSupplier").
-    static void viewSupplier(frmMain& main, qint64 id, const QString& theFrm);
+    // Read-only, for any list window; the editor steps through the list it came from.
+    static void viewSupplier(frmMain& main, qint64 id, SteppedList::Kind from);
 
     // A list window that moves its own highlight as the editor steps; the main
-    // window ("frmMain") is one without registering.
-    static void registerSteppedList(const QString& name, std::function<SteppedList*()> lookup);
+    // window's list is one without registering. The lookup returns null while
+    // that window is closed.
+    static void registerSteppedList(SteppedList::Kind kind, std::function<SteppedList*()> lookup);
 
     // A new supplier, proposed in the class the main window's tree stands on (0: none).
     void addSupplier(qint64 bigClass, qint64 smallClass);
-    void modifySupplier(qint64 ID, const QString& theFrm);
+    void modifySupplier(qint64 ID, SteppedList::Kind from);
 
     void TabStrip1_Click();
     void cmdOk_Click();
@@ -64,9 +63,11 @@ public:
     int currentTab() const;
     void selectTab(int tab);
 
+    // The list window the editor was opened from and steps through.
+    SteppedList::Kind fatherFrm() const { return m_stepper.source(); }
+
     int Add_Modify_Flag = 0; // 1 add, 2 modify, 3 view
     qint64 supplierID = 0;
-    QString fatherFrm;
     bool modifyFlag = false;
     int currPro = 0;
     int currU = 0;
@@ -91,7 +92,6 @@ private:
 
     // Building the window (frmInfo.cpp).
     void buildWidgets();
-    void nameControls();
     QWidget* buildBasicPage();
     QWidget* buildClassPage();
     QWidget* buildRemarksPage();
@@ -103,119 +103,52 @@ private:
     void discard();
     // instance() no longer returns this window, which is closing.
     void forgetInstance();
-
-    // Filling (frmInfoFill.cpp).
-    void fillProList(int index);
-    void fillRecentList(const QString& key, QComboBox* box);
     void tmrRead_Timer();
     void refreshCaption();
-    void choose(QComboBox* box, int index);
-    void listChosen(QComboBox* box);
-    void comBigClass_Click();
-    void comSmallClass_Click();
-    void comProvince_Click();
-    void comEnabled_Click();
     void setModified();
-    void fillControls(const RecordSet& row);
+    void showPaused(bool paused);
     void enableStepButtons();
+    // The projects tab, with the main list's view options.
+    void showProjects();
 
-    // Saving and closing (frmInfoSave.cpp).
-    enum class SaveResult { Stored, Refused, Failed };
-    SaveResult saveSupplier();
-    bool checkByteLength(const QString& text, int limit, QWidget* control, const QString& label);
-    bool checkOneLineTexts();
-    QVariantList columnValues() const;
+    // Saving and closing (frmInfoClose.cpp).
+    SupplierFormSaver::Result saveSupplier();
     void refreshMainList();
     bool isViewing() const;
 
-    // Stepping, label renaming and keys (frmInfoStep.cpp).
-    // The list the editor steps through, or null when that window is not open.
-    SteppedList* steppedList(const QString& name);
+    // Label renaming and keys (frmInfoKeys.cpp).
     bool handleWindowKey(QKeyEvent* event);
     bool handleResetKey(QObject* watched, QKeyEvent* event);
     // Stores the new name of property label `index` (property) or of custom-field label `index`.
     void setLabelName(bool property, int index, const QString& name);
 
-    // The projects tab (frmInfoProjects.cpp).
-    void showProjects();
-
     // The main window the editor works for: its class tree, its list and its enabled state.
     QPointer<frmMain> m_main;
     Session m_session;
     QStackedWidget* m_pages = nullptr;
-    QList<std::pair<qint64, int>> m_bigClassItems;   // class ID and tree node index per entry
-    QList<std::pair<qint64, int>> m_smallClassItems; // entry 0 the blank entry (0, 0)
-    QList<qint64> m_provinceIDs;
-    QList<qint64> m_cityIDs;
-    QList<qint64> m_moneyTypeIDs;
-    std::array<QList<qint64>, 7> m_proIDs; // 1 to 6
-    int m_lastProvince = 0;
-    // A stored currency that is no longer listed: kept as it was unless the user chooses another.
-    std::optional<qint64> m_unlistedMoneyType;
     bool m_locked = false;
-    bool m_filling = false;
     bool m_refreshAfterClose = false;
     // The window the editor was opened from, which takes the keys back when it closes.
     QPointer<QWidget> m_openedFrom;
     // Whether the main window was enabled when the editor opened: under the
     // history it stays disabled when the editor closes.
     bool m_mainWasEnabled = true;
-    qint64 m_refreshRow = 0;
 
-    // Controls, named as the program names them; the numbered ones from 1
-    // ("lblU(1)"), the step buttons by their keys "Previous" and "Next".
+    // Controls, named as the program names them; the step buttons by their keys "Previous" and "Next".
     QTabBar* TabStrip1;
     QWidget* picToolBar;
     QToolBar* Toolbar1;
     QAction* btnPrevious;
     QAction* btnNext;
-    std::array<QWidget*, 5> fme{}; // 1 to 4
-
-    // Page 1.
-    QLabel* lblName;
-    QLabel* lblStar;
-    QLineEdit* txtName;
-    QLineEdit* txtCode;
-    QComboBox* comEnabled;
-    OptionalDateEdit* foundDate;
-    QComboBox* comStar;
-    QComboBox* comProvince;
-    QComboBox* comCity;
-    QComboBox* comCopProperty;
-    QLineEdit* txtMoney;
-    QComboBox* comMoneyType;
-    QLineEdit* txtZhuCeHao;
-    QLineEdit* txtTaxNo;
-    QLineEdit* txtBank;
-    QLineEdit* txtBankAccount;
-    QLineEdit* txtCopoPerson;
-    QComboBox* comCopoPersonDuty;
-    QLineEdit* txtChairman;
-    QLineEdit* txtZip;
-    QLineEdit* txtAddress;
-    QLineEdit* txtTel1;
-    QLineEdit* txtFax1;
-    QLineEdit* txtHttp;
-    QLineEdit* txtContactPerson;
-    QComboBox* comContactPersonDuty;
-    QLineEdit* txtTel2;
-    QLineEdit* txtMobile;
-    QLineEdit* txtFax2;
-    QLineEdit* txtEmail;
-    std::array<QLabel*, 7> lblU{};    // 1 to 6
-    std::array<QLineEdit*, 7> txtU{}; // 1 to 6
-    // Page 2.
-    QComboBox* comBigClass;
-    QComboBox* comSmallClass;
-    std::array<QLabel*, 7> lblPro{};    // 1 to 6
-    std::array<QComboBox*, 7> comPro{}; // 1 to 6
-    // Page 3.
-    QPlainTextEdit* txtIntroduce;
-    QPlainTextEdit* txtBound;
-    QPlainTextEdit* txtMemo;
+    SupplierForm m_form;
     // Page 4.
     QTreeWidget* lstView;
-
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
+
+    // The parts of the editor's work, over the controls above.
+    std::unique_ptr<SupplierFormFiller> m_filler;
+    std::unique_ptr<SupplierFormSaver> m_saver;
+    std::unique_ptr<SupplierProjectsTab> m_projects;
+    SupplierStepper m_stepper;
 };

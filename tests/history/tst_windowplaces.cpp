@@ -145,7 +145,7 @@ private slots:
         showOwner(f.main.window);
         checkRounds(
             [&f] {
-                frmInfo::viewSupplier(*f.main.window, 2, QStringLiteral("frmMain"));
+                frmInfo::viewSupplier(*f.main.window, 2, SteppedList::Kind::MainList);
                 return static_cast<QWidget*>(frmInfo::instance());
             },
             &closeWindow);

@@ -44,18 +44,18 @@ class tst_EditorStepping : public QObject {
         QTreeWidget list;
         qint64 currItem = 0;
         qint64 oldItem = 0;
-        QString name;
-        DrawList(const QString& windowName, const QList<qint64>& ids, qint64 current)
+        SteppedList::Kind kind;
+        DrawList(SteppedList::Kind windowKind, const QList<qint64>& ids, qint64 current)
             : currItem(current)
-            , name(windowName) {
+            , kind(windowKind) {
             for (const qint64 id : ids) {
                 auto* item = new QTreeWidgetItem(&list);
                 item->setData(0, Qt::UserRole, id);
             }
-            frmInfo::registerSteppedList(name, [this]() -> SteppedList* { return this; });
+            frmInfo::registerSteppedList(kind, [this]() -> SteppedList* { return this; });
         }
         ~DrawList() override {
-            frmInfo::registerSteppedList(name, []() -> SteppedList* { return nullptr; });
+            frmInfo::registerSteppedList(kind, []() -> SteppedList* { return nullptr; });
         }
         qint64 stepRowCount() const override { return list.topLevelItemCount(); }
         qint64 stepCurrentRow() const override { return currItem; }
@@ -170,8 +170,8 @@ private slots:
 
     void stepsThroughADrawList() {
         RecordsFixture f;
-        DrawList result(QStringLiteral("frmResult"), {4, 1}, 2);
-        frmInfo::viewSupplier(*f.window, 1, QStringLiteral("frmResult"));
+        DrawList result(SteppedList::Kind::DrawResult, {4, 1}, 2);
+        frmInfo::viewSupplier(*f.window, 1, SteppedList::Kind::DrawResult);
         frmInfo* e = frmInfo::instance();
         QVERIFY(e);
         QVERIFY(!Next(e)->isEnabled()); // the result list's last row, though the main list has five
@@ -181,13 +181,13 @@ private slots:
         QCOMPARE(result.oldItem, 2);
         QCOMPARE(selectedRows(&result.list), QList<int>{1});
         QCOMPARE(e->supplierID, 4);
-        QCOMPARE(e->fatherFrm, QStringLiteral("frmResult"));
+        QCOMPARE(e->fatherFrm(), SteppedList::Kind::DrawResult);
         QVERIFY(txtName(e)->isReadOnly());
         QCOMPARE(f.window->currItem, 1); // the main list stays where it was
         e->close();
 
-        DrawList confirmation(QStringLiteral("frmConfirmSupplier"), {3}, 1);
-        frmInfo::viewSupplier(*f.window, 3, QStringLiteral("frmConfirmSupplier"));
+        DrawList confirmation(SteppedList::Kind::SupplierConfirmation, {3}, 1);
+        frmInfo::viewSupplier(*f.window, 3, SteppedList::Kind::SupplierConfirmation);
         e = frmInfo::instance();
         QVERIFY(!Previous(e)->isEnabled());
         QVERIFY(!Next(e)->isEnabled());

@@ -4,6 +4,9 @@
 #include "InputDialogs.h"
 #include "ListSteps.h"
 #include "MainWindowFixture.h"
+#include "PropertyListsPage.h"
+#include "RegionsPage.h"
+#include "RememberedValuesPage.h"
 #include "SettingsPages.h"
 #include "SettingsWindows.h"
 #include "frmSet.h"
@@ -44,6 +47,19 @@ QTabBar* tabPro(const QObject* window) {
 
 QLineEdit* txtCaption(const QObject* window) {
     return control<QLineEdit>(window, QStringLiteral("txtCaption"));
+}
+
+// The pages, tabs 2, 3 and 5, whose commands the popup menus and keys also reach.
+RememberedValuesPage& rememberedValues(const QObject& window) {
+    return *control<RememberedValuesPage>(window, QStringLiteral("fme"), 2);
+}
+
+PropertyListsPage& propertyLists(const QObject& window) {
+    return *control<PropertyListsPage>(window, QStringLiteral("fme"), 3);
+}
+
+RegionsPage& regions(const QObject& window) {
+    return *control<RegionsPage>(window, QStringLiteral("fme"), 5);
 }
 
 } // namespace
@@ -226,14 +242,14 @@ private slots:
             QTreeWidgetItem* target = node(TreeView(&window), item);
             QVERIFY(target);
             TreeView(&window)->setCurrentItem(target);
-            window.removeClass();
+            regions(window).removeClass();
         } else {
             const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
             const QString name = dbConn->query(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(table))
                                      .value(0, 0)
                                      .toString();
             selectValue(window, page, name);
-            window.Pro(2);
+            propertyLists(window).Pro(2);
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 1").arg(table)), 1);
         }
         QCOMPARE(f.boxes.texts(), QStringList{message});
@@ -248,7 +264,7 @@ private slots:
         frmSet window(Session::program(), nullptr, SettingsPages::Regions);
         TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
-        window.removeClass();
+        regions(window).removeClass();
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown().first().text, QStringLiteral("该操作不可恢复，确实要删除『山西』吗？"));
         QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
@@ -303,18 +319,18 @@ private slots:
         Answers answers({typed});
         QString table;
         if (page == 2) {
-            window.addBasic();
+            rememberedValues(window).addBasic();
             table = QStringLiteral("Basic");
         } else if (page == 3) {
             selectValue(window, 1, QStringLiteral("EXISTING"));
-            window.Pro(0);
+            propertyLists(window).Pro(0);
             table = QStringLiteral("Pro1");
         } else if (page == 5) {
-            window.addProvince();
+            regions(window).addProvince();
             table = QStringLiteral("Province");
         } else {
             TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("CHAOYANG")));
-            window.addCity();
+            regions(window).addCity();
             table = QStringLiteral("City");
         }
         QCOMPARE(f.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -346,10 +362,10 @@ private slots:
         QTreeWidgetItem* first = TreeView(&window)->topLevelItem(2);
         QCOMPARE(first->childCount(), 2);
         QCOMPARE(first->child(0)->text(0), QStringLiteral("城一"));
-        QCOMPARE(window.currProvince(), 3);
+        QCOMPARE(regions(window).currProvince(), 3);
         // The proposal for a new province follows the greatest order as a number.
         Answers answers({});
-        window.addProvince();
+        regions(window).addProvince();
         QCOMPARE(answers.sorts, QList<int>{10001});
     }
 
@@ -359,7 +375,7 @@ private slots:
         frmSet window(Session::program(), nullptr, SettingsPages::Regions);
         QVERIFY(!control<QAction>(&window, QStringLiteral("City"))->isEnabled());
         Answers answers({QStringLiteral("郑州")});
-        window.addCity();
+        regions(window).addCity();
         QVERIFY(answers.proposals.isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM City")), 0);
     }
@@ -416,8 +432,8 @@ private slots:
         const QTreeWidgetItem* node = HighlightedRow::item(tree);
         QCOMPARE(node ? node->text(0) : QString(), highlighted);
         const bool has = !highlighted.isEmpty();
-        QCOMPARE(window.currCity() != 0, highlighted == u"郑州");
-        QCOMPARE(window.currProvince() != 0, has);
+        QCOMPARE(regions(window).currCity() != 0, highlighted == u"郑州");
+        QCOMPARE(regions(window).currProvince() != 0, has);
         for (const char* key : {"Edit", "Remove"})
             QCOMPARE(control<QToolBar>(&window, QStringLiteral("toolbar2"))
                          ->findChild<QAction*>(QString::fromLatin1(key))
@@ -512,13 +528,13 @@ private slots:
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         {
             Answers answers({QStringLiteral("  三楼会议室 ")});
-            window.addBasic();
+            rememberedValues(window).addBasic();
         }
         QCOMPARE(texts(lstBasic(&window)),
                  (QStringList{QStringLiteral("三楼会议室"), QStringLiteral("旧会议室")}));
         QCOMPARE(lstBasic(&window)->headerItem()->text(0), QStringLiteral("基础数据（评标地点）"));
         f.boxes.queueAnswer(QMessageBox::Yes);
-        window.removeBasic();
+        rememberedValues(window).removeBasic();
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic")), 1);
         // Tab 16 is the list of project field 12.
@@ -609,10 +625,10 @@ private slots:
         // The list commands refuse, whatever reaches them.
         Answers answers({QStringLiteral("新值"), QStringLiteral("新省份")});
         selectValue(window, 1, QStringLiteral("未用"));
-        window.Pro(0);
-        window.Pro(2);
-        window.addProvince();
-        window.removeClass();
+        propertyLists(window).Pro(0);
+        propertyLists(window).Pro(2);
+        regions(window).addProvince();
+        regions(window).removeClass();
         QVERIFY(answers.proposals.isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Pro1")), values);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Province")), provinces);

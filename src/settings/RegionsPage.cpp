@@ -1,5 +1,5 @@
 // The province and city tree page of the settings window.
-#include "frmSet.h"
+#include "RegionsPage.h"
 
 #include "ChineseText.h"
 #include "ErrorReport.h"
@@ -9,11 +9,12 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RegionStore.h"
-#include "SettingsPages.h"
+#include "SettingsPageSupport.h"
 #include "TreeKeys.h"
 #include "frmShortCut.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -57,8 +58,9 @@ bool cleanRegionName(QString typed, QString* name) {
 
 } // namespace
 
-QWidget* frmSet::buildRegionPage() {
-    auto* page = new QWidget;
+RegionsPage::RegionsPage(const Session& session, bool allowed)
+    : m_session(session)
+    , m_allowed(allowed) {
     TreeView = new QTreeWidget;
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setHeaderHidden(true);
@@ -68,7 +70,8 @@ QWidget* frmSet::buildRegionPage() {
     TreeView->viewport()->installEventFilter(this);
     // F2, Delete, the toolbar and the popup menu act on the highlighted node,
     // whether a click or a key put it there.
-    connect(new HighlightedRow(TreeView), &HighlightedRow::changed, this, &frmSet::followHighlightedNode);
+    connect(new HighlightedRow(TreeView), &HighlightedRow::changed, this,
+            &RegionsPage::followHighlightedNode);
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         frmShortCut::instance().popup(QStringLiteral("m_Province"),
                                       TreeView->viewport()->mapToGlobal(position));
@@ -79,9 +82,9 @@ QWidget* frmSet::buildRegionPage() {
     toolbar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto* addMenu = new QMenu(this);
     QAction* addProvinceAction =
-        addMenu->addAction(QStringLiteral("省份(&P)..."), this, &frmSet::addProvince);
+        addMenu->addAction(QStringLiteral("省份(&P)..."), this, &RegionsPage::addProvince);
     addProvinceAction->setObjectName(QStringLiteral("Province"));
-    addCityAction = addMenu->addAction(QStringLiteral("城市(&C)..."), this, &frmSet::addCity);
+    addCityAction = addMenu->addAction(QStringLiteral("城市(&C)..."), this, &RegionsPage::addCity);
     addCityAction->setObjectName(QStringLiteral("City"));
     QAction* add = toolbar2->addAction(MenuIcons::icon(QStringLiteral("ADD")), QStringLiteral("增加"));
     add->setObjectName(QStringLiteral("Add"));
@@ -102,11 +105,11 @@ QWidget* frmSet::buildRegionPage() {
         return action;
     };
     connect(button("Edit", "EDIT", QStringLiteral("修改"), QStringLiteral("修改 F2")), &QAction::triggered,
-            this, &frmSet::modifyClass);
+            this, &RegionsPage::modifyClass);
     connect(button("Remove", "REMOVE", QStringLiteral("删除"), QStringLiteral("删除... Delete")),
-            &QAction::triggered, this, &frmSet::removeClass);
+            &QAction::triggered, this, &RegionsPage::removeClass);
     connect(button("Refresh", "REFRESH", QStringLiteral("刷新"), QStringLiteral("重新读取省市数据")),
-            &QAction::triggered, this, &frmSet::showTree);
+            &QAction::triggered, this, &RegionsPage::showTree);
     connect(button("Open", "OPEN", QStringLiteral("展开"), QStringLiteral("将所有省份展开显示")),
             &QAction::triggered, this, [this] { setProvincesExpanded(true); });
     connect(button("Close", "CLOSE", QStringLiteral("收缩"), QStringLiteral("所有省份收缩显示")),
@@ -121,27 +124,26 @@ QWidget* frmSet::buildRegionPage() {
     shortCut.setHandler(QStringLiteral("m_Class(6)"), this, [this] { setProvincesExpanded(true); });
     shortCut.setHandler(QStringLiteral("m_Class(7)"), this, [this] { setProvincesExpanded(false); });
 
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(TreeView, 1);
     layout->addWidget(toolbar2);
     updateRegionCommands();
-    return page;
 }
 
-void frmSet::setProvincesExpanded(bool expanded) {
+void RegionsPage::setProvincesExpanded(bool expanded) {
     frmShortCut::setProvincesExpanded(TreeView, expanded);
 }
 
-void frmSet::updateRegionCommands() {
+void RegionsPage::updateRegionCommands() {
     // A city needs a province to belong to.
     const bool hasProvince = m_currProvince != 0;
     addCityAction->setEnabled(hasProvince);
     if (QAction* item = frmShortCut::instance().item(QStringLiteral("m_addCity")))
         item->setEnabled(hasProvince);
-    enableRowCommands(toolbar2, QStringLiteral("m_Class"), m_currNode != nullptr);
+    SettingsPageSupport::enableRowCommands(toolbar2, QStringLiteral("m_Class"), m_currNode != nullptr);
 }
 
-QTreeWidgetItem* frmSet::provinceNode(qint64 id) const {
+QTreeWidgetItem* RegionsPage::provinceNode(qint64 id) const {
     for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
         if (TreeView->topLevelItem(i)->data(0, IdRole).toLongLong() == id)
             return TreeView->topLevelItem(i);
@@ -149,12 +151,12 @@ QTreeWidgetItem* frmSet::provinceNode(qint64 id) const {
     return nullptr;
 }
 
-void frmSet::makeCurrent(QTreeWidgetItem* node) {
+void RegionsPage::makeCurrent(QTreeWidgetItem* node) {
     HighlightedRow::highlight(TreeView, node);
     followHighlightedNode();
 }
 
-void frmSet::followHighlightedNode() {
+void RegionsPage::followHighlightedNode() {
     QTreeWidgetItem* node = HighlightedRow::item(TreeView);
     m_currNode = node;
     if (!node) {
@@ -170,7 +172,7 @@ void frmSet::followHighlightedNode() {
     updateRegionCommands();
 }
 
-void frmSet::showTree() {
+void RegionsPage::showTree() {
     TreeView->clear();
     makeCurrent(nullptr);
     try {
@@ -194,23 +196,18 @@ void frmSet::showTree() {
     }
 }
 
-void frmSet::addProvince() {
+void RegionsPage::addProvince() {
     addRegion(false);
 }
 
-void frmSet::addCity() {
+void RegionsPage::addCity() {
     if (m_currProvince == 0)
         return;
     addRegion(true);
 }
 
-bool frmSet::regionsAllowed() const {
-    // The popup menu and the keys reach the commands as well as the toolbar.
-    return pageAllowed(SettingsPages::Regions);
-}
-
-void frmSet::addRegion(bool city) {
-    if (!regionsAllowed())
+void RegionsPage::addRegion(bool city) {
+    if (!m_allowed)
         return;
     QString typed;
     int sort = 1;
@@ -257,9 +254,9 @@ void frmSet::addRegion(bool city) {
     }
 }
 
-void frmSet::modifyClass() {
+void RegionsPage::modifyClass() {
     QTreeWidgetItem* node = m_currNode;
-    if (!node || !regionsAllowed())
+    if (!node || !m_allowed)
         return;
     const bool city = isCity(node);
     try {
@@ -296,9 +293,9 @@ void frmSet::modifyClass() {
     }
 }
 
-void frmSet::removeClass() {
+void RegionsPage::removeClass() {
     QTreeWidgetItem* node = m_currNode;
-    if (!node || !regionsAllowed())
+    if (!node || !m_allowed)
         return;
     const bool city = isCity(node);
     const QString refusal = QStringLiteral("有供应商关联到了该") +
@@ -329,7 +326,34 @@ void frmSet::removeClass() {
     showTree();
 }
 
-void frmSet::reportRegionError(const std::exception& error, bool removal) {
-    frmSet::report(error, removal ? QStringLiteral("参数设置--删除省份、城市")
-                                  : QStringLiteral("参数设置--省份、城市"));
+void RegionsPage::reportRegionError(const std::exception& error, bool removal) {
+    SettingsPageSupport::report(error, removal ? QStringLiteral("参数设置--删除省份、城市")
+                                               : QStringLiteral("参数设置--省份、城市"));
+}
+
+bool RegionsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // Ctrl+click expands every province, Alt+click collapses them.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mouse->button() == Qt::LeftButton && mods == Qt::ControlModifier)
+            setProvincesExpanded(true);
+        else if (mouse->button() == Qt::LeftButton && mods == Qt::AltModifier)
+            setProvincesExpanded(false);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched != TreeView || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool remove = SettingsPageSupport::isRemoveKey(key);
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_F2 || (key->key() == Qt::Key_M && mods == Qt::ControlModifier))
+        modifyClass();
+    else if (remove)
+        removeClass();
+    else
+        return false;
+    return true;
 }

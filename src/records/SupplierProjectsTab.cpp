@@ -1,14 +1,10 @@
-// The supplier editor: the projects tab, the projects the supplier was drawn for.
-#include "frmInfo.h"
+#include "SupplierProjectsTab.h"
 
 #include "DateTimeText.h"
 #include "MenuIcons.h"
 #include "SupplierProjects.h"
-#include "frmMain.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -37,19 +33,15 @@ QString projectListStyle(bool gridLines, bool hotTracking) {
 
 } // namespace
 
-void frmInfo::showProjects() {
-    lstView->clear();
-    bool hotTracking = false;
-    bool gridLines = false;
-    if (frmMain* main = m_main) {
-        if (QAction* hot = main->command(QStringLiteral("m_Hot")))
-            hotTracking = hot->isChecked();
-        if (QAction* grid = main->command(QStringLiteral("m_GridLines")))
-            gridLines = grid->isChecked();
-    }
-    if (supplierID != 0 && Add_Modify_Flag != 1) {
+SupplierProjectsTab::SupplierProjectsTab(QTreeWidget* list, const Session& session)
+    : m_list(list)
+    , m_session(session) {}
+
+void SupplierProjectsTab::show(qint64 supplierId, bool gridLines, bool hotTracking) {
+    m_list->clear();
+    if (supplierId != 0) {
         const QList<SupplierProjects::Project> projects =
-            SupplierProjects::ofSupplier(m_session.db(), supplierID);
+            SupplierProjects::ofSupplier(m_session.db(), supplierId);
         // Stepping and OK wait while the rows are added; the window keeps painting.
         m_filling = true;
         struct Release {
@@ -60,7 +52,7 @@ void frmInfo::showProjects() {
             if (row % 50 == 0)
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             const SupplierProjects::Project& project = projects.at(row);
-            auto* item = new QTreeWidgetItem(lstView);
+            auto* item = new QTreeWidgetItem(m_list);
             item->setText(0, project.prjNo.trimmed());
             item->setIcon(0, projectIcon(project.archived));
             item->setData(0, Qt::UserRole,
@@ -77,8 +69,8 @@ void frmInfo::showProjects() {
         }
     }
     // Grid lines follow the main list only when there is a row to draw them on.
-    const bool showGrid = gridLines && lstView->topLevelItemCount() > 0;
-    lstView->setStyleSheet(projectListStyle(showGrid, hotTracking));
-    lstView->setProperty("gridLines", showGrid);
-    lstView->setProperty("hotTracking", hotTracking);
+    const bool showGrid = gridLines && m_list->topLevelItemCount() > 0;
+    m_list->setStyleSheet(projectListStyle(showGrid, hotTracking));
+    m_list->setProperty("gridLines", showGrid);
+    m_list->setProperty("hotTracking", hotTracking);
 }

@@ -1,5 +1,5 @@
-// The supplier editor: stepping through the list that opened it, renaming the
-// property and custom-field labels, and the window's keys and mouse clicks.
+// The supplier editor: the step buttons, renaming the property and custom-field
+// labels, and the window's keys and mouse clicks.
 #include "frmInfo.h"
 
 #include "AppError.h"
@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 
 void frmInfo::Toolbar1_ButtonClick(const QString& key) {
-    if (m_filling)
+    if (m_projects->isFilling())
         return;
     // Nothing can be changed while viewing, whatever the fill left in the flag.
     if (modifyFlag && !isViewing()) {
@@ -39,18 +39,14 @@ void frmInfo::Toolbar1_ButtonClick(const QString& key) {
             return;
     }
     const bool previous = key == u"Previous";
-    SteppedList* parent = steppedList(fatherFrm);
-    if ((!previous && key != u"Next") || !parent) {
-        modifyFlag = false;
-        return;
-    }
-    const std::optional<qint64> id = parent->stepTo(previous);
+    const std::optional<qint64> id =
+        previous || key == u"Next" ? m_stepper.step(previous) : std::optional<qint64>();
     if (!id) {
         modifyFlag = false;
         return;
     }
 
-    if (fatherFrm == u"frmMain") {
+    if (m_stepper.source() == SteppedList::Kind::MainList) {
         if (frmMain* main = m_main) {
             if (Add_Modify_Flag == 3)
                 main->viewCurrentSupplier();
@@ -59,7 +55,7 @@ void frmInfo::Toolbar1_ButtonClick(const QString& key) {
         }
     } else {
         if (m_main)
-            viewSupplier(*m_main, *id, fatherFrm);
+            viewSupplier(*m_main, *id, m_stepper.source());
     }
     // The refill ran the change handlers; the supplier now shown has no unsaved changes.
     modifyFlag = false;
@@ -72,7 +68,7 @@ void frmInfo::lblPro_DblClick(int index) {
         MessageBox::show(QStringLiteral("不具备的权限！"), QMessageBox::Ok, MessageBox::Icon::Warning);
         return;
     }
-    QLabel* label = lblPro[size_t(index)];
+    QLabel* label = m_form.lblPro[size_t(index)];
     QString name = label->text().chopped(4);
     if (!frmInput::InputData(QStringLiteral("请输入供应商属性%1的名称(&I):").arg(index),
                              QStringLiteral("属性名称"), name, 1, 0, 10))
@@ -91,7 +87,7 @@ void frmInfo::lblU_DblClick(int index) {
         MessageBox::show(QStringLiteral("不具备的权限！"), QMessageBox::Ok, MessageBox::Icon::Warning);
         return;
     }
-    QLabel* label = lblU[size_t(index)];
+    QLabel* label = m_form.lblU[size_t(index)];
     QString name = label->text();
     if (!frmInput::InputData(QStringLiteral("请输入供应商自定义字段%1的名称(&I):").arg(index),
                              QStringLiteral("字段名称"), name, 1, 0, 10))
@@ -144,9 +140,9 @@ bool frmInfo::handleResetKey(QObject* watched, QKeyEvent* event) {
     QComboBox* box = qobject_cast<QComboBox*>(watched);
     if (!box)
         return false;
-    bool resettable = box == comProvince || box == comCity || box == comStar;
+    bool resettable = box == m_form.comProvince || box == m_form.comCity || box == m_form.comStar;
     for (int i = 1; i <= 6; ++i)
-        resettable = resettable || box == comPro[size_t(i)];
+        resettable = resettable || box == m_form.comPro[size_t(i)];
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     const bool resetKey = event->key() == Qt::Key_Delete ||
                           (keypad && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma));
@@ -154,7 +150,7 @@ bool frmInfo::handleResetKey(QObject* watched, QKeyEvent* event) {
         return false;
     if (!m_locked) {
         try {
-            choose(box, 0);
+            m_filler->choose(box, 0);
         } catch (const AppError& error) {
             reportError(error,
                         {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
@@ -196,8 +192,8 @@ bool frmInfo::eventFilter(QObject* watched, QEvent* event) {
     }
 
     for (int i = 1; i <= 6; ++i) {
-        const bool property = watched == lblPro[size_t(i)];
-        if (!property && watched != lblU[size_t(i)])
+        const bool property = watched == m_form.lblPro[size_t(i)];
+        if (!property && watched != m_form.lblU[size_t(i)])
             continue;
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -218,7 +214,7 @@ bool frmInfo::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == txtHttp && event->type() == QEvent::MouseButtonDblClick)
+    if (watched == m_form.txtHttp && event->type() == QEvent::MouseButtonDblClick)
         txtHttp_DblClick();
     return QDialog::eventFilter(watched, event);
 }

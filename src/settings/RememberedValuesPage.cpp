@@ -1,17 +1,17 @@
 // The remembered value lists page of the settings window.
-#include "frmSet.h"
+#include "RememberedValuesPage.h"
 
 #include "ChineseText.h"
-#include "ErrorReport.h"
 #include "HighlightedRow.h"
 #include "InputDialogs.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RememberedValueStore.h"
-#include "SettingsPages.h"
+#include "SettingsPageSupport.h"
 #include "frmShortCut.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -23,13 +23,14 @@ const char* const basicKeys[] = {"Address", "copProperty", "copoPersonDuty", "co
 constexpr int basicByteLimit = 100;
 
 void reportBasicError(const std::exception& error) {
-    frmSet::report(error, QStringLiteral("参数设置--基础数据"));
+    SettingsPageSupport::report(error, QStringLiteral("参数设置--基础数据"));
 }
 
 } // namespace
 
-QWidget* frmSet::buildRememberedValuesPage() {
-    auto* page = new QWidget;
+RememberedValuesPage::RememberedValuesPage(const Session& session, bool allowed)
+    : m_session(session)
+    , m_allowed(allowed) {
     ToolbarBasic = new QToolBar;
     ToolbarBasic->setObjectName(QStringLiteral("ToolbarBasic"));
     ToolbarBasic->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -37,9 +38,9 @@ QWidget* frmSet::buildRememberedValuesPage() {
         MenuIcons::addToolButtons(ToolbarBasic, {{"Add", "增加 ", "ADD", "增加 Ctrl+A"},
                                                  {"Edit", "修改 ", "EDIT", "修改 Ctrl+M"},
                                                  {"Remove", "删除 ", "REMOVE", "删除... Delete"}});
-    connect(actions.at(0), &QAction::triggered, this, &frmSet::addBasic);
-    connect(actions.at(1), &QAction::triggered, this, &frmSet::modiBasic);
-    connect(actions.at(2), &QAction::triggered, this, &frmSet::removeBasic);
+    connect(actions.at(0), &QAction::triggered, this, &RememberedValuesPage::addBasic);
+    connect(actions.at(1), &QAction::triggered, this, &RememberedValuesPage::modiBasic);
+    connect(actions.at(2), &QAction::triggered, this, &RememberedValuesPage::removeBasic);
 
     lstBasic = new QTreeWidget;
     lstBasic->setObjectName(QStringLiteral("lstBasic"));
@@ -50,7 +51,8 @@ QWidget* frmSet::buildRememberedValuesPage() {
     lstBasic->setContextMenuPolicy(Qt::CustomContextMenu);
     lstBasic->installEventFilter(this);
     connect(lstBasic, &QTreeWidget::itemDoubleClicked, this, [this] { modiBasic(); });
-    connect(new HighlightedRow(lstBasic), &HighlightedRow::changed, this, &frmSet::updateBasicCommands);
+    connect(new HighlightedRow(lstBasic), &HighlightedRow::changed, this,
+            &RememberedValuesPage::updateBasicCommands);
     connect(lstBasic, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         frmShortCut::instance().popup(QStringLiteral("setBasic"),
                                       lstBasic->viewport()->mapToGlobal(position));
@@ -74,18 +76,28 @@ QWidget* frmSet::buildRememberedValuesPage() {
     shortCut.setHandler(QStringLiteral("m_setBasic(1)"), this, [this] { modiBasic(); });
     shortCut.setHandler(QStringLiteral("m_setBasic(2)"), this, [this] { removeBasic(); });
 
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(ToolbarBasic);
     layout->addWidget(lstBasic);
     layout->addWidget(TabBasic);
-    return page;
 }
 
-QString frmSet::basicCaption() const {
+void RememberedValuesPage::showProjectFieldNames(const std::array<QString, 12>& names) {
+    for (int n = 1; n <= 12; ++n)
+        TabBasic->setTabText(n + 3, names[size_t(n - 1)]);
+}
+
+void RememberedValuesPage::showFirstList() {
+    m_loaded = true;
+    TabBasic->setCurrentIndex(0);
+    TabBasic_Click();
+}
+
+QString RememberedValuesPage::basicCaption() const {
     return TabBasic->tabText(TabBasic->currentIndex());
 }
 
-void frmSet::TabBasic_Click() {
+void RememberedValuesPage::TabBasic_Click() {
     const int tab = TabBasic->currentIndex() + 1;
     m_currField =
         tab <= 4 ? QString::fromLatin1(basicKeys[tab - 1]) : QStringLiteral("P_Field%1").arg(tab - 4);
@@ -96,7 +108,7 @@ void frmSet::TabBasic_Click() {
     }
 }
 
-void frmSet::showBasic(const QString& key) {
+void RememberedValuesPage::showBasic(const QString& key) {
     lstBasic->clear();
     lstBasic->setHeaderLabels({QStringLiteral("基础数据（") + basicCaption() + QStringLiteral("）")});
     const QIcon icon = MenuIcons::icon(QStringLiteral("BASIC"));
@@ -110,11 +122,12 @@ void frmSet::showBasic(const QString& key) {
 }
 
 // Changing and removing need the highlighted value.
-void frmSet::updateBasicCommands() {
-    enableRowCommands(ToolbarBasic, QStringLiteral("m_setBasic"), HighlightedRow::item(lstBasic) != nullptr);
+void RememberedValuesPage::updateBasicCommands() {
+    SettingsPageSupport::enableRowCommands(ToolbarBasic, QStringLiteral("m_setBasic"),
+                                           HighlightedRow::item(lstBasic) != nullptr);
 }
 
-bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString& value) {
+bool RememberedValuesPage::askBasicValue(const QString& prompt, const QString& title, QString& value) {
     if (!frmInput::InputData(prompt, title, value, 1, 1204, 100))
         return false;
     value = value.trimmed();
@@ -129,8 +142,8 @@ bool frmSet::askBasicValue(const QString& prompt, const QString& title, QString&
     return true;
 }
 
-void frmSet::addBasic() {
-    if (!pageAllowed(SettingsPages::RememberedValues))
+void RememberedValuesPage::addBasic() {
+    if (!m_allowed)
         return;
     QString value;
     const QString caption = basicCaption();
@@ -145,8 +158,8 @@ void frmSet::addBasic() {
     }
 }
 
-void frmSet::modiBasic() {
-    if (!pageAllowed(SettingsPages::RememberedValues))
+void RememberedValuesPage::modiBasic() {
+    if (!m_allowed)
         return;
     QTreeWidgetItem* row = HighlightedRow::item(lstBasic);
     if (!row)
@@ -164,8 +177,8 @@ void frmSet::modiBasic() {
     }
 }
 
-void frmSet::removeBasic() {
-    if (!pageAllowed(SettingsPages::RememberedValues))
+void RememberedValuesPage::removeBasic() {
+    if (!m_allowed)
         return;
     QTreeWidgetItem* row = HighlightedRow::item(lstBasic);
     if (!row)
@@ -180,4 +193,20 @@ void frmSet::removeBasic() {
     } catch (const std::exception& error) {
         reportBasicError(error);
     }
+}
+
+bool RememberedValuesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lstBasic || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool remove = SettingsPageSupport::isRemoveKey(key);
+    if (remove)
+        removeBasic();
+    else if (key->key() == Qt::Key_A)
+        addBasic();
+    else if (key->key() == Qt::Key_M)
+        modiBasic();
+    else
+        return false;
+    return true;
 }

@@ -1,17 +1,18 @@
 // The property lists and money types page of the settings window.
-#include "frmSet.h"
+#include "PropertyListsPage.h"
 
 #include "ChineseText.h"
-#include "ErrorReport.h"
 #include "HighlightedRow.h"
 #include "InputDialogs.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PropertyValueStore.h"
-#include "SettingsPages.h"
+#include "PublicSettingsStore.h"
+#include "SettingsPageSupport.h"
 #include "frmShortCut.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -29,13 +30,14 @@ QIcon listIcon(int list) {
 }
 
 void reportPropertyError(const std::exception& error) {
-    frmSet::report(error, QStringLiteral("参数设置--供应商属性"));
+    SettingsPageSupport::report(error, QStringLiteral("参数设置--供应商属性"));
 }
 
 } // namespace
 
-QWidget* frmSet::buildPropertyPage() {
-    auto* page = new QWidget;
+PropertyListsPage::PropertyListsPage(const Session& session, bool allowed)
+    : m_session(session)
+    , m_allowed(allowed) {
     tabPro = new QTabBar;
     tabPro->setObjectName(QStringLiteral("tabPro"));
     tabPro->setUsesScrollButtons(true);
@@ -111,14 +113,30 @@ QWidget* frmSet::buildPropertyPage() {
     for (int index = 0; index < 3; ++index)
         shortCut.setHandler(QStringLiteral("m_setPro(%1)").arg(index), this, [this, index] { Pro(index); });
 
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabPro);
     layout->addWidget(fmeProStack, 1);
     layout->addWidget(Toolbar1);
-    return page;
 }
 
-void frmSet::showPro(int list) {
+void PropertyListsPage::showLists(const PublicSettings& settings) {
+    for (int n = 1; n <= 7; ++n) {
+        showPro(n);
+        if (n <= 6) {
+            const QString name = settings.propertyListNames[size_t(n - 1)];
+            tabPro->setTabText(n - 1, name);
+            txtPro[size_t(n - 1)]->setText(name);
+        }
+    }
+    tabPro_Click();
+}
+
+void PropertyListsPage::fillNames(PublicSettings& settings) const {
+    for (int n = 1; n <= 6; ++n)
+        settings.propertyListNames[size_t(n - 1)] = txtPro[size_t(n - 1)]->text().trimmed();
+}
+
+void PropertyListsPage::showPro(int list) {
     QTreeWidget* view = lstPro[size_t(list - 1)];
     view->clear();
     const QIcon icon = listIcon(list);
@@ -130,13 +148,13 @@ void frmSet::showPro(int list) {
 }
 
 // Renaming and removing need the highlighted value of the list in view.
-void frmSet::updateProCommands() {
+void PropertyListsPage::updateProCommands() {
     const bool hasRow = m_currProList >= 1 && m_currProList <= 7 &&
                         HighlightedRow::item(lstPro[size_t(m_currProList - 1)]) != nullptr;
-    enableRowCommands(Toolbar1, QStringLiteral("m_setPro"), hasRow);
+    SettingsPageSupport::enableRowCommands(Toolbar1, QStringLiteral("m_setPro"), hasRow);
 }
 
-void frmSet::tabPro_Click() {
+void PropertyListsPage::tabPro_Click() {
     const int list = tabPro->currentIndex() + 1;
     if (list < 1)
         return;
@@ -147,7 +165,7 @@ void frmSet::tabPro_Click() {
     updateProCommands();
 }
 
-void frmSet::txtPro_LostFocus(int list) {
+void PropertyListsPage::txtPro_LostFocus(int list) {
     QLineEdit* box = txtPro[size_t(list - 1)];
     const QString fallback = QStringLiteral("属性%1").arg(list);
     if (box->text().trimmed().isEmpty())
@@ -159,9 +177,9 @@ void frmSet::txtPro_LostFocus(int list) {
     tabPro->setTabText(list - 1, box->text());
 }
 
-void frmSet::Pro(int index) {
+void PropertyListsPage::Pro(int index) {
     // The popup menu and the keys reach here as well as the toolbar.
-    if (!pageAllowed(SettingsPages::PropertyLists) || m_currProList < 1 || m_currProList > 7)
+    if (!m_allowed || m_currProList < 1 || m_currProList > 7)
         return;
     try {
         if (index == 0)
@@ -175,7 +193,7 @@ void frmSet::Pro(int index) {
     }
 }
 
-void frmSet::addPro() {
+void PropertyListsPage::addPro() {
     const int list = m_currProList;
     QString value;
     if (!frmInput::InputData(QStringLiteral("请输入属性值(&P):"), QStringLiteral("增加属性"), value, 1, 13))
@@ -194,7 +212,7 @@ void frmSet::addPro() {
     showPro(list);
 }
 
-void frmSet::renamePro() {
+void PropertyListsPage::renamePro() {
     const int list = m_currProList;
     QTreeWidget* view = lstPro[size_t(list - 1)];
     QTreeWidgetItem* row = HighlightedRow::item(view);
@@ -220,7 +238,7 @@ void frmSet::renamePro() {
         HighlightedRow::highlight(view, again);
 }
 
-void frmSet::removePro() {
+void PropertyListsPage::removePro() {
     const int list = m_currProList;
     QTreeWidget* view = lstPro[size_t(list - 1)];
     QTreeWidgetItem* row = HighlightedRow::item(view);
@@ -253,4 +271,26 @@ void frmSet::removePro() {
     showPro(list);
     if (position > 0 && view->topLevelItem(position - 1))
         HighlightedRow::highlight(view, view->topLevelItem(position - 1));
+}
+
+bool PropertyListsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool remove = SettingsPageSupport::isRemoveKey(key);
+    for (int n = 1; n <= 7; ++n) {
+        if (watched != lstPro[size_t(n - 1)])
+            continue;
+        m_currProList = n;
+        if (remove)
+            Pro(2);
+        else if (key->key() == Qt::Key_A)
+            Pro(0);
+        else if (key->key() == Qt::Key_M)
+            Pro(1);
+        else
+            return false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,43 @@
+#include "SettingsPageSupport.h"
+
+#include "ErrorReport.h"
+#include "frmShortCut.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QToolBar>
+
+namespace SettingsPageSupport {
+
+namespace {
+
+const char* const numberWords[] = {"一", "二", "三", "四", "五",   "六",
+                                   "七", "八", "九", "十", "十一", "十二"};
+
+} // namespace
+
+void enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow) {
+    for (const char* key : {"Edit", "Remove"})
+        if (QAction* action = toolbar->findChild<QAction*>(QString::fromLatin1(key)))
+            action->setEnabled(hasRow);
+    for (int index : {1, 2})
+        if (QAction* item = frmShortCut::instance().item(popupMenu + QStringLiteral("(%1)").arg(index)))
+            item->setEnabled(hasRow);
+}
+
+bool isRemoveKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Delete ||
+           (key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::KeypadModifier));
+}
+
+void report(const std::exception& error, const QString& location) {
+    ErrorContext context;
+    context.location = location;
+    reportError(asAppError(error), context);
+}
+
+QString numberWord(int n) {
+    return QString::fromUtf8(numberWords[n - 1]);
+}
+
+} // namespace SettingsPageSupport
