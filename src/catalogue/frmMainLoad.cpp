@@ -179,7 +179,7 @@ bool frmMain::loadWindow(frmLogin* login) {
             m_loading = false;
             return false;
         }
-        if (const std::optional<QString> caption = MainWindowSettingsStore::caption(*dbConn)) {
+        if (const std::optional<QString> caption = MainWindowSettingsStore::caption(m_session.db())) {
             softCaption = *caption;
             changeCaption(softCaption);
         }
@@ -193,7 +193,7 @@ bool frmMain::loadWindow(frmLogin* login) {
         if (userSettings.backPicture < 0 || userSettings.backPicture > 9)
             userSettings.backPicture = 0;
         m_BackPicture_Click(userSettings.backPicture);
-        loadListColumns(QStringLiteral("Supplier"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
         m_loading = false;
@@ -204,7 +204,8 @@ bool frmMain::loadWindow(frmLogin* login) {
     // The draw's columns load in the background, ready before the first draw.
     prepareDrawIndexAfterListIndex(this);
     // The rows "显示全部" shows are read ahead while the window is idle.
-    SupplierListQuery::prepareShowAll(this, ListSearchBar::kAllRows);
+    SupplierListQuery::prepareShowAll(
+        this, [session = m_session] { return &session.db(); }, ListSearchBar::kAllRows);
     ignoreComboClick = false;
     applyUserLevel();
     if (userSettings.showDaily)
@@ -226,7 +227,7 @@ bool frmMain::loadWindow(frmLogin* login) {
 
 bool frmMain::loadUserSettings() {
     const std::optional<MainWindowSettingsStore::StoredView> stored =
-        MainWindowSettingsStore::view(*dbConn, currUserName);
+        MainWindowSettingsStore::view(m_session.db(), currUserName);
     if (!stored) {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
@@ -280,12 +281,13 @@ void frmMain::storeSettings() {
     view.hot = command(QStringLiteral("m_Hot"))->isChecked();
     view.left = double(splitterLeftTwips());
     view.show = show;
-    MainWindowSettingsStore::store(*dbConn, currUserName, userSettings, view,
-                                   [this] { saveListColumns(QStringLiteral("Supplier"), lstView); });
+    MainWindowSettingsStore::store(m_session.db(), currUserName, userSettings, view, [this] {
+        saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (dbConn->isOpen() && !m_keepStoredSettings) {
+    if (m_session.connected() && !m_keepStoredSettings) {
         try {
             storeSettings();
         } catch (const AppError& error) {
@@ -304,7 +306,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     writeLog(QStringLiteral("退出系统"), LogMessage);
-    dbConn->close();
+    m_session.db().close();
     ProgramEnd::request(0);
 }
 

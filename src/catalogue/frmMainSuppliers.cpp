@@ -164,7 +164,7 @@ void frmMain::pasteSuppliers() {
         return;
     bool classGone = false;
     try {
-        classGone = !SupplierBatchStore::pasteCopies(*dbConn, clipboardIDs, currBig, currSmall);
+        classGone = !SupplierBatchStore::pasteCopies(m_session.db(), clipboardIDs, currBig, currSmall);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -189,7 +189,7 @@ void frmMain::deleteSuppliers() {
         return;
     QString refused;
     try {
-        for (const QString& name : SupplierBatchStore::deleteUndrawn(*dbConn, ids))
+        for (const QString& name : SupplierBatchStore::deleteUndrawn(m_session.db(), ids))
             refused += name + u';';
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
@@ -220,7 +220,7 @@ void frmMain::showClipboard() {
         }
         QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
         for (const SupplierBatchStore::NamedSupplier& supplier :
-             SupplierBatchStore::names(*dbConn, clipboardIDs))
+             SupplierBatchStore::names(m_session.db(), clipboardIDs))
             text += QStringLiteral("%1").arg(supplier.id, 4, 10, QChar(u'0')) + QString(7, u' ') +
                     supplier.name + u'\n';
         text += u'\n';
