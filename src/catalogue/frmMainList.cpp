@@ -195,12 +195,12 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
 
 void frmMain::updatePagingCommands() {
     const SupplierListQuery::PagingState state = SupplierListQuery::pagingState(currPage, pageCount);
-    for (const QString& name : {QStringLiteral("m_Page(0)"), QStringLiteral("tb:Previous")})
-        enableCommand(name, state.previous);
-    for (const QString& name : {QStringLiteral("m_Page(1)"), QStringLiteral("tb:Next")})
-        enableCommand(name, state.next);
-    enableCommand(QStringLiteral("m_Page(3)"), state.first);
-    enableCommand(QStringLiteral("m_Page(4)"), state.last);
+    for (Command which : {Command::PagePrevious, Command::ToolPrevious})
+        enableCommand(which, state.previous);
+    for (Command which : {Command::PageNext, Command::ToolNext})
+        enableCommand(which, state.next);
+    enableCommand(Command::PageFirst, state.first);
+    enableCommand(Command::PageLast, state.last);
 }
 
 void frmMain::changeModeToSenior() {

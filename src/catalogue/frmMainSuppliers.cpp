@@ -120,9 +120,9 @@ void frmMain::viewSupplier(qint64 id, const QString& theFrm) {
 
 void frmMain::enableSupplierMenu() {
     const bool hasRows = rowCount() > 0;
-    for (const QString& name : {QStringLiteral("m_Supplier(3)"), QStringLiteral("m_Supplier(4)"),
-                                QStringLiteral("m_Supplier(8)"), QStringLiteral("m_Supplier(12)")})
-        enableCommand(name, hasRows);
+    for (Command which :
+         {Command::SupplierModify, Command::SupplierDelete, Command::SupplierCopy, Command::SupplierPrint})
+        enableCommand(which, hasRows);
 }
 
 void frmMain::showSearchResult(const SupplierSearch& conditions) {
@@ -138,9 +138,9 @@ void frmMain::showAddedSuppliers() {
 
 void frmMain::enableBySelection() {
     const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
-    enableCommand(QStringLiteral("m_Supplier(0)"), one);
-    enableCommand(QStringLiteral("m_Supplier(3)"), one && rowCount() > 0);
-    enableCommand(QStringLiteral("m_Supplier(12)"), one && rowCount() > 0);
+    enableCommand(Command::SupplierView, one);
+    enableCommand(Command::SupplierModify, one && rowCount() > 0);
+    enableCommand(Command::SupplierPrint, one && rowCount() > 0);
     applyUserLevel();
 }
 
@@ -155,8 +155,8 @@ void frmMain::copySuppliers() {
     if (ids.isEmpty())
         return;
     clipboardIDs = ids;
-    enableCommand(QStringLiteral("m_ClipBoard(1)"), true);
-    enableCommand(QStringLiteral("m_Supplier(9)"), true);
+    enableCommand(Command::ClipboardClear, true);
+    enableCommand(Command::SupplierPaste, true);
 }
 
 void frmMain::pasteSuppliers() {
@@ -237,8 +237,8 @@ void frmMain::clearClipboard() {
                          QStringLiteral("清空剪贴板"), QMessageBox::No) != QMessageBox::Yes)
         return;
     clipboardIDs.clear();
-    enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
-    enableCommand(QStringLiteral("m_Supplier(9)"), false);
+    enableCommand(Command::ClipboardClear, false);
+    enableCommand(Command::SupplierPaste, false);
 }
 
 void frmMain::printSupplierById(qint64 id) {

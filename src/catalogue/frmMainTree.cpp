@@ -114,7 +114,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         if (kind == u'S') {
             const qint64 small = idOf(node);
             const qint64 big = idOf(node->parent());
-            enableCommand(QStringLiteral("m_addSmallClass"), true);
+            enableCommand(Command::AddSmallClass, true);
             if (forced || big != currBig || small != currSmall || !treeClickedOnce) {
                 currBig = big;
                 currSmall = small;
@@ -137,7 +137,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 SQL = SupplierListFilter::Scope::ofBigClass(currBig);
                 changed = true;
             }
-            enableCommand(QStringLiteral("m_addSmallClass"), true);
+            enableCommand(Command::AddSmallClass, true);
         } else {
             if (forced || currBig != 0 || currSmall != 0 || !treeClickedOnce) {
                 currBig = currSmall = 0;
@@ -148,11 +148,11 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 SQL = SupplierListFilter::Scope::allClasses();
                 changed = true;
             }
-            enableCommand(QStringLiteral("m_addSmallClass"), false);
+            enableCommand(Command::AddSmallClass, false);
         }
         const bool isClass = kind == u'B' || kind == u'S';
-        enableCommand(QStringLiteral("m_Class(1)"), isClass);
-        enableCommand(QStringLiteral("m_Class(2)"), isClass);
+        enableCommand(Command::ClassRename, isClass);
+        enableCommand(Command::ClassDelete, isClass);
         m_currNode = node;
         HighlightedRow::highlight(TreeView, node);
         if (changed || !treeClickedOnce)
@@ -174,8 +174,8 @@ void frmMain::onTreeHighlightChanged() {
         return;
     }
     if (!node) {
-        enableCommand(QStringLiteral("m_Class(1)"), false);
-        enableCommand(QStringLiteral("m_Class(2)"), false);
+        enableCommand(Command::ClassRename, false);
+        enableCommand(Command::ClassDelete, false);
     }
 }
 

@@ -42,9 +42,9 @@ void frmInfo::showProjects() {
     bool hotTracking = false;
     bool gridLines = false;
     if (frmMain* main = m_main) {
-        if (QAction* hot = main->command(QStringLiteral("m_Hot")))
+        if (QAction* hot = main->command(frmMain::Command::Hot))
             hotTracking = hot->isChecked();
-        if (QAction* grid = main->command(QStringLiteral("m_GridLines")))
+        if (QAction* grid = main->command(frmMain::Command::GridLines))
             gridLines = grid->isChecked();
     }
     if (supplierID != 0 && Add_Modify_Flag != 1) {
