@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     fillSuppliers(suppliers);
     dbConn->close();
     const double megabytes = QFileInfo(dataFilePath()).size() / 1048576.0;
-    openDataFile(2);
+    openDataFile(dbConn, 2);
 
     QTemporaryDir target;
     const QString plain = target.filePath(QStringLiteral("plain.KVB"));

@@ -164,7 +164,7 @@ Rounds windowByDatabaseMs(frmLog* window, const LogQuery& query, qint64 page = 1
                 window->showListAt(page);
             }
             if (!query.word.isEmpty())
-                saveRecentValue(QStringLiteral("searchHistoryLog"), query.word, 20);
+                saveRecentValue(*dbConn, QStringLiteral("searchHistoryLog"), query.word, 20);
         });
     });
     chooseFilter(window, LogListQuery::AllEntries);

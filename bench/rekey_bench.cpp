@@ -77,7 +77,7 @@ struct Start {
 
 Start startThroughSplash() {
     Start start;
-    auto* splash = new frmSplash;
+    auto* splash = new frmSplash(dbConn);
     PaintCount count;
     splash->installEventFilter(&count);
     auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));

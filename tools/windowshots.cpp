@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     const QString out = args.at(3);
     QDir().mkpath(out);
 
-    frmLogin login;
+    frmLogin login(*dbConn);
     login.loadWindow();
     save(login, out, QStringLiteral("frmLogin"));
     login.frmLoginEnd = false;
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         save(dialog, out, dialog.objectName());
     }
 
-    frmSelCol chooser;
+    frmSelCol chooser(*dbConn, currUserName);
     chooser.fill(QStringLiteral("Supplier"));
     save(chooser, out, QStringLiteral("frmSelCol"));
 

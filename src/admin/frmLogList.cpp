@@ -145,7 +145,7 @@ void frmLog::cmdSearch_Click() {
     const QString typed = picSearch->word();
     showListAt(1);
     m_typingPending = false;
-    saveRecentValue(QStringLiteral("searchHistoryLog"), typed.trimmed(), 20);
+    saveRecentValue(*dbConn, QStringLiteral("searchHistoryLog"), typed.trimmed(), 20);
 }
 
 void frmLog::applyShowSearch(bool shown) {
@@ -156,10 +156,10 @@ void frmLog::applyShowSearch(bool shown) {
 
 void frmLog::SelCol() {
     try {
-        saveListColumns(QStringLiteral("Log"), lstView);
-        if (frmSelCol::SelCol(QStringLiteral("Log"), this)) {
+        saveListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
+        if (frmSelCol::SelCol(*dbConn, currUserName, QStringLiteral("Log"), this)) {
             const qint64 remembered = currItem;
-            loadListColumns(QStringLiteral("Log"), lstView);
+            loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
             showListAt(currPage);
             if (remembered >= 1 && remembered <= lstView->rows()->rowCount()) {
                 selectRow(remembered);

@@ -49,7 +49,7 @@ void frmLog::loadWindow() {
             word->setReadOnly(true);
             word->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
         }
-        loadListColumns(QStringLiteral("Log"), lstView);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
         showListAt(1);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::Full});
@@ -62,7 +62,7 @@ void frmLog::closeEvent(QCloseEvent* event) {
         m_detail->close();
     if (m_search)
         m_search->close();
-    storeOnClose(QStringLiteral("日志--保存列信息"));
+    storeOnClose(Session::program(), QStringLiteral("日志--保存列信息"));
     LogSearchIndex::shared().forget();
     event->accept();
 }

@@ -6,12 +6,14 @@
 #include "frmStat.h"
 
 void registerCatalogueWindows() {
-    frmMain::registerSupplierAction(frmMain::SupplierCommand::Print, [](frmMain*, qint64 id, const QString&) {
-        SupplierPrintSheet::printSupplier(id);
-    });
-    frmMain::registerWindow(frmMain::Window::Stat, [](frmMain* main) { frmStat::showStatistics(main); });
+    frmMain::registerSupplierAction(frmMain::SupplierCommand::Print,
+                                    [](frmMain* main, qint64 id, const QString&) {
+                                        SupplierPrintSheet::printSupplier(main->session().db(), id);
+                                    });
+    frmMain::registerWindow(frmMain::Window::Stat,
+                            [](frmMain* main) { frmStat::showStatistics(main, main->session()); });
     // Every row of the list's current query, not only the page shown.
     frmMain::registerWindow(frmMain::Window::EmailAddress, [](frmMain* main) {
-        EmailAddressList::showForQuery(main, main->progressBar(), main->outSQL);
+        EmailAddressList::showForQuery(main->session().db(), main, main->progressBar(), main->outSQL);
     });
 }

@@ -28,10 +28,10 @@ void report(const AppError& error, const QString& sql, QProgressBar* progressBar
 
 } // namespace
 
-Lists collect(const SupplierListFilter& filter, QProgressBar* progressBar) {
+Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar) {
     if (!progressBar)
-        return SupplierEmailAddresses::collect(*dbConn, filter);
-    return SupplierEmailAddresses::collect(*dbConn, filter, [progressBar](qint64 done, qint64 total) {
+        return SupplierEmailAddresses::collect(db, filter);
+    return SupplierEmailAddresses::collect(db, filter, [progressBar](qint64 done, qint64 total) {
         if (done == 0) {
             progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
             progressBar->setValue(0);
@@ -50,7 +50,7 @@ void show(QWidget* owner, const Lists& lists) {
     window.exec();
 }
 
-void showForQuery(QWidget* mainWindow, QProgressBar* progressBar,
+void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter) {
     Lists lists;
     bool collected = false;
@@ -60,7 +60,7 @@ void showForQuery(QWidget* mainWindow, QProgressBar* progressBar,
     try {
         if (!filter)
             throw AppError(QStringLiteral("当前没有供应商列表，请先查询供应商。"), programTitle, -1);
-        lists = collect(*filter, progressBar);
+        lists = collect(db, *filter, progressBar);
         collected = true;
     } catch (const AppError& error) {
         report(error, sql, progressBar, mainWindow);

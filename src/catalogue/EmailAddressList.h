@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class Database;
 class QProgressBar;
 class QWidget;
 struct SupplierListFilter;
@@ -16,7 +17,7 @@ using Lists = SupplierEmailAddresses::Lists;
 // Reads the suppliers that `filter` selects and builds the lists, counting the
 // rows on `progressBar` when one is given. A blank address counts as none;
 // addresses go in as stored. Throws AppError.
-Lists collect(const SupplierListFilter& filter, QProgressBar* progressBar = nullptr);
+Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar = nullptr);
 
 // Fills frmEmailAddress as its contract says and shows it modally over `owner`.
 void show(QWidget* owner, const Lists& lists);
@@ -25,7 +26,7 @@ void show(QWidget* owner, const Lists& lists);
 // suppliers of its list's filter (none before the list was first loaded) are
 // read, then shows the window. A failure is reported ("主窗体--生成邮件地址列表");
 // the main window ends up enabled and the progress bar hidden in every case.
-void showForQuery(QWidget* mainWindow, QProgressBar* progressBar,
+void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter);
 
 } // namespace EmailAddressList

@@ -1,6 +1,5 @@
 #include "SupplierListQuery.h"
 
-#include "AppState.h"
 #include "PageCacheWarmer.h"
 #include "RowsById.h"
 
@@ -182,10 +181,10 @@ QHash<QString, QHash<qint64, QString>> referenceNames(Database& db, const QStrin
     return lookups;
 }
 
-void prepareShowAll(QObject* window, qint64 rows) {
-    PageCacheWarmer::start(
-        window, [] { return dbConn.get(); },
-        QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"), 1000, rows);
+void prepareShowAll(QObject* window, std::function<Database*()> connection, qint64 rows) {
+    PageCacheWarmer::start(window, std::move(connection),
+                           QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"),
+                           1000, rows);
 }
 
 } // namespace SupplierListQuery

@@ -48,8 +48,8 @@ std::vector<qint64> pageIds(Database& db, const SqlQuery& query, qint64 total, c
 QStringList supplierColumns(Database& db);
 
 // Reads the first `rows` suppliers (the page "显示全部" shows of the whole register)
-// into the connection's page cache while `window` is idle.
-void prepareShowAll(QObject* window, qint64 rows);
+// into the page cache of the connection `connection` gives while `window` is idle.
+void prepareShowAll(QObject* window, std::function<Database*()> connection, qint64 rows);
 
 // Reads the given columns (ID first) of the suppliers with these IDs, in
 // ascending ID order; `ids` ascending. Column names must come from supplierColumns().

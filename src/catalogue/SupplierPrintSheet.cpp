@@ -65,12 +65,13 @@ void writeText(Worksheet& sheet, int row, int column, const RecordSet& supplier,
         sheet.setText(row, column, value.toString());
 }
 
-void writeLookUp(Worksheet& sheet, int row, int column, const QString& table, const QVariant& id) {
-    if (const std::optional<QString> name = SupplierSheetStore::referenceName(*dbConn, table, id))
+void writeLookUp(Database& db, Worksheet& sheet, int row, int column, const QString& table,
+                 const QVariant& id) {
+    if (const std::optional<QString> name = SupplierSheetStore::referenceName(db, table, id))
         sheet.setText(row, column, *name);
 }
 
-void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& propertyTitles,
+void fillSheet(Database& db, Worksheet& sheet, const RecordSet& supplier, const QStringList& propertyTitles,
                const QStringList& fieldLabels) {
     const auto value = [&supplier](const char* name) { return supplier.value(0, field(name)); };
 
@@ -83,10 +84,10 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
         sheet.setNumber(2, 6, value("ID").toDouble());
     sheet.setText(
         3, 2, value("Enabled").toLongLong() != 0 ? QStringLiteral("正常状态") : QStringLiteral("暂停状态"));
-    writeLookUp(sheet, 3, 4, QStringLiteral("BigClass"), value("bigClass"));
-    writeLookUp(sheet, 3, 8, QStringLiteral("SmallClass"), value("smallClass"));
-    writeLookUp(sheet, 4, 2, QStringLiteral("Province"), value("Province"));
-    writeLookUp(sheet, 4, 4, QStringLiteral("City"), value("City"));
+    writeLookUp(db, sheet, 3, 4, QStringLiteral("BigClass"), value("bigClass"));
+    writeLookUp(db, sheet, 3, 8, QStringLiteral("SmallClass"), value("smallClass"));
+    writeLookUp(db, sheet, 4, 2, QStringLiteral("Province"), value("Province"));
+    writeLookUp(db, sheet, 4, 4, QStringLiteral("City"), value("City"));
     if (!value("Star").isNull())
         sheet.setText(4, 8,
                       QString(int(qBound(qint64(0), value("Star").toLongLong(), qint64(100))), QChar(u'★')));
@@ -104,7 +105,7 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
     if (!value("Money").isNull())
         sheet.setNumber(6, 4, value("Money").toDouble());
     if (const std::optional<QString> currency =
-            SupplierSheetStore::referenceName(*dbConn, QStringLiteral("moneyType"), value("moneyType")))
+            SupplierSheetStore::referenceName(db, QStringLiteral("moneyType"), value("moneyType")))
         sheet.setText(6, 4, sheet.text(6, 4) + QStringLiteral("万 ") + *currency);
 
     for (int i = 0; i < 6; ++i) {
@@ -117,7 +118,7 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
         sheet.setText(propertyRow, kLabelColumn[i], propertyTitles[i]);
         const QVariant id = supplier.value(0, QStringLiteral("Pro%1").arg(i + 1));
         if (!id.isNull() && id.toLongLong() != 0)
-            writeLookUp(sheet, propertyRow, kValueColumn[i], QStringLiteral("Pro%1").arg(i + 1), id);
+            writeLookUp(db, sheet, propertyRow, kValueColumn[i], QStringLiteral("Pro%1").arg(i + 1), id);
     }
 
     writeText(sheet, 18, 1, supplier, QStringLiteral("Introduce"));
@@ -125,7 +126,7 @@ void fillSheet(Worksheet& sheet, const RecordSet& supplier, const QStringList& p
     writeText(sheet, 22, 1, supplier, QStringLiteral("Memo"));
 }
 
-void print(qint64 supplierID) {
+void print(Database& db, qint64 supplierID) {
     const QString templatePath = appPath + QStringLiteral("Support/MOD/supplierInfo.xltx");
     if (!QFileInfo(templatePath).isFile()) {
         MessageBox::show(QStringLiteral("Excel模版已经丢失，无法继续！"), QMessageBox::Ok,
@@ -135,13 +136,13 @@ void print(qint64 supplierID) {
     Workbook workbook = Workbook::open(templatePath);
     Worksheet& sheet = workbook.worksheet(QStringLiteral("supplier"));
 
-    const SupplierSheetStore::Labels labels = SupplierSheetStore::labels(*dbConn);
-    const RecordSet supplier = SupplierSheetStore::supplier(*dbConn, supplierID);
+    const SupplierSheetStore::Labels labels = SupplierSheetStore::labels(db);
+    const RecordSet supplier = SupplierSheetStore::supplier(db, supplierID);
     if (supplier.isEmpty()) {
         MessageBox::show(QStringLiteral("没有找到该供应商的相关信息"));
         return;
     }
-    fillSheet(sheet, supplier, labels.propertyTitles, labels.fieldLabels);
+    fillSheet(db, sheet, supplier, labels.propertyTitles, labels.fieldLabels);
 
     if (tempPath.isEmpty())
         throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);
@@ -153,11 +154,11 @@ void print(qint64 supplierID) {
 
 } // namespace
 
-void printSupplier(qint64 supplierID) {
+void printSupplier(Database& db, qint64 supplierID) {
     ErrorContext context;
     context.location = kLocation;
     try {
-        print(supplierID);
+        print(db, supplierID);
     } catch (const AppError& error) {
         reportError(error, context);
     } catch (const std::exception& error) {

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -199,222 +201,242 @@ void frmMain::buildWidgets() {
     setCentralWidget(m_workStack);
 }
 
-QAction* frmMain::addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& iconKey,
+QAction* frmMain::addCommand(QMenu* menu, Command which, const QString& caption, const QString& iconKey,
                              const QKeySequence& shortcut) {
     QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
+    action->setObjectName(MainCommands::objectName(which));
     if (!iconKey.isEmpty())
         action->setIcon(MenuIcons::icon(iconKey));
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
-    m_commands.insert(name, action);
+    registerCommand(which, action);
     return action;
 }
 
-void frmMain::connectCommand(const QString& name, std::function<void()> handler) {
-    QAction* action = command(name);
-    // A command under a name no menu or toolbar holds could never run: the caller misspelt it.
-    Q_ASSERT_X(action, "frmMain::connectCommand", qPrintable(name));
+void frmMain::registerCommand(Command which, QAction* action) {
+    // Each command has one action: a second would leave the first out of every state change.
+    Q_ASSERT_X(!m_commands[size_t(which)], "frmMain::registerCommand",
+               qPrintable(MainCommands::objectName(which)));
+    m_commands[size_t(which)] = action;
+}
+
+void frmMain::connectCommand(Command which, std::function<void()> handler) {
+    QAction* action = command(which);
+    // A command that no menu or toolbar holds could never run: it was connected before it was added.
+    Q_ASSERT_X(action, "frmMain::connectCommand", qPrintable(MainCommands::objectName(which)));
     if (action)
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
-QAction* frmMain::command(const QString& name) const {
-    return m_commands.value(name);
+QAction* frmMain::command(Command which) const {
+    return m_commands[size_t(which)];
 }
 
 void frmMain::buildMenus() {
-    // Each window item opens the registered window of that name.
-    auto windowItem = [this](QMenu* menu, const QString& name, const QString& caption, const QString& icon,
+    // Each window item opens its registered window.
+    auto windowItem = [this](QMenu* menu, Command item, const QString& caption, const QString& icon,
                              Window window, const QKeySequence& shortcut = QKeySequence()) {
-        QAction* action = addCommand(menu, name, caption, icon, shortcut);
+        QAction* action = addCommand(menu, item, caption, icon, shortcut);
         connect(action, &QAction::triggered, this, [this, window] { openRegistered(window); });
         return action;
     };
 
     QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&Y)"));
-    windowItem(system, "m_Users", QStringLiteral("用户管理(&U)"), "USERS", Window::Users);
+    windowItem(system, Command::Users, QStringLiteral("用户管理(&U)"), "USERS", Window::Users);
     system->addSeparator();
-    windowItem(system, "m_ModiPWD", QStringLiteral("修改密码(&M)"), "PWD", Window::ModiPwd);
+    windowItem(system, Command::ModiPwd, QStringLiteral("修改密码(&M)"), "PWD", Window::ModiPwd);
     system->addSeparator();
-    windowItem(system, "m_Log", QStringLiteral("日志(&L)"), "LOG", Window::Log,
+    windowItem(system, Command::Log, QStringLiteral("日志(&L)"), "LOG", Window::Log,
                QKeySequence(QStringLiteral("Ctrl+G")));
-    windowItem(system, "m_History", QStringLiteral("历史抽签(&H)"), "HISTORY", Window::History,
+    windowItem(system, Command::History, QStringLiteral("历史抽签(&H)"), "HISTORY", Window::History,
                QKeySequence(QStringLiteral("Ctrl+H")));
     system->addSeparator();
-    windowItem(system, "m_InData", QStringLiteral("导入供应商(&I)..."), "IN", Window::InData);
-    windowItem(system, "m_OutData", QStringLiteral("导出供应商(&O)..."), "OUT", Window::OutData);
+    windowItem(system, Command::InData, QStringLiteral("导入供应商(&I)..."), "IN", Window::InData);
+    windowItem(system, Command::OutData, QStringLiteral("导出供应商(&O)..."), "OUT", Window::OutData);
     system->addSeparator();
-    windowItem(system, "m_Backup", QStringLiteral("备份数据(&B)"), "BACKUP", Window::BackupData);
-    windowItem(system, "m_Recover", QStringLiteral("恢复数据(&R)"), "RECOVER", Window::Restore);
+    windowItem(system, Command::Backup, QStringLiteral("备份数据(&B)"), "BACKUP", Window::BackupData);
+    windowItem(system, Command::Recover, QStringLiteral("恢复数据(&R)"), "RECOVER", Window::Restore);
     system->addSeparator();
-    addCommand(system, "m_ReLogin", QStringLiteral("注销(&L)..."), "RELOGIN",
+    addCommand(system, Command::ReLogin, QStringLiteral("注销(&L)..."), "RELOGIN",
                QKeySequence(QStringLiteral("Ctrl+L")));
-    addCommand(system, "m_Exit", QStringLiteral("退出(&X)"), "EXIT");
-    connectCommand("m_ReLogin", [this] { m_ReLogin_Click(); });
-    connectCommand("m_Exit", [this] { close(); });
+    addCommand(system, Command::Exit, QStringLiteral("退出(&X)"), "EXIT");
+    connectCommand(Command::ReLogin, [this] { m_ReLogin_Click(); });
+    connectCommand(Command::Exit, [this] { close(); });
 
     m_ClassMenu = menuBar()->addMenu(QStringLiteral("类别(&E)"));
     QMenu* add = m_ClassMenu->addMenu(MenuIcons::icon("ADD"), QStringLiteral("增加(&A)"));
-    add->menuAction()->setObjectName(QStringLiteral("m_Class(0)"));
-    m_commands.insert(QStringLiteral("m_Class(0)"), add->menuAction());
-    addCommand(add, "m_addBigClass", QStringLiteral("大类(&B)..."), "BIGCLASS");
-    addCommand(add, "m_addSmallClass", QStringLiteral("小类(&S)..."), "SMALLCLASS");
+    add->menuAction()->setObjectName(MainCommands::objectName(Command::ClassAdd));
+    registerCommand(Command::ClassAdd, add->menuAction());
+    addCommand(add, Command::AddBigClass, QStringLiteral("大类(&B)..."), "BIGCLASS");
+    addCommand(add, Command::AddSmallClass, QStringLiteral("小类(&S)..."), "SMALLCLASS");
     add->addSeparator();
-    addCommand(add, "m_addSupplier", QStringLiteral("供应商(&C)"), "SUPPLIER");
-    addCommand(m_ClassMenu, "m_Class(1)", QStringLiteral("修改(&M)"), "EDIT");
-    addCommand(m_ClassMenu, "m_Class(2)", QStringLiteral("删除(&R)...    Delete"), "REMOVE");
+    addCommand(add, Command::AddSupplier, QStringLiteral("供应商(&C)"), "SUPPLIER");
+    addCommand(m_ClassMenu, Command::ClassRename, QStringLiteral("修改(&M)"), "EDIT");
+    addCommand(m_ClassMenu, Command::ClassDelete, QStringLiteral("删除(&R)...    Delete"), "REMOVE");
     m_ClassMenu->addSeparator();
-    addCommand(m_ClassMenu, "m_Class(4)", QStringLiteral("刷新(&R)"), "REFRESH");
+    addCommand(m_ClassMenu, Command::ClassRefresh, QStringLiteral("刷新(&R)"), "REFRESH");
     m_ClassMenu->addSeparator();
-    addCommand(m_ClassMenu, "m_Class(6)", QStringLiteral("全部展开(&O)"), "OPEN");
-    addCommand(m_ClassMenu, "m_Class(7)", QStringLiteral("全部收缩(&C)"), "CLOSE");
-    connectCommand("m_addBigClass", [this] { m_addBigClass_Click(); });
-    connectCommand("m_addSmallClass", [this] { m_addSmallClass_Click(); });
-    connectCommand("m_addSupplier", [this] { m_Supplier_Click(2); });
-    for (int index : {1, 2, 4, 6, 7})
-        connectCommand(QStringLiteral("m_Class(%1)").arg(index), [this, index] { m_Class_Click(index); });
+    addCommand(m_ClassMenu, Command::ClassExpand, QStringLiteral("全部展开(&O)"), "OPEN");
+    addCommand(m_ClassMenu, Command::ClassCollapse, QStringLiteral("全部收缩(&C)"), "CLOSE");
+    connectCommand(Command::AddBigClass, [this] { m_addBigClass_Click(); });
+    connectCommand(Command::AddSmallClass, [this] { m_addSmallClass_Click(); });
+    connectCommand(Command::AddSupplier, [this] { m_Supplier_Click(2); });
+    for (const auto& [item, index] : {std::pair{Command::ClassRename, 1},
+                                      {Command::ClassDelete, 2},
+                                      {Command::ClassRefresh, 4},
+                                      {Command::ClassExpand, 6},
+                                      {Command::ClassCollapse, 7}})
+        connectCommand(item, [this, index] { m_Class_Click(index); });
 
     m_SupplierMenu = menuBar()->addMenu(QStringLiteral("供应商(&S)"));
-    addCommand(m_SupplierMenu, "m_Supplier(0)", QStringLiteral("浏览(&V)"), "SUPPLIER");
+    addCommand(m_SupplierMenu, Command::SupplierView, QStringLiteral("浏览(&V)"), "SUPPLIER");
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(2)", QStringLiteral("增加(&A)"), "ADD",
+    addCommand(m_SupplierMenu, Command::SupplierAdd, QStringLiteral("增加(&A)"), "ADD",
                QKeySequence(QStringLiteral("Ctrl+N")));
-    addCommand(m_SupplierMenu, "m_Supplier(3)", QStringLiteral("修改(&M)"), "EDIT");
-    addCommand(m_SupplierMenu, "m_Supplier(4)", QStringLiteral("删除(&R)..."), "REMOVE");
+    addCommand(m_SupplierMenu, Command::SupplierModify, QStringLiteral("修改(&M)"), "EDIT");
+    addCommand(m_SupplierMenu, Command::SupplierDelete, QStringLiteral("删除(&R)..."), "REMOVE");
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(6)", QStringLiteral("刷新(&R)"), "REFRESH");
+    addCommand(m_SupplierMenu, Command::SupplierRefresh, QStringLiteral("刷新(&R)"), "REFRESH");
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(8)", QStringLiteral("复制(&C)"), "COPY",
+    addCommand(m_SupplierMenu, Command::SupplierCopy, QStringLiteral("复制(&C)"), "COPY",
                QKeySequence(QStringLiteral("Ctrl+C")));
-    addCommand(m_SupplierMenu, "m_Supplier(9)", QStringLiteral("粘贴(&V)"), "PASTE",
+    addCommand(m_SupplierMenu, Command::SupplierPaste, QStringLiteral("粘贴(&V)"), "PASTE",
                QKeySequence(QStringLiteral("Ctrl+V")));
     QMenu* clipboardMenu = m_SupplierMenu->addMenu(QStringLiteral("剪贴板(&B)"));
-    m_commands.insert(QStringLiteral("m_Supplier(10)"), clipboardMenu->menuAction());
-    addCommand(clipboardMenu, "m_ClipBoard(0)", QStringLiteral("查看(&V)"), QString(),
+    registerCommand(Command::SupplierClipboard, clipboardMenu->menuAction());
+    addCommand(clipboardMenu, Command::ClipboardShow, QStringLiteral("查看(&V)"), QString(),
                QKeySequence(QStringLiteral("Ctrl+B")));
-    addCommand(clipboardMenu, "m_ClipBoard(1)", QStringLiteral("清空(&C)..."));
+    addCommand(clipboardMenu, Command::ClipboardClear, QStringLiteral("清空(&C)..."));
     m_SupplierMenu->addSeparator();
-    addCommand(m_SupplierMenu, "m_Supplier(12)", QStringLiteral("打印(&P)..."), "PRINT",
+    addCommand(m_SupplierMenu, Command::SupplierPrint, QStringLiteral("打印(&P)..."), "PRINT",
                QKeySequence(QStringLiteral("Ctrl+P")));
-    for (int index : {0, 2, 3, 4, 6, 8, 9, 12})
-        connectCommand(QStringLiteral("m_Supplier(%1)").arg(index),
-                       [this, index] { m_Supplier_Click(index); });
-    connectCommand("m_ClipBoard(0)", [this] { m_ClipBoard_Click(0); });
-    connectCommand("m_ClipBoard(1)", [this] { m_ClipBoard_Click(1); });
+    for (const auto& [item, index] : {std::pair{Command::SupplierView, 0},
+                                      {Command::SupplierAdd, 2},
+                                      {Command::SupplierModify, 3},
+                                      {Command::SupplierDelete, 4},
+                                      {Command::SupplierRefresh, 6},
+                                      {Command::SupplierCopy, 8},
+                                      {Command::SupplierPaste, 9},
+                                      {Command::SupplierPrint, 12}})
+        connectCommand(item, [this, index] { m_Supplier_Click(index); });
+    connectCommand(Command::ClipboardShow, [this] { m_ClipBoard_Click(0); });
+    connectCommand(Command::ClipboardClear, [this] { m_ClipBoard_Click(1); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-    addCommand(view, "m_show_Back", QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))
+    addCommand(view, Command::ShowBack, QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))
         ->setCheckable(true);
     view->addSeparator();
     const char* viewCaptions[] = {"大图标(&G)", "小图标(&S)", "列表(&L)", "详细资料(&D)"};
     // Exactly one view mode and one menu style are ticked at any time.
     auto* viewModes = new QActionGroup(this);
     for (int i = 0; i < 4; ++i) {
-        QAction* item = addCommand(view, QStringLiteral("m_Show(%1)").arg(i),
-                                   QString::fromUtf8(viewCaptions[i]), QStringLiteral("VIEW%1").arg(i + 1));
+        QAction* item = addCommand(view, MainCommands::viewMode(i), QString::fromUtf8(viewCaptions[i]),
+                                   QStringLiteral("VIEW%1").arg(i + 1));
         item->setCheckable(true);
         viewModes->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { m_Show_Click(i); });
     }
     view->addSeparator();
-    addCommand(view, "m_SelCol", QStringLiteral("选择列详细信息(&S)..."), "VIEW4");
+    addCommand(view, Command::SelCol, QStringLiteral("选择列详细信息(&S)..."), "VIEW4");
     view->addSeparator();
-    addCommand(view, "m_Hot", QStringLiteral("热追踪(&H)"))->setCheckable(true);
-    addCommand(view, "m_GridLines", QStringLiteral("显示网格线(&W)"))->setCheckable(true);
+    addCommand(view, Command::Hot, QStringLiteral("热追踪(&H)"))->setCheckable(true);
+    addCommand(view, Command::GridLines, QStringLiteral("显示网格线(&W)"))->setCheckable(true);
     view->addSeparator();
     QMenu* styles = view->addMenu(QStringLiteral("菜单风格(&M)"));
     const char* styleCaptions[] = {"标准风格一(&1)",     "标准风格二(&2)",     "标准风格三(&3)",
                                    "OfficeXP风格一(&4)", "OfficeXP风格二(&5)", "OfficeXP风格三(&6)"};
     auto* menuStyles = new QActionGroup(this);
     for (int i = 0; i < 6; ++i) {
-        QAction* item =
-            addCommand(styles, QStringLiteral("m_menuStyle(%1)").arg(i), QString::fromUtf8(styleCaptions[i]));
+        QAction* item = addCommand(styles, MainCommands::menuStyle(i), QString::fromUtf8(styleCaptions[i]));
         item->setCheckable(true);
         menuStyles->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { m_menuStyle_Click(i); });
     }
-    connectCommand("m_show_Back", [this] { applyShowBack(); });
-    connectCommand("m_SelCol", [this] { m_SelCol_Click(); });
-    connectCommand("m_Hot", [this] { applyHot(); });
-    connectCommand("m_GridLines", [this] { applyGridLines(); });
+    connectCommand(Command::ShowBack, [this] { applyShowBack(); });
+    connectCommand(Command::SelCol, [this] { m_SelCol_Click(); });
+    connectCommand(Command::Hot, [this] { applyHot(); });
+    connectCommand(Command::GridLines, [this] { applyGridLines(); });
 
     m_BackPicturesMenu = menuBar()->addMenu(QStringLiteral("背景图片(&B)"));
-    QAction* none = addCommand(m_BackPicturesMenu, "m_BackPicture(0)", QStringLiteral("无图片(&0)"));
+    QAction* none = addCommand(m_BackPicturesMenu, Command::BackPicture0, QStringLiteral("无图片(&0)"));
     none->setCheckable(true);
     connect(none, &QAction::triggered, this, [this] { m_BackPicture_Click(0); });
     m_BackPicturesMenu->addSeparator();
-    addCommand(m_BackPicturesMenu, "m_DefinePic", QStringLiteral("自定义(&D)"));
-    connectCommand("m_DefinePic", [this] { m_DefinePic_Click(); });
+    addCommand(m_BackPicturesMenu, Command::DefinePic, QStringLiteral("自定义(&D)"));
+    connectCommand(Command::DefinePic, [this] { m_DefinePic_Click(); });
     m_BackPicturesMenu->menuAction()->setVisible(false);
 
     QMenu* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
-    windowItem(search, "m_SeniorSearch", QStringLiteral("高级搜索(&S)"), "SEARCH", Window::MainSearch,
+    windowItem(search, Command::SeniorSearch, QStringLiteral("高级搜索(&S)"), "SEARCH", Window::MainSearch,
                QKeySequence(QStringLiteral("Ctrl+F")));
     search->addSeparator();
-    addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索栏(&E)"), QString(),
+    addCommand(search, Command::ShowSearch, QStringLiteral("显示搜索栏(&E)"), QString(),
                QKeySequence(QStringLiteral("Ctrl+S")))
         ->setCheckable(true);
-    connectCommand("m_ShowSearch", [this] { applyShowSearch(); });
+    connectCommand(Command::ShowSearch, [this] { applyShowSearch(); });
 
     QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&P)"));
-    addCommand(pages, "m_Page(0)", QStringLiteral("上页(&P)"), "PREVIOUS",
+    addCommand(pages, Command::PagePrevious, QStringLiteral("上页(&P)"), "PREVIOUS",
                QKeySequence(QStringLiteral("Alt+Left")));
-    addCommand(pages, "m_Page(1)", QStringLiteral("下页(&N)"), "NEXT",
+    addCommand(pages, Command::PageNext, QStringLiteral("下页(&N)"), "NEXT",
                QKeySequence(QStringLiteral("Alt+Right")));
     pages->addSeparator();
-    addCommand(pages, "m_Page(3)", QStringLiteral("首页(&F)"), "FIRST");
-    addCommand(pages, "m_Page(4)", QStringLiteral("末页(&L)"), "LAST");
+    addCommand(pages, Command::PageFirst, QStringLiteral("首页(&F)"), "FIRST");
+    addCommand(pages, Command::PageLast, QStringLiteral("末页(&L)"), "LAST");
     pages->addSeparator();
-    addCommand(pages, "m_Page(6)", QStringLiteral("输入页码(&I)..."), QString(),
+    addCommand(pages, Command::PageInput, QStringLiteral("输入页码(&I)..."), QString(),
                QKeySequence(QStringLiteral("Ctrl+I")));
-    for (int index : {0, 1, 3, 4, 6})
-        connectCommand(QStringLiteral("m_Page(%1)").arg(index), [this, index] { m_Page_Click(index); });
+    for (const auto& [item, index] : {std::pair{Command::PagePrevious, 0},
+                                      {Command::PageNext, 1},
+                                      {Command::PageFirst, 3},
+                                      {Command::PageLast, 4},
+                                      {Command::PageInput, 6}})
+        connectCommand(item, [this, index] { m_Page_Click(index); });
 
     QMenu* draw = menuBar()->addMenu(QStringLiteral("抽签(&R)"));
-    windowItem(draw, "m_Rnd1", QStringLiteral("随机抽签(&R)..."), "RND", Window::Rand2,
+    windowItem(draw, Command::Rnd1, QStringLiteral("随机抽签(&R)..."), "RND", Window::Rand2,
                QKeySequence(Qt::Key_F5));
     draw->addSeparator();
-    windowItem(draw, "m_CQ", QStringLiteral("抽签小工具(&T)"), "CQ", Window::CQ);
+    windowItem(draw, Command::CQ, QStringLiteral("抽签小工具(&T)"), "CQ", Window::CQ);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
-    addCommand(tools, "m_Notepad", QStringLiteral("记事本(&N)"), "NOTEPAD");
-    addCommand(tools, "m_Calc", QStringLiteral("计算器(&C)"), "CALC");
-    connectCommand("m_Notepad", [this] { startAccessory(true); });
-    connectCommand("m_Calc", [this] { startAccessory(false); });
+    addCommand(tools, Command::Notepad, QStringLiteral("记事本(&N)"), "NOTEPAD");
+    addCommand(tools, Command::Calc, QStringLiteral("计算器(&C)"), "CALC");
+    connectCommand(Command::Notepad, [this] { startAccessory(true); });
+    connectCommand(Command::Calc, [this] { startAccessory(false); });
     tools->addSeparator();
-    windowItem(tools, "m_Calendar", QStringLiteral("日历(&D)"), "CALENDAR", Window::Calendar);
+    windowItem(tools, Command::Calendar, QStringLiteral("日历(&D)"), "CALENDAR", Window::Calendar);
     tools->addSeparator();
-    windowItem(tools, "m_Stat", QStringLiteral("供应商统计(&T)"), "STAT", Window::Stat,
+    windowItem(tools, Command::Stat, QStringLiteral("供应商统计(&T)"), "STAT", Window::Stat,
                QKeySequence(QStringLiteral("Ctrl+T")));
     tools->addSeparator();
-    windowItem(tools, "m_EmailAddress", QStringLiteral("生成邮件地址列表(&E)"), "MAIL", Window::EmailAddress,
-               QKeySequence(QStringLiteral("Ctrl+E")));
+    windowItem(tools, Command::EmailAddress, QStringLiteral("生成邮件地址列表(&E)"), "MAIL",
+               Window::EmailAddress, QKeySequence(QStringLiteral("Ctrl+E")));
     tools->addSeparator();
-    windowItem(tools, "m_Set", QStringLiteral("参数设置(&S)"), "SET", Window::Set,
+    windowItem(tools, Command::Set, QStringLiteral("参数设置(&S)"), "SET", Window::Set,
                QKeySequence(QStringLiteral("Ctrl+D")));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮 助(&H)"));
-    addCommand(help, "m_Help", QStringLiteral("帮助主题(&F)     F1"), "HELP");
-    connectCommand("m_Help", [this] { Help::showTopic(Help::topicOf(this), this); });
-    windowItem(help, "m_Daily", QStringLiteral("日有所进(&D)"), QString(), Window::Daily);
+    addCommand(help, Command::Help, QStringLiteral("帮助主题(&F)     F1"), "HELP");
+    connectCommand(Command::Help, [this] { Help::showTopic(Help::topicOf(this), this); });
+    windowItem(help, Command::Daily, QStringLiteral("日有所进(&D)"), QString(), Window::Daily);
     help->addSeparator();
     QMenu* words = help->addMenu(MenuIcons::icon("WORD"), QStringLiteral("Word文档(&W)"));
     const char* wordCaptions[] = {"系统方案(&I)", "使用协议(&L)", "帮助文档(&H)", "日有所进(&D)"};
     for (int i = 1; i <= 4; ++i) {
-        addCommand(words, QStringLiteral("m_Word(%1)").arg(i), QString::fromUtf8(wordCaptions[i - 1]), "DOC");
-        connectCommand(QStringLiteral("m_Word(%1)").arg(i), [this, i] { m_Word_Click(i); });
+        addCommand(words, MainCommands::wordDocument(i), QString::fromUtf8(wordCaptions[i - 1]), "DOC");
+        connectCommand(MainCommands::wordDocument(i), [this, i] { m_Word_Click(i); });
     }
     help->addSeparator();
-    addCommand(help, "m_Web", QStringLiteral("支持网站(&W)"), "WEB");
-    connectCommand("m_Web", [this] { m_Web_Click(); });
-    windowItem(help, "m_News", QStringLiteral("最新公告(&N)"), QString(), Window::News);
-    windowItem(help, "m_feedBack", QStringLiteral("问题反馈(&M)..."), "FEEDBACK", Window::FeedBack);
-    windowItem(help, "m_NewVersion", QStringLiteral("检测新版本(&C)"), QString(), Window::NewVersion);
+    addCommand(help, Command::Web, QStringLiteral("支持网站(&W)"), "WEB");
+    connectCommand(Command::Web, [this] { m_Web_Click(); });
+    windowItem(help, Command::News, QStringLiteral("最新公告(&N)"), QString(), Window::News);
+    windowItem(help, Command::FeedBack, QStringLiteral("问题反馈(&M)..."), "FEEDBACK", Window::FeedBack);
+    windowItem(help, Command::NewVersion, QStringLiteral("检测新版本(&C)"), QString(), Window::NewVersion);
     help->addSeparator();
-    windowItem(help, "m_About", QStringLiteral("关于(&A)..."), QString(), Window::About);
+    windowItem(help, Command::About, QStringLiteral("关于(&A)..."), QString(), Window::About);
 }
 
 void frmMain::buildToolBar() {
@@ -423,33 +445,34 @@ void frmMain::buildToolBar() {
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
     // Each button runs the command of its menu item.
-    auto button = [this, bar](const QString& key, const QString& picture, const QString& tip,
-                              const QString& item) {
+    auto button = [this, bar](Command key, const QString& picture, const QString& tip,
+                              std::optional<Command> item) {
         QAction* action = bar->addAction(MenuIcons::icon(picture), tip);
-        action->setObjectName(QStringLiteral("tb:") + key);
+        action->setObjectName(MainCommands::objectName(key));
         action->setToolTip(tip);
-        m_commands.insert(QStringLiteral("tb:") + key, action);
-        if (QAction* menuItem = command(item))
-            connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+        registerCommand(key, action);
+        if (item)
+            connect(action, &QAction::triggered, command(*item), &QAction::trigger);
         return action;
     };
-    button("Users", "USERS", QStringLiteral("用户管理..."), "m_Users");
-    button("Log", "LOG", QStringLiteral("日志  Ctrl+G"), "m_Log");
-    button("History", "HISTORY", QStringLiteral("历史抽签 Ctrl+H"), "m_History");
+    button(Command::ToolUsers, "USERS", QStringLiteral("用户管理..."), Command::Users);
+    button(Command::ToolLog, "LOG", QStringLiteral("日志  Ctrl+G"), Command::Log);
+    button(Command::ToolHistory, "HISTORY", QStringLiteral("历史抽签 Ctrl+H"), Command::History);
     bar->addSeparator();
-    button("outData", "OUTDATA", QStringLiteral("导出供应商信息到Excel"), "m_OutData");
+    button(Command::ToolOutData, "OUTDATA", QStringLiteral("导出供应商信息到Excel"), Command::OutData);
     bar->addSeparator();
-    QAction* searchButton = button("Search", "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), QString());
+    QAction* searchButton =
+        button(Command::ToolSearch, "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), std::nullopt);
     searchButton->setCheckable(true);
     connect(searchButton, &QAction::triggered, this, [this] { m_ShowSearch_Click(); });
-    button("selCol", "SELCOL", QStringLiteral("选择列详细信息..."), "m_SelCol");
+    button(Command::ToolSelCol, "SELCOL", QStringLiteral("选择列详细信息..."), Command::SelCol);
     bar->addSeparator();
-    button("Refresh", "REFRESH", QStringLiteral("刷新"), "m_Supplier(6)");
+    button(Command::ToolRefresh, "REFRESH", QStringLiteral("刷新"), Command::SupplierRefresh);
     bar->addSeparator();
-    button("Rnd", "RND", QStringLiteral("随机抽签   F5"), "m_Rnd1");
-    button("CQ", "CQ", QStringLiteral("抽签小工具..."), "m_CQ");
+    button(Command::ToolRnd, "RND", QStringLiteral("随机抽签   F5"), Command::Rnd1);
+    button(Command::ToolCQ, "CQ", QStringLiteral("抽签小工具..."), Command::CQ);
     bar->addSeparator();
-    button("Set", "SET", QStringLiteral("参数设置"), "m_Set");
+    button(Command::ToolSet, "SET", QStringLiteral("参数设置"), Command::Set);
     bar->addSeparator();
 
     auto dropDown = [this, bar](const QString& key, const QString& picture, const QString& tip) {
@@ -464,31 +487,31 @@ void frmMain::buildToolBar() {
         return menu;
     };
     QMenu* online = dropDown("Online", "WEB", QStringLiteral("在线支持"));
-    auto entry = [this](QMenu* menu, const QString& key, const QString& text, const QString& item) {
+    auto entry = [this](QMenu* menu, Command key, const QString& text, Command item) {
         QAction* action = menu->addAction(text);
-        action->setObjectName(QStringLiteral("tbm:") + key);
-        m_commands.insert(QStringLiteral("tbm:") + key, action);
-        if (QAction* menuItem = command(item)) {
-            connect(action, &QAction::triggered, menuItem, &QAction::trigger);
-            connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
-            action->setEnabled(menuItem->isEnabled());
-        }
+        action->setObjectName(MainCommands::objectName(key));
+        registerCommand(key, action);
+        QAction* menuItem = command(item);
+        connect(action, &QAction::triggered, menuItem, &QAction::trigger);
+        connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
+        action->setEnabled(menuItem->isEnabled());
     };
-    entry(online, "Web", QStringLiteral("支持网站(&W)"), "m_Web");
-    entry(online, "Email", QStringLiteral("问题反馈(&M)"), "m_feedBack");
-    entry(online, "News", QStringLiteral("最新公告(&N)"), "m_News");
-    entry(online, "CheckVersion", QStringLiteral("检测新版本(&C)..."), "m_NewVersion");
+    entry(online, Command::OnlineWeb, QStringLiteral("支持网站(&W)"), Command::Web);
+    entry(online, Command::OnlineEmail, QStringLiteral("问题反馈(&M)"), Command::FeedBack);
+    entry(online, Command::OnlineNews, QStringLiteral("最新公告(&N)"), Command::News);
+    entry(online, Command::OnlineCheckVersion, QStringLiteral("检测新版本(&C)..."), Command::NewVersion);
     bar->addSeparator();
-    button("Previous", "PREVIOUS", QStringLiteral("上页  Alt + <--"), "m_Page(0)");
+    button(Command::ToolPrevious, "PREVIOUS", QStringLiteral("上页  Alt + <--"), Command::PagePrevious);
     m_PageButtonMenu = dropDown("Page", "DOWN", QStringLiteral("跳转至..."));
-    entry(m_PageButtonMenu, "First", QStringLiteral("首页(&F)"), "m_Page(3)");
-    entry(m_PageButtonMenu, "Last", QStringLiteral("末页(&L)"), "m_Page(4)");
+    entry(m_PageButtonMenu, Command::PageMenuFirst, QStringLiteral("首页(&F)"), Command::PageFirst);
+    entry(m_PageButtonMenu, Command::PageMenuLast, QStringLiteral("末页(&L)"), Command::PageLast);
     m_PageButtonMenu->addSeparator();
-    entry(m_PageButtonMenu, "Input", QStringLiteral("输入页码(&I)...   Ctrl+I"), "m_Page(6)");
-    button("Next", "NEXT", QStringLiteral("下页  Alt + -->"), "m_Page(1)");
+    entry(m_PageButtonMenu, Command::PageMenuInput, QStringLiteral("输入页码(&I)...   Ctrl+I"),
+          Command::PageInput);
+    button(Command::ToolNext, "NEXT", QStringLiteral("下页  Alt + -->"), Command::PageNext);
     bar->addSeparator();
-    button("ReLogin", "RELOGIN", QStringLiteral("注销... Ctrl+L"), "m_ReLogin");
-    button("Exit", "EXIT", QStringLiteral("退出"), "m_Exit");
+    button(Command::ToolReLogin, "RELOGIN", QStringLiteral("注销... Ctrl+L"), Command::ReLogin);
+    button(Command::ToolExit, "EXIT", QStringLiteral("退出"), Command::Exit);
 
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainCommand.h"
 #include "Session.h"
 #include "SingleInstance.h"
 #include "SqlQuery.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -135,8 +137,10 @@ public:
     void m_BackPicture_Click(int index);
     void m_Word_Click(int index);
 
-    // The command behind a menu item name ("m_Supplier(3)") or toolbar key ("tb:Set").
-    QAction* command(const QString& name) const;
+    // The menu items and toolbar buttons.
+    using Command = MainCommand;
+    // The action of a command; null only for the background pictures 1 to 9 before the load adds them.
+    QAction* command(Command which) const;
     QTreeWidgetItem* nodeByKey(const QString& key) const;
     QTreeWidgetItem* nodeAt(int index) const; // 1-based, in the tree's build order
     int indexOfNode(const QTreeWidgetItem* node) const;
@@ -195,14 +199,16 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
-    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
+    QAction* addCommand(QMenu* menu, Command which, const QString& caption,
                         const QString& iconKey = QString(), const QKeySequence& shortcut = QKeySequence());
-    void connectCommand(const QString& name, std::function<void()> handler);
+    // Keeps `action` as the command's action; its object name is left as it is.
+    void registerCommand(Command which, QAction* action);
+    void connectCommand(Command which, std::function<void()> handler);
 
     // Rights and command states.
     void applyUserLevel();
-    void enableCommand(const QString& name, bool wanted);
-    bool allowedByLevel(const QString& name) const;
+    void enableCommand(Command which, bool wanted);
+    bool allowedByLevel(Command which) const;
     bool requireLevel(int level) const;
     void enableBySelection();
     void updatePagingCommands();
@@ -283,7 +289,7 @@ private:
     PicturePanel* picBack;
     QProgressBar* ProgressBar;
 
-    QHash<QString, QAction*> m_commands;
+    std::array<QAction*, MainCommands::kCount> m_commands{};
     QMenu* m_SupplierMenu = nullptr;
     QMenu* m_ClassMenu = nullptr;
     QMenu* m_BackPicturesMenu = nullptr;

@@ -4,7 +4,6 @@
 
 #include "AnswerSource.h"
 #include "AppError.h"
-#include "AppState.h"
 #include "Database.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
@@ -44,7 +43,8 @@ void frmMain::showList(qint64& thePage) {
     QString runningSql;
     try {
         // Names for the ID columns on show.
-        const QHash<QString, QHash<qint64, QString>> lookups = referenceNames(*dbConn, lstView->columnKeys());
+        const QHash<QString, QHash<qint64, QString>> lookups =
+            referenceNames(m_session.db(), lstView->columnKeys());
         lstView->arrangeColumnsByTag();
 
         const SupplierListFilter filter{SQL, picSearch->mode(), picSearch->field(), picSearch->word()};
@@ -64,12 +64,13 @@ void frmMain::showList(qint64& thePage) {
                 *held, [this, &notice] { notice.emplace(this, waitingForRegisterText()); });
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
             if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
-                    *search, *dbConn, SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
+                    *search, m_session.db(), SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
                 matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
         } else {
             SupplierSearchIndex::shared().prepare();
         }
-        const qint64 total = matching ? qint64(matching->size()) : SupplierListQuery::count(*dbConn, query);
+        const qint64 total =
+            matching ? qint64(matching->size()) : SupplierListQuery::count(m_session.db(), query);
         const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         pageCount = page.pageCount;
@@ -81,7 +82,7 @@ void frmMain::showList(qint64& thePage) {
             currPage = page.page;
             std::vector<qint64> queried;
             if (!matching)
-                queried = pageIds(*dbConn, query, total, page);
+                queried = pageIds(m_session.db(), query, total, page);
             const qint64* ids = matching ? matching->data() + page.offset : queried.data();
             const size_t count = matching ? size_t(page.rows) : queried.size();
             fillList(ids, count, total, lookups);
@@ -126,7 +127,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
 
     // Only the columns on show are read: ID, Name and Enabled, then each column
     // of the list that names a Supplier column, in the data file's spelling.
-    const QStringList known = SupplierListQuery::supplierColumns(*dbConn);
+    const QStringList known = SupplierListQuery::supplierColumns(m_session.db());
     QStringList selected{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Enabled")};
     const int columns = lstView->columnCountOfHeaders();
     std::vector<int> source(size_t(std::max(columns, 1)), -1);
@@ -160,7 +161,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     QElapsedTimer sinceStep;
     sinceStep.start();
     RowListModel::Rows rows(columns, count);
-    SupplierListQuery::forEachSupplier(*dbConn, ids, count, selected, [&](const RowView& row) {
+    SupplierListQuery::forEachSupplier(m_session.db(), ids, count, selected, [&](const RowView& row) {
         rows.addRow(row.integer(0),
                     row.integer(2) != 0 ? SupplierListView::Enabled : SupplierListView::Paused);
         const auto [name, length] = row.utf8View(1);
@@ -194,12 +195,12 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
 
 void frmMain::updatePagingCommands() {
     const SupplierListQuery::PagingState state = SupplierListQuery::pagingState(currPage, pageCount);
-    for (const QString& name : {QStringLiteral("m_Page(0)"), QStringLiteral("tb:Previous")})
-        enableCommand(name, state.previous);
-    for (const QString& name : {QStringLiteral("m_Page(1)"), QStringLiteral("tb:Next")})
-        enableCommand(name, state.next);
-    enableCommand(QStringLiteral("m_Page(3)"), state.first);
-    enableCommand(QStringLiteral("m_Page(4)"), state.last);
+    for (Command which : {Command::PagePrevious, Command::ToolPrevious})
+        enableCommand(which, state.previous);
+    for (Command which : {Command::PageNext, Command::ToolNext})
+        enableCommand(which, state.next);
+    enableCommand(Command::PageFirst, state.first);
+    enableCommand(Command::PageLast, state.last);
 }
 
 void frmMain::changeModeToSenior() {
@@ -302,11 +303,11 @@ void frmMain::refreshShownRows() {
 
 void frmMain::m_SelCol_Click() {
     try {
-        saveListColumns(QStringLiteral("Supplier"), lstView);
-        if (!frmSelCol::SelCol(QStringLiteral("Supplier"), this))
+        saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
+        if (!frmSelCol::SelCol(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), this))
             return;
         const qint64 previous = currItem;
-        loadListColumns(QStringLiteral("Supplier"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
         showListAt(currPage);
         if (previous >= 1 && previous <= rowCount())
             selectRow(previous);

@@ -35,61 +35,90 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 namespace {
 
-// Commands that need a level: 3 for the administrator's, 2 for changing suppliers and classes.
-const QStringList kAdministratorCommands = {"m_Users", "tb:Users", "m_Recover"};
-const QStringList kSeniorCommands = {"m_Supplier(2)", "m_Supplier(3)",   "m_Supplier(4)", "m_Supplier(8)",
-                                     "m_Supplier(9)", "m_Class(0)",      "m_Class(1)",    "m_Class(2)",
-                                     "m_addBigClass", "m_addSmallClass", "m_addSupplier", "m_InData",
-                                     "m_Set",         "tb:Set"};
+using Command = frmMain::Command;
 
-// Commands that open a window of another part, by the window they open.
-const QHash<QString, frmMain::Window>& commandWindows() {
-    static const QHash<QString, frmMain::Window> windows = {
-        {"m_Users", frmMain::Window::Users},
-        {"tb:Users", frmMain::Window::Users},
-        {"m_ModiPWD", frmMain::Window::ModiPwd},
-        {"m_Log", frmMain::Window::Log},
-        {"tb:Log", frmMain::Window::Log},
-        {"m_History", frmMain::Window::History},
-        {"tb:History", frmMain::Window::History},
-        {"m_InData", frmMain::Window::InData},
-        {"m_OutData", frmMain::Window::OutData},
-        {"tb:outData", frmMain::Window::OutData},
-        {"m_Backup", frmMain::Window::BackupData},
-        {"m_Recover", frmMain::Window::Restore},
-        {"m_SeniorSearch", frmMain::Window::MainSearch},
-        {"m_Rnd1", frmMain::Window::Rand2},
-        {"tb:Rnd", frmMain::Window::Rand2},
-        {"m_CQ", frmMain::Window::CQ},
-        {"tb:CQ", frmMain::Window::CQ},
-        {"m_Calendar", frmMain::Window::Calendar},
-        {"m_Stat", frmMain::Window::Stat},
-        {"m_EmailAddress", frmMain::Window::EmailAddress},
-        {"m_Set", frmMain::Window::Set},
-        {"tb:Set", frmMain::Window::Set},
-        {"m_Daily", frmMain::Window::Daily},
-        {"m_News", frmMain::Window::News},
-        {"m_feedBack", frmMain::Window::FeedBack},
-        {"m_NewVersion", frmMain::Window::NewVersion},
-        {"m_About", frmMain::Window::About},
-    };
-    return windows;
+// Commands that need a level: 3 for the administrator's, 2 for changing suppliers and classes.
+const QList<Command> kAdministratorCommands = {Command::Users, Command::ToolUsers, Command::Recover};
+const QList<Command> kSeniorCommands = {
+    Command::SupplierAdd,   Command::SupplierModify, Command::SupplierDelete, Command::SupplierCopy,
+    Command::SupplierPaste, Command::ClassAdd,       Command::ClassRename,    Command::ClassDelete,
+    Command::AddBigClass,   Command::AddSmallClass,  Command::AddSupplier,    Command::InData,
+    Command::Set,           Command::ToolSet};
+
+// The window of another part that a command opens, if it opens one.
+std::optional<frmMain::Window> windowOf(Command command) {
+    using Window = frmMain::Window;
+    switch (command) {
+    case Command::Users:
+    case Command::ToolUsers:
+        return Window::Users;
+    case Command::ModiPwd:
+        return Window::ModiPwd;
+    case Command::Log:
+    case Command::ToolLog:
+        return Window::Log;
+    case Command::History:
+    case Command::ToolHistory:
+        return Window::History;
+    case Command::InData:
+        return Window::InData;
+    case Command::OutData:
+    case Command::ToolOutData:
+        return Window::OutData;
+    case Command::Backup:
+        return Window::BackupData;
+    case Command::Recover:
+        return Window::Restore;
+    case Command::SeniorSearch:
+        return Window::MainSearch;
+    case Command::Rnd1:
+    case Command::ToolRnd:
+        return Window::Rand2;
+    case Command::CQ:
+    case Command::ToolCQ:
+        return Window::CQ;
+    case Command::Calendar:
+        return Window::Calendar;
+    case Command::Stat:
+        return Window::Stat;
+    case Command::EmailAddress:
+        return Window::EmailAddress;
+    case Command::Set:
+    case Command::ToolSet:
+        return Window::Set;
+    case Command::Daily:
+        return Window::Daily;
+    case Command::News:
+        return Window::News;
+    case Command::FeedBack:
+        return Window::FeedBack;
+    case Command::NewVersion:
+        return Window::NewVersion;
+    case Command::About:
+        return Window::About;
+    default:
+        return std::nullopt;
+    }
 }
 
-// Commands that act on one supplier, by the action they run: the editor (Modify stands for it) or the print
-// sheet.
-const QHash<QString, frmMain::SupplierCommand>& commandSupplierActions() {
-    static const QHash<QString, frmMain::SupplierCommand> actions = {
-        {"m_Supplier(0)", frmMain::SupplierCommand::Modify},
-        {"m_Supplier(2)", frmMain::SupplierCommand::Modify},
-        {"m_Supplier(3)", frmMain::SupplierCommand::Modify},
-        {"m_addSupplier", frmMain::SupplierCommand::Modify},
-        {"m_Supplier(12)", frmMain::SupplierCommand::Print},
-    };
-    return actions;
+// The action on one supplier that a command runs, if it runs one: the editor (Modify stands for it) or the
+// print sheet.
+std::optional<frmMain::SupplierCommand> supplierActionOf(Command command) {
+    switch (command) {
+    case Command::SupplierView:
+    case Command::SupplierAdd:
+    case Command::SupplierModify:
+    case Command::AddSupplier:
+        return frmMain::SupplierCommand::Modify;
+    case Command::SupplierPrint:
+        return frmMain::SupplierCommand::Print;
+    default:
+        return std::nullopt;
+    }
 }
 
 const QString kRule = QString(25, QChar(0x2500));
@@ -122,10 +151,10 @@ void prepareDrawIndexAfterListIndex(QObject* owner) {
 
 } // namespace
 
-bool frmMain::allowedByLevel(const QString& name) const {
-    if (kAdministratorCommands.contains(name))
+bool frmMain::allowedByLevel(Command which) const {
+    if (kAdministratorCommands.contains(which))
         return currUserLevel >= SuperAdministrator;
-    if (kSeniorCommands.contains(name))
+    if (kSeniorCommands.contains(which))
         return currUserLevel >= SeniorOperator;
     return true;
 }
@@ -134,24 +163,23 @@ bool frmMain::requireLevel(int level) const {
     return currUserLevel >= level && currUserLevel <= SuperAdministrator;
 }
 
-void frmMain::enableCommand(const QString& name, bool wanted) {
-    QAction* action = command(name);
+void frmMain::enableCommand(Command which, bool wanted) {
+    QAction* action = command(which);
     // The toolbar's drop-down entries follow their menu item.
-    if (!action || name.startsWith(QLatin1String("tbm:")))
+    if (!action || MainCommands::isDropDownEntry(which))
         return;
-    const auto window = commandWindows().constFind(name);
-    const auto supplierAction = commandSupplierActions().constFind(name);
+    const std::optional<Window> window = windowOf(which);
+    const std::optional<SupplierCommand> supplierAction = supplierActionOf(which);
     const bool available =
-        (window == commandWindows().constEnd() || hasWindow(*window)) &&
-        (supplierAction == commandSupplierActions().constEnd() || hasSupplierAction(*supplierAction));
-    action->setEnabled(wanted && available && allowedByLevel(name));
+        (!window || hasWindow(*window)) && (!supplierAction || hasSupplierAction(*supplierAction));
+    action->setEnabled(wanted && available && allowedByLevel(which));
 }
 
 void frmMain::applyUserLevel() {
-    for (const QStringList& names : {kAdministratorCommands, kSeniorCommands}) {
-        for (const QString& name : names) {
-            if (!allowedByLevel(name))
-                if (QAction* action = command(name))
+    for (const QList<Command>& commands : {kAdministratorCommands, kSeniorCommands}) {
+        for (Command which : commands) {
+            if (!allowedByLevel(which))
+                if (QAction* action = command(which))
                     action->setEnabled(false);
         }
     }
@@ -167,11 +195,11 @@ bool frmMain::loadWindow(frmLogin* login) {
     picSearch->setWord({});
     picSearch->setField({});
     // Rights first: whatever happens below, the window never offers more than the level allows.
-    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
-        enableCommand(it.key(), true);
-    enableCommand(QStringLiteral("m_Supplier(9)"), false);
-    enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
-    enableCommand(QStringLiteral("m_Backup"), false);
+    for (int which = 0; which < MainCommands::kCount; ++which)
+        enableCommand(Command(which), true);
+    enableCommand(Command::SupplierPaste, false);
+    enableCommand(Command::ClipboardClear, false);
+    enableCommand(Command::Backup, false);
     applyUserLevel();
 
     try {
@@ -179,21 +207,21 @@ bool frmMain::loadWindow(frmLogin* login) {
             m_loading = false;
             return false;
         }
-        if (const std::optional<QString> caption = MainWindowSettingsStore::caption(*dbConn)) {
+        if (const std::optional<QString> caption = MainWindowSettingsStore::caption(m_session.db())) {
             softCaption = *caption;
             changeCaption(softCaption);
         }
         fillSearchBar();
-        command(QStringLiteral("m_ShowSearch"))->setChecked(!userSettings.showMainSearch);
+        command(Command::ShowSearch)->setChecked(!userSettings.showMainSearch);
         m_ShowSearch_Click();
         picSearch->chooseField(QStringLiteral("Name"));
-        command(QStringLiteral("m_show_Back"))->setChecked(!userSettings.showBack);
+        command(Command::ShowBack)->setChecked(!userSettings.showBack);
         m_show_Back_Click();
         addBackPictureItems();
         if (userSettings.backPicture < 0 || userSettings.backPicture > 9)
             userSettings.backPicture = 0;
         m_BackPicture_Click(userSettings.backPicture);
-        loadListColumns(QStringLiteral("Supplier"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
         m_loading = false;
@@ -204,7 +232,8 @@ bool frmMain::loadWindow(frmLogin* login) {
     // The draw's columns load in the background, ready before the first draw.
     prepareDrawIndexAfterListIndex(this);
     // The rows "显示全部" shows are read ahead while the window is idle.
-    SupplierListQuery::prepareShowAll(this, ListSearchBar::kAllRows);
+    SupplierListQuery::prepareShowAll(
+        this, [session = m_session] { return &session.db(); }, ListSearchBar::kAllRows);
     ignoreComboClick = false;
     applyUserLevel();
     if (userSettings.showDaily)
@@ -226,7 +255,7 @@ bool frmMain::loadWindow(frmLogin* login) {
 
 bool frmMain::loadUserSettings() {
     const std::optional<MainWindowSettingsStore::StoredView> stored =
-        MainWindowSettingsStore::view(*dbConn, currUserName);
+        MainWindowSettingsStore::view(m_session.db(), currUserName);
     if (!stored) {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
@@ -238,9 +267,9 @@ bool frmMain::loadUserSettings() {
     if (userSettings.menuStyle < 0 || userSettings.menuStyle > 5)
         userSettings.menuStyle = 0;
     m_menuStyle_Click(userSettings.menuStyle);
-    command(QStringLiteral("m_Hot"))->setChecked(stored->hotOff);
+    command(Command::Hot)->setChecked(stored->hotOff);
     m_Hot_Click();
-    command(QStringLiteral("m_GridLines"))->setChecked(stored->gridLinesOff);
+    command(Command::GridLines)->setChecked(stored->gridLinesOff);
     m_GridLines_Click();
     m_splitterLeft = stored->left.value_or(2350);
     setSplitterLeftTwips(m_splitterLeft);
@@ -270,22 +299,23 @@ void frmMain::changeCaption(const QString& newCaption) {
 void frmMain::storeSettings() {
     int show = -1;
     for (int i = 0; i < 4; ++i) {
-        if (command(QStringLiteral("m_Show(%1)").arg(i))->isChecked()) {
+        if (command(MainCommands::viewMode(i))->isChecked()) {
             show = i;
             break;
         }
     }
     MainWindowSettingsStore::ViewToStore view;
-    view.gridLines = command(QStringLiteral("m_GridLines"))->isChecked();
-    view.hot = command(QStringLiteral("m_Hot"))->isChecked();
+    view.gridLines = command(Command::GridLines)->isChecked();
+    view.hot = command(Command::Hot)->isChecked();
     view.left = double(splitterLeftTwips());
     view.show = show;
-    MainWindowSettingsStore::store(*dbConn, currUserName, userSettings, view,
-                                   [this] { saveListColumns(QStringLiteral("Supplier"), lstView); });
+    MainWindowSettingsStore::store(m_session.db(), currUserName, userSettings, view, [this] {
+        saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (dbConn->isOpen() && !m_keepStoredSettings) {
+    if (m_session.connected() && !m_keepStoredSettings) {
         try {
             storeSettings();
         } catch (const AppError& error) {
@@ -298,13 +328,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
     tmrNew.stop();
     tmrFeedBack.stop();
     event->accept();
-    if (!command(QStringLiteral("m_ReLogin"))->isEnabled()) {
+    if (!command(Command::ReLogin)->isEnabled()) {
         // A log-off: the whole start-up runs again.
         beginStartUp();
         return;
     }
     writeLog(QStringLiteral("退出系统"), LogMessage);
-    dbConn->close();
+    m_session.db().close();
     ProgramEnd::request(0);
 }
 
@@ -313,16 +343,16 @@ void frmMain::m_ReLogin_Click() {
                          QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
                          QStringLiteral("注销"), QMessageBox::Yes) != QMessageBox::Yes)
         return;
-    command(QStringLiteral("m_ReLogin"))->setEnabled(false);
-    command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
+    command(Command::ReLogin)->setEnabled(false);
+    command(Command::ToolReLogin)->setEnabled(false);
     writeLog(QStringLiteral("注销"), LogMessage);
     close();
 }
 
 void frmMain::startOver() {
     m_keepStoredSettings = true;
-    command(QStringLiteral("m_ReLogin"))->setEnabled(false);
-    command(QStringLiteral("tb:ReLogin"))->setEnabled(false);
+    command(Command::ReLogin)->setEnabled(false);
+    command(Command::ToolReLogin)->setEnabled(false);
     close();
 }
 
@@ -356,10 +386,10 @@ void frmMain::tmrNew_Timer() {
                     QFile::remove(marker);
                 }
             }
-            enableCommand(QStringLiteral("m_Backup"), true);
+            enableCommand(Command::Backup, true);
         } else {
             openRegistered(Window::AutoBackup);
-            enableCommand(QStringLiteral("m_Backup"), true);
+            enableCommand(Command::Backup, true);
         }
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr,

@@ -120,9 +120,9 @@ void frmMain::viewSupplier(qint64 id, const QString& theFrm) {
 
 void frmMain::enableSupplierMenu() {
     const bool hasRows = rowCount() > 0;
-    for (const QString& name : {QStringLiteral("m_Supplier(3)"), QStringLiteral("m_Supplier(4)"),
-                                QStringLiteral("m_Supplier(8)"), QStringLiteral("m_Supplier(12)")})
-        enableCommand(name, hasRows);
+    for (Command which :
+         {Command::SupplierModify, Command::SupplierDelete, Command::SupplierCopy, Command::SupplierPrint})
+        enableCommand(which, hasRows);
 }
 
 void frmMain::showSearchResult(const SupplierSearch& conditions) {
@@ -138,9 +138,9 @@ void frmMain::showAddedSuppliers() {
 
 void frmMain::enableBySelection() {
     const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
-    enableCommand(QStringLiteral("m_Supplier(0)"), one);
-    enableCommand(QStringLiteral("m_Supplier(3)"), one && rowCount() > 0);
-    enableCommand(QStringLiteral("m_Supplier(12)"), one && rowCount() > 0);
+    enableCommand(Command::SupplierView, one);
+    enableCommand(Command::SupplierModify, one && rowCount() > 0);
+    enableCommand(Command::SupplierPrint, one && rowCount() > 0);
     applyUserLevel();
 }
 
@@ -155,8 +155,8 @@ void frmMain::copySuppliers() {
     if (ids.isEmpty())
         return;
     clipboardIDs = ids;
-    enableCommand(QStringLiteral("m_ClipBoard(1)"), true);
-    enableCommand(QStringLiteral("m_Supplier(9)"), true);
+    enableCommand(Command::ClipboardClear, true);
+    enableCommand(Command::SupplierPaste, true);
 }
 
 void frmMain::pasteSuppliers() {
@@ -164,7 +164,7 @@ void frmMain::pasteSuppliers() {
         return;
     bool classGone = false;
     try {
-        classGone = !SupplierBatchStore::pasteCopies(*dbConn, clipboardIDs, currBig, currSmall);
+        classGone = !SupplierBatchStore::pasteCopies(m_session.db(), clipboardIDs, currBig, currSmall);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -189,7 +189,7 @@ void frmMain::deleteSuppliers() {
         return;
     QString refused;
     try {
-        for (const QString& name : SupplierBatchStore::deleteUndrawn(*dbConn, ids))
+        for (const QString& name : SupplierBatchStore::deleteUndrawn(m_session.db(), ids))
             refused += name + u';';
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
@@ -220,7 +220,7 @@ void frmMain::showClipboard() {
         }
         QString text = QStringLiteral("ID号           供应商名称\n") + QString(20, QChar(0x2500)) + u'\n';
         for (const SupplierBatchStore::NamedSupplier& supplier :
-             SupplierBatchStore::names(*dbConn, clipboardIDs))
+             SupplierBatchStore::names(m_session.db(), clipboardIDs))
             text += QStringLiteral("%1").arg(supplier.id, 4, 10, QChar(u'0')) + QString(7, u' ') +
                     supplier.name + u'\n';
         text += u'\n';
@@ -237,8 +237,8 @@ void frmMain::clearClipboard() {
                          QStringLiteral("清空剪贴板"), QMessageBox::No) != QMessageBox::Yes)
         return;
     clipboardIDs.clear();
-    enableCommand(QStringLiteral("m_ClipBoard(1)"), false);
-    enableCommand(QStringLiteral("m_Supplier(9)"), false);
+    enableCommand(Command::ClipboardClear, false);
+    enableCommand(Command::SupplierPaste, false);
 }
 
 void frmMain::printSupplierById(qint64 id) {

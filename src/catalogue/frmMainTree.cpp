@@ -84,10 +84,11 @@ void frmMain::showTree() {
         TreeView->clear();
         m_nodeOrder.clear();
         QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
-        for (const ClassStore::ClassRow& big : ClassStore::classesInTreeOrder(*dbConn, ClassStore::Kind::Big))
+        for (const ClassStore::ClassRow& big :
+             ClassStore::classesInTreeOrder(m_session.db(), ClassStore::Kind::Big))
             addNode(root, QString::number(big.id) + u'B', big.name, big.sort);
         for (const ClassStore::ClassRow& small :
-             ClassStore::classesInTreeOrder(*dbConn, ClassStore::Kind::Small)) {
+             ClassStore::classesInTreeOrder(m_session.db(), ClassStore::Kind::Small)) {
             // A small class whose big class is gone is left out; the others still show.
             QTreeWidgetItem* parent = nodeByKey(QString::number(small.bigClass) + u'B');
             if (!parent)
@@ -113,7 +114,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
         if (kind == u'S') {
             const qint64 small = idOf(node);
             const qint64 big = idOf(node->parent());
-            enableCommand(QStringLiteral("m_addSmallClass"), true);
+            enableCommand(Command::AddSmallClass, true);
             if (forced || big != currBig || small != currSmall || !treeClickedOnce) {
                 currBig = big;
                 currSmall = small;
@@ -136,7 +137,7 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 SQL = SupplierListFilter::Scope::ofBigClass(currBig);
                 changed = true;
             }
-            enableCommand(QStringLiteral("m_addSmallClass"), true);
+            enableCommand(Command::AddSmallClass, true);
         } else {
             if (forced || currBig != 0 || currSmall != 0 || !treeClickedOnce) {
                 currBig = currSmall = 0;
@@ -147,11 +148,11 @@ void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
                 SQL = SupplierListFilter::Scope::allClasses();
                 changed = true;
             }
-            enableCommand(QStringLiteral("m_addSmallClass"), false);
+            enableCommand(Command::AddSmallClass, false);
         }
         const bool isClass = kind == u'B' || kind == u'S';
-        enableCommand(QStringLiteral("m_Class(1)"), isClass);
-        enableCommand(QStringLiteral("m_Class(2)"), isClass);
+        enableCommand(Command::ClassRename, isClass);
+        enableCommand(Command::ClassDelete, isClass);
         m_currNode = node;
         HighlightedRow::highlight(TreeView, node);
         if (changed || !treeClickedOnce)
@@ -173,8 +174,8 @@ void frmMain::onTreeHighlightChanged() {
         return;
     }
     if (!node) {
-        enableCommand(QStringLiteral("m_Class(1)"), false);
-        enableCommand(QStringLiteral("m_Class(2)"), false);
+        enableCommand(Command::ClassRename, false);
+        enableCommand(Command::ClassDelete, false);
     }
 }
 
@@ -255,7 +256,7 @@ void frmMain::m_addBigClass_Click() {
     if (!requireLevel(SeniorOperator))
         return;
     try {
-        int sort = ClassStore::nextSort(*dbConn, ClassStore::Kind::Big);
+        int sort = ClassStore::nextSort(m_session.db(), ClassStore::Kind::Big);
         QString name;
         for (;;) {
             if (!askClassName(QStringLiteral("请输入大类的名称(&N):"), QStringLiteral("增加大类"), name,
@@ -265,7 +266,7 @@ void frmMain::m_addBigClass_Click() {
                 break;
             MessageBox::warning(QStringLiteral("该大类已经存在，请用其他名称！"), QStringLiteral("警告"));
         }
-        const qint64 id = ClassStore::addBigClass(*dbConn, name, sort);
+        const qint64 id = ClassStore::addBigClass(m_session.db(), name, sort);
         addNode(nodeByKey(QStringLiteral("A")), QString::number(id) + u'B', name, sort);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("主窗体--增加大类"), QString(), nullptr, ReportVariant::Full});
@@ -276,7 +277,7 @@ void frmMain::m_addSmallClass_Click() {
     if (!requireLevel(SeniorOperator) || !m_bigNode || currBig == 0)
         return;
     try {
-        int sort = ClassStore::nextSort(*dbConn, ClassStore::Kind::Small);
+        int sort = ClassStore::nextSort(m_session.db(), ClassStore::Kind::Small);
         QString name;
         for (;;) {
             if (!askClassName(QStringLiteral("请输入小类的名称(&N):"), QStringLiteral("增加小类"), name,
@@ -287,7 +288,7 @@ void frmMain::m_addSmallClass_Click() {
             MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"),
                                 QStringLiteral("警告"));
         }
-        const std::optional<qint64> id = ClassStore::addSmallClass(*dbConn, name, currBig, sort);
+        const std::optional<qint64> id = ClassStore::addSmallClass(m_session.db(), name, currBig, sort);
         if (!id) {
             MessageBox::warning(QStringLiteral("所选的大类已被删除（可能由另一个正在运行的程序删除），"
                                                "没有增加小类。请刷新后重新选择类别。"),
@@ -317,7 +318,7 @@ void frmMain::renameClass() {
             continue;
         }
         try {
-            ClassStore::renameClass(*dbConn, big ? ClassStore::Kind::Big : ClassStore::Kind::Small,
+            ClassStore::renameClass(m_session.db(), big ? ClassStore::Kind::Big : ClassStore::Kind::Small,
                                     idOf(m_currNode), name, sort);
             m_currNode->setText(0, name);
             m_currNode->setData(0, Qt::UserRole, sort);
@@ -353,7 +354,7 @@ void frmMain::deleteClass() {
         setEnabled(true);
     };
     try {
-        if (ClassStore::hasDrawnSuppliers(*dbConn, classKind, id)) {
+        if (ClassStore::hasDrawnSuppliers(m_session.db(), classKind, id)) {
             MessageBox::warning(drawnText);
             return;
         }
@@ -377,7 +378,7 @@ void frmMain::deleteClass() {
         ProgressBar->setVisible(true);
         // The suppliers, the class and its small classes go together or not at all.
         const ClassStore::DeleteOutcome outcome =
-            ClassStore::deleteClass(*dbConn, classKind, id, currBig, [&](qint64 done, qint64 total) {
+            ClassStore::deleteClass(m_session.db(), classKind, id, currBig, [&](qint64 done, qint64 total) {
                 ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
                 showStep(QStringLiteral("%1 / %2").arg(done).arg(total));
                 ProgressBar->setValue(int(std::min<qint64>(done, INT_MAX)));

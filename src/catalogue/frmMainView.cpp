@@ -55,8 +55,8 @@ void reportNoOpener(const QString& target) {
 void frmMain::m_Show_Click(int index) {
     if (index < 0 || index > 3)
         return;
-    command(QStringLiteral("m_Show(%1)").arg(m_viewIndex))->setChecked(false);
-    command(QStringLiteral("m_Show(%1)").arg(index))->setChecked(true);
+    command(MainCommands::viewMode(m_viewIndex))->setChecked(false);
+    command(MainCommands::viewMode(index))->setChecked(true);
     if (index == 3) {
         m_listStack->setCurrentWidget(lstView);
     } else {
@@ -75,8 +75,8 @@ void frmMain::m_Show_Click(int index) {
 void frmMain::m_menuStyle_Click(int index) {
     if (index < 0 || index >= MenuStyle::kCount)
         return;
-    command(QStringLiteral("m_menuStyle(%1)").arg(m_styleIndex))->setChecked(false);
-    command(QStringLiteral("m_menuStyle(%1)").arg(index))->setChecked(true);
+    command(MainCommands::menuStyle(m_styleIndex))->setChecked(false);
+    command(MainCommands::menuStyle(index))->setChecked(true);
     const QString style = MenuStyle::styleSheet(index);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         menu->setStyleSheet(style);
@@ -90,52 +90,52 @@ void frmMain::m_menuStyle_Click(int index) {
 // The toggles: m_X_Click flips the item's tick and applies it; a click on the
 // menu item has already flipped the tick, so the menu runs only the apply step.
 void frmMain::m_Hot_Click() {
-    QAction* item = command(QStringLiteral("m_Hot"));
+    QAction* item = command(Command::Hot);
     item->setChecked(!item->isChecked());
     applyHot();
 }
 
 void frmMain::applyHot() {
-    QAction* item = command(QStringLiteral("m_Hot"));
-    const QString style = listStyle(command(QStringLiteral("m_GridLines"))->isChecked(), item->isChecked());
+    QAction* item = command(Command::Hot);
+    const QString style = listStyle(command(Command::GridLines)->isChecked(), item->isChecked());
     lstView->setStyleSheet(style);
     lstIcons->setStyleSheet(style);
     TreeView->setStyleSheet(item->isChecked() ? listStyle(false, true) : QString());
 }
 
 void frmMain::m_GridLines_Click() {
-    QAction* item = command(QStringLiteral("m_GridLines"));
+    QAction* item = command(Command::GridLines);
     item->setChecked(!item->isChecked());
     applyGridLines();
 }
 
 void frmMain::applyGridLines() {
-    QAction* item = command(QStringLiteral("m_GridLines"));
-    lstView->setStyleSheet(listStyle(item->isChecked(), command(QStringLiteral("m_Hot"))->isChecked()));
+    QAction* item = command(Command::GridLines);
+    lstView->setStyleSheet(listStyle(item->isChecked(), command(Command::Hot)->isChecked()));
 }
 
 void frmMain::m_ShowSearch_Click() {
-    QAction* item = command(QStringLiteral("m_ShowSearch"));
+    QAction* item = command(Command::ShowSearch);
     item->setChecked(!item->isChecked());
     applyShowSearch();
 }
 
 void frmMain::applyShowSearch() {
-    QAction* item = command(QStringLiteral("m_ShowSearch"));
+    QAction* item = command(Command::ShowSearch);
     picSearch->setVisible(item->isChecked());
     userSettings.showMainSearch = item->isChecked();
-    command(QStringLiteral("tb:Search"))->setChecked(item->isChecked());
+    command(Command::ToolSearch)->setChecked(item->isChecked());
     layOut();
 }
 
 void frmMain::m_show_Back_Click() {
-    QAction* item = command(QStringLiteral("m_show_Back"));
+    QAction* item = command(Command::ShowBack);
     item->setChecked(!item->isChecked());
     applyShowBack();
 }
 
 void frmMain::applyShowBack() {
-    QAction* item = command(QStringLiteral("m_show_Back"));
+    QAction* item = command(Command::ShowBack);
     m_workStack->setCurrentWidget(item->isChecked() ? static_cast<QWidget*>(picBack)
                                                     : static_cast<QWidget*>(m_splitter));
     m_BackPicturesMenu->menuAction()->setVisible(item->isChecked());
@@ -147,7 +147,7 @@ void frmMain::m_BackPicture_Click(int index) {
     try {
         addBackPictureItems();
         for (int n = 0; n <= 9; ++n)
-            command(QStringLiteral("m_BackPicture(%1)").arg(n))->setChecked(n == index);
+            command(MainCommands::backPicture(n))->setChecked(n == index);
         if (index == 0) {
             picBack->setPicture(QPixmap());
             return;
@@ -173,15 +173,15 @@ void frmMain::m_BackPicture_Click(int index) {
 
 // Items 1 to 9 follow "无图片(&0)"; the load adds them.
 void frmMain::addBackPictureItems() {
-    if (command(QStringLiteral("m_BackPicture(1)")))
+    if (command(Command::BackPicture1))
         return;
     QAction* before = m_BackPicturesMenu->actions().value(1);
     for (int n = 1; n <= 9; ++n) {
         auto* item = new QAction(QStringLiteral("%1号图片(%1)").arg(n), m_BackPicturesMenu);
-        item->setObjectName(QStringLiteral("m_BackPicture(%1)").arg(n));
+        item->setObjectName(MainCommands::objectName(MainCommands::backPicture(n)));
         item->setCheckable(true);
         m_BackPicturesMenu->insertAction(before, item);
-        m_commands.insert(item->objectName(), item);
+        registerCommand(MainCommands::backPicture(n), item);
         connect(item, &QAction::triggered, this, [this, n] { m_BackPicture_Click(n); });
     }
 }

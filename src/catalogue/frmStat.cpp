@@ -74,9 +74,10 @@ QWidget* makeNamePlate(QWidget* parent, QLabel** grey, QLabel** white) {
 
 } // namespace
 
-frmStat::frmStat(QWidget* parent)
+frmStat::frmStat(const Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("供应商统计"));
     Help::setTopic(this, 3);
@@ -121,8 +122,8 @@ frmStat::frmStat(QWidget* parent)
     Form_Load();
 }
 
-void frmStat::showStatistics(QWidget* owner) {
-    frmStat window(owner);
+void frmStat::showStatistics(QWidget* owner, const Session& session) {
+    frmStat window(session, owner);
     window.exec();
 }
 
@@ -167,16 +168,17 @@ void frmStat::writeReport() {
     // The body is inserted as it grows, so that a failed count leaves the lines before it.
     const QTextCharFormat body = characterFormat(song, 7);
     cursor.insertText(kSeparator + QStringLiteral("\n"), body);
-    const qint64 total = SupplierCounts::total(*dbConn);
+    const qint64 total = SupplierCounts::total(m_session.db());
     cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(total), body);
-    const QList<ClassStore::ClassRow> bigClasses = ClassStore::bigClassesById(*dbConn);
+    const QList<ClassStore::ClassRow> bigClasses = ClassStore::bigClassesById(m_session.db());
     cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.size()), body);
-    const QHash<qint64, qint64> perBigClass = SupplierCounts::perClass(*dbConn, ClassStore::Kind::Big);
-    const QHash<qint64, qint64> perSmallClass = SupplierCounts::perClass(*dbConn, ClassStore::Kind::Small);
+    const QHash<qint64, qint64> perBigClass = SupplierCounts::perClass(m_session.db(), ClassStore::Kind::Big);
+    const QHash<qint64, qint64> perSmallClass =
+        SupplierCounts::perClass(m_session.db(), ClassStore::Kind::Small);
     for (const ClassStore::ClassRow& big : bigClasses) {
         cursor.insertText(QStringLiteral("  · %1 共 %2 个\n").arg(big.name).arg(perBigClass.value(big.id)),
                           body);
-        for (const ClassStore::ClassRow& small : ClassStore::smallClassesById(*dbConn, big.id))
+        for (const ClassStore::ClassRow& small : ClassStore::smallClassesById(m_session.db(), big.id))
             cursor.insertText(
                 QStringLiteral("      · %1 ( %2 )\n").arg(small.name).arg(perSmallClass.value(small.id)),
                 body);

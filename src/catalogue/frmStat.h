@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -16,10 +18,10 @@ class frmStat : public QDialog {
 public:
     // Counts, fills the report and saves the file; a failure shows its
     // description and leaves the report as far as it got.
-    explicit frmStat(QWidget* parent = nullptr);
+    explicit frmStat(const Session& session, QWidget* parent = nullptr);
 
     // The main window's "供应商统计(&T)": opens the window modally over `owner`.
-    static void showStatistics(QWidget* owner);
+    static void showStatistics(QWidget* owner, const Session& session);
     // The about box that a double-click on the name opens; none until the help part sets it.
     static void setAboutBox(std::function<void(QWidget* owner)> open);
     // Where each opening saves the report.
@@ -37,6 +39,7 @@ private:
     // Hands the saved report to the desktop's word processor.
     void openReport();
 
+    Session m_session;
     QTextEdit* RTBox1;
     QToolBar* Toolbar1;
     QAction* Save_Open;

@@ -119,11 +119,12 @@ void takeOverReplacement() {
 
 } // namespace
 
-DataFileResult openDataFile(int mode, QTimer* splashTimer, const DataFileRekey::Progress& rekeyProgress) {
+DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTimer* splashTimer,
+                            const DataFileRekey::Progress& rekeyProgress) {
     // The connection opened again waits for other copies' locks as long as before.
-    const int busyTimeout = dbConn->busyTimeout();
-    dbConn = std::make_unique<Database>();
-    dbConn->setBusyTimeout(busyTimeout);
+    const int busyTimeout = connection->busyTimeout();
+    connection = std::make_unique<Database>();
+    connection->setBusyTimeout(busyTimeout);
     const bool timerWasActive = splashTimer && splashTimer->isActive();
     if (splashTimer)
         splashTimer->stop();
@@ -141,11 +142,11 @@ DataFileResult openDataFile(int mode, QTimer* splashTimer, const DataFileRekey::
         }
         if (mode == 1)
             DataFileRekey::secureDataFileWhileEventsRun(dataFilePath(), supportFolder(), rekeyProgress);
-        DataFileKey::open(*dbConn, dataFilePath(), supportFolder());
+        DataFileKey::open(*connection, dataFilePath(), supportFolder());
         try {
-            checkDataFileContents(*dbConn, false);
+            checkDataFileContents(*connection, false);
         } catch (const AppError&) {
-            dbConn->close();
+            connection->close();
             throw;
         }
     } catch (const AppError& error) {

@@ -1,12 +1,11 @@
 #include "ListColumns.h"
 
-#include "AppState.h"
 #include "ColumnLayoutStore.h"
 #include "ListColumnLayout.h"
 
-void loadListColumns(const QString& tableName, ListColumnLayout* list) {
-    const QList<ColumnLayoutStore::Column> stored =
-        ColumnLayoutStore::shownColumns(*dbConn, tableName, currUserName);
+void loadListColumns(Database& db, const QString& userName, const QString& tableName,
+                     ListColumnLayout* list) {
+    const QList<ColumnLayoutStore::Column> stored = ColumnLayoutStore::shownColumns(db, tableName, userName);
     list->clearColumns();
     for (const ColumnLayoutStore::Column& row : stored) {
         ListColumnLayout::Column column;
@@ -19,10 +18,11 @@ void loadListColumns(const QString& tableName, ListColumnLayout* list) {
     }
 }
 
-void saveListColumns(const QString& tableName, const ListColumnLayout* list) {
+void saveListColumns(Database& db, const QString& userName, const QString& tableName,
+                     const ListColumnLayout* list) {
     QList<ColumnLayoutStore::Placement> placements;
     for (int column = 0; column < list->columnCountOfHeaders(); ++column)
         placements << ColumnLayoutStore::Placement{
             list->columnAt(column).key, list->columnWidthPixels(column), list->displayPosition(column)};
-    ColumnLayoutStore::storePlacements(*dbConn, tableName, currUserName, placements);
+    ColumnLayoutStore::storePlacements(db, tableName, userName, placements);
 }

@@ -6,6 +6,7 @@
 #include "ListColumns.h"
 #include "ListPaging.h"
 #include "RowListView.h"
+#include "Session.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -118,10 +119,10 @@ void ListWindow::applyStoredGeometry() {
     show();
 }
 
-void ListWindow::storeOnClose(const QString& location) {
+void ListWindow::storeOnClose(const Session& session, const QString& location) {
     // Closing is never refused; a failed store of the layout is reported and the close goes on.
     try {
-        saveListColumns(m_columnsTable, lstView);
+        saveListColumns(session.db(), session.userName(), m_columnsTable, lstView);
     } catch (const AppError& error) {
         reportError(error, {location, QString(), nullptr, ReportVariant::Full});
     }

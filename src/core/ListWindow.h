@@ -12,6 +12,7 @@ class QAction;
 class QKeyEvent;
 class QLabel;
 class QToolBar;
+class Session;
 class RowListView;
 
 // A list window shown over the window that opened it, which stays disabled
@@ -91,9 +92,9 @@ protected:
 
     // Takes the stored size, place and state, and shows the window.
     void applyStoredGeometry();
-    // Stores the column layout (a failure is reported under `location`) and the
-    // window's size and place, and gives the owner back its use.
-    void storeOnClose(const QString& location);
+    // Stores the session user's column layout (a failure is reported under
+    // `location`) and the window's size and place, and gives the owner back its use.
+    void storeOnClose(const Session& session, const QString& location);
 
     // The list and the search bar above it (outside the window, found by these names).
     RowListView* lstView;

@@ -1,6 +1,5 @@
 #include "RecentValues.h"
 
-#include "AppState.h"
 #include "RecentValueStore.h"
 
 #include <QComboBox>
@@ -8,12 +7,12 @@
 #include <QSignalBlocker>
 #include <memory>
 
-void saveRecentValue(const QString& key, const QString& value, int capacity) {
-    RecentValueStore::remember(*dbConn, key, value, capacity);
+void saveRecentValue(Database& db, const QString& key, const QString& value, int capacity) {
+    RecentValueStore::remember(db, key, value, capacity);
 }
 
-void fillRememberedList(const QString& key, QComboBox* box) {
-    const QStringList names = RecentValueStore::names(*dbConn, key);
+void fillRememberedList(Database& db, const QString& key, QComboBox* box) {
+    const QStringList names = RecentValueStore::names(db, key);
     // Refilling must not change what the box shows.
     const QSignalBlocker blocker(box);
     const QString shown = box->currentText();

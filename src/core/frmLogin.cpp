@@ -66,9 +66,10 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 } // namespace
 
-frmLogin::frmLogin(QWidget* parent)
+frmLogin::frmLogin(Database& db, QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_db(db) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统登录"));
     Help::setTopic(this, kHelpTopic);
@@ -185,7 +186,7 @@ void frmLogin::allowLogin() {
 bool frmLogin::loadWindow() {
     frmLoginEnd = true;
     try {
-        const LoginAccounts::ScreenSettings settings = LoginAccounts::screenSettings(*dbConn);
+        const LoginAccounts::ScreenSettings settings = LoginAccounts::screenSettings(m_db);
         if (!settings.version.isEmpty() && settings.version != softVersion)
             MessageBox::warning(
                 QStringLiteral("数据库的版本低于软件版本，此种情况软件很可能无法正常运行！"
@@ -197,7 +198,7 @@ bool frmLogin::loadWindow() {
         m_pictureIndex = -1;
         pic_Click(stored >= 0 && stored < 9 ? stored : 0);
 
-        const QStringList users = LoginAccounts::namesByLastLogin(*dbConn);
+        const QStringList users = LoginAccounts::namesByLastLogin(m_db);
         if (users.isEmpty()) {
             MessageBox::error(QStringLiteral("无法读取用户信息！"));
             ProgramEnd::request(1);
@@ -237,7 +238,7 @@ void frmLogin::cmd_OK_Click() {
         return;
     }
     try {
-        const std::optional<LoginAccounts::Account> account = LoginAccounts::find(*dbConn, name);
+        const std::optional<LoginAccounts::Account> account = LoginAccounts::find(m_db, name);
         if (!account) {
             refuse(QStringLiteral("不存在的用户！"), comUsers);
             return;
@@ -275,7 +276,7 @@ void frmLogin::cmd_OK_Click() {
         const QDateTime previous = account->lastLogin;
         // The login is recorded first; a plain password from an older data file becomes a hash now.
         const qint64 loginCount = LoginAccounts::recordLogin(
-            *dbConn, storedName, currentDateTime(), isHash ? std::nullopt : std::optional<QString>(password));
+            m_db, storedName, currentDateTime(), isHash ? std::nullopt : std::optional<QString>(password));
         currUserName = storedName;
         currUserLevel = int(level);
         currLoginCount = loginCount;
@@ -349,7 +350,7 @@ void frmLogin::m_Care_Click() {
 
 void frmLogin::storePictureChoice() {
     try {
-        LoginAccounts::storeLoginPicture(*dbConn, std::max(0, m_pictureIndex));
+        LoginAccounts::storeLoginPicture(m_db, std::max(0, m_pictureIndex));
     } catch (const AppError&) {
         // The picture choice is a convenience: it is simply not stored.
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 
+class Database;
 class PicturePanel;
 class QComboBox;
 class QLabel;
@@ -17,7 +18,8 @@ class QAction;
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    // `db` is the open data file whose accounts the window lists and checks.
+    explicit frmLogin(Database& db, QWidget* parent = nullptr);
 
     // The window's load. False when the program must end (no account to log in with).
     bool loadWindow();
@@ -50,6 +52,7 @@ private:
     void m_Care_Click();
     void storePictureChoice();
 
+    Database& m_db;
     int m_pictureIndex = -1;
 
     PicturePanel* Picture1;

@@ -1,6 +1,5 @@
 #include "frmSelCol.h"
 
-#include "AppState.h"
 #include "ColumnLayoutStore.h"
 #include "ControlName.h"
 #include "Help.h"
@@ -26,8 +25,10 @@ enum Role { IdRole = Qt::UserRole + 1, WidthRole };
 
 } // namespace
 
-frmSelCol::frmSelCol(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+frmSelCol::frmSelCol(Database& db, const QString& userName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_db(db)
+    , m_userName(userName) {
     setObjectName(QStringLiteral("frmSelCol"));
     setWindowTitle(QStringLiteral("选择详细信息"));
     Help::setTopic(this, 5);
@@ -130,8 +131,8 @@ frmSelCol::frmSelCol(QWidget* parent)
     applyButtonRules();
 }
 
-bool frmSelCol::SelCol(const QString& tableName, QWidget* parent) {
-    frmSelCol chooser(parent);
+bool frmSelCol::SelCol(Database& db, const QString& userName, const QString& tableName, QWidget* parent) {
+    frmSelCol chooser(db, userName, parent);
     chooser.fill(tableName);
     chooser.exec();
     if (chooser.m_error)
@@ -141,8 +142,7 @@ bool frmSelCol::SelCol(const QString& tableName, QWidget* parent) {
 
 void frmSelCol::fill(const QString& tableName) {
     m_filling = true;
-    const QList<ColumnLayoutStore::Column> rows =
-        ColumnLayoutStore::allColumns(*dbConn, tableName, currUserName);
+    const QList<ColumnLayoutStore::Column> rows = ColumnLayoutStore::allColumns(m_db, tableName, m_userName);
     lstView->clear();
     m_marks.clear();
     for (const ColumnLayoutStore::Column& row : rows) {
@@ -301,7 +301,7 @@ void frmSelCol::cmdSure_Click() {
         choices << ColumnLayoutStore::Choice{item->data(IdRole).toLongLong(), item->data(WidthRole).toInt(),
                                              shown ? position : markAt(position), shown};
     }
-    store([&choices] { ColumnLayoutStore::storeChoices(*dbConn, choices); });
+    store([this, &choices] { ColumnLayoutStore::storeChoices(m_db, choices); });
 }
 
 void frmSelCol::cmdOri_Click() {
@@ -312,7 +312,7 @@ void frmSelCol::cmdOri_Click() {
     QList<qint64> ids;
     for (int position = 1; position <= lstView->count(); ++position)
         ids << rowAt(position)->data(IdRole).toLongLong();
-    store([&ids] { ColumnLayoutStore::restoreDefaults(*dbConn, ids); });
+    store([this, &ids] { ColumnLayoutStore::restoreDefaults(m_db, ids); });
 }
 
 bool frmSelCol::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class Database;
 class HighlightedRow;
 class QLabel;
 class QLineEdit;
@@ -14,16 +15,17 @@ class QListWidgetItem;
 class QPushButton;
 
 // The column chooser: which columns a list shows, in which order and how wide,
-// for the current user. Works on the user's selCol rows of one list.
+// for one user. Works on the user's selCol rows of one list.
 class frmSelCol : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelCol(QWidget* parent = nullptr);
+    frmSelCol(Database& db, const QString& userName, QWidget* parent = nullptr);
 
     // True when the user stored a layout (OK) or restored the default one.
     // A failure to read or store the layout is thrown to the caller after the
     // dialog has closed; a failed store leaves the layout as it was.
-    static bool SelCol(const QString& tableName, QWidget* parent = nullptr);
+    static bool SelCol(Database& db, const QString& userName, const QString& tableName,
+                       QWidget* parent = nullptr);
 
     // Fills the list from the data file; errors go to the caller.
     void fill(const QString& tableName);
@@ -52,6 +54,8 @@ private:
 
     void store(const std::function<void()>& writeRows);
 
+    Database& m_db;
+    QString m_userName;
     std::optional<AppError> m_error;
     std::vector<int> m_marks; // default position of each list position
     int m_currItem = 0;       // the highlighted row, from 1; 0: none

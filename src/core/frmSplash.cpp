@@ -36,8 +36,9 @@ QString rekeyText(DataFileRekey::Step step) {
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent)
+frmSplash::frmSplash(std::unique_ptr<Database>& connection, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_connection(connection)
     , lbl(new QLabel(this))
     , ProgressBar1(new QProgressBar(this)) {
     setObjectName(QStringLiteral("frmSplash"));
@@ -124,8 +125,9 @@ void frmSplash::start() {
     setLabelText(QStringLiteral("Loading"));
 
     m_openingDataFile = true;
-    const DataFileResult opened = openDataFile(
-        1, nullptr, [this](DataFileRekey::Step step, int permille) { showRekeyProgress(step, permille); });
+    const DataFileResult opened =
+        openDataFile(m_connection, 1, nullptr,
+                     [this](DataFileRekey::Step step, int permille) { showRekeyProgress(step, permille); });
     m_openingDataFile = false;
     endRekeyProgress();
     if (opened != DataFileResult::Opened) {
@@ -134,7 +136,7 @@ void frmSplash::start() {
         return;
     }
 
-    m_login = new frmLogin;
+    m_login = new frmLogin(*m_connection);
     m_login->setAttribute(Qt::WA_DeleteOnClose); // each start-up makes its own
     if (!m_login->loadWindow()) {
         delete m_login;

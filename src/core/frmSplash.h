@@ -4,7 +4,9 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
+class Database;
 class QLabel;
 class QProgressBar;
 class frmLogin;
@@ -16,7 +18,8 @@ class frmLogin;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    // `connection` is the program's slot that the data file is opened into.
+    explicit frmSplash(std::unique_ptr<Database>& connection, QWidget* parent = nullptr);
 
     // Runs the start-up; ends the program when the data file cannot be had.
     void start();
@@ -40,6 +43,7 @@ private:
     void showRekeyProgress(DataFileRekey::Step step, int permille);
     void endRekeyProgress();
 
+    std::unique_ptr<Database>& m_connection;
     QLabel* lbl;
     QProgressBar* ProgressBar1;
     int m_ticks = 0;

@@ -2,6 +2,7 @@
 #include "frmConfirmSupplier.h"
 
 #include "AppError.h"
+#include "AppState.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "HighlightedRow.h"
@@ -158,7 +159,7 @@ void frmConfirmSupplier::Form_Load() {
 }
 
 void frmConfirmSupplier::buildColumns() {
-    loadListColumns(QStringLiteral("Supplier"), lstView);
+    loadListColumns(*dbConn, currUserName, QStringLiteral("Supplier"), lstView);
     const int name = lstView->columnOfKey(QStringLiteral("Name"));
     if (name >= 0)
         lstView->header()->resizeSection(name, lstView->columnWidthPixels(name) + twipsToPixels(300));

@@ -199,7 +199,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
     const QString failure = replaceDataFile(keep);
     removeStaged();
     dbConn->close();
-    if (openDataFile(2) != DataFileResult::Opened)
+    if (openDataFile(dbConn, 2) != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
         writeLog(QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);

@@ -196,11 +196,11 @@ void frmHistory::applyShowSearch(bool shown) {
 
 void frmHistory::m_SelCol_Click() {
     try {
-        saveListColumns(QStringLiteral("Project"), lstView);
-        if (!frmSelCol::SelCol(QStringLiteral("Project"), this))
+        saveListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
+        if (!frmSelCol::SelCol(*dbConn, currUserName, QStringLiteral("Project"), this))
             return;
         const qint64 remembered = currItem;
-        loadListColumns(QStringLiteral("Project"), lstView);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
         showListAt(currPage);
         if (remembered >= 1 && remembered <= lstView->rows()->rowCount())
             highlightRow(remembered);

@@ -39,7 +39,7 @@ void frmHistory::loadWindow() {
         picSearch->presetRowsPerPage(userSettings.perPageHistory, 30);
         applyShowSearch(userSettings.showHistorySearch);
         picSearch->chooseField(QStringLiteral("Name"));
-        loadListColumns(QStringLiteral("Project"), lstView);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
         loadFieldCaptions();
 
         // Commands that no row decides: available as far as they are built.
@@ -70,6 +70,6 @@ void frmHistory::loadFieldCaptions() {
 }
 
 void frmHistory::closeEvent(QCloseEvent* event) {
-    storeOnClose(QStringLiteral("历史抽签--保存列信息"));
+    storeOnClose(Session::program(), QStringLiteral("历史抽签--保存列信息"));
     event->accept();
 }

@@ -145,7 +145,7 @@ void frmHistorySearch::loadWindow() {
     setField();
     try {
         for (int i = 1; i <= 12; ++i)
-            fillRememberedList(QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+            fillRememberedList(*dbConn, QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }

@@ -625,9 +625,9 @@ void frmInfo::showProjects() {
     bool hotTracking = false;
     bool gridLines = false;
     if (frmMain* main = m_main) {
-        if (QAction* hot = main->command(QStringLiteral("m_Hot")))
+        if (QAction* hot = main->command(frmMain::Command::Hot))
             hotTracking = hot->isChecked();
-        if (QAction* grid = main->command(QStringLiteral("m_GridLines")))
+        if (QAction* grid = main->command(frmMain::Command::GridLines))
             gridLines = grid->isChecked();
     }
     m_projects->show(Add_Modify_Flag != 1 ? supplierID : 0, gridLines, hotTracking);

@@ -85,7 +85,7 @@ void fillEditor(frmUsers& window, const QString& name, int level, const QString&
 // Logs in through the login window; the refusal's text, or empty on success.
 QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& password) {
     boxes.clear();
-    frmLogin login;
+    frmLogin login(*dbConn);
     login.loadWindow();
     control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(name);
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
@@ -567,7 +567,7 @@ private slots:
         TestDataFile data;
         frmUsers accounts(Session::program());
         frmModiPwd change(Session::program());
-        frmLogin login;
+        frmLogin login(*dbConn);
         for (const QLineEdit* box :
              {control<QLineEdit>(accounts, "txtOld"), control<QLineEdit>(accounts, "txtPassword"),
               control<QLineEdit>(accounts, "txtRe"), control<QLineEdit>(change, "txtPwd", 0),

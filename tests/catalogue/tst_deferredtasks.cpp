@@ -60,7 +60,7 @@ private slots:
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
         f.window = new frmMain;
         QVERIFY(f.window->loadWindow(nullptr));
-        QVERIFY(!f.window->command("m_Backup")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::Backup)->isEnabled());
         QTRY_VERIFY(!f.boxes.shown().isEmpty());
         QVERIFY(f.boxes.shown().first().text.startsWith(firstBoxStart));
         if (firstBoxStart.startsWith(u"系统发现")) {
@@ -69,12 +69,12 @@ private slots:
         }
         QCOMPARE(markerExists(f.data), markerStays);
         QCOMPARE(restores, restoreRuns);
-        QVERIFY(f.window->command("m_Backup")->isEnabled());
+        QVERIFY(f.window->command(frmMain::Command::Backup)->isEnabled());
     }
 
     void withoutMarkerTheBackupCommandReturns() {
         MainWindowFixture f;
-        QTRY_VERIFY(f.window->command("m_Backup")->isEnabled());
+        QTRY_VERIFY(f.window->command(frmMain::Command::Backup)->isEnabled());
         QVERIFY(f.boxes.shown().isEmpty());
     }
 

@@ -65,7 +65,7 @@ private slots:
         addSupplier(QStringLiteral("丁公司"), QStringLiteral(" d@ding.cn "));
         addSupplier(QStringLiteral("停用公司"), QStringLiteral("x@ting.cn"), 0);
         QProgressBar bar;
-        const EmailAddressList::Lists lists = EmailAddressList::collect(enabledOnly(), &bar);
+        const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly(), &bar);
         // Newest first, as the query orders them; a blank address is none, others go as stored.
         QCOMPARE(lists.addresses, QStringLiteral("丁公司< d@ding.cn >;甲公司<a@jia.cn>;"));
         QCOMPARE(lists.bareAddresses, QStringLiteral(" d@ding.cn ;a@jia.cn;"));
@@ -76,7 +76,7 @@ private slots:
 
     void noAddressAtAll() {
         addSupplier(QStringLiteral("甲公司"), QString());
-        const EmailAddressList::Lists lists = EmailAddressList::collect(enabledOnly());
+        const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly());
         QVERIFY(lists.addresses.isEmpty());
         QVERIFY(lists.bareAddresses.isEmpty());
         QCOMPARE(lists.names, QStringLiteral("甲公司;"));
@@ -151,7 +151,7 @@ private slots:
             window->reject();
         });
         watch.start(5);
-        EmailAddressList::showForQuery(&mainWindow, &bar, enabledOnly());
+        EmailAddressList::showForQuery(*dbConn, &mainWindow, &bar, enabledOnly());
         QVERIFY(enabledWhileShown);
         QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
         QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
@@ -177,7 +177,7 @@ private slots:
                 SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("NoSuchColumn = 1")));
             filter->listMode = SupplierListFilter::AdvancedSearch;
         }
-        EmailAddressList::showForQuery(&mainWindow, &bar, filter);
+        EmailAddressList::showForQuery(*dbConn, &mainWindow, &bar, filter);
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("错误位置:主窗体--生成邮件地址列表")));
         QVERIFY(mainWindow.isEnabled());

@@ -76,6 +76,21 @@ private slots:
         QVERIFY(f.boxes.shown().isEmpty());
     }
 
+    // Every command has its action after the load, found under the object name
+    // that the menus, the toolbar and the window checks know it by.
+    void everyCommandHasItsNamedAction() {
+        MainWindowFixture f;
+        for (int number = 0; number < MainCommands::kCount; ++number) {
+            const auto item = frmMain::Command(number);
+            const QString name = MainCommands::objectName(item);
+            QAction* action = f.window->command(item);
+            QVERIFY2(action, qPrintable(name));
+            // The clipboard submenu's own action carries no name.
+            if (item != frmMain::Command::SupplierClipboard)
+                QCOMPARE(f.window->findChild<QAction*>(name), action);
+        }
+    }
+
     // The cells show what is stored as text: reference columns by their names, the capital
     // without a trailing ".0", an empty value as an empty cell, the name trimmed; the name
     // carries the ID and the icon of its state.
@@ -145,13 +160,13 @@ private slots:
         const int item = comPerPage(f.window)->findText(QStringLiteral("20"));
         emit comPerPage(f.window)->activated(item);
         QCOMPARE(f.window->pageCount, 3);
-        QVERIFY(!f.window->command("m_Page(0)")->isEnabled());
-        QVERIFY(f.window->command("m_Page(4)")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::PagePrevious)->isEnabled());
+        QVERIFY(f.window->command(frmMain::Command::PageLast)->isEnabled());
         f.window->m_Page_Click(4);
         QCOMPARE(f.window->currPage, 3);
         QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
         QCOMPARE(f.listedNames().last(), QStringLiteral("供应商39"));
-        QVERIFY(!f.window->command("tb:Next")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::ToolNext)->isEnabled());
         qint64 page = 9;
         f.window->showList(page);
         QCOMPARE(page, 3);
@@ -201,7 +216,7 @@ private slots:
             // opened, clicked, moved by key or Ctrl-clicked off
         } else if (step == u"reload") {
             ListSteps::clickRow(list, 3);
-            f.window->command("m_Supplier(6)")->trigger();
+            f.window->command(frmMain::Command::SupplierRefresh)->trigger();
         } else if (step == u"remove") {
             ListSteps::clickRow(list, 3);
             f.boxes.queueAnswer(QMessageBox::Yes);
@@ -209,11 +224,11 @@ private slots:
             QCOMPARE(dbConn->query("SELECT count(*) AS n FROM Supplier").integer(0, "n"), 44);
         } else if (step == u"page") {
             ListSteps::clickRow(list, 3);
-            f.window->command("tb:Next")->trigger();
+            f.window->command(frmMain::Command::ToolNext)->trigger();
         } else if (step == u"columns") {
             ListSteps::clickRow(list, 3);
             ListSteps::acceptNextColumnChooser();
-            f.window->command("m_SelCol")->trigger();
+            f.window->command(frmMain::Command::SelCol)->trigger();
         } else if (step == u"icons") {
             f.window->m_Show_Click(0);
             ListSteps::clickRow(control<QListView>(f.window, QStringLiteral("lstIcons")), 2);
@@ -222,8 +237,10 @@ private slots:
         QCOMPARE(ListSteps::highlightedRow(list), highlighted);
         QCOMPARE(f.window->currItem, qint64(highlighted));
         QCOMPARE(countSelectedItems(list), highlighted > 0 ? 1 : 0);
-        for (const char* name : {"m_Supplier(0)", "m_Supplier(3)", "m_Supplier(12)"})
-            QVERIFY2(f.window->command(QString::fromLatin1(name))->isEnabled() == (highlighted > 0), name);
+        for (frmMain::Command item : {frmMain::Command::SupplierView, frmMain::Command::SupplierModify,
+                                      frmMain::Command::SupplierPrint})
+            QVERIFY2(f.window->command(item)->isEnabled() == (highlighted > 0),
+                     qPrintable(MainCommands::objectName(item)));
         const QModelIndex item = HighlightedRow::of(list)->index();
         ListSteps::pressKey(step == u"icons" ? static_cast<QAbstractItemView*>(
                                                    control<QListView>(f.window, QStringLiteral("lstIcons")))
@@ -266,8 +283,8 @@ private slots:
         // The list shows the highlighted class.
         if (!highlighted.isEmpty())
             QCOMPARE(f.window->currBig, isClass ? highlighted.chopped(1).toLongLong() : 0);
-        QCOMPARE(f.window->command("m_Class(1)")->isEnabled(), isClass);
-        QCOMPARE(f.window->command("m_Class(2)")->isEnabled(), isClass);
+        QCOMPARE(f.window->command(frmMain::Command::ClassRename)->isEnabled(), isClass);
+        QCOMPARE(f.window->command(frmMain::Command::ClassDelete)->isEnabled(), isClass);
         QStringList proposed;
         InputDialogs::setHandler([&proposed](InputDialogs::Request& request) {
             proposed << request.text;
@@ -329,14 +346,18 @@ private slots:
         QFETCH(bool, administrator);
         QFETCH(bool, senior);
         MainWindowFixture f(level);
-        for (const char* name : {"m_Users", "tb:Users", "m_Recover"})
-            QVERIFY2(f.window->command(name)->isEnabled() == administrator, name);
-        for (const char* name : {"m_Supplier(2)", "m_Supplier(3)", "m_Supplier(4)", "m_Supplier(8)",
-                                 "m_Class(0)", "m_InData", "m_Set", "tb:Set"})
-            QVERIFY2(f.window->command(name)->isEnabled() == senior, name);
+        using Command = frmMain::Command;
+        for (Command item : {Command::Users, Command::ToolUsers, Command::Recover})
+            QVERIFY2(f.window->command(item)->isEnabled() == administrator,
+                     qPrintable(MainCommands::objectName(item)));
+        for (Command item :
+             {Command::SupplierAdd, Command::SupplierModify, Command::SupplierDelete, Command::SupplierCopy,
+              Command::ClassAdd, Command::InData, Command::Set, Command::ToolSet})
+            QVERIFY2(f.window->command(item)->isEnabled() == senior,
+                     qPrintable(MainCommands::objectName(item)));
         // A row click cannot enable what the level forbids.
         lstView(f.window)->setCurrentIndex(lstView(f.window)->model()->index(1, 0));
-        QCOMPARE(f.window->command("m_Supplier(3)")->isEnabled(), senior);
+        QCOMPARE(f.window->command(frmMain::Command::SupplierModify)->isEnabled(), senior);
 
         // The commands refuse by themselves, whatever reaches them.
         int dialogs = 0;
@@ -358,8 +379,10 @@ private slots:
         frmMain window;
         QVERIFY(!window.loadWindow(nullptr));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("无法找到该用户的信息，系统无法正常运行。")});
-        for (const char* name : {"m_Users", "m_Supplier(4)", "m_Class(2)", "m_Set", "tb:Set"})
-            QVERIFY2(!window.command(name)->isEnabled(), name);
+        using Command = frmMain::Command;
+        for (Command item :
+             {Command::Users, Command::SupplierDelete, Command::ClassDelete, Command::Set, Command::ToolSet})
+            QVERIFY2(!window.command(item)->isEnabled(), qPrintable(MainCommands::objectName(item)));
     }
 
     void settingsRoundTrip() {
@@ -368,9 +391,9 @@ private slots:
             MainWindowFixture f;
             data = &f.data;
             f.window->m_Show_Click(1);
-            f.window->command("m_Hot")->trigger();
-            f.window->command("m_GridLines")->trigger();
-            f.window->command("m_ShowSearch")->trigger();
+            f.window->command(frmMain::Command::Hot)->trigger();
+            f.window->command(frmMain::Command::GridLines)->trigger();
+            f.window->command(frmMain::Command::ShowSearch)->trigger();
             f.window->m_menuStyle_Click(4);
             emit comPerPage(f.window)->activated(0); // "显示全部"
             f.window->setSplitterLeftTwips(3000);
@@ -393,10 +416,10 @@ private slots:
             frmMain again;
             QVERIFY(again.loadWindow(nullptr));
             QCOMPARE(again.currentViewMode(), 1);
-            QVERIFY(again.command("m_Hot")->isChecked());
-            QVERIFY(!again.command("m_GridLines")->isChecked());
-            QVERIFY(!again.command("m_ShowSearch")->isChecked());
-            QVERIFY(again.command("m_menuStyle(4)")->isChecked());
+            QVERIFY(again.command(frmMain::Command::Hot)->isChecked());
+            QVERIFY(!again.command(frmMain::Command::GridLines)->isChecked());
+            QVERIFY(!again.command(frmMain::Command::ShowSearch)->isChecked());
+            QVERIFY(again.command(frmMain::Command::MenuStyle5)->isChecked());
             QCOMPARE(comPerPage(&again)->currentIndex(), 0);
         }
     }
@@ -430,18 +453,18 @@ private slots:
         const auto ticked = [&f] {
             QList<int> modes;
             for (int i = 0; i < 4; ++i)
-                if (f.window->command(QStringLiteral("m_Show(%1)").arg(i))->isChecked())
+                if (f.window->command(MainCommands::viewMode(i))->isChecked())
                     modes << i;
             return modes;
         };
         QCOMPARE(ticked(), QList<int>{f.window->currentViewMode()});
         for (int mode : {0, 2, 3, 1}) {
-            f.window->command(QStringLiteral("m_Show(%1)").arg(mode))->trigger();
+            f.window->command(MainCommands::viewMode(mode))->trigger();
             QCOMPARE(ticked(), QList<int>{mode});
             QCOMPARE(f.window->currentViewMode(), mode);
         }
         // Choosing the ticked item again keeps it ticked.
-        f.window->command("m_Show(1)")->trigger();
+        f.window->command(frmMain::Command::ShowSmallIcons)->trigger();
         QCOMPARE(ticked(), QList<int>{1});
     }
 
@@ -469,12 +492,12 @@ private slots:
         QVERIFY(f.window->loadWindow(nullptr));
 
         for (int n = 1; n <= 9; ++n) {
-            QAction* item = f.window->command(QStringLiteral("m_BackPicture(%1)").arg(n));
+            QAction* item = f.window->command(MainCommands::backPicture(n));
             QVERIFY(item);
             QCOMPARE(item->text(), QStringLiteral("%1号图片(%1)").arg(n));
             QCOMPARE(item->isChecked(), n == 3);
         }
-        QVERIFY(!f.window->command("m_BackPicture(0)")->isChecked());
+        QVERIFY(!f.window->command(frmMain::Command::BackPicture0)->isChecked());
         QCOMPARE(!control<PicturePanel>(f.window, QStringLiteral("picBack"))->picture().isNull(), present);
         QCOMPARE(f.boxes.shown().size(), present ? 0 : 1);
         if (!present)
@@ -488,7 +511,7 @@ private slots:
         MainWindowFixture f;
         QList<int> shown;
         Help::setViewer([&shown](int topic, QWidget*) { shown << topic; });
-        f.window->command("m_Help")->trigger();
+        f.window->command(frmMain::Command::Help)->trigger();
         int pagePromptTopic = 0;
         InputDialogs::setHandler([&pagePromptTopic](InputDialogs::Request& request) {
             pagePromptTopic = request.helpTopic;
@@ -507,15 +530,16 @@ private slots:
     void onlineEntriesFollowTheMenu() {
         MainWindowFixture f;
         QVERIFY(!frmMain::hasWindow(frmMain::Window::News));
-        QVERIFY(!f.window->command("m_News")->isEnabled());
-        QVERIFY(!f.window->command("tbm:News")->isEnabled());
-        QCOMPARE(f.window->command("tbm:Web")->isEnabled(), f.window->command("m_Web")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::News)->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::OnlineNews)->isEnabled());
+        QCOMPARE(f.window->command(frmMain::Command::OnlineWeb)->isEnabled(),
+                 f.window->command(frmMain::Command::Web)->isEnabled());
     }
 
     void logOffStartsAgain() {
         MainWindowFixture f;
         f.boxes.queueAnswer(QMessageBox::Yes);
-        f.window->command("m_ReLogin")->trigger();
+        f.window->command(frmMain::Command::ReLogin)->trigger();
         f.window = nullptr;
         QVERIFY(!f.end.requested());
         const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));

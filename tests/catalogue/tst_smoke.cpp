@@ -30,7 +30,7 @@ private slots:
             return true;
         });
 
-        auto* splash = new frmSplash;
+        auto* splash = new frmSplash(dbConn);
         splash->start();
         frmLogin* login = splash->loginWindow();
         QVERIFY(login);

@@ -106,7 +106,7 @@ private slots:
             addSuppliers(1, goods, 0);
             addSuppliers(1, 999, 0);
         }
-        frmStat window;
+        frmStat window(Session::program());
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
@@ -132,7 +132,7 @@ private slots:
         old.write("an older report");
         old.close();
 
-        frmStat window;
+        frmStat window(Session::program());
         QFile file(frmStat::reportPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rtf = file.readAll();
@@ -148,7 +148,7 @@ private slots:
     }
 
     void exportOpensTheSavedReport() {
-        frmStat window;
+        frmStat window(Session::program());
         control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_desktop->openedPaths(), QStringList{frmStat::reportPath()});
         QVERIFY(m_boxes->shown().isEmpty());
@@ -156,7 +156,7 @@ private slots:
 
     void failedSaveIsShownAndExportSaysSo() {
         tempPath = m_temp->path() + QStringLiteral("/missing/");
-        frmStat window;
+        frmStat window(Session::program());
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
@@ -171,7 +171,7 @@ private slots:
     }
 
     void escapeClosesOnlyFromTheReport() {
-        frmStat window;
+        frmStat window(Session::program());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -179,7 +179,7 @@ private slots:
         QTest::keyClick(RTBox1(&window), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
-        frmStat second;
+        frmStat second(Session::program());
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         control<QAction>(&second, QStringLiteral("Exit"))->trigger();

@@ -36,7 +36,7 @@ private slots:
         selectRows(f.window, {2, 4});
         f.window->m_Supplier_Click(8);
         QCOMPARE(f.window->clipboard(), (QList<qint64>{2, 4}));
-        QVERIFY(f.window->command("m_Supplier(9)")->isEnabled());
+        QVERIFY(f.window->command(frmMain::Command::SupplierPaste)->isEnabled());
 
         f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
         f.window->m_Supplier_Click(9);
@@ -144,7 +144,7 @@ private slots:
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.window->m_ClipBoard_Click(1);
         QVERIFY(f.window->clipboard().isEmpty());
-        QVERIFY(!f.window->command("m_Supplier(9)")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::SupplierPaste)->isEnabled());
     }
 
     void commandsWithoutARowDoNothing() {
@@ -158,7 +158,7 @@ private slots:
         f.window->m_Supplier_Click(4);
         f.window->m_Supplier_Click(12);
         QVERIFY(f.boxes.shown().isEmpty());
-        QVERIFY(!f.window->command("m_Supplier(4)")->isEnabled());
+        QVERIFY(!f.window->command(frmMain::Command::SupplierDelete)->isEnabled());
     }
 };
 

@@ -107,7 +107,7 @@ private slots:
         // A window handed the session before the data file opens again (a restore) works on the new
         // connection.
         const Session session = Session::program();
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         QVERIFY(dbConn->isOpen());
         QCOMPARE(&session.db(), dbConn.get());
         QVERIFY(session.connected());
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(QFile::setPermissions(replacementFilePath(), readable));
         MessageBoxRecorder boxes;
 
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
 
         const QString moved = m_home.path() + QStringLiteral("/Kelvaro2014-05-14 09_05_07.KVB");
         QCOMPARE(readFile(moved), oldBytes + "old");
@@ -172,7 +172,7 @@ private slots:
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
 
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
 
         QCOMPARE(readFile(data.dataFile()), dataBytes);
         QVERIFY(!QFile::exists(replacementFilePath()));
@@ -206,7 +206,7 @@ private slots:
         }
         const QByteArray before = readFile(data.dataFile());
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Failed);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
         QVERIFY(!dbConn->isOpen());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
@@ -219,7 +219,7 @@ private slots:
         const QString folder = data.supportFolder().chopped(1);
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(1);
+        const DataFileResult result = openDataFile(dbConn, 1);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(result, DataFileResult::Failed);
         QCOMPARE(boxes.texts(),
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(QFile::rename(data.dataFile(), data.dataFile() + QStringLiteral(".before-restore")));
         writeFile(data.dataFile() + QStringLiteral(".partial"), dataBytes.left(4096));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         QCOMPARE(readFile(data.dataFile()), dataBytes);
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".partial")));
         QVERIFY(boxes.shown().isEmpty());
@@ -246,7 +246,7 @@ private slots:
         TestDataFile data(false);
         QVERIFY(QFile::rename(data.dataFile(), replacementFilePath()));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         QVERIFY(QFile::exists(data.dataFile()));
         QVERIFY(!QFile::exists(replacementFilePath()));
         QVERIFY(!QFile::exists(newMarkerPath()));
@@ -257,7 +257,7 @@ private slots:
         TestDataFile data(false);
         QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(2), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 2), DataFileResult::Opened);
         QVERIFY(QFile::exists(replacementFilePath()));
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(QFile::remove(data.dataFile()));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(1), DataFileResult::Missing);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Missing);
         QVERIFY(end.requested());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("找不到数据文件，无法继续运行！")});
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
@@ -279,7 +279,7 @@ private slots:
         writeFile(data.dataFile(), QByteArray(8192, '\x5a'));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(1), DataFileResult::Failed);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
         QVERIFY(!dbConn->isOpen());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
@@ -298,7 +298,7 @@ private slots:
         writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('b') + "\n");
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(2), DataFileResult::Failed);
+        QCOMPARE(openDataFile(dbConn, 2), DataFileResult::Failed);
         QVERIFY(end.requested());
         QCOMPARE(boxes.shown().size(), 2);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("Kelvaro.ini")));
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(QFile::copy(data.dataFile(), oldCopy));
         writeFile(DataFileKey::iniPath(data.supportFolder()), "; the office's notes\n[Other]\nName=x\n");
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(dbConn->query(QStringLiteral("SELECT Version FROM publicSet")).text(0, "Version"),
                  softVersion);
@@ -335,7 +335,7 @@ private slots:
 
         // The next start finds the key in place and changes nothing.
         const QByteArray keyed = readFile(data.dataFile());
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         dbConn->close();
         QCOMPARE(readFile(data.dataFile()), keyed);
         QCOMPARE(DataFileKey::configured(data.supportFolder()), key);
@@ -354,7 +354,7 @@ private slots:
         writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\r\nKey=" + hexKey('c') + "\r\n");
         if (stagedLeft)
             writeFile(data.dataFile() + QStringLiteral(".rekey"), QByteArray(4096, 'x'));
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         dbConn->close();
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".rekey")));
         Database check;
@@ -368,7 +368,7 @@ private slots:
         const QByteArray before = readFile(data.dataFile());
         QVERIFY(QDir().mkpath(data.dataFile() + QStringLiteral(".rekey/blocked")));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(1), DataFileResult::Failed);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("无法复制数据文件以更换密钥")));
         QCOMPARE(readFile(data.dataFile()), before);
@@ -390,7 +390,7 @@ private slots:
             told.permille << permille;
             onThisThread = onThisThread && QThread::currentThread() == thread();
         };
-        QCOMPARE(openDataFile(1, nullptr, record), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1, nullptr, record), DataFileResult::Opened);
         dbConn->close();
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(onThisThread);
@@ -410,7 +410,7 @@ private slots:
         check.close();
 
         told = {};
-        QCOMPARE(openDataFile(1, nullptr, record), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1, nullptr, record), DataFileResult::Opened);
         QVERIFY(told.steps.isEmpty());
     }
 
@@ -464,7 +464,7 @@ private slots:
         });
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        const DataFileResult result = openDataFile(1);
+        const DataFileResult result = openDataFile(dbConn, 1);
         DataFileRekey::setStepHook({});
 
         QCOMPARE(result, DataFileResult::Failed);
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(DataFileKey::configured(data.supportFolder()).isEmpty(), step == Step::WriteKey);
 
         boxes.clear();
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         dbConn->close();
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(leftBeside(data), QStringList());
@@ -552,7 +552,7 @@ private slots:
         const QByteArray dataBefore = readFile(data.dataFile());
 
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(1);
+        const DataFileResult result = openDataFile(dbConn, 1);
         dbConn->close();
         QCOMPARE(mode(iniFile), modeAfter);
         if (!message.isEmpty()) {
@@ -576,7 +576,7 @@ private slots:
         TestDataFile data(false);
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
-        QCOMPARE(openDataFile(1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         dbConn->close();
         try {
             other.query(QStringLiteral("SELECT count(*) AS n FROM Basic"));

@@ -39,7 +39,7 @@ private slots:
         currUserName = QStringLiteral("tester");
         makeLayout(currUserName);
         ListView list;
-        loadListColumns(QStringLiteral("Log"), &list);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
         QCOMPARE(keys(list), (QStringList{"ID", "theTime", "userName"}));
         QCOMPARE(list.columnAt(0).caption, QStringLiteral("序号"));
         QCOMPARE(list.columnAt(0).tag, 3);
@@ -59,13 +59,13 @@ private slots:
         makeLayout(currUserName);
 
         ListView list;
-        loadListColumns(QStringLiteral("Log"), &list);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
         list.header()->resizeSection(2, 100);
         list.header()->moveSection(list.header()->visualIndex(2), 0); // userName to the front
-        saveListColumns(QStringLiteral("Log"), &list);
+        saveListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
 
         ListView again;
-        loadListColumns(QStringLiteral("Log"), &again);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &again);
         again.arrangeColumnsByTag();
         QCOMPARE(again.columnWidthPixels(2), 100);
         QCOMPARE(again.displayPosition(2), 1);
@@ -85,7 +85,7 @@ private slots:
         TestDataFile data;
         currUserName = QStringLiteral("nobody");
         ListView list;
-        loadListColumns(QStringLiteral("Supplier"), &list);
+        loadListColumns(*dbConn, currUserName, QStringLiteral("Supplier"), &list);
         QCOMPARE(list.columnCountOfHeaders(), 0);
     }
 };

@@ -49,7 +49,7 @@ private slots:
         TestDataFile data;
         const QString key = QStringLiteral("searchHistoryLog");
         fill(key, existing);
-        saveRecentValue(key, QStringLiteral("  新值  "), capacity);
+        saveRecentValue(*dbConn, key, QStringLiteral("  新值  "), capacity);
         const QStringList after = names(key);
         QCOMPARE(after.size(), expectedCount);
         QCOMPARE(after.first(), QStringLiteral("新值"));
@@ -65,7 +65,7 @@ private slots:
         fill(QStringLiteral("CopProperty"), 3);
         dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('CopProperty', "
                                        "'Abc', '2020-01-01 00:00:00')"));
-        saveRecentValue(QStringLiteral("copproperty"), QStringLiteral("ABC"), 500);
+        saveRecentValue(*dbConn, QStringLiteral("copproperty"), QStringLiteral("ABC"), 500);
         const QStringList after = names(QStringLiteral("CopProperty"));
         QCOMPARE(after.size(), 4);
         QCOMPARE(after.first(), QStringLiteral("Abc"));
@@ -73,17 +73,17 @@ private slots:
 
     void blankAndQuotedValues() {
         TestDataFile data;
-        saveRecentValue(QStringLiteral("Address"), QStringLiteral("   "), 30);
+        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("   "), 30);
         QVERIFY(names(QStringLiteral("Address")).isEmpty());
         // Values travel bound, so an apostrophe is remembered like any other character.
-        saveRecentValue(QStringLiteral("Address"), QStringLiteral("O'Neil 大厦"), 30);
+        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("O'Neil 大厦"), 30);
         QCOMPARE(names(QStringLiteral("Address")), QStringList{QStringLiteral("O'Neil 大厦")});
     }
 
     void closedConnectionIsPassedOver() {
         TestDataFile data;
         dbConn->close();
-        saveRecentValue(QStringLiteral("Address"), QStringLiteral("x"), 30); // must not throw
+        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("x"), 30); // must not throw
     }
 };
 

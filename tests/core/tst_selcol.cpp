@@ -70,7 +70,7 @@ private slots:
     void fillsShownColumnsFirst() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, width);
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
         if (ListSteps::performCommonStep(lstView(&chooser), step)) {
@@ -118,7 +118,7 @@ private slots:
     void itemTextColumnStaysShownAndFirst() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdHide"))->isEnabled());
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdShow"))->isEnabled());
@@ -137,7 +137,7 @@ private slots:
     void okStoresPositionsWidthsAndDisplay() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         chooser.setCurrentRow(3); // 事件
         chooser.cmdUP_Click();    // now 编号, 事件, 时间, 用户
@@ -166,7 +166,7 @@ private slots:
     void widthBoxFallsBackOnLetters() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         txtWidth(&chooser)->setText(QStringLiteral("ab"));
         emit txtWidth(&chooser)->textEdited(QStringLiteral("ab"));
@@ -178,7 +178,7 @@ private slots:
         makeLayout();
         MessageBoxRecorder boxes;
         {
-            frmSelCol chooser;
+            frmSelCol chooser(*dbConn, currUserName);
             chooser.fill(QStringLiteral("Log"));
             boxes.queueAnswer(QMessageBox::Cancel);
             chooser.cmdOri_Click();
@@ -197,7 +197,7 @@ private slots:
             QCOMPARE(rows.integer(i, QStringLiteral("Display")), 1);
         }
 
-        frmSelCol cancelled;
+        frmSelCol cancelled(*dbConn, currUserName);
         cancelled.fill(QStringLiteral("Log"));
         control<QPushButton>(&cancelled, QStringLiteral("cmdCancel"))->click();
         QVERIFY(!cancelled.result());
@@ -210,7 +210,7 @@ private slots:
             QStringLiteral("CREATE TRIGGER refuse_event BEFORE UPDATE ON selCol "
                            "WHEN OLD.FieldName = 'Event' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
         const RecordSet before = stored();
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         chooser.setCurrentRow(2);
         chooser.cmdHide_Click();
@@ -227,7 +227,7 @@ private slots:
     void emptyChooser() {
         TestDataFile data;
         currUserName = QStringLiteral("nobody");
-        frmSelCol chooser;
+        frmSelCol chooser(*dbConn, currUserName);
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(lstView(&chooser)->count(), 0);
         QVERIFY(!cmdUP(&chooser)->isEnabled());

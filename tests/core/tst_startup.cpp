@@ -51,7 +51,7 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash;
+        QPointer<frmSplash> splash = new frmSplash(dbConn);
         QSignalSpy loaded(splash.data(), &frmSplash::loginLoaded);
         splash->start();
         QVERIFY(dbConn->isOpen());
@@ -84,7 +84,7 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash;
+        QPointer<frmSplash> splash = new frmSplash(dbConn);
         auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         auto* label = splash->findChild<QLabel*>(QStringLiteral("lbl"));
         QVERIFY(bar && label);
@@ -141,7 +141,7 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET Version = '1.50'"));
         MessageBoxRecorder boxes;
-        frmLogin login;
+        frmLogin login(*dbConn);
         QVERIFY(login.loadWindow());
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("数据库的版本低于软件版本")));
@@ -154,7 +154,7 @@ private slots:
         dbConn->execute(QStringLiteral("DELETE FROM Users"));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login;
+        frmLogin login(*dbConn);
         QVERIFY(!login.loadWindow());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("无法读取用户信息！")});
         QVERIFY(end.requested());
@@ -169,7 +169,7 @@ private slots:
         file.close();
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash;
+        QPointer<frmSplash> splash = new frmSplash(dbConn);
         splash->start();
         QVERIFY(end.requested());
         QVERIFY(!splash->loginWindow());

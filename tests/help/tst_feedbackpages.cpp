@@ -124,8 +124,8 @@ private slots:
         settings.write("[Online]\nHost=http://intranet.example/\nNewsPath=/gonggao/\n");
         settings.close();
 
-        f.window->command(QStringLiteral("m_feedBack"))->trigger();
-        f.window->command(QStringLiteral("m_News"))->trigger();
+        f.window->command(frmMain::Command::FeedBack)->trigger();
+        f.window->command(frmMain::Command::News)->trigger();
         QCOMPARE(m_opened.size(), 2);
         QCOMPARE(m_opened.at(0).page, WebPageOpener::Page::Feedback);
         QCOMPARE(m_opened.at(0).owner, f.window);
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(m_opened.at(1).page, WebPageOpener::Page::News);
         QCOMPARE(m_opened.at(1).address, QUrl(QStringLiteral("http://intranet.example/gonggao/")));
         QCOMPARE(m_opened.at(1).owner, f.window);
-        QVERIFY(f.window->command(QStringLiteral("m_NewVersion"))->isEnabled());
+        QVERIFY(f.window->command(frmMain::Command::NewVersion)->isEnabled());
     }
 };
 

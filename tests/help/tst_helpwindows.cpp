@@ -81,7 +81,7 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
     QVERIFY(qAbs(tips->frameGeometry().center().y() - centre.y()) <= 3);
     QCOMPARE(tips->currentTip(), 2);
     // Asking again from the menu brings the same window forward.
-    QAction* menuItem = fixture.window->command(QStringLiteral("m_Daily"));
+    QAction* menuItem = fixture.window->command(frmMain::Command::Daily);
     QVERIFY(menuItem && menuItem->isEnabled());
     menuItem->trigger();
     QCOMPARE(openTipWindow(), tips);
@@ -122,7 +122,7 @@ void TestHelpWindows::helpPageStandsInFrontOfTheWindowThatAsks() {
 
     // Asked again from the main window, the same page window moves over to it.
     modal.close();
-    fixture.window->command(QStringLiteral("m_Help"))->trigger();
+    fixture.window->command(frmMain::Command::Help)->trigger();
     QCOMPARE(frmHelp::instance(), help.data());
     QCOMPARE(help->parentWidget(), fixture.window);
     QVERIFY(help->isVisible());

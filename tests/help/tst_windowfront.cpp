@@ -138,7 +138,7 @@ class tst_WindowFront : public QObject {
     }
 
     // Opens a modal window with `command` and runs `check` on it while it is open.
-    void whileModal(const QString& command, const std::function<void(QWidget*)>& check) {
+    void whileModal(frmMain::Command command, const std::function<void(QWidget*)>& check) {
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             [&] {
@@ -151,7 +151,7 @@ class tst_WindowFront : public QObject {
                 modal->close();
         });
         main()->command(command)->trigger();
-        QVERIFY2(checked, qPrintable(command));
+        QVERIFY2(checked, qPrintable(MainCommands::objectName(command)));
     }
 
     // The windows the user opened over the main window, while they are open.
@@ -254,14 +254,14 @@ private slots:
 
     void helpFromTheMainWindow() { helpComesToTheFront(main()); }
 
-    void helpFromTheDrawWindow() { whileModal(QStringLiteral("m_Rnd1"), &helpComesToTheFront); }
+    void helpFromTheDrawWindow() { whileModal(frmMain::Command::Rnd1, &helpComesToTheFront); }
 
-    void helpFromTheSettingsWindow() { whileModal(QStringLiteral("m_Set"), &helpComesToTheFront); }
+    void helpFromTheSettingsWindow() { whileModal(frmMain::Command::Set, &helpComesToTheFront); }
 
-    void helpFromTheLotTool() { whileModal(QStringLiteral("m_CQ"), &helpComesToTheFront); }
+    void helpFromTheLotTool() { whileModal(frmMain::Command::CQ, &helpComesToTheFront); }
 
     void helpFromTheImportWizard() {
-        whileModal(QStringLiteral("m_InData"), [](QWidget* wizard) {
+        whileModal(frmMain::Command::InData, [](QWidget* wizard) {
             helpComesToTheFront(wizard);
             // Its own help button does the same.
             clickWithMouse(control<QPushButton>(wizard, QStringLiteral("cmdHelp")));
@@ -381,7 +381,7 @@ private slots:
                            "'2024-01-01 08:00:00')"));
         dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
                                        "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
-        main()->command(QStringLiteral("m_History"))->trigger();
+        main()->command(frmMain::Command::History)->trigger();
         QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);
         helpComesToTheFront(history);

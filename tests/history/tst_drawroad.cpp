@@ -42,7 +42,7 @@ private slots:
         SeededRandomSource random(7);
         RandomSource::setInstance(&random);
         MainWindowFixture fixture;
-        QVERIFY(fixture.window->command(QStringLiteral("m_Rnd1"))->isEnabled());
+        QVERIFY(fixture.window->command(frmMain::Command::Rnd1)->isEnabled());
 
         when([] { return frmRand2::instance() && frmRand2::instance()->isVisible(); },
              [] {
@@ -58,7 +58,7 @@ private slots:
                       });
                  draw->cmdStop_Click();
              });
-        fixture.window->command(QStringLiteral("m_Rnd1"))->trigger();
+        fixture.window->command(frmMain::Command::Rnd1)->trigger();
 
         // 100 ms after the save the draw window is gone and the history shows the project first.
         QTRY_VERIFY(frmHistory::instance() && frmHistory::instance()->isVisible());

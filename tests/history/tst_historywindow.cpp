@@ -39,7 +39,7 @@ private slots:
     void opensOverTheMainWindowAndEnablesItWhenClosed() {
         HistoryFixture f;
         f.addProjects(2);
-        QAction* menuItem = f.main.window->command("m_History");
+        QAction* menuItem = f.main.window->command(frmMain::Command::History);
         QVERIFY(menuItem->isEnabled());
         menuItem->trigger();
         frmHistory* window = frmHistory::instance();

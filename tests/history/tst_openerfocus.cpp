@@ -78,7 +78,7 @@ class tst_OpenerFocus : public QObject {
 
     // The history over the main window, its list with the keys on the project.
     static frmHistory* openHistory(HistoryFixture& f) {
-        f.main.window->command(QStringLiteral("m_History"))->trigger();
+        f.main.window->command(frmMain::Command::History)->trigger();
         frmHistory* history = frmHistory::instance();
         inFront(history);
         auto* list = HistoryFixture::list(history);

@@ -101,7 +101,7 @@ class tst_AdvancedSearch : public QObject {
         return names;
     }
     static frmMainSearch* openSearch(RecordsFixture& f) {
-        f.window->command(QStringLiteral("m_SeniorSearch"))->trigger();
+        f.window->command(frmMain::Command::SeniorSearch)->trigger();
         return frmMainSearch::instance();
     }
 

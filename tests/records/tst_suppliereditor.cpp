@@ -628,7 +628,7 @@ private slots:
 
     void projectsTab() {
         RecordsFixture f;
-        if (!f.window->command(QStringLiteral("m_GridLines"))->isChecked())
+        if (!f.window->command(frmMain::Command::GridLines)->isChecked())
             f.window->m_GridLines_Click();
         dbConn->executeScript(QStringLiteral(
             "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime) VALUES "
@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(list->topLevelItem(1)->data(0, Qt::UserRole).toString(), QStringLiteral("HISTORY"));
         QVERIFY(list->property("gridLines").toBool());
         QCOMPARE(list->property("hotTracking").toBool(),
-                 f.window->command(QStringLiteral("m_Hot"))->isChecked());
+                 f.window->command(frmMain::Command::Hot)->isChecked());
         e->close();
 
         e = f.openModify(1); // never drawn
