@@ -18,6 +18,7 @@
 #include "frmSelCol.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -89,6 +90,7 @@ void frmHistory::fillRows(const ProjectListFilter& filter, qint64 total, qint64 
     // The bar moves in steps, at most ten a second: each step paints it.
     QElapsedTimer sinceStep;
     sinceStep.start();
+    bool stepped = false;
     HistoryListQuery::forEachPageRow(*dbConn, filter, total, offset, rows, cells, [&](const RowView& row) {
         const auto [number, length] = row.utf8View(0);
         list.addRow(0, row.integer(1) != 0 ? ArchivedProject : OpenProject,
@@ -98,8 +100,14 @@ void frmHistory::fillRows(const ProjectListFilter& filter, qint64 total, qint64 
         if (list.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
             ProgressBar->setValue(int(std::min<qint64>(qint64(list.count()), INT_MAX)));
             sinceStep.restart();
+            stepped = true;
         }
     });
+    // A long load lets events through once the reading is over (a handler must
+    // not write to the file while a statement of the list is still open on it),
+    // so that the window shows it is alive; a quick one goes straight on.
+    if (stepped)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lstView->rows()->setRows(std::move(list));
     ProgressBar->setVisible(false);
 }
