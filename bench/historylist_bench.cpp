@@ -11,9 +11,11 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "Database.h"
 #include "DateTimeText.h"
 #include "HistoryListQuery.h"
 #include "MessageBox.h"
+#include "RowListView.h"
 #include "SupplierListQuery.h"
 #include "UserSettings.h"
 #include "frmHistory.h"
@@ -72,11 +74,31 @@ ProjectListFilter quickSearch(const QString& field, const QString& word) {
     return filter;
 }
 
-Rounds queryMs(const ProjectListFilter& filter, qint64 perPage, qint64 page) {
+// The cells of the list's columns, as the window reads them.
+std::vector<HistoryListQuery::ListCell> shownCells(frmHistory* window) {
+    const RowListView* list = window->findChild<RowListView*>();
+    std::vector<HistoryListQuery::ListCell> cells;
+    for (int column = 0; column < list->columnCountOfHeaders(); ++column)
+        cells.push_back(HistoryListQuery::listCell(list->columnAt(column).key));
+    return cells;
+}
+
+// The count and the page's shown columns read as text, without the list.
+Rounds queryMs(const ProjectListFilter& filter, const std::vector<HistoryListQuery::ListCell>& cells,
+               qint64 perPage, qint64 page) {
     return timedRounds([&] {
         const qint64 total = HistoryListQuery::countRows(*dbConn, filter);
         const SupplierListQuery::Page window = SupplierListQuery::page(total, perPage, page);
-        HistoryListQuery::readPage(*dbConn, filter, total, window.offset, window.rows);
+        QByteArray scratch;
+        size_t bytes = 0;
+        HistoryListQuery::forEachPageRow(
+            *dbConn, filter, total, window.offset, window.rows, cells, [&](const RowView& row) {
+                for (size_t cell = 0; cell < cells.size(); ++cell)
+                    bytes +=
+                        HistoryListQuery::cellUtf8(row, int(cell) + 2, cells[cell].format, scratch).size();
+            });
+        if (bytes == 0 && window.rows > 0)
+            std::fprintf(stderr, "no cells read\n");
     });
 }
 
@@ -121,6 +143,7 @@ int main(int argc, char* argv[]) {
     userSettings.perPageHistory = 1000;
     frmHistory::openOver(&main);
     frmHistory* window = frmHistory::instance();
+    const std::vector<HistoryListQuery::ListCell> cells = shownCells(window);
     // The window idle for a moment, as while the user types the first word.
     QElapsedTimer idle;
     idle.start();
@@ -147,10 +170,11 @@ int main(int argc, char* argv[]) {
     };
     const Rounds titleSearch = search(1, "电脑");
     report("quick search \"电脑\" (title)",
-           queryMs(quickSearch(QStringLiteral("Name"), QStringLiteral("电脑")), 1000, 1), titleSearch);
+           queryMs(quickSearch(QStringLiteral("Name"), QStringLiteral("电脑")), cells, 1000, 1), titleSearch);
     const Rounds placeSearch = search(2, "采购中心");
     report("quick search \"采购中心\" (place)",
-           queryMs(quickSearch(QStringLiteral("Address"), QStringLiteral("采购中心")), 1000, 1), placeSearch);
+           queryMs(quickSearch(QStringLiteral("Address"), QStringLiteral("采购中心")), cells, 1000, 1),
+           placeSearch);
     keyWord->clear();
     window->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
     const ProjectListFilter all;
@@ -166,7 +190,7 @@ int main(int argc, char* argv[]) {
                 window->repaint();
             });
         });
-        report(what, queryMs(all, 1000, number), whole);
+        report(what, queryMs(all, cells, 1000, number), whole);
     }
     // "显示全部" from pages of 1,000, the first run being the window's first page of 30,000 rows.
     window->showListAt(1);
@@ -184,12 +208,12 @@ int main(int argc, char* argv[]) {
     const double peak = statusMegabytes("VmHWM:");
     resetMemoryToIdle();
     const double allShown = statusMegabytes("VmRSS:");
-    report("\"显示全部\" (30,000 rows)", queryMs(all, 30000, 1), showAll);
+    report("\"显示全部\" (30,000 rows)", queryMs(all, cells, 30000, 1), showAll);
     choosePerPage(*window, QStringLiteral("1000"));
     ProjectListFilter junior;
     junior.listMode = ProjectListFilter::Unarchived;
     junior.ownerName = QStringLiteral("张伟");
-    report("junior, unarchived, last page", queryMs(junior, 1000, 1000000));
+    report("junior, unarchived, last page", queryMs(junior, cells, 1000, 1000000));
     std::printf("  process memory: %.0f MB with 1,000 rows shown, %.0f MB with 30,000, peak %.0f MB\n",
                 pageShown, allShown, peak);
     return 0;

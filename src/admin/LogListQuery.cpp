@@ -1,9 +1,12 @@
 #include "LogListQuery.h"
 
+#include "AppError.h"
 #include "Database.h"
 #include "DateTimeText.h"
+#include "ListCellText.h"
 #include "RowsById.h"
 #include "SqlQuery.h"
+#include "TableColumns.h"
 
 namespace LogListQuery {
 
@@ -177,35 +180,23 @@ std::shared_ptr<const std::vector<qint64>> heldIds(const LogQuery& query) {
     return filter ? LogSearchIndex::shared().matchingIds(*filter) : nullptr;
 }
 
-// The entries of these numbers (newest first), read by number.
-RecordSet readEntries(Database& db, const std::vector<qint64>& newestFirst) {
-    QStringList columns;
-    std::vector<QVariantList> rows;
-    rows.reserve(newestFirst.size());
-    const auto keep = [&](const RowView& row) {
-        const int count = row.columnCount();
-        if (columns.isEmpty()) {
-            for (int c = 0; c < count; ++c)
-                columns << row.columnName(c);
-        }
-        QVariantList values;
-        values.reserve(count);
-        for (int c = 0; c < count; ++c)
-            values << row.value(c);
-        rows.push_back(std::move(values));
-        return true;
-    };
+// The list's columns of the entries of these numbers (newest first), read by number.
+void forEachEntry(Database& db, const QString& columns, const std::vector<qint64>& newestFirst,
+                  const std::function<void(const RowView& row)>& visit) {
     if (newestFirst.empty())
-        return {};
+        return;
+    const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Log WHERE ");
     // A run of consecutive numbers is one range of the table.
     if (newestFirst.front() - newestFirst.back() == qint64(newestFirst.size()) - 1) {
-        db.forEachRowView(QStringLiteral("SELECT * FROM Log WHERE ID BETWEEN ? AND ? ORDER BY ID DESC"),
-                          {newestFirst.back(), newestFirst.front()}, keep);
-    } else {
-        forEachRowOfIds(db, QStringLiteral("SELECT * FROM Log WHERE ID IN (%1) ORDER BY ID DESC"),
-                        newestFirst.data(), newestFirst.size(), keep);
+        db.forEachRowView(select + QStringLiteral("ID BETWEEN ? AND ? ORDER BY ID DESC"),
+                          {newestFirst.back(), newestFirst.front()}, [&visit](const RowView& row) {
+                              visit(row);
+                              return true;
+                          });
+        return;
     }
-    return RecordSet(columns, std::move(rows));
+    forEachRowOfIds(db, select + QStringLiteral("ID IN (%1) ORDER BY ID DESC"), newestFirst.data(),
+                    newestFirst.size(), visit);
 }
 
 } // namespace
@@ -218,20 +209,37 @@ qint64 countRows(Database& db, const LogQuery& query) {
         .integer(0, QStringLiteral("n"));
 }
 
-RecordSet readPage(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
+void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                    const std::vector<ListCell>& cells,
+                    const std::function<void(const RowView& row)>& visit) {
     if (rows <= 0)
-        return {};
+        return;
+    // Only the file's own column names become SQL text.
+    QStringList selected{QStringLiteral("ID"), QStringLiteral("theType")};
+    for (const ListCell& cell : cells) {
+        const QString column = tableColumn(db, QStringLiteral("Log"), cell.column);
+        if (column.isEmpty())
+            throw AppError(QStringLiteral("查询结果中没有列 %1").arg(cell.column),
+                           QStringLiteral("RecordSet"), -1);
+        selected << column;
+    }
+    const QString columns = selected.join(QStringLiteral(", "));
     if (const auto held = heldIds(query)) {
         // Offsets count from the newest entry, the held numbers from the oldest.
         const qint64 count = qint64(held->size());
         std::vector<qint64> page;
         for (qint64 i = count - 1 - offset; i >= 0 && i > count - 1 - offset - rows; --i)
             page.push_back((*held)[size_t(i)]);
-        return readEntries(db, page);
+        forEachEntry(db, columns, page, visit);
+        return;
     }
     const OwnedQuery sql = sqlCondition(query);
-    const QString from = QStringLiteral("FROM Log WHERE ") + sql.condition();
+    const QString from = QStringLiteral(" FROM Log WHERE ") + sql.condition();
     QVariantList params = sql.values();
+    const auto each = [&visit](const RowView& row) {
+        visit(row);
+        return true;
+    };
     if (offset > 0) {
         // The page's newest number is found through the narrow index first, so
         // that skipping to a deep page reads numbers, not whole entries; pages
@@ -240,36 +248,36 @@ RecordSet readPage(Database& db, const LogQuery& query, qint64 total, qint64 off
         QVariantList skip = params;
         skip << (fromOldest ? total - offset - 1 : offset);
         const RecordSet boundary =
-            db.query(QStringLiteral("SELECT ID ") + from +
+            db.query(QStringLiteral("SELECT ID") + from +
                          (fromOldest ? QStringLiteral(" ORDER BY ID ASC") : newestFirst()) +
                          QStringLiteral(" LIMIT 1 OFFSET ?"),
                      skip);
         if (boundary.isEmpty())
-            return {};
+            return;
         params << boundary.integer(0, QStringLiteral("ID"));
         params << rows;
-        return db.query(QStringLiteral("SELECT * ") + from + QStringLiteral(" AND ID <= ?") + newestFirst() +
-                            QStringLiteral(" LIMIT ?"),
-                        params);
+        db.forEachRowView(QStringLiteral("SELECT ") + columns + from + QStringLiteral(" AND ID <= ?") +
+                              newestFirst() + QStringLiteral(" LIMIT ?"),
+                          params, each);
+        return;
     }
     params << rows;
-    return db.query(QStringLiteral("SELECT * ") + from + newestFirst() + QStringLiteral(" LIMIT ?"), params);
+    db.forEachRowView(QStringLiteral("SELECT ") + columns + from + newestFirst() + QStringLiteral(" LIMIT ?"),
+                      params, each);
 }
 
-ListCell listCell(const RecordSet& rows, const QString& key) {
+ListCell listCell(const QString& key) {
     const bool event = key.compare(QStringLiteral("Event"), Qt::CaseInsensitive) == 0;
-    const QString name = event ? QStringLiteral("Event") : key;
-    return {event, rows.columnIndex(name), name};
+    return {event, event ? QStringLiteral("Event") : key};
 }
 
-QString cellText(const RecordSet& rows, qint64 row, const ListCell& cell) {
-    // A column the rows lack fails here, with the error of reading it by name.
-    const QVariant value = cell.column < 0 ? rows.value(row, cell.name) : rows.value(row, cell.column);
-    const QString text = value.isNull() ? QString() : value.toString();
+std::string_view cellUtf8(const RowView& row, int column, const ListCell& cell, QByteArray& scratch) {
+    const std::string_view text = storedTextUtf8(row, column, scratch);
     if (!cell.event)
         return text;
-    const QString event = text.trimmed();
-    return event == u"1" ? QStringLiteral("登录系统") : event;
+    // Old login entries hold "1".
+    const std::string_view event = trimmedUtf8(text, scratch);
+    return event == "1" ? std::string_view("登录系统") : event;
 }
 
 QString typeText(int logType) {

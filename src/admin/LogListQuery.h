@@ -5,14 +5,19 @@
 #include "OwnedQuery.h"
 #include "RecordSet.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 class Database;
+class RowView;
 
 // How the log viewer narrows the entries, reads one page of them and acts on
 // chosen entries by number.
@@ -47,20 +52,24 @@ std::pair<QString, QVariantList> oldestFirstIds(const LogQuery& query);
 // when it can, else by the database.
 qint64 countRows(Database& db, const LogQuery& query);
 
-// Rows `offset` to `offset + rows - 1` of the query, newest first.
-RecordSet readPage(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
-
-// A column of the list as a page fills it: which value of the page's rows it
-// shows, found once per page from the column's key, and whether it is the event.
+// A column of the list as a page reads it: the Log column it shows, and whether it is the event.
 struct ListCell {
     bool event = false;
-    int column = -1; // in the page's rows; -1 when they lack it (reading it then fails)
-    QString name;
+    QString column; // of Log, as the list's column key names it
 };
-ListCell listCell(const RecordSet& rows, const QString& key);
+ListCell listCell(const QString& key);
 
-// The text of one cell; `row` is a row of the Log table.
-QString cellText(const RecordSet& rows, qint64 row, const ListCell& cell);
+// Reads rows `offset` to `offset + rows - 1` of the query, newest first, only the
+// columns the list shows, and hands each row to `visit` in place: column 0 the
+// entry's number, column 1 its type, then one column per cell of `cells` in
+// turn. A cell whose key names no column of Log fails, with the error of reading
+// a column by a name the rows lack.
+void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit);
+
+// The text of a cell, column `column` of `row`, as UTF-8 in place: valid until the
+// row's next column is read or `scratch` changes.
+std::string_view cellUtf8(const RowView& row, int column, const ListCell& cell, QByteArray& scratch);
 
 // The type word of the detail window: "消息", "警告" or "错误".
 QString typeText(int logType);

@@ -10,7 +10,6 @@
 class HighlightedRow;
 class QAction;
 class QLabel;
-class RecordSet;
 class frmLogDetail;
 class frmLogSearch;
 class frmMain;
@@ -87,7 +86,8 @@ private:
 
     // The list.
     qint64 rowsPerPage() const;
-    void fillRows(const RecordSet& rows);
+    // Reads rows `offset` to `offset + rows - 1` of the query into the list.
+    void fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
     void writeTexts(qint64 total);
     void updatePagingCommands();
     void comSelect_Click(int index) override;

@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "Clock.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
 #include "ListColumns.h"
@@ -48,7 +49,7 @@ void frmLog::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             setEnabled(false);
-            fillRows(LogListQuery::readPage(*dbConn, query, total, page.offset, page.rows));
+            fillRows(query, total, page.offset, page.rows);
             setEnabled(true);
             currPage = page.page;
         }
@@ -62,21 +63,22 @@ void frmLog::showList(qint64& thePage) {
     }
 }
 
-void frmLog::fillRows(const RecordSet& rows) {
+void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
     // Column 0 shows the entry's number even in a list without columns.
     const int columns = lstView->columnCountOfHeaders();
     std::vector<LogListQuery::ListCell> cells;
     for (int column = 0; column < std::max(columns, 1); ++column)
-        cells.push_back(LogListQuery::listCell(rows, column < columns ? lstView->columnAt(column).key
-                                                                      : QStringLiteral("ID")));
-    RowListModel::Rows list(columns, size_t(rows.rowCount()));
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        const qint64 type = rows.integer(row, QStringLiteral("theType"));
-        list.addRow(rows.integer(row, QStringLiteral("ID")),
+        cells.push_back(
+            LogListQuery::listCell(column < columns ? lstView->columnAt(column).key : QStringLiteral("ID")));
+    RowListModel::Rows list(columns, size_t(rows));
+    QByteArray scratch;
+    LogListQuery::forEachPageRow(*dbConn, query, total, offset, rows, cells, [&](const RowView& row) {
+        const qint64 type = row.integer(1);
+        list.addRow(row.integer(0),
                     type == WarningEntry || type == ErrorEntry ? quint8(type) : quint8(MessageEntry));
-        for (const LogListQuery::ListCell& cell : cells)
-            list.addCell(LogListQuery::cellText(rows, row, cell));
-    }
+        for (size_t cell = 0; cell < cells.size(); ++cell)
+            list.addCell(LogListQuery::cellUtf8(row, int(cell) + 2, cells[cell], scratch));
+    });
     lstView->rows()->setRows(std::move(list));
 }
 

@@ -160,6 +160,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     // The bar moves in steps, at most ten a second: each step paints it.
     QElapsedTimer sinceStep;
     sinceStep.start();
+    bool stepped = false;
     RowListModel::Rows rows(columns, count);
     SupplierListQuery::forEachSupplier(m_session.db(), ids, count, selected, [&](const RowView& row) {
         rows.addRow(row.integer(0),
@@ -184,11 +185,15 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
         if (rows.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
             ProgressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
             sinceStep.restart();
+            stepped = true;
         }
     });
-    // Events are let through only once the reading is over: a handler must not
-    // write to the file while a statement of the list is still open on it.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A long load lets events through once the reading is over (a handler must
+    // not write to the file while a statement of the list is still open on it),
+    // so that the window shows it is alive. A quick one does not: that would
+    // paint the whole window once more, disabled, before the rows are in.
+    if (stepped)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lstView->rows()->setRows(std::move(rows));
     ProgressBar->setVisible(false);
 }

@@ -26,6 +26,14 @@ void RowListModel::Rows::addRow(qint64 id, quint8 kind, const QString& key) {
     addCell(key);
 }
 
+void RowListModel::Rows::addRow(qint64 id, quint8 kind, std::string_view utf8Key) {
+    Q_ASSERT(m_keyed);
+    Q_ASSERT(m_cellEnds.size() == m_ids.size() * cellsPerRow());
+    m_ids.push_back(id);
+    m_kinds.push_back(kind);
+    addCell(utf8Key);
+}
+
 void RowListModel::Rows::addCell(std::string_view utf8) {
     m_text.append(utf8.data(), qsizetype(utf8.size()));
     m_cellEnds.push_back(quint32(m_text.size()));

@@ -29,6 +29,7 @@ public:
         void addRow(qint64 id, quint8 kind = 0);
         // Starts a row of keyed rows.
         void addRow(qint64 id, quint8 kind, const QString& key);
+        void addRow(qint64 id, quint8 kind, std::string_view utf8Key);
         void addCell(std::string_view utf8);
         void addCell(const QString& text);
 

@@ -1,9 +1,11 @@
 #include "HistoryListQuery.h"
 
+#include "AppError.h"
 #include "AppState.h"
 #include "Database.h"
 #include "ListCellText.h"
 #include "PageCacheWarmer.h"
+#include "TableColumns.h"
 
 #include <algorithm>
 
@@ -49,32 +51,49 @@ qint64 countRows(Database& db, const ProjectListFilter& filter) {
         .integer(0, QStringLiteral("n"));
 }
 
-RecordSet readPage(Database& db, const ProjectListFilter& filter, qint64 total, qint64 offset, qint64 rows) {
+void forEachPageRow(Database& db, const ProjectListFilter& filter, qint64 total, qint64 offset, qint64 rows,
+                    const std::vector<ListCell>& cells,
+                    const std::function<void(const RowView& row)>& visit) {
     if (rows <= 0)
-        return {};
+        return;
+    // Only the file's own column names become SQL text.
+    QStringList columns{QStringLiteral("prjNo"), QStringLiteral("Confirm")};
+    for (const ListCell& cell : cells) {
+        const QString column = tableColumn(db, QStringLiteral("Project"), cell.column);
+        if (column.isEmpty())
+            throw AppError(QStringLiteral("查询结果中没有列 %1").arg(cell.column),
+                           QStringLiteral("RecordSet"), -1);
+        columns << column;
+    }
     const ProjectQuery query = filter.query();
     // Pages past the middle are read from the oldest end, so that no read skips
-    // more than half the rows; they are turned round afterwards.
+    // more than half the rows, and turned round by the statement itself.
     const bool fromOldest = offset > total / 2;
     QVariantList params = query.values();
     params << rows << (fromOldest ? std::max<qint64>(0, total - offset - rows) : offset);
-    const QString order =
-        fromOldest ? QStringLiteral(" ORDER BY rndTime ASC, rowid ASC") : ProjectQuery::newestFirst();
-    const RecordSet page = db.query(QStringLiteral("SELECT * FROM Project WHERE ") + query.condition() +
-                                        order + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                    params);
-    if (!fromOldest)
-        return page;
-    std::vector<QVariantList> reversed;
-    reversed.reserve(size_t(page.rowCount()));
-    for (qint64 row = page.rowCount() - 1; row >= 0; --row) {
-        QVariantList values;
-        values.reserve(page.columns().size());
-        for (int column = 0; column < page.columns().size(); ++column)
-            values << page.value(row, column);
-        reversed.push_back(std::move(values));
+    const auto each = [&visit](const RowView& row) {
+        visit(row);
+        return true;
+    };
+    if (!fromOldest) {
+        db.forEachRowView(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM Project WHERE ") + query.condition() +
+                              ProjectQuery::newestFirst() + QStringLiteral(" LIMIT ? OFFSET ?"),
+                          params, each);
+        return;
     }
-    return RecordSet(page.columns(), std::move(reversed));
+    QStringList inner{QStringLiteral("rowid AS pageRow"), QStringLiteral("rndTime AS pageTime")};
+    QStringList outer;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        inner << columns[i] + QStringLiteral(" AS c%1").arg(i);
+        outer << QStringLiteral("c%1").arg(i);
+    }
+    db.forEachRowView(QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM (SELECT ") + inner.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM Project WHERE ") + query.condition() +
+                          QStringLiteral(" ORDER BY rndTime ASC, rowid ASC LIMIT ? OFFSET ?) "
+                                         "ORDER BY pageTime DESC, pageRow DESC"),
+                      params, each);
 }
 
 void prepareFirstSearch(QObject* window) {
@@ -86,31 +105,26 @@ void prepareFirstSearch(QObject* window) {
         kMostProjects);
 }
 
-ListCell listCell(const RecordSet& rows, const QString& key) {
-    const auto cell = [&rows](ListCell::Format format, const QString& name) {
-        return ListCell{format, rows.columnIndex(name), name};
-    };
+ListCell listCell(const QString& key) {
     if (key.compare(QStringLiteral("Confirm"), Qt::CaseInsensitive) == 0)
-        return cell(ListCell::ArchiveMark, QStringLiteral("Confirm"));
+        return {ListCell::ArchiveMark, QStringLiteral("Confirm")};
     if (key.compare(QStringLiteral("P_Select_Date"), Qt::CaseInsensitive) == 0)
-        return cell(ListCell::Text, QStringLiteral("rndTime"));
+        return {ListCell::Text, QStringLiteral("rndTime")};
     if (key.compare(QStringLiteral("prjNo"), Qt::CaseInsensitive) == 0)
-        return cell(ListCell::Trimmed, QStringLiteral("prjNo"));
-    return cell(ListCell::Value, key);
+        return {ListCell::Trimmed, QStringLiteral("prjNo")};
+    return {ListCell::Value, key};
 }
 
-QString cellText(const RecordSet& rows, qint64 row, const ListCell& cell) {
-    // A column the rows lack fails here, with the error of reading it by name.
-    const QVariant value = cell.column < 0 ? rows.value(row, cell.name) : rows.value(row, cell.column);
-    switch (cell.format) {
+std::string_view cellUtf8(const RowView& row, int column, ListCell::Format format, QByteArray& scratch) {
+    switch (format) {
     case ListCell::ArchiveMark:
-        return value.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral(" ");
+        return row.integer(column) != 0 ? std::string_view("是") : std::string_view(" ");
     case ListCell::Text:
-        return value.isNull() ? QString() : value.toString();
+        return storedTextUtf8(row, column, scratch);
     case ListCell::Trimmed:
-        return value.isNull() ? QString() : value.toString().trimmed();
+        return trimmedUtf8(storedTextUtf8(row, column, scratch), scratch);
     default:
-        return listCellText(value);
+        return listCellUtf8(row, column, scratch);
     }
 }
 

@@ -13,7 +13,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class RecordSet;
 class frmMain;
 
 // The project history: the saved projects one page at a time under a filter,
@@ -99,7 +98,8 @@ private:
 
     // The list.
     qint64 rowsPerPage() const;
-    void fillRows(const RecordSet& rows);
+    // Reads rows `offset` to `offset + rows - 1` of the filter into the list.
+    void fillRows(const ProjectListFilter& filter, qint64 total, qint64 offset, qint64 rows);
     void writeStatus(qint64 total, bool empty);
     void updatePagingCommands();
     void keepCurrentRow(qint64 wanted);

@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
 #include "HistoryIcons.h"
@@ -61,7 +62,7 @@ void frmHistory::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             currPage = page.page;
-            fillRows(HistoryListQuery::readPage(*dbConn, filter, total, page.offset, page.rows));
+            fillRows(filter, total, page.offset, page.rows);
         }
         writeStatus(total, lstView->rows()->rowCount() == 0);
         updatePagingCommands();
@@ -74,31 +75,39 @@ void frmHistory::showList(qint64& thePage) {
     }
 }
 
-void frmHistory::fillRows(const RecordSet& rows) {
-    ProgressBar->setRange(0, int(std::min<qint64>(rows.rowCount() + 1, INT_MAX)));
+void frmHistory::fillRows(const ProjectListFilter& filter, qint64 total, qint64 offset, qint64 rows) {
+    ProgressBar->setRange(0, int(std::min<qint64>(rows + 1, INT_MAX)));
     ProgressBar->setValue(0);
-    ProgressBar->setVisible(rows.rowCount() > 200);
+    ProgressBar->setVisible(rows > 200);
     // Column 0 shows the project number even in a list without columns.
     const int columns = lstView->columnCountOfHeaders();
     std::vector<HistoryListQuery::ListCell> cells;
     for (int column = 0; column < std::max(columns, 1); ++column)
-        cells.push_back(HistoryListQuery::listCell(rows, column < columns ? lstView->columnAt(column).key
-                                                                          : QStringLiteral("prjNo")));
-    RowListModel::Rows list(columns, size_t(rows.rowCount()), true);
+        cells.push_back(HistoryListQuery::listCell(column < columns ? lstView->columnAt(column).key
+                                                                    : QStringLiteral("prjNo")));
+    RowListModel::Rows list(columns, size_t(rows), true);
+    QByteArray scratch;
+    // The bar moves in steps, at most ten a second: each step paints it.
     QElapsedTimer sinceStep;
     sinceStep.start();
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        const bool archived = rows.integer(row, QStringLiteral("Confirm")) != 0;
-        list.addRow(0, archived ? ArchivedProject : OpenProject, rows.text(row, QStringLiteral("prjNo")));
-        for (const HistoryListQuery::ListCell& cell : cells)
-            list.addCell(HistoryListQuery::cellText(rows, row, cell));
-        // Keeps the window painting while a long page is prepared, at most ten steps a second.
-        if (row % 256 == 255 && sinceStep.elapsed() >= 100) {
-            ProgressBar->setValue(int(row + 1));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    bool stepped = false;
+    HistoryListQuery::forEachPageRow(*dbConn, filter, total, offset, rows, cells, [&](const RowView& row) {
+        const auto [number, length] = row.utf8View(0);
+        list.addRow(0, row.integer(1) != 0 ? ArchivedProject : OpenProject,
+                    std::string_view(number, size_t(length)));
+        for (size_t cell = 0; cell < cells.size(); ++cell)
+            list.addCell(HistoryListQuery::cellUtf8(row, int(cell) + 2, cells[cell].format, scratch));
+        if (list.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
+            ProgressBar->setValue(int(std::min<qint64>(qint64(list.count()), INT_MAX)));
             sinceStep.restart();
+            stepped = true;
         }
-    }
+    });
+    // A long load lets events through once the reading is over (a handler must
+    // not write to the file while a statement of the list is still open on it),
+    // so that the window shows it is alive; a quick one goes straight on.
+    if (stepped)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lstView->rows()->setRows(std::move(list));
     ProgressBar->setVisible(false);
 }

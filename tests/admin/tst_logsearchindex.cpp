@@ -341,9 +341,8 @@ private slots:
             QCOMPARE(total, qint64(fromDatabase(query).size()));
             for (const qint64 offset : {qint64(0), qint64(2), total - 1}) {
                 QList<qint64> shown;
-                const RecordSet rows = LogListQuery::readPage(*dbConn, query, total, offset, 4);
-                for (qint64 row = 0; row < rows.rowCount(); ++row)
-                    shown << rows.integer(row, QStringLiteral("ID"));
+                LogListQuery::forEachPageRow(*dbConn, query, total, offset, 4, {},
+                                             [&shown](const RowView& row) { shown << row.integer(0); });
                 QList<qint64> expected;
                 const OwnedQuery sql = LogListQuery::sqlCondition(query);
                 const RecordSet queried =

@@ -97,10 +97,9 @@ struct LogFixture {
 
 QList<qint64> queryIds(const LogQuery& query) {
     const qint64 total = LogListQuery::countRows(*dbConn, query);
-    const RecordSet rows = LogListQuery::readPage(*dbConn, query, total, 0, total);
     QList<qint64> ids;
-    for (qint64 row = 0; row < rows.rowCount(); ++row)
-        ids << rows.integer(row, QStringLiteral("ID"));
+    LogListQuery::forEachPageRow(*dbConn, query, total, 0, total, {},
+                                 [&ids](const RowView& row) { ids << row.integer(0); });
     return ids;
 }
 
@@ -225,6 +224,32 @@ private slots:
             QCOMPARE(window->currPage, shown);
         }
         InputDialogs::setHandler({});
+    }
+
+    // Each entry's cells as the list shows them: the event without blanks, old
+    // login entries ("1") as the login they stand for, the type's picture.
+    void cells() {
+        LogFixture f;
+        const qint64 login = LogFixture::add("admin", 1, " 1 ", "2024-06-09 08:00:00");
+        LogFixture::add("admin", 2, QStringLiteral("\u3000磁盘已满 "), "2024-06-09 08:01:00");
+        LogFixture::add("张伟", 3, QStringLiteral("抽签"), "2024-06-09 08:02:00");
+        frmLog* window = f.open();
+        const RowListView* list = lstView(window);
+        const auto column = [list](const char* key) {
+            QStringList texts;
+            for (int row = 1; row <= 3; ++row)
+                texts << ListSteps::cellText(list, row, list->columnOfKey(QString::fromLatin1(key)));
+            return texts;
+        };
+        QCOMPARE(column("Event"), (QStringList{"抽签", "磁盘已满", "登录系统"}));
+        QCOMPARE(column("userName"), (QStringList{"张伟", "admin", "admin"}));
+        QCOMPARE(column("theTime"),
+                 (QStringList{"2024-06-09 08:02:00", "2024-06-09 08:01:00", "2024-06-09 08:00:00"}));
+        QCOMPARE(column("ID").last(), QString::number(login));
+        QList<int> kinds;
+        for (int row = 1; row <= 3; ++row)
+            kinds << ListSteps::rowData(list, row, RowListModel::KindRole).toInt();
+        QCOMPARE(kinds, (QList<int>{3, 2, 1}));
     }
 
     void emptyListAndStoredSettings() {

@@ -81,6 +81,10 @@ private slots:
                                                     "P17", "P16", "P15", "P14", "P13", "P12", "P11"}
                                      << "共40个"
                                      << "第2页 | 共3页" << QList<bool>{true, true, true, true};
+        QTest::newRow("last page, read from the oldest end")
+            << 40 << qint64(3) << qint64(3)
+            << QStringList{"P10", "P9", "P8", "P7", "P6", "P5", "P4", "P3", "P2", "P1"} << "共40个"
+            << "第3页 | 共3页" << QList<bool>{true, true, false, false};
     }
     void pages() {
         QFETCH(int, projects);

@@ -1,3 +1,4 @@
+#include "Database.h"
 #include "HistoryListQuery.h"
 #include "ProjectListFilter.h"
 #include "ProjectRows.h"
@@ -16,11 +17,10 @@ class tst_ProjectListFilter : public QObject {
 
     // The project numbers of every row the filter finds, sorted.
     static QStringList numbers(const ProjectListFilter& filter) {
-        const RecordSet rows =
-            HistoryListQuery::readPage(*dbConn, filter, HistoryListQuery::countRows(*dbConn, filter), 0, 100);
         QStringList found;
-        for (qint64 row = 0; row < rows.rowCount(); ++row)
-            found << rows.text(row, QStringLiteral("prjNo"));
+        HistoryListQuery::forEachPageRow(
+            *dbConn, filter, HistoryListQuery::countRows(*dbConn, filter), 0, 100, {},
+            [&found](const RowView& row) { found << QString::fromUtf8(row.utf8(0)); });
         found.sort();
         return found;
     }
