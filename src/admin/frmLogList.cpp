@@ -21,26 +21,26 @@
 #include <QLineEdit>
 
 qint64 frmLog::rowsPerPage() const {
-    return userSettings.perPageLog > 0 ? userSettings.perPageLog : 30;
+    return m_session.settings().perPageLog > 0 ? m_session.settings().perPageLog : 30;
 }
 
 void frmLog::showList(qint64& thePage) {
     try {
         lstView->rows()->clearRows();
         lstView->arrangeColumnsByTag();
-        if (currUserLevel < SuperAdministrator) {
+        if (m_session.userLevel() < SuperAdministrator) {
             picSearch->setField(QStringLiteral("userName"));
-            picSearch->setWord(currUserName);
+            picSearch->setWord(m_session.userName());
         }
         const int mode = picSearch->mode();
         LogQuery query = mode == LogListQuery::AdvancedSearch
                              ? SQL
                              : LogListQuery::listQuery(mode, picSearch->field(), picSearch->word(),
-                                                       currUserName, currentDateTime().date());
+                                                       m_session.userName(), currentDateTime().date());
         // Below level 3 a user sees only the own entries, whatever the list shows.
-        query.ownerName = currUserLevel < SuperAdministrator ? currUserName : QString();
+        query.ownerName = m_session.userLevel() < SuperAdministrator ? m_session.userName() : QString();
         SQL = query;
-        const qint64 total = LogListQuery::countRows(*dbConn, query);
+        const qint64 total = LogListQuery::countRows(m_session.db(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -48,7 +48,7 @@ void frmLog::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             setEnabled(false);
-            fillRows(LogListQuery::readPage(*dbConn, query, total, page.offset, page.rows));
+            fillRows(LogListQuery::readPage(m_session.db(), query, total, page.offset, page.rows));
             setEnabled(true);
             currPage = page.page;
         }
@@ -130,7 +130,7 @@ void frmLog::comSelect_Click(int index) {
 }
 
 void frmLog::comPerPage_Click(qint64 rows) {
-    userSettings.perPageLog = qint32(rows);
+    m_session.settings().perPageLog = qint32(rows);
     if (!m_suppressReload)
         showListAt(1);
 }
@@ -150,7 +150,7 @@ void frmLog::cmdSearch_Click() {
 
 void frmLog::applyShowSearch(bool shown) {
     picSearch->setVisible(shown);
-    userSettings.showLogSearch = shown;
+    m_session.settings().showLogSearch = shown;
     command(QStringLiteral("Search"))->setChecked(shown);
 }
 

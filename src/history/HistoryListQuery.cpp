@@ -1,9 +1,9 @@
 #include "HistoryListQuery.h"
 
-#include "AppState.h"
 #include "Database.h"
 #include "ListCellText.h"
 #include "PageCacheWarmer.h"
+#include "Session.h"
 
 #include <algorithm>
 
@@ -77,11 +77,11 @@ RecordSet readPage(Database& db, const ProjectListFilter& filter, qint64 total, 
     return RecordSet(page.columns(), std::move(reversed));
 }
 
-void prepareFirstSearch(QObject* window) {
+void prepareFirstSearch(QObject* window, const Session& session) {
     // Beyond this many projects the table outgrows the cache, and reading it ahead would only churn it.
     constexpr qint64 kMostProjects = 200000;
     PageCacheWarmer::start(
-        window, [] { return dbConn.get(); },
+        window, [session] { return session.connected() ? &session.db() : nullptr; },
         QStringLiteral("SELECT rowid, * FROM Project WHERE rowid > ? ORDER BY rowid LIMIT ?"), 1000,
         kMostProjects);
 }

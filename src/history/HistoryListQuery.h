@@ -8,6 +8,7 @@
 
 class Database;
 class QObject;
+class Session;
 
 // How the history list narrows the projects and reads one page of them.
 namespace HistoryListQuery {
@@ -31,9 +32,9 @@ qint64 countRows(Database& db, const ProjectListFilter& filter);
 // Rows `offset` to `offset + rows - 1` of the filter in the list's order (newest first).
 RecordSet readPage(Database& db, const ProjectListFilter& filter, qint64 total, qint64 offset, qint64 rows);
 
-// Reads the projects into the connection's page cache while `window` is idle, so
+// Reads the projects into the session's page cache while `window` is idle, so
 // that its first quick search, which reads every project, finds them decrypted.
-void prepareFirstSearch(QObject* window);
+void prepareFirstSearch(QObject* window, const Session& session);
 
 // A column of the list as a page fills it: which value of the page's rows it
 // shows and how, found once per page from the column's key.

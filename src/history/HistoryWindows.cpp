@@ -9,7 +9,12 @@
 #include "frmMain.h"
 
 void registerHistoryWindows() {
-    frmMain::registerWindow(frmMain::Window::History, [](frmMain* main) { frmHistory::openOver(main); });
+    frmMain::registerWindow(frmMain::Window::History, [](frmMain* main) {
+        frmHistory* history = frmHistory::openOver(main, main->session(), main->listStyleSheet());
+        // The main list shows the suppliers' counters and projects: it follows a change there.
+        if (history)
+            QObject::connect(history, &frmHistory::projectsChanged, main, &frmMain::refreshShownRows);
+    });
     registerConfirmationCommands();
     registerProjectEditCommands();
     registerReportCommands();

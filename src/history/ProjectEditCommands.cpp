@@ -2,7 +2,6 @@
 #include "ProjectEditCommands.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "ListView.h"
@@ -34,7 +33,8 @@ void m_Modify_Click(frmHistory* history) {
     bool saved = false;
     try {
         // The stored row decides, not the list's cells, which may be out of date.
-        const RecordSet project = ProjectPrefill::readProject(*dbConn, history->currentProjectNumber());
+        const RecordSet project =
+            ProjectPrefill::readProject(history->session().db(), history->currentProjectNumber());
         if (ProjectPrefill::isArchived(project)) {
             refuseArchived();
             return;
@@ -60,7 +60,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
         return;
     QString prjNo;
     try {
-        const RecordSet project = ProjectPrefill::readProject(*dbConn, history->currentProjectNumber());
+        const RecordSet project =
+            ProjectPrefill::readProject(history->session().db(), history->currentProjectNumber());
         if (project.isEmpty()) {
             refuseGone();
             return;

@@ -30,7 +30,7 @@ const int kPageHelpTopic = 1002;
 } // namespace
 
 qint64 frmHistory::rowsPerPage() const {
-    return userSettings.perPageHistory > 0 ? userSettings.perPageHistory : 30;
+    return m_session.settings().perPageHistory > 0 ? m_session.settings().perPageHistory : 30;
 }
 
 void frmHistory::showList(qint64& thePage) {
@@ -44,7 +44,7 @@ void frmHistory::showList(qint64& thePage) {
         filter.field = picSearch->field();
         filter.word = picSearch->word();
         // A junior operator sees only the own projects, whatever the list shows.
-        filter.ownerName = currUserLevel == JuniorOperator ? currUserName : QString();
+        filter.ownerName = m_session.userLevel() == JuniorOperator ? m_session.userName() : QString();
         m_statusPanels[0]->setText(HistoryListQuery::modeText(mode));
         runningSql = filter.query().selectText();
 
@@ -52,7 +52,7 @@ void frmHistory::showList(qint64& thePage) {
         const qint64 wanted = currItem;
         lstView->rows()->clearRows();
         SQL = filter;
-        const qint64 total = HistoryListQuery::countRows(*dbConn, filter);
+        const qint64 total = HistoryListQuery::countRows(m_session.db(), filter);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -61,7 +61,7 @@ void frmHistory::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             currPage = page.page;
-            fillRows(HistoryListQuery::readPage(*dbConn, filter, total, page.offset, page.rows));
+            fillRows(HistoryListQuery::readPage(m_session.db(), filter, total, page.offset, page.rows));
         }
         writeStatus(total, lstView->rows()->rowCount() == 0);
         updatePagingCommands();
@@ -173,7 +173,7 @@ void frmHistory::comSelect_Click(int index) {
 void frmHistory::comPerPage_Click(qint64 rows) {
     if (m_isLoading)
         return;
-    userSettings.perPageHistory = qint32(rows);
+    m_session.settings().perPageHistory = qint32(rows);
     showListAt(1);
 }
 
@@ -189,7 +189,7 @@ void frmHistory::m_ShowSearch_Click() {
 
 void frmHistory::applyShowSearch(bool shown) {
     picSearch->setVisible(shown);
-    userSettings.showHistorySearch = shown;
+    m_session.settings().showHistorySearch = shown;
     command(QStringLiteral("m_ShowSearch"))->setChecked(shown);
     command(QStringLiteral("tb:Search"))->setChecked(shown);
 }

@@ -811,7 +811,7 @@ private slots:
         QVERIFY(!dbConn->inTransaction());
 
         // The wizard shows the data file's error and ends at the failure page.
-        frmInData wizard;
+        frmInData wizard(Session::program());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
         cmdInPath(&wizard)->click();
@@ -830,7 +830,7 @@ private slots:
 
     void wizardStartsAtStepOne() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard;
+        frmInData wizard(Session::program());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
         QCOMPARE(wizard.currStep, 1);
         QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblStep"))->text(),
@@ -856,7 +856,7 @@ private slots:
 
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard;
+        frmInData wizard(Session::program());
         txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
         cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
@@ -876,7 +876,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
-        frmInData wizard;
+        frmInData wizard(Session::program());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
@@ -901,13 +901,13 @@ private slots:
     void closingAsksFromStepTwoOn() {
         MainWindowFixture f(SuperAdministrator, false);
         {
-            frmInData wizard;
+            frmInData wizard(Session::program());
             wizard.show();
             cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
-        frmInData wizard;
+        frmInData wizard(Session::program());
         wizard.show();
         cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
@@ -925,7 +925,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
-        frmInData wizard;
+        frmInData wizard(Session::program());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
@@ -969,7 +969,7 @@ private slots:
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品"),
                                                           QStringLiteral("供应商名称=又一家|大类=电子产品")});
         QVERIFY(!f.listedNames().contains(QStringLiteral("新来的")));
-        frmInData wizard(f.window);
+        frmInData wizard(f.window->session(), f.window);
         connect(&wizard, &frmInData::suppliersImported, f.window, &frmMain::showAddedSuppliers);
         wizard.show();
         cmdNext(&wizard)->click();
@@ -1011,7 +1011,7 @@ private slots:
                 }
             }
         });
-        frmInData::openOver(f.window);
+        frmInData::openOver(f.window, f.window->session());
         QCoreApplication::processEvents();
         QVERIFY(!opened);
     }
@@ -1020,7 +1020,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("我的模版.xlsx"));
-        frmInData wizard;
+        frmInData wizard(Session::program());
         QStringList answers = {target};
         int asked = 0;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
