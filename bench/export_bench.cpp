@@ -11,10 +11,10 @@
 #include "BenchRegister.h"
 #include "Database.h"
 #include "ListExport.h"
-#include "LogExport.h"
 #include "LogListQuery.h"
 #include "ProcessMemory.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierListFilter.h"
 #include "SupplierSearchIndex.h"
 
 #include <QCoreApplication>
@@ -181,14 +181,15 @@ int main(int argc, char** argv) {
                 static_cast<long long>(registerSize), SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
                 SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
     const QString supplierRows = QStringLiteral("SELECT * FROM Supplier WHERE ID <= ? ORDER BY ID ASC");
-    measureExport(
-        "suppliers", QStringLiteral("Supplier"),
-        ExportSource::ofStoreQuery(QStringLiteral("Supplier"),
-                                   QStringLiteral("SELECT rowid FROM Supplier WHERE ID <= ? ORDER BY ID ASC"),
-                                   {suppliers}),
-        49);
+    measureExport("suppliers", QStringLiteral("Supplier"),
+                  ExportSource::ofSuppliers({SupplierListFilter::Scope::ofAdvancedSearch(
+                                                 SqlQuery(QStringLiteral("ID <= ?"), {suppliers})),
+                                             SupplierListFilter::AdvancedSearch,
+                                             {},
+                                             {}}),
+                  49);
     measureFloor("suppliers, raw floor", supplierRows, {suppliers}, 49);
-    measureExport("log", QStringLiteral("Log"), logExportSource(LogQuery{}), 6);
+    measureExport("log", QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), 6);
     const auto [logRows, logValues] = LogListQuery::oldestFirst(LogQuery{});
     measureFloor("log, raw floor", logRows, logValues, 6);
     return 0;

@@ -141,7 +141,7 @@ int main(int argc, char* argv[]) {
     frmMain main;
     main.loadWindow(nullptr);
     userSettings.perPageHistory = 1000;
-    frmHistory::openOver(&main);
+    frmHistory::openOver(&main, main.session(), main.listStyleSheet());
     frmHistory* window = frmHistory::instance();
     const std::vector<HistoryListQuery::ListCell> cells = shownCells(window);
     // The window idle for a moment, as while the user types the first word.

@@ -221,7 +221,7 @@ void measure(qint64 entries) {
     const double beforeWindow = residentMegabytes();
     QElapsedTimer open;
     open.start();
-    frmLog::openOver(&main);
+    frmLog::openOver(&main, main.session(), {main.listStyleSheet(), main.softCaption});
     frmLog* window = frmLog::instance();
     // The window's first paint (fonts, icons) is not part of any case.
     QApplication::processEvents();

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         HistoryReport(*dbConn, QStringLiteral("ZB2026-099"), options).produce({});
         workbook.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        frmHistoryReport dialog(QStringLiteral("ZB2026-099"), nullptr);
+        frmHistoryReport dialog(Session::program(), QStringLiteral("ZB2026-099"), nullptr);
         control<QCheckBox>(dialog, "chkNotConfirmed")->setChecked(true);
         control<QCheckBox>(dialog, "chkMemo")->setChecked(true);
         control<QCheckBox>(dialog, "chkIncludeCondition")->setChecked(true);

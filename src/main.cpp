@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
     Help::installF1Handler();
     frmLogin::setMainWindowOpener([](frmLogin* login) {
         auto* window = new frmMain;
+        showMainWindowInAbout(window);
         if (!window->loadWindow(login)) {
             delete window;
             return false;

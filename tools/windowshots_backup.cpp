@@ -11,7 +11,7 @@
 #include <QString>
 
 void shootBackupWindow(const QString& outputFolder) {
-    frmBackupData window;
+    frmBackupData window(Session::program());
     control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(true);
     control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->setChecked(true);
     window.chkOpen_Click();

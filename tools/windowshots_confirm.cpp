@@ -54,7 +54,10 @@ void shootConfirmWindows(const QString& outputFolder) {
     userSettings.ConfirmWidth = 13500;
     userSettings.ConfirmHeight = 6750;
     registerConfirmationCommands();
-    frmHistory::openOver(frmMain::instance());
+    {
+        frmMain* owner = frmMain::instance();
+        frmHistory::openOver(owner, Session::program(), owner ? owner->listStyleSheet() : QString());
+    }
     frmHistory* history = frmHistory::instance();
     if (!history)
         return;

@@ -10,8 +10,8 @@
 #include <QString>
 
 void shootExportWindow(const QString& outputFolder) {
-    frmOutData dialog;
-    dialog.setAction(QStringLiteral("Supplier"));
+    frmOutData dialog(Session::program());
+    dialog.setAction(frmOutData::List::Supplier);
     dialog.describe(0, QStringLiteral("导出供应商信息到Excel中。"));
     dialog.describe(2, QStringLiteral("导出范围为当前搜索结果，共 1234 个。"));
     dialog.describe(1, QStringLiteral("提示：导出的文件，与“导入数据”的标准EXCEL模版不同，不能作导入使用。"),

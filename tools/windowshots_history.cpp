@@ -30,7 +30,7 @@ void shootHistoryWindows(const QString& outputFolder) {
     userSettings.HistoryLeft = userSettings.HistoryTop = 0;
     userSettings.HistoryWidth = 16500;
     userSettings.HistoryHeight = 8250;
-    frmHistory::openOver(main);
+    frmHistory::openOver(main, Session::program(), main ? main->listStyleSheet() : QString());
     frmHistory* window = frmHistory::instance();
     if (!window)
         return;

@@ -21,7 +21,7 @@ void save(frmInData& wizard, const QString& outputFolder, const QString& name) {
 } // namespace
 
 void shootImportWindow(const QString& outputFolder) {
-    frmInData wizard;
+    frmInData wizard(Session::program());
     wizard.show();
     control<QLineEdit>(&wizard, QStringLiteral("txtOutPath"))
         ->setText(QStringLiteral("/home/office/文档/供应商导入模版.xlsx"));

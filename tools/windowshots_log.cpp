@@ -26,7 +26,12 @@ void shootLogWindows(const QString& outputFolder) {
     userSettings.LogWidth = 14000;
     userSettings.LogHeight = 7000;
     userSettings.showLogSearch = true;
-    frmLog::openOver(frmMain::instance());
+    {
+        frmMain* owner = frmMain::instance();
+        frmLog::openOver(
+            owner, Session::program(),
+            {owner ? owner->listStyleSheet() : QString(), owner ? owner->softCaption : QString()});
+    }
     frmLog* window = frmLog::instance();
     if (!window)
         return;

@@ -16,7 +16,10 @@
 void shootProjectEditWindows(const QString& outputFolder) {
     dbConn->execute(QStringLiteral("UPDATE Project SET P_Field1 = '市第一中学', P_Field2 = '竞争性谈判' "
                                    "WHERE prjNo = 'ZB2024-002'"));
-    frmHistory::openOver(frmMain::instance());
+    {
+        frmMain* owner = frmMain::instance();
+        frmHistory::openOver(owner, Session::program(), owner ? owner->listStyleSheet() : QString());
+    }
     frmHistory* history = frmHistory::instance();
     if (!history)
         return;

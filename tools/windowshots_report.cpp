@@ -5,7 +5,7 @@
 #include <QString>
 
 void shootReportWindow(const QString& outputFolder) {
-    frmHistoryReport window(QStringLiteral("ZB2024-002"), nullptr);
+    frmHistoryReport window(Session::program(), QStringLiteral("ZB2024-002"), nullptr);
     window.show();
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmHistoryReport.png"));

@@ -4,5 +4,7 @@
 #include "frmMain.h"
 
 void registerLogWindows() {
-    frmMain::registerWindow(frmMain::Window::Log, [](frmMain* main) { frmLog::openOver(main); });
+    frmMain::registerWindow(frmMain::Window::Log, [](frmMain* main) {
+        frmLog::openOver(main, main->session(), {main->listStyleSheet(), main->softCaption});
+    });
 }

@@ -12,7 +12,6 @@
 #include "UserSettings.h"
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
-#include "frmMain.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -39,16 +38,18 @@ QIcon toolIcon(const QString& key) {
 
 } // namespace
 
-void frmLog::openOver(frmMain* owner) {
-    ListWindow::openOver<frmLog>(owner);
+void frmLog::openOver(QWidget* owner, const Session& session, const OwnerLook& look) {
+    ListWindow::openOver<frmLog>(owner, session, look);
 }
 
-frmLog::frmLog(frmMain* owner)
+frmLog::frmLog(QWidget* owner, const Session& session, const OwnerLook& look)
     : ListWindow(owner,
-                 {userSettings.LogLeft, userSettings.LogTop, userSettings.LogWidth, userSettings.LogHeight,
-                  userSettings.LogWS},
+                 {session.settings().LogLeft, session.settings().LogTop, session.settings().LogWidth,
+                  session.settings().LogHeight, session.settings().LogWS},
                  QStringLiteral("Log"), LogListQuery::filterTexts(),
-                 {.pageLabel = false, .escapeClears = false, .emptyBoxDropsWord = false}) {
+                 {.pageLabel = false, .escapeClears = false, .emptyBoxDropsWord = false})
+    , m_session(session)
+    , m_look(look) {
     setObjectName(QStringLiteral("frmLog"));
     Help::setTopic(this, 703);
     setWindowIcon(MenuIcons::icon(QStringLiteral("LOG")));

@@ -3,6 +3,7 @@
 #include "ListWindow.h"
 #include "LogQuery.h"
 #include "RowListModel.h"
+#include "Session.h"
 #include "SingleInstance.h"
 
 #include <QHash>
@@ -12,7 +13,6 @@ class QAction;
 class QLabel;
 class frmLogDetail;
 class frmLogSearch;
-class frmMain;
 
 // The operation log viewer: the log one page at a time, newest first, under a
 // filter, a keyword or an advanced query, with the detail window, removal,
@@ -21,11 +21,16 @@ class frmMain;
 class frmLog : public ListWindow, public SingleInstance<frmLog> {
     Q_OBJECT
 public:
-    explicit frmLog(frmMain* owner = nullptr);
+    // What the window takes from its owner: the look of the owner's list (grid
+    // lines, hot tracking) and the program's caption, which the title shows.
+    struct OwnerLook {
+        QString listStyle;
+        QString caption;
+    };
+    frmLog(QWidget* owner, const Session& session, const OwnerLook& look = {});
 
-    // Disables the main window and shows the log window over it; an open one
-    // comes to the front.
-    static void openOver(frmMain* owner);
+    // Disables the owner and shows the log window over it; an open one comes to the front.
+    static void openOver(QWidget* owner, const Session& session, const OwnerLook& look);
 
     // What column 0 of each row answers: the entry's type (a RowKind) and number.
     enum RowRole { LogTypeRole = RowListModel::KindRole, LogIdRole = RowListModel::IdRole };
@@ -69,6 +74,9 @@ protected:
     bool listKey(const QKeyEvent* key) override;
 
 private:
+    Session m_session;
+    OwnerLook m_look;
+
     // The detail window's steps and its closing.
     void stepDetail(int direction);
     void detailClosed();

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kLogExport = QStringLiteral("Log");
+constexpr frmOutData::List kLogExport = frmOutData::List::Log;
 const frmMain::Window kFeedbackWindow = frmMain::Window::FeedBack;
 
 // The toolbar's way of reporting: logged, shown under the error icon without the offer to send.
@@ -56,7 +56,7 @@ void frmLog::commandEnabling() {
     for (const auto& [key, item] : {std::pair{"Remove", "m_Log(1)"}, std::pair{"feedBack", "m_Log(2)"},
                                     std::pair{"outData", "m_Log(6)"}})
         setCommandEnabled(QString::fromLatin1(key), QString::fromLatin1(item), selected > 0);
-    const bool administrator = currUserLevel >= SuperAdministrator;
+    const bool administrator = m_session.userLevel() >= SuperAdministrator;
     if (!administrator)
         setCommandEnabled(QStringLiteral("Remove"), QStringLiteral("m_Log(1)"), false);
     searchTypeItem(QStringLiteral("userName"))->setEnabled(administrator);
@@ -103,7 +103,7 @@ void frmLog::lstView_DblClick() {
     try {
         const qint64 id = lstView->rows()->idAt(int(currItem - 1));
         const int type = lstView->rows()->kindAt(int(currItem - 1));
-        const RecordSet entry = LogListQuery::entry(*dbConn, id);
+        const RecordSet entry = LogListQuery::entry(m_session.db(), id);
         if (entry.isEmpty())
             return;
         if (!m_detail) {
@@ -129,7 +129,7 @@ void frmLog::lstView_DblClick() {
 }
 
 void frmLog::Remove() {
-    if (currUserLevel < SuperAdministrator || lstView->rows()->rowCount() == 0)
+    if (m_session.userLevel() < SuperAdministrator || lstView->rows()->rowCount() == 0)
         return;
     if (MessageBox::show(QStringLiteral(" 删除后无法恢复，确定要删除选中的这些日志吗？"),
                          QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Question,
@@ -142,7 +142,7 @@ void frmLog::Remove() {
     m_returnPage = currPage;
     try {
         setEnabled(false);
-        LogListQuery::removeEntries(*dbConn, ids);
+        LogListQuery::removeEntries(m_session.db(), ids);
     } catch (const AppError& error) {
         // The transaction has rolled back: every entry is still there.
         reportError(error, {QStringLiteral("日志--删除日志"), QString(), this, ReportVariant::Full});
@@ -169,7 +169,7 @@ void frmLog::feedBack() {
     if (!frmMain::hasWindow(kFeedbackWindow))
         return;
     try {
-        const QString content = LogListQuery::feedbackText(*dbConn, ids);
+        const QString content = LogListQuery::feedbackText(m_session.db(), ids);
         FeedbackPage::open(FeedbackPage::address(content, sysInfo), this, WebPageOpener::Showing::Modeless);
     } catch (const AppError& error) {
         reportToolbarError(error, this);
@@ -179,8 +179,9 @@ void frmLog::feedBack() {
 void frmLog::OutData() {
     if (!frmOutData::hasExporter(kLogExport))
         return;
-    frmOutData dialog(this);
+    frmOutData dialog(m_session, this);
     dialog.setAction(kLogExport);
+    dialog.setListSource([this] { return ExportSource::ofLog(SQL); });
     dialog.describe(0, QStringLiteral("导出日志到Excel中。"));
     dialog.describe(1, QStringLiteral("导出范围为当前搜索结果，") + statusText(4) + QStringLiteral("。"));
     Help::setTopic(&dialog, 14);

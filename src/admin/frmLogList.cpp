@@ -22,26 +22,26 @@
 #include <QLineEdit>
 
 qint64 frmLog::rowsPerPage() const {
-    return userSettings.perPageLog > 0 ? userSettings.perPageLog : 30;
+    return m_session.settings().perPageLog > 0 ? m_session.settings().perPageLog : 30;
 }
 
 void frmLog::showList(qint64& thePage) {
     try {
         lstView->rows()->clearRows();
         lstView->arrangeColumnsByTag();
-        if (currUserLevel < SuperAdministrator) {
+        if (m_session.userLevel() < SuperAdministrator) {
             picSearch->setField(QStringLiteral("userName"));
-            picSearch->setWord(currUserName);
+            picSearch->setWord(m_session.userName());
         }
         const int mode = picSearch->mode();
         LogQuery query = mode == LogListQuery::AdvancedSearch
                              ? SQL
                              : LogListQuery::listQuery(mode, picSearch->field(), picSearch->word(),
-                                                       currUserName, currentDateTime().date());
+                                                       m_session.userName(), currentDateTime().date());
         // Below level 3 a user sees only the own entries, whatever the list shows.
-        query.ownerName = currUserLevel < SuperAdministrator ? currUserName : QString();
+        query.ownerName = m_session.userLevel() < SuperAdministrator ? m_session.userName() : QString();
         SQL = query;
-        const qint64 total = LogListQuery::countRows(*dbConn, query);
+        const qint64 total = LogListQuery::countRows(m_session.db(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -72,7 +72,7 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
             LogListQuery::listCell(column < columns ? lstView->columnAt(column).key : QStringLiteral("ID")));
     RowListModel::Rows list(columns, size_t(rows));
     QByteArray scratch;
-    LogListQuery::forEachPageRow(*dbConn, query, total, offset, rows, cells, [&](const RowView& row) {
+    LogListQuery::forEachPageRow(m_session.db(), query, total, offset, rows, cells, [&](const RowView& row) {
         const qint64 type = row.integer(1);
         list.addRow(row.integer(0),
                     type == WarningEntry || type == ErrorEntry ? quint8(type) : quint8(MessageEntry));
@@ -132,7 +132,7 @@ void frmLog::comSelect_Click(int index) {
 }
 
 void frmLog::comPerPage_Click(qint64 rows) {
-    userSettings.perPageLog = qint32(rows);
+    m_session.settings().perPageLog = qint32(rows);
     if (!m_suppressReload)
         showListAt(1);
 }
@@ -147,21 +147,21 @@ void frmLog::cmdSearch_Click() {
     const QString typed = picSearch->word();
     showListAt(1);
     m_typingPending = false;
-    saveRecentValue(*dbConn, QStringLiteral("searchHistoryLog"), typed.trimmed(), 20);
+    saveRecentValue(m_session.db(), QStringLiteral("searchHistoryLog"), typed.trimmed(), 20);
 }
 
 void frmLog::applyShowSearch(bool shown) {
     picSearch->setVisible(shown);
-    userSettings.showLogSearch = shown;
+    m_session.settings().showLogSearch = shown;
     command(QStringLiteral("Search"))->setChecked(shown);
 }
 
 void frmLog::SelCol() {
     try {
-        saveListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
-        if (frmSelCol::SelCol(*dbConn, currUserName, QStringLiteral("Log"), this)) {
+        saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Log"), lstView);
+        if (frmSelCol::SelCol(m_session.db(), m_session.userName(), QStringLiteral("Log"), this)) {
             const qint64 remembered = currItem;
-            loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
+            loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Log"), lstView);
             showListAt(currPage);
             if (remembered >= 1 && remembered <= lstView->rows()->rowCount()) {
                 selectRow(remembered);

@@ -12,7 +12,6 @@
 #include "WindowGeometry.h"
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,32 +23,29 @@ void frmLog::loadWindow() {
     m_suppressReload = true;
     // The log is read into memory meanwhile, for the keyword search.
     LogSearchIndex::shared().prepare();
-    const frmMain* main = frmMain::instance();
-    const QString title = main && !main->softCaption.isEmpty() ? main->softCaption : programTitle;
-    setWindowTitle(QStringLiteral("日志 - ") + title);
+    setWindowTitle(QStringLiteral("日志 - ") + (m_look.caption.isEmpty() ? programTitle : m_look.caption));
     try {
         applyStoredGeometry();
-        // The main window's grid lines and hot tracking, as its list shows them.
-        if (main)
-            lstView->setStyleSheet(main->listStyleSheet());
+        // The owner's grid lines and hot tracking, as its list shows them.
+        lstView->setStyleSheet(m_look.listStyle);
         picSearch->filterBox()->setCurrentIndex(LogListQuery::AllEntries);
-        picSearch->presetRowsPerPage(userSettings.perPageLog, 30);
-        if (userSettings.showLogSearch) {
+        picSearch->presetRowsPerPage(m_session.settings().perPageLog, 30);
+        if (m_session.settings().showLogSearch) {
             command(QStringLiteral("Search"))->setChecked(true);
             applyShowSearch(true);
         }
         picSearch->setMode(LogListQuery::AllEntries);
         picSearch->setWord({});
         picSearch->chooseField(QStringLiteral("userName"));
-        if (currUserLevel < SuperAdministrator) {
+        if (m_session.userLevel() < SuperAdministrator) {
             // The own name stands in the keyword box, locked.
             QLineEdit* word = picSearch->wordBox();
             picSearch->setSearchAllowed(false);
-            word->setText(currUserName);
+            word->setText(m_session.userName());
             word->setReadOnly(true);
             word->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
         }
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Log"), lstView);
         showListAt(1);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::Full});
@@ -62,7 +58,7 @@ void frmLog::closeEvent(QCloseEvent* event) {
         m_detail->close();
     if (m_search)
         m_search->close();
-    storeOnClose(Session::program(), QStringLiteral("日志--保存列信息"));
+    storeOnClose(m_session, QStringLiteral("日志--保存列信息"));
     LogSearchIndex::shared().forget();
     event->accept();
 }

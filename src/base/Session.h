@@ -27,6 +27,8 @@ public:
     static Session program();
 
     Database& db() const { return **m_connection; }
+    // The slot that holds the connection, for the restore, which opens the data file anew.
+    std::unique_ptr<Database>& connectionSlot() const { return *m_connection; }
     // Whether the connection is there and open, for work done while the program ends.
     bool connected() const;
     const QString& userName() const { return *m_userName; }

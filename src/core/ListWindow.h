@@ -51,15 +51,19 @@ protected:
     ListWindow(QWidget* owner, const StoredGeometry& place, const QString& columnsTable,
                const QStringList& filters, ListSearchBar::Options searchBar);
 
-    // Opens the window over `owner`, or brings the open one back.
-    template <class Window, class Owner> static void openOver(Owner* owner) {
+    // Opens the window over `owner`, built with `owner` and `args`, or brings the
+    // open one back. Returns the window it opened; null when it brought one back.
+    template <class Window, class Owner, class... Args>
+    static Window* openOver(Owner* owner, Args&&... args) {
         if (Window* open = Window::instance()) {
             static_cast<ListWindow*>(open)->bringBack();
-            return;
+            return nullptr;
         }
         if (owner)
             owner->setEnabled(false);
-        static_cast<ListWindow*>(new Window(owner))->start();
+        auto* window = new Window(owner, std::forward<Args>(args)...);
+        static_cast<ListWindow*>(window)->start();
+        return window;
     }
 
     virtual void loadWindow() = 0;

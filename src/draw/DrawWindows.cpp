@@ -7,6 +7,8 @@
 #include "frmRand2.h"
 #include "frmResult.h"
 
+#include <QPointer>
+
 void registerDrawWindows() {
     frmMain::registerWindow(frmMain::Window::Rand2, [](frmMain* main) {
         frmRand2 window(main, main->session(), drawHostOf(*main));
@@ -48,4 +50,17 @@ void connectToMainWindow(frmConfirmSupplier& confirmation, frmMain& main) {
     QObject::connect(&confirmation, &frmConfirmSupplier::printSupplierRequested, &main,
                      &frmMain::printSupplierById);
     QObject::connect(&confirmation, &frmConfirmSupplier::saved, &main, &frmMain::refreshShownRows);
+}
+
+DrawWindowLinks drawWindowLinksOf(frmMain& main) {
+    const QPointer<frmMain> window(&main);
+    return {drawHostOf(main),
+            [window](frmRand2& draw) {
+                if (window)
+                    connectToMainWindow(draw, *window);
+            },
+            [window](frmConfirmSupplier& confirmation) {
+                if (window)
+                    connectToMainWindow(confirmation, *window);
+            }};
 }

@@ -2,6 +2,8 @@
 
 #include "DrawHost.h"
 
+#include <functional>
+
 class frmConfirmSupplier;
 class frmMain;
 class frmRand2;
@@ -17,3 +19,13 @@ DrawHost drawHostOf(const frmMain& main);
 // confirmation window (View, Print, and its list read again after a save).
 void connectToMainWindow(frmRand2& draw, frmMain& main);
 void connectToMainWindow(frmConfirmSupplier& confirmation, frmMain& main);
+
+// What a window that opens draw windows on the main window's behalf (the
+// history) is handed by its opener: the host, and how to let the main window
+// answer each draw window it opens. Empty links leave the draw windows unanswered.
+struct DrawWindowLinks {
+    DrawHost host;
+    std::function<void(frmRand2&)> linkDraw;
+    std::function<void(frmConfirmSupplier&)> linkConfirmation;
+};
+DrawWindowLinks drawWindowLinksOf(frmMain& main);

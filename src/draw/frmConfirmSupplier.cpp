@@ -159,7 +159,7 @@ void frmConfirmSupplier::Form_Load() {
 }
 
 void frmConfirmSupplier::buildColumns() {
-    loadListColumns(*dbConn, currUserName, QStringLiteral("Supplier"), lstView);
+    loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     const int name = lstView->columnOfKey(QStringLiteral("Name"));
     if (name >= 0)
         lstView->header()->resizeSection(name, lstView->columnWidthPixels(name) + twipsToPixels(300));

@@ -86,11 +86,11 @@ void frmResult::fillPlaceList() {
 void frmResult::tmrRead_Timer() {
     tmrRead.stop();
     try {
-        fillRememberedList(*dbConn, QStringLiteral("Address"), comAddr);
+        fillRememberedList(m_session.db(), QStringLiteral("Address"), comAddr);
         if (m_mode == DrawMode::New && comAddr->currentText().isEmpty() && comAddr->count() > 0)
             comAddr->setCurrentIndex(0);
         for (int i = 1; i <= 12; ++i)
-            fillRememberedList(*dbConn, QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+            fillRememberedList(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
         reportLoadError(error);
     }

@@ -171,10 +171,10 @@ QString frmResult::changedSuppliersText(const QList<ProjectStore::SupplierIssue>
 }
 
 void frmResult::rememberValues(const QString& place) {
-    saveRecentValue(*dbConn, QStringLiteral("Address"), place, 30);
+    saveRecentValue(m_session.db(), QStringLiteral("Address"), place, 30);
     for (int i = 1; i <= 12; ++i) {
         if (m_fieldIsList[size_t(i)])
-            saveRecentValue(*dbConn, QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]->currentText(), 200);
+            saveRecentValue(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]->currentText(), 200);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "AutomaticBackup.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "BackupEngine.h"
 #include "BackupSettings.h"
 #include "Clock.h"
@@ -28,9 +27,9 @@ void warnMissingFolder(const QString& folder) {
 
 } // namespace
 
-void run() {
+void run(Database& db) {
     try {
-        const std::optional<BackupSettings> settings = BackupSettingsStore::load(*dbConn);
+        const std::optional<BackupSettings> settings = BackupSettingsStore::load(db);
         if (!settings || !settings->opened)
             return;
         const QDateTime now = currentDateTime();
@@ -43,7 +42,7 @@ void run() {
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
         try {
-            BackupEngine::copyDataFile(*dbConn, target, true);
+            BackupEngine::copyDataFile(db, target, true);
         } catch (const AppError& error) {
             reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
             return;
@@ -55,7 +54,7 @@ void run() {
                     QStringLiteral("\r\n\r\n点“取消”按钮，下次自动备份后不再跳出此对话框，只记录到日志中。"),
                 QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Icon::Information,
                 QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
-            BackupSettingsStore::stopSuccessMessage(*dbConn);
+            BackupSettingsStore::stopSuccessMessage(db);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
     }

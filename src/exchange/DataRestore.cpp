@@ -11,6 +11,7 @@
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
+#include "Session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,7 +151,7 @@ QString replaceHeldDataFile(QFile& present, const QString& keep) {
 // Holds the data file from the copy of the present data to the last rename, so that
 // no other copy of the program can change it meanwhile or leave a journal that the
 // restored file would take for its own.
-QString replaceDataFile(const QString& keep) {
+QString replaceDataFile(Database& db, const QString& keep) {
     // Opened before the hold and closed after it: closing the file drops this program's locks on it.
     QFile present(dataFilePath());
     if (!present.open(QIODevice::ReadOnly))
@@ -158,9 +159,9 @@ QString replaceDataFile(const QString& keep) {
                QStringLiteral("），数据没有恢复。");
     try {
         BusyPointer busy;
-        FileHold hold(*dbConn, FileHold::Kind::Exclusive);
+        FileHold hold(db, FileHold::Kind::Exclusive);
         // Another copy of the program restored meanwhile: its file is not this one's to replace.
-        if (dbConn->fileReplaced())
+        if (db.fileReplaced())
             return kInUse;
         return replaceHeldDataFile(present, keep);
     } catch (const AppError& error) {
@@ -173,8 +174,8 @@ QString replaceDataFile(const QString& keep) {
 
 } // namespace
 
-bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
-    if (currUserLevel != SuperAdministrator) {
+bool restoreDataFile(QWidget* parent, const Session& session, const QString& suggestedCopy) {
+    if (session.userLevel() != SuperAdministrator) {
         MessageBox::warning(QStringLiteral("只有超级管理员才能恢复数据！"), QStringLiteral("警告"));
         return false;
     }
@@ -188,7 +189,7 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
         removeStaged();
         return false;
     }
-    if (BackupEngine::savingUnderWay(*dbConn)) {
+    if (BackupEngine::savingUnderWay(session.db())) {
         removeStaged();
         MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
         return false;
@@ -196,10 +197,10 @@ bool restoreDataFile(QWidget* parent, const QString& suggestedCopy) {
 
     // A restore cut off earlier left its unfinished copy of the present data.
     BackupEngine::removeStalePartials(QDir::homePath());
-    const QString failure = replaceDataFile(keep);
+    const QString failure = replaceDataFile(session.db(), keep);
     removeStaged();
-    dbConn->close();
-    if (openDataFile(dbConn, 2) != DataFileResult::Opened)
+    session.db().close();
+    if (openDataFile(session.connectionSlot(), 2) != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
         writeLog(QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class Session;
 
 // Puts a backup copy of the data file (a .KVB file) in the place of the data
 // file. The copy is first taken beside the data file and proved a whole data
@@ -11,5 +12,6 @@ class QWidget;
 // folder; the copy then takes the data file's name in one rename, and the kept
 // data is put back when the result does not open. Only for a super administrator.
 // True when the data file was replaced and reopened; the caller then starts the
-// program over so that everything is read from the restored file.
-bool restoreDataFile(QWidget* parent, const QString& suggestedCopy);
+// program over so that everything is read from the restored file. The session's
+// connection is closed and opened again on the new file.
+bool restoreDataFile(QWidget* parent, const Session& session, const QString& suggestedCopy);

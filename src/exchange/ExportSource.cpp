@@ -1,6 +1,8 @@
 #include "ExportSource.h"
 
 #include "Database.h"
+#include "LogListQuery.h"
+#include "ProjectListFilter.h"
 #include "SupplierListFilter.h"
 
 #include <algorithm>
@@ -33,6 +35,16 @@ ExportSource ExportSource::ofStoreQuery(QString table, QString idsSql, QVariantL
 ExportSource ExportSource::ofSuppliers(const SupplierListFilter& filter) {
     const SqlQuery query = filter.query();
     return ofStoreQuery(QStringLiteral("Supplier"), query.oldestFirstIdsText(), query.params);
+}
+
+ExportSource ExportSource::ofLog(const LogQuery& query) {
+    auto [text, values] = LogListQuery::oldestFirstIds(query);
+    return ofStoreQuery(QStringLiteral("Log"), std::move(text), std::move(values));
+}
+
+ExportSource ExportSource::ofProjects(const ProjectListFilter& filter) {
+    const ProjectQuery query = filter.query();
+    return ofStoreQuery(QStringLiteral("Project"), query.exportIdsText(), query.values());
 }
 
 std::vector<qint64> ExportSource::rowIds(Database& db) const {

@@ -7,11 +7,13 @@
 
 class Database;
 class RowView;
+struct LogQuery;
+struct ProjectListFilter;
 struct SupplierListFilter;
 
 // The rows an export writes, in the workbook's order. The statements come from
-// the store that owns the list: the supplier list hands over its typed filter,
-// which the supplier store turns into bound SQL.
+// the store that owns the list: each list hands over its typed filter, which
+// its store turns into bound SQL.
 //
 // The rows are read in two steps so that the data file's read lock is held only
 // briefly at a time, never for the whole export: first the rows' ids in the
@@ -25,11 +27,14 @@ public:
 
     // No list: nothing to export.
     ExportSource() = default;
-    // `idsSql` is a query of the list's own store that selects the rowids of
-    // `table`'s rows in the export's order, with its bound values.
-    static ExportSource ofStoreQuery(QString table, QString idsSql, QVariantList values);
     // Every supplier the supplier list's filter selects, the oldest first.
     static ExportSource ofSuppliers(const SupplierListFilter& filter);
+    // Every entry of the log viewer's query (a user below level 3 sees only the
+    // own entries), the first entry first.
+    static ExportSource ofLog(const LogQuery& query);
+    // Every project the history window's filter shows on any page (a junior
+    // operator's own projects only), the oldest draw first.
+    static ExportSource ofProjects(const ProjectListFilter& filter);
 
     bool isEmpty() const { return m_idsSql.isEmpty(); }
     // The rows' ids in the export's order.
@@ -46,6 +51,10 @@ public:
     std::function<void(qint64 idsRead)> betweenBatches;
 
 private:
+    // `idsSql` is a query of the list's own store that selects the rowids of
+    // `table`'s rows in the export's order, with its bound values.
+    static ExportSource ofStoreQuery(QString table, QString idsSql, QVariantList values);
+
     QString m_table;
     QString m_idsSql;
     QVariantList m_values;

@@ -5,19 +5,19 @@
 #include "frmOutData.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
-const QString kSupplierExport = QStringLiteral("Supplier");
-
 // The main window's current search, every row of it, oldest supplier first.
-ExportSource supplierSource(const frmMain& main) {
-    return main.outSQL ? ExportSource::ofSuppliers(*main.outSQL) : ExportSource();
+ExportSource supplierSource(const frmMain* main) {
+    return main && main->outSQL ? ExportSource::ofSuppliers(*main->outSQL) : ExportSource();
 }
 
 void openSupplierExport(frmMain* main) {
-    frmOutData dialog(main);
-    dialog.setAction(kSupplierExport);
+    frmOutData dialog(main->session(), main);
+    dialog.setAction(frmOutData::List::Supplier);
+    dialog.setListSource([main = QPointer<frmMain>(main)] { return supplierSource(main); });
     dialog.describe(0, QStringLiteral("导出供应商信息到Excel中。"));
     dialog.describe(2,
                     QStringLiteral("导出范围为当前搜索结果，") + main->statusText(2) + QStringLiteral("。"));
@@ -30,12 +30,6 @@ void openSupplierExport(frmMain* main) {
 } // namespace
 
 void registerExportWindows() {
-    frmOutData::registerExporter(kSupplierExport, [](frmOutData* dialog) {
-        if (frmMain* main = frmMain::instance())
-            dialog->Report(supplierSource(*main));
-        else
-            dialog->Report({});
-        return false;
-    });
+    frmOutData::registerExporter(frmOutData::List::Supplier, &frmOutData::exportListSource);
     frmMain::registerWindow(frmMain::Window::OutData, &openSupplierExport);
 }

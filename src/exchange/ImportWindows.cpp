@@ -5,6 +5,6 @@
 
 void registerImportWindows() {
     frmMain::registerWindow(frmMain::Window::InData, [](frmMain* main) {
-        frmInData::openOver(main, [main] { main->showAddedSuppliers(); });
+        frmInData::openOver(main, main->session(), [main] { main->showAddedSuppliers(); });
     });
 }

@@ -57,9 +57,10 @@ bool isFolder(const QString& path) {
 
 } // namespace
 
-frmBackupData::frmBackupData(QWidget* parent)
+frmBackupData::frmBackupData(const Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmBackupData"));
     setWindowTitle(QStringLiteral("备份数据"));
     Help::setTopic(this, 16);
@@ -177,7 +178,7 @@ QLayout* frmBackupData::buildFolderLine() {
 }
 
 void frmBackupData::loadSettings() {
-    const std::optional<BackupSettings> stored = BackupSettingsStore::load(*dbConn);
+    const std::optional<BackupSettings> stored = BackupSettingsStore::load(m_session.db());
     if (!stored)
         return;
     chkOpen->setChecked(stored->opened);
@@ -194,8 +195,8 @@ void frmBackupData::loadSettings() {
     }
 }
 
-void frmBackupData::showModalOver(QWidget* owner) {
-    frmBackupData window(owner);
+void frmBackupData::showModalOver(QWidget* owner, const Session& session) {
+    frmBackupData window(session, owner);
     window.exec();
 }
 
@@ -229,7 +230,7 @@ QString frmBackupData::startDateText() const {
 }
 
 bool frmBackupData::refuseJunior(const QString& text) {
-    if (currUserLevel >= SeniorOperator)
+    if (m_session.userLevel() >= SeniorOperator)
         return false;
     MessageBox::warning(text, QStringLiteral("警告"));
     return true;
@@ -255,8 +256,8 @@ void frmBackupData::cmdOK_Click() {
     wanted.fromDate = startDateText();
     wanted.times = comTimes->currentText();
     try {
-        const std::optional<BackupSettings> stored = BackupSettingsStore::load(*dbConn);
-        if (stored && BackupSettingsStore::store(*dbConn, wanted) && *stored != wanted)
+        const std::optional<BackupSettings> stored = BackupSettingsStore::load(m_session.db());
+        if (stored && BackupSettingsStore::store(m_session.db(), wanted) && *stored != wanted)
             writeLog(BackupSettingsStore::changeText(wanted), LogMessage);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("备份数据窗体保存数据"), QString(), nullptr,
@@ -294,7 +295,7 @@ void frmBackupData::cmdBack_Click() {
     }
     setEnabled(false);
     try {
-        BackupEngine::copyDataFile(*dbConn, target, false);
+        BackupEngine::copyDataFile(m_session.db(), target, false);
     } catch (const AppError& error) {
         setEnabled(true);
         reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -17,9 +19,10 @@ class QToolButton;
 class frmBackupData : public QDialog {
     Q_OBJECT
 public:
-    explicit frmBackupData(QWidget* parent = nullptr);
+    // The window backs up and sets the backup of the session's data file.
+    explicit frmBackupData(const Session& session, QWidget* parent = nullptr);
 
-    static void showModalOver(QWidget* owner);
+    static void showModalOver(QWidget* owner, const Session& session);
 
     void chkOpen_Click();
     void cmdDown_Click();
@@ -38,6 +41,7 @@ private:
     QString startDateText() const;
     bool refuseJunior(const QString& text);
 
+    Session m_session;
     QDate m_fromDate; // the stored start of the interval; invalid while none is stored
     bool m_placed = false;
 

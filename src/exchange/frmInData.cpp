@@ -65,9 +65,10 @@ QString infoText() {
 
 } // namespace
 
-frmInData::frmInData(QWidget* parent)
+frmInData::frmInData(const Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmInData"));
     setWindowTitle(QStringLiteral("导入数据"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("IN")));
@@ -213,11 +214,11 @@ QWidget* frmInData::makePage3() {
     return page;
 }
 
-void frmInData::openOver(QWidget* owner, const std::function<void()>& imported) {
+void frmInData::openOver(QWidget* owner, const Session& session, const std::function<void()>& imported) {
     // The menu item is disabled below level 2; whatever else calls here is refused too.
     if (!ImportRights::mayImport())
         return;
-    frmInData wizard(owner);
+    frmInData wizard(session, owner);
     if (imported)
         connect(&wizard, &frmInData::suppliersImported, &wizard, imported);
     wizard.move(onScreenOver(&wizard, owner));
@@ -301,7 +302,7 @@ bool frmInData::importSuppliers() {
     QElapsedTimer sincePaint;
     sincePaint.start();
     try {
-        outcome = SupplierImport::importSuppliers(*dbConn, inFile, [&](int percent) {
+        outcome = SupplierImport::importSuppliers(m_session.db(), inFile, [&](int percent) {
             // Often enough to keep the window painting, seldom enough to cost nothing.
             if (sincePaint.elapsed() >= 50 || percent >= 100) {
                 sincePaint.restart();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -19,10 +21,11 @@ class QWidget;
 class frmInData : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInData(QWidget* parent = nullptr);
+    // The wizard imports into the session's data file.
+    explicit frmInData(const Session& session, QWidget* parent = nullptr);
     // Shows the wizard modally over `owner`; below level 2 it does not open.
     // `imported` runs once the wizard has closed after a successful import.
-    static void openOver(QWidget* owner, const std::function<void()>& imported = {});
+    static void openOver(QWidget* owner, const Session& session, const std::function<void()>& imported = {});
 
     static constexpr int helpTopic = 15;
 
@@ -72,6 +75,7 @@ private:
     QPushButton* cmdPrevious;
     QPushButton* cmdNext;
     QPushButton* cmdCancel;
+    Session m_session;
     QStackedWidget* m_pages;
     bool m_busy = false;
     bool m_closed = false;

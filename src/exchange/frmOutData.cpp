@@ -1,7 +1,6 @@
 #include "frmOutData.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "ListExport.h"
@@ -30,16 +29,29 @@ const QColor kProgress(0x0A, 0x24, 0x6A);
 // Long enough to keep the loop fast, short enough for the window to keep painting.
 constexpr qint64 kEventPassMs = 40;
 
-QHash<QString, frmOutData::Exporter>& exporters() {
-    static QHash<QString, frmOutData::Exporter> registered;
+QHash<frmOutData::List, frmOutData::Exporter>& exporters() {
+    static QHash<frmOutData::List, frmOutData::Exporter> registered;
     return registered;
+}
+
+QString listName(frmOutData::List list) {
+    switch (list) {
+    case frmOutData::List::Supplier:
+        return QStringLiteral("Supplier");
+    case frmOutData::List::Project:
+        return QStringLiteral("Project");
+    case frmOutData::List::Log:
+        return QStringLiteral("Log");
+    }
+    return {};
 }
 
 } // namespace
 
-frmOutData::frmOutData(QWidget* parent)
+frmOutData::frmOutData(const Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmOutData"));
     setWindowTitle(QStringLiteral("导出数据"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("OUTDATA")));
@@ -132,12 +144,22 @@ frmOutData* frmOutData::instance() {
     return openDialog;
 }
 
-void frmOutData::registerExporter(const QString& action, Exporter exporter) {
-    exporters().insert(action, std::move(exporter));
+void frmOutData::registerExporter(List list, Exporter exporter) {
+    exporters().insert(list, std::move(exporter));
 }
 
-bool frmOutData::hasExporter(const QString& action) {
-    return exporters().contains(action);
+bool frmOutData::hasExporter(List list) {
+    return exporters().contains(list);
+}
+
+bool frmOutData::exportListSource(frmOutData* dialog) {
+    dialog->Report(dialog->listSource());
+    return false;
+}
+
+void frmOutData::setAction(List list) {
+    m_list = list;
+    Action = listName(list);
 }
 
 void frmOutData::showEvent(QShowEvent* event) {
@@ -150,7 +172,9 @@ void frmOutData::showEvent(QShowEvent* event) {
 }
 
 void frmOutData::cmdOK_Click() {
-    const auto found = exporters().constFind(Action);
+    if (Action.isEmpty())
+        return;
+    const auto found = exporters().constFind(m_list);
     if (found == exporters().constEnd())
         return;
     if ((*found)(this))
@@ -254,7 +278,7 @@ void frmOutData::Report(const ExportSource& source) {
         return m_stopFlag == 0;
     };
     try {
-        const ListExport::Result result = ListExport::run(*dbConn, Action, source, progress);
+        const ListExport::Result result = ListExport::run(m_session.db(), Action, source, progress);
         setInfo(QStringLiteral("后期处理."), kPreparing);
         if (result.stopped)
             lblResult->setText(ListExport::stoppedText(result.written, result.total));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportSource.h"
+#include "Session.h"
 
 #include <QDialog>
 #include <array>
@@ -11,14 +12,18 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-// The export dialog: the list windows tell it what is exported (Action "Supplier",
-// "Project" or "Log") and its description, then show it modally. OK runs
-// the exporter registered for the Action, which hands the rows of the list's
-// current search to Report; the window stays responsive while they are written.
+// The export dialog: the list windows tell it which list is exported, how to
+// read that list's current search and its description, then show it modally.
+// OK runs the exporter registered for the list, which hands the rows to Report;
+// the window stays responsive while they are written.
 class frmOutData : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOutData(QWidget* parent = nullptr);
+    // The lists that can be exported, each into a workbook of its own.
+    enum class List { Supplier, Project, Log };
+
+    // The export reads its rows from the session's data file.
+    explicit frmOutData(const Session& session, QWidget* parent = nullptr);
     ~frmOutData() override;
 
     // The open dialog, or null.
@@ -26,8 +31,10 @@ public:
 
     // An exporter returns true when it is done and the dialog may close.
     using Exporter = std::function<bool(frmOutData*)>;
-    static void registerExporter(const QString& action, Exporter exporter);
-    static bool hasExporter(const QString& action);
+    static void registerExporter(List list, Exporter exporter);
+    static bool hasExporter(List list);
+    // The exporter of a list window: writes the rows its opener's source names.
+    static bool exportListSource(frmOutData* dialog);
 
     void cmdOK_Click();
     void cmdStop_Click();
@@ -36,9 +43,15 @@ public:
     void Report(const ExportSource& source);
     bool isRunning() const { return m_stopFlag == 0; }
 
-    // What is exported: "Supplier", "Project" or "Log".
-    void setAction(const QString& action) { Action = action; }
+    // What is exported.
+    void setAction(List list);
+    List list() const { return m_list; }
+    // The list's name, which names its workbook: "Supplier", "Project" or "Log".
     const QString& action() const { return Action; }
+    // How the opener's list is read as it stands when the export starts.
+    void setListSource(std::function<ExportSource()> source) { m_listSource = std::move(source); }
+    // The opener's list as it stands now; empty when the opener gave none.
+    ExportSource listSource() const { return m_listSource ? m_listSource() : ExportSource(); }
     // The text of description label lblU(`line`), 0 to 2; a warning shows in red.
     void describe(int line, const QString& text, bool warning = false);
 
@@ -56,7 +69,10 @@ private:
     void setInfo(const QString& text, const QColor& color);
     void openResult(const QString& path);
 
+    Session m_session;
+    List m_list = List::Supplier;
     QString Action;
+    std::function<ExportSource()> m_listSource;
     std::array<QLabel*, 3> lblU{};
     QLabel* lblInfo;
     QLabel* lblResult; // what a stopped export wrote, until the next run

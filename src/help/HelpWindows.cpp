@@ -27,6 +27,8 @@ void registerHelpWindows() {
                             [](frmMain* main) { frmCalendar::showCalendar(main); });
     // A double-click on the statistics window's logo shows the about box.
     frmStat::setAboutBox([](QWidget* owner) { frmAbout::showAbout(owner); });
-    // The list windows of the draw and the history show the about box without being handed the main window.
-    frmAbout::setFaceProvider([] { return aboutFace(frmMain::instance()); });
+}
+
+void showMainWindowInAbout(frmMain* main) {
+    frmAbout::setFaceProvider([main = QPointer<frmMain>(main)] { return aboutFace(main); });
 }

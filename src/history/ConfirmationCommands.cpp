@@ -3,7 +3,6 @@
 #include "ConfirmationCommands.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Clock.h"
 #include "DrawWindows.h"
 #include "ErrorReport.h"
@@ -15,7 +14,6 @@
 #include "frmConfirmSupplier.h"
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"
-#include "frmMain.h"
 
 #include <QPointer>
 
@@ -41,17 +39,16 @@ void openConfirmation(frmHistory* history) {
         return;
     QPointer<frmConfirmSupplier> window;
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(history->session().db(), prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
             return;
         }
-        frmMain* main = frmMain::instance();
-        window =
-            new frmConfirmSupplier(history, Session::program(), main ? main->listStyleSheet() : QString());
-        if (main)
-            connectToMainWindow(*window, *main);
+        const DrawWindowLinks& links = history->drawWindowLinks();
+        window = new frmConfirmSupplier(history, history->session(), links.host.listStyle);
+        if (links.linkConfirmation)
+            links.linkConfirmation(*window);
         const frmConfirmSupplier::Project listed{project->prjNo,  project->name,    project->address,
                                                  project->pbTime, project->rndTime, project->archived};
         window->loadProject(listed,
@@ -66,8 +63,9 @@ void openConfirmation(frmHistory* history) {
     const QString number = prjNo.trimmed();
     frmConfirmSupplier* shown = window.data();
     // The memo editor goes over this window: the history window is disabled meanwhile.
-    QObject::connect(shown, &frmConfirmSupplier::memoRequested, shown,
-                     [shown, number] { frmHistoryMemo::openFor(number, shown); });
+    QObject::connect(
+        shown, &frmConfirmSupplier::memoRequested, shown,
+        [shown, number, session = history->session()] { frmHistoryMemo::openFor(session, number, shown); });
     QObject::connect(shown, &frmConfirmSupplier::projectChangedElsewhere, history, [history] {
         reloadPage(history);
         // The reload enables the history window; it waits for this one still.
@@ -77,23 +75,18 @@ void openConfirmation(frmHistory* history) {
     window->show();
 }
 
-// The main window's list shows the suppliers' counters and projects: it follows a change here.
-void refreshMainList() {
-    if (frmMain* main = frmMain::instance())
-        main->refreshShownRows();
-}
-
 void archiveProject(frmHistory* history) {
     if (!history->hasCurrentRow())
         return;
     const QString prjNo = history->currentProjectNumber();
     if (prjNo.isEmpty())
         return;
-    const bool timeRule = currUserLevel < SuperAdministrator;
+    Database& db = history->session().db();
+    const bool timeRule = history->session().userLevel() < SuperAdministrator;
     const QString alreadyArchived = QStringLiteral("项目已经归档，不需要再归档！");
     const QString tooEarly = QStringLiteral("一、二等级用户必须在评标时间之后才能归档项目。");
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(db, prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
@@ -119,10 +112,10 @@ void archiveProject(frmHistory* history) {
         }
         // The stored project decides again, as another copy may have changed it meanwhile.
         const ProjectArchive::Result result =
-            ProjectArchive::archive(*dbConn, number, timeRule, currentDateTime());
+            ProjectArchive::archive(db, number, timeRule, currentDateTime());
         switch (result.outcome) {
         case ProjectArchive::Outcome::Done:
-            refreshMainList();
+            emit history->projectsChanged();
             break;
         case ProjectArchive::Outcome::AlreadyArchived:
         case ProjectArchive::Outcome::Archived:
@@ -144,14 +137,15 @@ void archiveProject(frmHistory* history) {
 }
 
 void removeProject(frmHistory* history) {
-    if (!history->hasCurrentRow() || currUserLevel == JuniorOperator)
+    const Session& session = history->session();
+    if (!history->hasCurrentRow() || session.userLevel() == JuniorOperator)
         return;
     const QString prjNo = history->currentProjectNumber();
     if (prjNo.isEmpty())
         return;
-    const bool mayRemoveArchived = currUserLevel >= SuperAdministrator;
+    const bool mayRemoveArchived = session.userLevel() >= SuperAdministrator;
     try {
-        const std::optional<ProjectRecord> project = ProjectRecord::read(*dbConn, prjNo);
+        const std::optional<ProjectRecord> project = ProjectRecord::read(session.db(), prjNo);
         if (!project) {
             reportGone(prjNo);
             reloadPage(history);
@@ -165,7 +159,7 @@ void removeProject(frmHistory* history) {
                              QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
             return;
         const QString number = project->prjNo.trimmed();
-        const ProjectArchive::Result result = ProjectArchive::remove(*dbConn, number, mayRemoveArchived);
+        const ProjectArchive::Result result = ProjectArchive::remove(session.db(), number, mayRemoveArchived);
         if (result.outcome != ProjectArchive::Outcome::Done) {
             if (result.outcome == ProjectArchive::Outcome::ProjectGone)
                 reportGone(number);
@@ -175,7 +169,7 @@ void removeProject(frmHistory* history) {
         }
         // The row goes without a reload; the commands follow the new current row.
         history->removeCurrentRow();
-        refreshMainList();
+        emit history->projectsChanged();
     } catch (const AppError& error) {
         reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});
     }

@@ -1,10 +1,10 @@
 #include "HistoryListQuery.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Database.h"
 #include "ListCellText.h"
 #include "PageCacheWarmer.h"
+#include "Session.h"
 #include "TableColumns.h"
 
 #include <algorithm>
@@ -96,11 +96,11 @@ void forEachPageRow(Database& db, const ProjectListFilter& filter, qint64 total,
                       params, each);
 }
 
-void prepareFirstSearch(QObject* window) {
+void prepareFirstSearch(QObject* window, const Session& session) {
     // Beyond this many projects the table outgrows the cache, and reading it ahead would only churn it.
     constexpr qint64 kMostProjects = 200000;
     PageCacheWarmer::start(
-        window, [] { return dbConn.get(); },
+        window, [session] { return session.connected() ? &session.db() : nullptr; },
         QStringLiteral("SELECT rowid, * FROM Project WHERE rowid > ? ORDER BY rowid LIMIT ?"), 1000,
         kMostProjects);
 }

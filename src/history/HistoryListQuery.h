@@ -12,6 +12,7 @@
 class Database;
 class QObject;
 class RowView;
+class Session;
 
 // How the history list narrows the projects and reads one page of them.
 namespace HistoryListQuery {
@@ -53,8 +54,8 @@ void forEachPageRow(Database& db, const ProjectListFilter& filter, qint64 total,
 // valid until the row's next column is read or `scratch` changes.
 std::string_view cellUtf8(const RowView& row, int column, ListCell::Format format, QByteArray& scratch);
 
-// Reads the projects into the connection's page cache while `window` is idle, so
+// Reads the projects into the session's page cache while `window` is idle, so
 // that its first quick search, which reads every project, finds them decrypted.
-void prepareFirstSearch(QObject* window);
+void prepareFirstSearch(QObject* window, const Session& session);
 
 } // namespace HistoryListQuery

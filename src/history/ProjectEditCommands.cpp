@@ -2,7 +2,6 @@
 #include "ProjectEditCommands.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "DrawWindows.h"
 #include "ErrorReport.h"
 #include "Help.h"
@@ -11,7 +10,6 @@
 #include "ProjectPrefill.h"
 #include "Session.h"
 #include "frmHistory.h"
-#include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
 
@@ -37,7 +35,8 @@ void m_Modify_Click(frmHistory* history) {
     bool saved = false;
     try {
         // The stored row decides, not the list's cells, which may be out of date.
-        const RecordSet project = ProjectPrefill::readProject(*dbConn, history->currentProjectNumber());
+        const RecordSet project =
+            ProjectPrefill::readProject(history->session().db(), history->currentProjectNumber());
         if (ProjectPrefill::isArchived(project)) {
             refuseArchived();
             return;
@@ -47,7 +46,7 @@ void m_Modify_Click(frmHistory* history) {
             return;
         }
         // A project edit shows no list: it needs nothing of the main window.
-        frmResult result(history, Session::program(), QString(), DrawMode::ModifyProject);
+        frmResult result(history, history->session(), QString(), DrawMode::ModifyProject);
         result.editProject(project);
         QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
         result.exec();
@@ -64,7 +63,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
         return;
     QString prjNo;
     try {
-        const RecordSet project = ProjectPrefill::readProject(*dbConn, history->currentProjectNumber());
+        const RecordSet project =
+            ProjectPrefill::readProject(history->session().db(), history->currentProjectNumber());
         if (project.isEmpty()) {
             refuseGone();
             return;
@@ -79,11 +79,10 @@ void m_Re_Supplier_Click(frmHistory* history) {
         return;
     }
     bool saved = false;
-    frmMain* main = frmMain::instance();
-    frmRand2 window(history, Session::program(), main ? drawHostOf(*main) : DrawHost(),
-                    DrawMode::Supplementary, prjNo);
-    if (main)
-        connectToMainWindow(window, *main);
+    const DrawWindowLinks& links = history->drawWindowLinks();
+    frmRand2 window(history, history->session(), links.host, DrawMode::Supplementary, prjNo);
+    if (links.linkDraw)
+        links.linkDraw(window);
     window.setWindowTitle(QStringLiteral("随机抽签 - 补抽 ") + prjNo.trimmed());
     Help::setTopic(&window, 1005);
     QObject::connect(&window, &frmRand2::drawSaved, &window, [&saved] { saved = true; });

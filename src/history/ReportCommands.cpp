@@ -10,6 +10,6 @@ void registerReportCommands() {
             return;
         const QString prjNo = window->currentProjectNumber();
         if (!prjNo.isEmpty())
-            frmHistoryReport::openFor(prjNo, window);
+            frmHistoryReport::openFor(window->session(), prjNo, window);
     });
 }

@@ -9,7 +9,6 @@
 #include "RowListModel.h"
 #include "RowListView.h"
 #include "UserSettings.h"
-#include "frmMain.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
 
@@ -36,15 +35,18 @@ bool frmHistory::hasCommand(const QString& name) {
     return commands().contains(name);
 }
 
-void frmHistory::openOver(frmMain* owner) {
-    ListWindow::openOver<frmHistory>(owner);
+frmHistory* frmHistory::openOver(QWidget* owner, const Session& session, const QString& listStyle) {
+    return ListWindow::openOver<frmHistory>(owner, session, listStyle);
 }
 
-frmHistory::frmHistory(frmMain* owner)
+frmHistory::frmHistory(QWidget* owner, const Session& session, const QString& listStyle)
     : ListWindow(owner,
-                 {userSettings.HistoryLeft, userSettings.HistoryTop, userSettings.HistoryWidth,
-                  userSettings.HistoryHeight, userSettings.HistoryWS},
-                 QStringLiteral("Project"), {}, {}) {
+                 {session.settings().HistoryLeft, session.settings().HistoryTop,
+                  session.settings().HistoryWidth, session.settings().HistoryHeight,
+                  session.settings().HistoryWS},
+                 QStringLiteral("Project"), {}, {})
+    , m_session(session)
+    , m_listStyle(listStyle) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("历史抽签"));
     setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));

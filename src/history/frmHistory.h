@@ -3,6 +3,8 @@
 #include "ListWindow.h"
 #include "ProjectListFilter.h"
 #include "RowListModel.h"
+#include "DrawWindows.h"
+#include "Session.h"
 #include "SingleInstance.h"
 
 #include <QHash>
@@ -13,7 +15,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class frmMain;
 
 // The project history: the saved projects one page at a time under a filter,
 // a quick search or an advanced query, and every command on one project.
@@ -21,11 +22,19 @@ class frmMain;
 class frmHistory : public ListWindow, public SingleInstance<frmHistory> {
     Q_OBJECT
 public:
-    explicit frmHistory(frmMain* owner = nullptr);
+    // `listStyle` is the owner's list look (grid lines, hot tracking), which this list takes.
+    frmHistory(QWidget* owner, const Session& session, const QString& listStyle = QString());
 
-    // Disables the main window and shows the history window over it; an open
-    // one comes to the front.
-    static void openOver(frmMain* owner);
+    // Disables the owner and shows the history window over it; an open one
+    // comes to the front. Returns the window it opened, null when it brought one back.
+    static frmHistory* openOver(QWidget* owner, const Session& session, const QString& listStyle);
+
+    // The connection and user the window and its commands work with.
+    const Session& session() const { return m_session; }
+    // What the draw windows this window opens take from the main window, and how
+    // the main window answers them; the opener hands them in.
+    void setDrawWindowLinks(DrawWindowLinks links) { m_drawLinks = std::move(links); }
+    const DrawWindowLinks& drawWindowLinks() const { return m_drawLinks; }
 
     // Commands carried out by other parts of the program, by menu item name:
     // "m_Confirm_Supplier", "m_Confirm_Project", "m_Remove", "m_Modify",
@@ -74,11 +83,18 @@ public:
     // What the list shows, which the export reads; currItem is -1 after a filter without rows.
     ProjectListFilter SQL;
 
+signals:
+    // A project was archived or removed: the suppliers' counters and projects changed.
+    void projectsChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool listKey(const QKeyEvent* key) override;
 
 private:
+    Session m_session;
+    QString m_listStyle;
+    DrawWindowLinks m_drawLinks;
     QLabel* lblPage;
     QProgressBar* ProgressBar;
 

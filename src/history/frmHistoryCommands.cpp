@@ -40,7 +40,7 @@ const QHash<QString, QString>& commandOf() {
     return names;
 }
 
-const QString kProjectExport = QStringLiteral("Project");
+constexpr frmOutData::List kProjectExport = frmOutData::List::Project;
 
 } // namespace
 
@@ -80,7 +80,7 @@ void frmHistory::m_Memo_Click() {
     const QString prjNo = currentProjectNumber();
     if (prjNo.isEmpty())
         return;
-    frmHistoryMemo::openFor(prjNo, this);
+    frmHistoryMemo::openFor(m_session, prjNo, this);
 }
 
 bool frmHistory::hasCurrentRow() const {
@@ -128,7 +128,7 @@ void frmHistory::enableByArchiveState() {
     for (const char* name : {"tb:Confirm_Project", "tb:Modify", "tb:Rnd", "tb:Report", "m_Confirm_Project",
                              "m_Modify", "m_Re_Supplier"})
         setCommandEnabled(QString::fromLatin1(name), open);
-    if (currUserLevel == JuniorOperator)
+    if (m_session.userLevel() == JuniorOperator)
         setCommandEnabled(QStringLiteral("m_Remove"), false);
 }
 
@@ -147,7 +147,7 @@ void frmHistory::highlightRow(qint64 row) {
 }
 
 void frmHistory::doubleClickAction() {
-    switch (userSettings.hisDblClick) {
+    switch (m_session.settings().hisDblClick) {
     case 0:
         m_Confirm_Supplier_Click();
         break;
@@ -187,8 +187,9 @@ bool frmHistory::listKey(const QKeyEvent* key) {
 void frmHistory::OutData() {
     if (!frmOutData::hasExporter(kProjectExport))
         return;
-    frmOutData dialog;
+    frmOutData dialog(m_session);
     dialog.setAction(kProjectExport);
+    dialog.setListSource([this] { return ExportSource::ofProjects(SQL); });
     dialog.describe(0, QStringLiteral("导出项目信息至Excel中。"));
     dialog.describe(1, QStringLiteral("导出范围为当前搜索结果，") + statusText(2) + QStringLiteral("。"));
     Help::setTopic(&dialog, 10);

@@ -31,7 +31,7 @@ const int kPageHelpTopic = 1002;
 } // namespace
 
 qint64 frmHistory::rowsPerPage() const {
-    return userSettings.perPageHistory > 0 ? userSettings.perPageHistory : 30;
+    return m_session.settings().perPageHistory > 0 ? m_session.settings().perPageHistory : 30;
 }
 
 void frmHistory::showList(qint64& thePage) {
@@ -45,7 +45,7 @@ void frmHistory::showList(qint64& thePage) {
         filter.field = picSearch->field();
         filter.word = picSearch->word();
         // A junior operator sees only the own projects, whatever the list shows.
-        filter.ownerName = currUserLevel == JuniorOperator ? currUserName : QString();
+        filter.ownerName = m_session.userLevel() == JuniorOperator ? m_session.userName() : QString();
         m_statusPanels[0]->setText(HistoryListQuery::modeText(mode));
         runningSql = filter.query().selectText();
 
@@ -53,7 +53,7 @@ void frmHistory::showList(qint64& thePage) {
         const qint64 wanted = currItem;
         lstView->rows()->clearRows();
         SQL = filter;
-        const qint64 total = HistoryListQuery::countRows(*dbConn, filter);
+        const qint64 total = HistoryListQuery::countRows(m_session.db(), filter);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -91,7 +91,7 @@ void frmHistory::fillRows(const ProjectListFilter& filter, qint64 total, qint64 
     QElapsedTimer sinceStep;
     sinceStep.start();
     bool stepped = false;
-    HistoryListQuery::forEachPageRow(*dbConn, filter, total, offset, rows, cells, [&](const RowView& row) {
+    HistoryListQuery::forEachPageRow(m_session.db(), filter, total, offset, rows, cells, [&](const RowView& row) {
         const auto [number, length] = row.utf8View(0);
         list.addRow(0, row.integer(1) != 0 ? ArchivedProject : OpenProject,
                     std::string_view(number, size_t(length)));
@@ -182,7 +182,7 @@ void frmHistory::comSelect_Click(int index) {
 void frmHistory::comPerPage_Click(qint64 rows) {
     if (m_isLoading)
         return;
-    userSettings.perPageHistory = qint32(rows);
+    m_session.settings().perPageHistory = qint32(rows);
     showListAt(1);
 }
 
@@ -198,18 +198,18 @@ void frmHistory::m_ShowSearch_Click() {
 
 void frmHistory::applyShowSearch(bool shown) {
     picSearch->setVisible(shown);
-    userSettings.showHistorySearch = shown;
+    m_session.settings().showHistorySearch = shown;
     command(QStringLiteral("m_ShowSearch"))->setChecked(shown);
     command(QStringLiteral("tb:Search"))->setChecked(shown);
 }
 
 void frmHistory::m_SelCol_Click() {
     try {
-        saveListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
-        if (!frmSelCol::SelCol(*dbConn, currUserName, QStringLiteral("Project"), this))
+        saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Project"), lstView);
+        if (!frmSelCol::SelCol(m_session.db(), m_session.userName(), QStringLiteral("Project"), this))
             return;
         const qint64 remembered = currItem;
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Project"), lstView);
         showListAt(currPage);
         if (remembered >= 1 && remembered <= lstView->rows()->rowCount())
             highlightRow(remembered);

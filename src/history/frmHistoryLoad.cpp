@@ -11,7 +11,6 @@
 #include "RowListView.h"
 #include "UserSettings.h"
 #include "WindowGeometry.h"
-#include "frmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,19 +26,17 @@ void frmHistory::loadWindow() {
     setWindowIcon(MenuIcons::icon(QStringLiteral("HISTORY")));
     try {
         applyStoredGeometry();
-        if (frmMain* main = frmMain::instance()) {
-            // The main window's grid lines and hot tracking, as its list shows them.
-            lstView->setStyleSheet(main->listStyleSheet());
-        }
+        // The owner's grid lines and hot tracking, as its list shows them.
+        lstView->setStyleSheet(m_listStyle);
         QComboBox* filter = picSearch->filterBox();
         filter->clear();
         filter->addItems(
             {QStringLiteral("显示全部"), QStringLiteral("未归档的"), QStringLiteral("已归档的")});
         filter->setCurrentIndex(0);
-        picSearch->presetRowsPerPage(userSettings.perPageHistory, 30);
-        applyShowSearch(userSettings.showHistorySearch);
+        picSearch->presetRowsPerPage(m_session.settings().perPageHistory, 30);
+        applyShowSearch(m_session.settings().showHistorySearch);
         picSearch->chooseField(QStringLiteral("Name"));
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Project"), lstView);
+        loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Project"), lstView);
         loadFieldCaptions();
 
         // Commands that no row decides: available as far as they are built.
@@ -51,7 +48,7 @@ void frmHistory::loadWindow() {
         if (lstView->rows()->rowCount() > 0)
             highlightRow(1);
         // The projects are read ahead while the window is idle, for its first quick search.
-        HistoryListQuery::prepareFirstSearch(this);
+        HistoryListQuery::prepareFirstSearch(this, m_session);
     } catch (const AppError& error) {
         m_isLoading = false;
         reportError(error, {QStringLiteral("历史抽签装载窗体"), QString(), nullptr, ReportVariant::Full});
@@ -60,7 +57,7 @@ void frmHistory::loadWindow() {
 }
 
 void frmHistory::loadFieldCaptions() {
-    const std::optional<PublicSettings> settings = PublicSettingsStore::load(*dbConn);
+    const std::optional<PublicSettings> settings = PublicSettingsStore::load(m_session.db());
     if (!settings)
         return;
     for (int i = 1; i <= 12; ++i) {
@@ -70,6 +67,6 @@ void frmHistory::loadFieldCaptions() {
 }
 
 void frmHistory::closeEvent(QCloseEvent* event) {
-    storeOnClose(Session::program(), QStringLiteral("历史抽签--保存列信息"));
+    storeOnClose(m_session, QStringLiteral("历史抽签--保存列信息"));
     event->accept();
 }

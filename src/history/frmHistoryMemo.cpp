@@ -1,7 +1,6 @@
 #include "frmHistoryMemo.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
@@ -28,9 +27,10 @@ frmHistoryMemo* openEditor = nullptr;
 
 } // namespace
 
-frmHistoryMemo::frmHistoryMemo(QWidget* owner)
+frmHistoryMemo::frmHistoryMemo(const Session& session, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmHistoryMemo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("备注信息"));
@@ -116,12 +116,12 @@ void frmHistoryMemo::buildWidgets() {
     connect(cmdInsertTime, &QPushButton::clicked, this, &frmHistoryMemo::cmdInsertTime_Click);
 }
 
-void frmHistoryMemo::openFor(const QString& prjNo, QWidget* owner) {
+void frmHistoryMemo::openFor(const Session& session, const QString& prjNo, QWidget* owner) {
     std::optional<QString> memo;
     std::optional<ProjectRecord> project;
     try {
-        memo = ProjectMemo::read(*dbConn, prjNo);
-        project = ProjectRecord::read(*dbConn, prjNo);
+        memo = ProjectMemo::read(session.db(), prjNo);
+        project = ProjectRecord::read(session.db(), prjNo);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("备注信息--读取"), QString(), nullptr, ReportVariant::Full});
         return;
@@ -131,7 +131,7 @@ void frmHistoryMemo::openFor(const QString& prjNo, QWidget* owner) {
                             QStringLiteral("”，它可能已被删除。"));
         return;
     }
-    auto* editor = new frmHistoryMemo(owner);
+    auto* editor = new frmHistoryMemo(session, owner);
     editor->m_prjNo = project->prjNo;
     editor->m_statusPanels[0]->setText(project->name);
     editor->m_statusPanels[1]->setText(project->prjNo.trimmed());
@@ -161,7 +161,7 @@ bool frmHistoryMemo::store() {
     if (txtMemo->toPlainText().trimmed().isEmpty())
         txtMemo->setPlainText(QStringLiteral(" "));
     try {
-        if (!ProjectMemo::store(*dbConn, m_prjNo, txtMemo->toPlainText())) {
+        if (!ProjectMemo::store(m_session.db(), m_prjNo, txtMemo->toPlainText())) {
             MessageBox::warning(QStringLiteral("找不到项目“") + m_prjNo.trimmed() +
                                 QStringLiteral("”，它可能已被删除，备注信息没有保存。"));
             return false;

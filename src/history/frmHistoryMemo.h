@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,9 +16,9 @@ class frmHistoryMemo : public QDialog {
 public:
     ~frmHistoryMemo() override;
 
-    // Reads the project's memo and shows the editor modally over `owner`.
-    // Tells the user when the project is gone.
-    static void openFor(const QString& prjNo, QWidget* owner);
+    // Reads the project's memo from the session's data file and shows the
+    // editor modally over `owner`. Tells the user when the project is gone.
+    static void openFor(const Session& session, const QString& prjNo, QWidget* owner);
     // The open editor, or null.
     static frmHistoryMemo* instance();
 
@@ -42,8 +44,10 @@ private:
     QPushButton* cmdInsertTime;
     QWidget* picDravolen;
 
-    explicit frmHistoryMemo(QWidget* owner);
+    frmHistoryMemo(const Session& session, QWidget* owner);
     void buildWidgets();
+
+    Session m_session;
 
     QString m_prjNo;
     QLabel* m_statusPanels[3] = {};

@@ -1,6 +1,5 @@
 #include "frmHistoryReport.h"
 
-#include "AppState.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "Help.h"
@@ -43,9 +42,10 @@ QCheckBox* checkBox(const QString& name, const QString& caption) {
 
 } // namespace
 
-frmHistoryReport::frmHistoryReport(QString prjNo, QWidget* owner)
+frmHistoryReport::frmHistoryReport(const Session& session, QString prjNo, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session)
     , m_prjNo(std::move(prjNo)) {
     setObjectName(QStringLiteral("frmHistoryReport"));
     setWindowTitle(QStringLiteral("项目报表"));
@@ -65,8 +65,8 @@ frmHistoryReport* frmHistoryReport::instance() {
     return openWindow;
 }
 
-void frmHistoryReport::openFor(const QString& prjNo, QWidget* owner) {
-    frmHistoryReport window(prjNo, owner);
+void frmHistoryReport::openFor(const Session& session, const QString& prjNo, QWidget* owner) {
+    frmHistoryReport window(session, prjNo, owner);
     window.exec();
 }
 
@@ -140,7 +140,7 @@ void frmHistoryReport::buildWidgets() {
 
 void frmHistoryReport::loadOptions() {
     try {
-        const ReportOptions stored = ReportOptions::read(*dbConn);
+        const ReportOptions stored = ReportOptions::read(m_session.db());
         m_customLabels = stored.customLabels;
         const QStringList entries = stored.fieldEntries();
         for (int i = 0; i < ReportOptions::columnCount; ++i) {
@@ -200,7 +200,7 @@ void frmHistoryReport::buildReport() {
                            -1);
 
     setEnabled(false);
-    const HistoryReport report(*dbConn, m_prjNo, chosen);
+    const HistoryReport report(m_session.db(), m_prjNo, chosen);
     const QString path = report.produce([this](qint64 value, qint64 maximum) {
         if (value == 0) {
             ProgressBar->setRange(0, int(std::min<qint64>(maximum, INT_MAX)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportOptions.h"
+#include "Session.h"
 
 #include <QDialog>
 
@@ -15,11 +16,11 @@ class QPushButton;
 class frmHistoryReport : public QDialog {
     Q_OBJECT
 public:
-    frmHistoryReport(QString prjNo, QWidget* owner);
+    frmHistoryReport(const Session& session, QString prjNo, QWidget* owner);
     ~frmHistoryReport() override;
 
     // Shows the window modally over `owner` for the project of that number.
-    static void openFor(const QString& prjNo, QWidget* owner);
+    static void openFor(const Session& session, const QString& prjNo, QWidget* owner);
     // The open window, or null.
     static frmHistoryReport* instance();
 
@@ -42,6 +43,7 @@ private:
     void loadOptions();
     void buildReport();
 
+    Session m_session;
     QString m_prjNo;
     QStringList m_customLabels;
 };

@@ -56,7 +56,8 @@ frmHistorySearch* frmHistorySearch::showFor(frmHistory* history) {
 }
 
 frmHistorySearch::frmHistorySearch(frmHistory* history)
-    : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001) {
+    : AdvancedSearchForm(history, QStringLiteral(" 清空(&C)"), 1001)
+    , m_session(history->session()) {
     setObjectName(QStringLiteral("frmHistorySearch"));
     buildWidgets();
     nameControls({{comConfirm, "comConfirm"},
@@ -145,7 +146,7 @@ void frmHistorySearch::loadWindow() {
     setField();
     try {
         for (int i = 1; i <= 12; ++i)
-            fillRememberedList(*dbConn, QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
+            fillRememberedList(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
@@ -154,7 +155,7 @@ void frmHistorySearch::loadWindow() {
 
 void frmHistorySearch::setField() {
     try {
-        ProjectFieldBoxes{lblField, txtF, comF}.showAsSet(*dbConn);
+        ProjectFieldBoxes{lblField, txtF, comF}.showAsSet(m_session.db());
     } catch (const AppError& error) {
         reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }

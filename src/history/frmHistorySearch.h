@@ -2,6 +2,7 @@
 
 #include "AdvancedSearchForm.h"
 #include "ProjectSearch.h"
+#include "Session.h"
 #include "SingleInstance.h"
 
 #include <array>
@@ -41,6 +42,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The history window's session: the search reads the remembered values through it.
+    const Session m_session;
     QComboBox* comConfirm;
     QLineEdit* txtNo;
     QLineEdit* txtName;

@@ -16,6 +16,7 @@
 #include "frmLogDetail.h"
 #include "frmLogSearch.h"
 #include "frmMain.h"
+#include "frmOutData.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -25,9 +26,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -68,7 +71,7 @@ struct LogFixture {
     }
 
     frmLog* open() {
-        frmLog::openOver(main.window);
+        main.window->openRegistered(frmMain::Window::Log);
         return frmLog::instance();
     }
 
@@ -571,6 +574,27 @@ private slots:
         control<QPushButton>(search, "cmdCancel")->click();
         QVERIFY(!search->isVisible());
         QVERIFY(!window->seniorSearchOpened);
+    }
+
+    // The export window is handed the list as it stands: the user's own entries
+    // under the filter shown, the first entry first.
+    void exportTakesTheListShown() {
+        LogFixture fixture(1, QStringLiteral("a"));
+        LogFixture::add("a", 1, "登录系统", "2024-06-09 08:00:00");
+        LogFixture::add("admin", 1, "修改密码", "2024-06-10 08:00:00");
+        LogFixture::add("a", 2, "保存项目", "2024-06-10 09:00:00");
+        LogFixture::add("a", 1, "退出系统", "2024-06-10 11:00:00");
+        auto exported = std::make_shared<std::vector<qint64>>();
+        frmOutData::registerExporter(frmOutData::List::Log, [exported](frmOutData* dialog) {
+            *exported = dialog->listSource().rowIds(*dbConn);
+            return true;
+        });
+        frmLog* window = fixture.open();
+        LogFixture::chooseFilter(window, 2);
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{4, 3}));
+        QTimer::singleShot(0, [] { control<QPushButton>(frmOutData::instance(), "cmdOK")->click(); });
+        window->OutData();
+        QCOMPARE(*exported, (std::vector<qint64>{3, 4}));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
+#include "Session.h"
 #include "TestDataFile.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        AutomaticBackup::run();
+        AutomaticBackup::run(*dbConn);
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -78,7 +79,7 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        AutomaticBackup::run();
+        AutomaticBackup::run(*dbConn);
         QVERIFY(!QFile::exists(target));
     }
 
@@ -87,7 +88,7 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        AutomaticBackup::run();
+        AutomaticBackup::run(*dbConn);
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
@@ -104,7 +105,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        AutomaticBackup::run();
+        AutomaticBackup::run(*dbConn);
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(dbConn->isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        AutomaticBackup::run();
+        AutomaticBackup::run(*dbConn);
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -143,7 +144,7 @@ private slots:
             return copy;
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, QString()));
+        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
         // Backups first, and any file for a copy named otherwise.
         QCOMPARE(filter, QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
         QCOMPARE(suppliers(), 1);
@@ -202,7 +203,7 @@ private slots:
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
                  qPrintable(boxes.texts().first()));
@@ -229,7 +230,7 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         other.rollback();
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
         QVERIFY(dbConn->isOpen());
@@ -259,7 +260,7 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         other.execute(QStringLiteral("ROLLBACK"));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
         QCOMPARE(digest(data.dataFile()), before);
@@ -282,7 +283,7 @@ private slots:
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(restoreDataFile(nullptr, QString()));
+        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
 
         const QString replaced = QStringLiteral("数据文件已被另一个正在运行的程序替换");
         for (const bool inTransaction : {true, false}) {
@@ -321,7 +322,7 @@ private slots:
 
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法保存现在的数据到“") + kept),
                  qPrintable(boxes.texts().last()));
@@ -335,7 +336,7 @@ private slots:
                 seenBeforeRename = keptCopies();
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, QString()));
+        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
         BackupEngine::setStepHookForTesting({});
         QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial") +
                                                QString::number(::getpid())});
@@ -360,7 +361,7 @@ private slots:
         struct rlimit small = saved;
         small.rlim_cur = 4096;
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool restored = restoreDataFile(nullptr, QString());
+        const bool restored = restoreDataFile(nullptr, Session::program(), QString());
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!restored);
@@ -376,7 +377,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         currUserLevel = 2;
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有超级管理员才能恢复数据！")});
 
         currUserLevel = 3;
@@ -386,7 +387,7 @@ private slots:
         file.write(QByteArray(4096, 'g'));
         file.close();
         FileDialogs::setHandler([garbage](const FileDialogs::Request&) { return garbage; });
-        QVERIFY(!restoreDataFile(nullptr, QString()));
+        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("所选文件不能用于恢复：")));
         QVERIFY(dbConn->isOpen());
     }

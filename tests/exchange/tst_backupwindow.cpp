@@ -80,7 +80,7 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 0, BackupPath = ?, "
                                        "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
                         {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
-        frmBackupData window;
+        frmBackupData window(Session::program());
         QVERIFY(chkOpen(&window)->isChecked());
         QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
         QCOMPARE(txtPath(&window)->text(), folder());
@@ -100,7 +100,7 @@ private slots:
     void emptyStartDateStaysEmpty() {
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
-        frmBackupData window;
+        frmBackupData window(Session::program());
         QCOMPARE(DT(&window)->text(), QStringLiteral("尚未备份"));
         QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("3"));
         txtPath(&window)->setText(m_folder.path());
@@ -138,7 +138,7 @@ private slots:
             {int(!on)});
         currUserLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
-        frmBackupData window;
+        frmBackupData window(Session::program());
         if (chkOpen(&window)->isChecked() != on)
             chkOpen(&window)->click();
         txtPath(&window)->setText(path);
@@ -172,7 +172,7 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 1, BackupPath = ?, "
                                        "BackupFromDate = '2026-03-01', BackupTimes = '5'"),
                         {folder()});
-        frmBackupData window;
+        frmBackupData window(Session::program());
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(logEvents(), QStringList());
@@ -180,7 +180,7 @@ private slots:
 
     void browseFolder() {
         TestDataFile data;
-        frmBackupData window;
+        frmBackupData window(Session::program());
         chkOpen(&window)->setChecked(true);
         window.chkOpen_Click();
         txtPath(&window)->setText(QStringLiteral("/old/"));
@@ -205,7 +205,7 @@ private slots:
                         {folder()});
         const QString target = m_folder.filePath(QStringLiteral("手动备份.KVB"));
         QFile::remove(target);
-        frmBackupData window;
+        frmBackupData window(Session::program());
         QList<FileDialogs::Request> asked;
         QStringList answers{QString(), target, target};
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
@@ -263,7 +263,7 @@ private slots:
     void failedManualBackupClosesTheWindow() {
         TestDataFile data;
         const QString target = m_folder.filePath(QStringLiteral("失败.KVB"));
-        frmBackupData window;
+        frmBackupData window(Session::program());
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
@@ -279,7 +279,7 @@ private slots:
 
     void manualBackupRefusals() {
         TestDataFile data;
-        frmBackupData window;
+        frmBackupData window(Session::program());
         int asked = 0;
         QStringList answers{data.dataFile(), QString()};
         FileDialogs::setHandler([&](const FileDialogs::Request&) {

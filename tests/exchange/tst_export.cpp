@@ -6,9 +6,9 @@
 #include "ExportWindows.h"
 #include "ExportWorkbooks.h"
 #include "ListExport.h"
-#include "LogExport.h"
+#include "LogQuery.h"
 #include "MessageBoxRecorder.h"
-#include "ProjectExport.h"
+#include "ProjectListFilter.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
 #include "Workbook.h"
@@ -77,7 +77,7 @@ private slots:
         // The custom fields are titled as the office named them; one without a name keeps the template's.
         dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field1 = '采购单位', P_Field2 = ' ', "
                                        "P_Field12 = '资金来源'"));
-        ListExport::run(*dbConn, QStringLiteral("Project"), projectExportSource(ProjectListFilter{}),
+        ListExport::run(*dbConn, QStringLiteral("Project"), ExportSource::ofProjects(ProjectListFilter{}),
                         alwaysGoOn);
         Workbook projects = saved(QStringLiteral("Project"));
         checkCells(projects.worksheet(QStringLiteral("Project")),
@@ -88,7 +88,7 @@ private slots:
                     "C3=维修", "D3=是", "E3= ", "F3=", "H3=2024-04-28 10:00:00", "I3==1+1", "J3=", "U3=备注",
                     "A4="});
 
-        ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), alwaysGoOn);
+        ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
         Workbook log = saved(QStringLiteral("Log"));
         checkCells(log.worksheet(QStringLiteral("Log")),
                    {"A2#1", "B2#3", "C2=消息", "D2=2024-01-02 03:04:05", "E2=admin", "F2=1", "C3=警告",
@@ -105,17 +105,17 @@ private slots:
             " ('t', 'zhang', 'z');"));
         ProjectListFilter projects;
         projects.ownerName = QStringLiteral("zhang");
-        QCOMPARE(
-            ListExport::run(*dbConn, QStringLiteral("Project"), projectExportSource(projects), alwaysGoOn)
-                .written,
-            2);
+        QCOMPARE(ListExport::run(*dbConn, QStringLiteral("Project"), ExportSource::ofProjects(projects),
+                                 alwaysGoOn)
+                     .written,
+                 2);
         Workbook projectBook = saved(QStringLiteral("Project"));
         checkCells(projectBook.worksheet(QStringLiteral("Project")), {"B2=P1", "B3=P3", "B4="});
 
         LogQuery log;
         log.ownerName = QStringLiteral("zhang");
-        QCOMPARE(ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(log), alwaysGoOn).written,
-                 2);
+        QCOMPARE(
+            ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(log), alwaysGoOn).written, 2);
         Workbook logBook = saved(QStringLiteral("Log"));
         checkCells(logBook.worksheet(QStringLiteral("Log")), {"F2=x", "F3=z", "F4="});
     }
@@ -132,7 +132,7 @@ private slots:
         other.setBusyTimeout(0); // a lock still held fails the commit at once
         other.open(m_data->dataFile(), DataFileKey::builtIn());
 
-        ExportSource source = logExportSource(LogQuery{});
+        ExportSource source = ExportSource::ofLog(LogQuery{});
         QList<qint64> boundaries;
         source.betweenBatches = [&](qint64 idsRead) {
             boundaries << idsRead;
@@ -166,11 +166,11 @@ private slots:
             QStringLiteral("DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < 100000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
-        frmOutData dialog;
-        dialog.setAction(QStringLiteral("Log"));
+        frmOutData dialog(Session::program());
+        dialog.setAction(frmOutData::List::Log);
         qint64 stopAt = -1;
-        frmOutData::registerExporter(QStringLiteral("Log"), [&](frmOutData* window) {
-            window->Report(logExportSource(LogQuery{}));
+        frmOutData::registerExporter(frmOutData::List::Log, [&](frmOutData* window) {
+            window->Report(ExportSource::ofLog(LogQuery{}));
             return false;
         });
         // Asked once the bar moves: Stop with No goes on, then close with Yes stops.
@@ -229,8 +229,8 @@ private slots:
                 throw AppError(QStringLiteral("磁盘已满"), QStringLiteral("Log"), -1);
             return true;
         };
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), failLate));
+        QVERIFY_THROWS_EXCEPTION(AppError, ListExport::run(*dbConn, QStringLiteral("Log"),
+                                                           ExportSource::ofLog(LogQuery{}), failLate));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the earlier export"));
         QCOMPARE(QDir(tempPath).entryList(QDir::Files | QDir::Hidden),
@@ -241,10 +241,10 @@ private slots:
     // user hears where the export was saved; no error is logged or offered for a report.
     void noProgramForTheExport() {
         dbConn->execute(QStringLiteral("DELETE FROM Log"));
-        frmOutData dialog;
-        dialog.setAction(QStringLiteral("Log"));
-        frmOutData::registerExporter(QStringLiteral("Log"), [](frmOutData* window) {
-            window->Report(logExportSource(LogQuery{}));
+        frmOutData dialog(Session::program());
+        dialog.setAction(frmOutData::List::Log);
+        frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
+            window->Report(ExportSource::ofLog(LogQuery{}));
             return false;
         });
         m_desktop->setSucceeds(false);
@@ -262,10 +262,10 @@ private slots:
 
     // A missing template or a result still open elsewhere: nothing is written or opened.
     void refusedExports() {
-        frmOutData dialog;
-        dialog.setAction(QStringLiteral("Log"));
-        frmOutData::registerExporter(QStringLiteral("Log"), [](frmOutData* window) {
-            window->Report(logExportSource(LogQuery{}));
+        frmOutData dialog(Session::program());
+        dialog.setAction(frmOutData::List::Log);
+        frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
+            window->Report(ExportSource::ofLog(LogQuery{}));
             return false;
         });
         QFile lock(tempPath + QStringLiteral(".~lock.Log.xlsx#"));

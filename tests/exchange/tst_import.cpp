@@ -89,7 +89,7 @@ private slots:
         QVERIFY(!dbConn->inTransaction());
 
         // The wizard shows the data file's error and ends at the failure page.
-        frmInData wizard;
+        frmInData wizard(Session::program());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
         cmdInPath(&wizard)->click();
@@ -108,7 +108,7 @@ private slots:
 
     void wizardStartsAtStepOne() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard;
+        frmInData wizard(Session::program());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
         QCOMPARE(wizard.currStep, 1);
         QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblStep"))->text(),
@@ -134,7 +134,7 @@ private slots:
 
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard;
+        frmInData wizard(Session::program());
         txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
         cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
@@ -154,7 +154,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
-        frmInData wizard;
+        frmInData wizard(Session::program());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
@@ -179,13 +179,13 @@ private slots:
     void closingAsksFromStepTwoOn() {
         MainWindowFixture f(SuperAdministrator, false);
         {
-            frmInData wizard;
+            frmInData wizard(Session::program());
             wizard.show();
             cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
-        frmInData wizard;
+        frmInData wizard(Session::program());
         wizard.show();
         cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
@@ -203,7 +203,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
-        frmInData wizard;
+        frmInData wizard(Session::program());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
@@ -247,7 +247,7 @@ private slots:
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品"),
                                                           QStringLiteral("供应商名称=又一家|大类=电子产品")});
         QVERIFY(!f.listedNames().contains(QStringLiteral("新来的")));
-        frmInData wizard(f.window);
+        frmInData wizard(f.window->session(), f.window);
         connect(&wizard, &frmInData::suppliersImported, f.window, &frmMain::showAddedSuppliers);
         wizard.show();
         cmdNext(&wizard)->click();
@@ -289,7 +289,7 @@ private slots:
                 }
             }
         });
-        frmInData::openOver(f.window);
+        frmInData::openOver(f.window, f.window->session());
         QCoreApplication::processEvents();
         QVERIFY(!opened);
     }
@@ -298,7 +298,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("我的模版.xlsx"));
-        frmInData wizard;
+        frmInData wizard(Session::program());
         QStringList answers = {target};
         int asked = 0;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -139,9 +140,31 @@ void TestHelpWindows::aboutBoxOpensTheTermsThroughTheMainWindow() {
     QFile file(terms);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    frmAbout box(aboutFace(fixture.window), fixture.window);
-    box.findChild<QPushButton*>(QStringLiteral("cmdLis"))->click();
-    QCOMPARE(desktop.openedPaths(), QStringList{terms});
+    {
+        frmAbout box(aboutFace(fixture.window), fixture.window);
+        box.findChild<QPushButton*>(QStringLiteral("cmdLis"))->click();
+        QCOMPARE(desktop.openedPaths(), QStringList{terms});
+    }
+
+    // A window that is not handed the main window shows the face the program gave the about box;
+    // once that main window is gone, a face of none.
+    const auto clickTermsAndClose = [] {
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            shown->findChild<QPushButton*>(QStringLiteral("cmdLis"))->click();
+            shown->close();
+        });
+    };
+    showMainWindowInAbout(fixture.window);
+    clickTermsAndClose();
+    frmAbout::showAbout(nullptr);
+    QCOMPARE(desktop.openedPaths(), (QStringList{terms, terms}));
+    delete fixture.window;
+    fixture.window = nullptr;
+    clickTermsAndClose();
+    frmAbout::showAbout(nullptr);
+    QCOMPARE(desktop.openedPaths(), (QStringList{terms, terms}));
 }
 
 QTEST_MAIN(TestHelpWindows)

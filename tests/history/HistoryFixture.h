@@ -47,7 +47,7 @@ struct HistoryFixture {
     }
 
     frmHistory* open() {
-        frmHistory::openOver(main.window);
+        main.window->openRegistered(frmMain::Window::History);
         return frmHistory::instance();
     }
 

@@ -2,7 +2,6 @@
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "HistoryFixture.h"
-#include "HistoryListQuery.h"
 #include "ListSteps.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
@@ -276,8 +275,8 @@ private slots:
         qint64 exported = 0;
         QStringList labels;
         int topic = 0;
-        frmOutData::registerExporter("Project", [&](frmOutData* dialog) {
-            exported = HistoryListQuery::countRows(*dbConn, frmHistory::instance()->SQL);
+        frmOutData::registerExporter(frmOutData::List::Project, [&](frmOutData* dialog) {
+            exported = qint64(dialog->listSource().rowIds(*dbConn).size());
             for (int line = 0; line < 3; ++line)
                 labels << control<QLabel>(dialog, QStringLiteral("lblU(%1)").arg(line))->text();
             topic = Help::topicOf(dialog);

@@ -187,7 +187,7 @@ private slots:
         dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES "
                                        "('2024-06-10 08:00:00', 'admin', 1, '登录系统')"));
         clickSupplierOfClass(f);
-        frmLog::openOver(f.main.window);
+        f.main.window->openRegistered(frmMain::Window::Log);
         frmLog* log = frmLog::instance();
         inFront(log);
         auto* list = control<RowListView>(log, "lstView");

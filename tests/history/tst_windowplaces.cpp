@@ -1,4 +1,5 @@
 #include "HistoryFixture.h"
+#include "LogWindows.h"
 #include "frmCQ.h"
 #include "frmConfirmSupplier.h"
 #include "frmInfo.h"
@@ -84,6 +85,7 @@ private slots:
     void initTestCase() {
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
+        registerLogWindows();
     }
     void init() { userSettings = UserSettings(); }
 
@@ -121,7 +123,7 @@ private slots:
         showOwner(f.main.window);
         checkRounds(
             [&] {
-                frmLog::openOver(f.main.window);
+                f.main.window->openRegistered(frmMain::Window::Log);
                 return static_cast<QWidget*>(frmLog::instance());
             },
             &closeWindow, QPoint(123, 85));
@@ -156,9 +158,9 @@ private slots:
         showOwner(f.main.window);
         checkRounds(
             [&] {
-                auto* dialog = new frmOutData(f.main.window);
+                auto* dialog = new frmOutData(f.main.window->session(), f.main.window);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->setAction(QStringLiteral("Supplier"));
+                dialog->setAction(frmOutData::List::Supplier);
                 dialog->show();
                 return static_cast<QWidget*>(dialog);
             },
