@@ -3,6 +3,7 @@
 #include "ConfirmationCommands.h"
 
 #include "AppError.h"
+#include "AppState.h"
 #include "Clock.h"
 #include "DrawWindows.h"
 #include "ErrorReport.h"
