@@ -210,6 +210,11 @@ RecordSet readEntries(Database& db, const std::vector<qint64>& newestFirst) {
 
 } // namespace
 
+void awaitHeldLog(const LogQuery& query, const std::function<void()>& beforeWait) {
+    if (const std::optional<LogSearchIndex::Filter> filter = indexFilter(query))
+        LogSearchIndex::shared().matchingIdsOrWait(*filter, beforeWait);
+}
+
 qint64 countRows(Database& db, const LogQuery& query) {
     if (const auto held = heldIds(query))
         return qint64(held->size());
