@@ -325,6 +325,8 @@ void measure(qint64 entries) {
     std::printf("  process memory: %.0f MB before the window, %.0f MB with it open\n", beforeWindow,
                 residentMegabytes());
     window->close();
+    // The closed window goes (it deletes itself later), so that the next opening builds a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // What a user who types a word meets: the window opened anew (the log read
     // again), the same search a second later.
