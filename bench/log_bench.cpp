@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -353,10 +354,16 @@ void measure(qint64 entries) {
     window->close();
     raw.reset();
 
-    LogSearchIndex alone([] { return dbConn.get(); });
-    const double loading = milliseconds([&] { alone.waitUntilReady(); });
-    std::printf("  reading the log into memory with nothing else running: %.0f ms, %.1f MB\n", loading,
-                alone.memoryBytes() / 1048576.0);
+    // In parts as the window reads it, and in one read as before, in turn.
+    for (int round = 0; round < 2; ++round) {
+        for (const bool inParts : {true, false}) {
+            LogSearchIndex alone([] { return dbConn.get(); },
+                                 inParts ? LogSearchIndex::kLeastEntriesPerPart : LLONG_MAX);
+            const double loading = milliseconds([&] { alone.waitUntilReady(); });
+            std::printf("  reading the log into memory with nothing else running, %s: %.0f ms, %.1f MB\n",
+                        inParts ? "in parts" : "in one read", loading, alone.memoryBytes() / 1048576.0);
+        }
+    }
     Clock::setInstance(nullptr);
 }
 
