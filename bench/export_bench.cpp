@@ -6,6 +6,8 @@
 // libxlsxwriter in its constant-memory mode stand beside each export as the raw floor.
 //
 // export_bench [register] [exported suppliers] [log entries]   (default 1000000 30000 100000)
+// With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
+// list's cached one (filled alike) instead of filled anew.
 
 #include "AppState.h"
 #include "BenchRegister.h"
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
         QFile::copy(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/%1.xltx").arg(QLatin1String(name)),
                     appPath + file);
     }
-    fillSuppliers(registerSize);
+    // The supplier list's cached register when SUPPLIERLIST_BENCH_CACHE names its folder.
+    prepareCachedRegister(data, registerSize, "SUPPLIERLIST_BENCH_CACHE");
     fillEveryColumn(suppliers);
     fillLog(entries);
     // The register as the program holds it after login.

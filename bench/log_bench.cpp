@@ -5,8 +5,9 @@
 // SQL form of the same work (the count and the page's rows) on a connection of
 // its own to the same file. Every case shows its first run apart from the median
 // (least to most) of five repeats. Also the first
-// search right after the window opened (the log not yet in memory), how long
-// reading the log into memory takes and what it holds.
+// search right after the window opened (the log not yet in memory) and a second
+// after it opened (as when the user typed a word), how long reading the log into
+// memory takes and what it holds.
 //
 // QT_QPA_PLATFORM=offscreen log_bench [entries ...]   (default 10000 100000 1000000)
 
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -324,12 +326,44 @@ void measure(qint64 entries) {
     std::printf("  process memory: %.0f MB before the window, %.0f MB with it open\n", beforeWindow,
                 residentMegabytes());
     window->close();
+    // The closed window goes (it deletes itself later), so that the next opening builds a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // What a user who types a word meets: the window opened anew (the log read
+    // again), the same search a second later.
+    frmLog::openOver(&main);
+    window = frmLog::instance();
+    QApplication::processEvents();
+    window->repaint();
+    QElapsedTimer typing;
+    typing.start();
+    while (typing.elapsed() < 1000) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+    const bool readyBefore = LogSearchIndex::shared().isReady();
+    const double afterASecond =
+        shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
+    report("search \"磁盘已满\" a second after opening", earlyRaw, {}, once(afterASecond));
+    while (!LogSearchIndex::shared().isReady()) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+    std::printf("  the log %s in memory before that search; %lld ms after the window opened\n",
+                readyBefore ? "was" : "was not yet", static_cast<long long>(typing.elapsed()));
+    window->close();
     raw.reset();
 
-    LogSearchIndex alone([] { return dbConn.get(); });
-    const double loading = milliseconds([&] { alone.waitUntilReady(); });
-    std::printf("  reading the log into memory with nothing else running: %.0f ms, %.1f MB\n", loading,
-                alone.memoryBytes() / 1048576.0);
+    // In parts as the window reads it, and in one read as before, in turn.
+    for (int round = 0; round < 2; ++round) {
+        for (const bool inParts : {true, false}) {
+            LogSearchIndex alone([] { return dbConn.get(); },
+                                 inParts ? LogSearchIndex::kLeastEntriesPerPart : LLONG_MAX);
+            const double loading = milliseconds([&] { alone.waitUntilReady(); });
+            std::printf("  reading the log into memory with nothing else running, %s: %.0f ms, %.1f MB\n",
+                        inParts ? "in parts" : "in one read", loading, alone.memoryBytes() / 1048576.0);
+        }
+    }
     Clock::setInstance(nullptr);
 }
 

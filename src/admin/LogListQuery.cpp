@@ -201,6 +201,11 @@ void forEachEntry(Database& db, const QString& columns, const std::vector<qint64
 
 } // namespace
 
+void awaitHeldLog(const LogQuery& query, const std::function<void()>& beforeWait) {
+    if (const std::optional<LogSearchIndex::Filter> filter = indexFilter(query))
+        LogSearchIndex::shared().matchingIdsOrWait(*filter, beforeWait);
+}
+
 qint64 countRows(Database& db, const LogQuery& query) {
     if (const auto held = heldIds(query))
         return qint64(held->size());

@@ -48,6 +48,10 @@ std::pair<QString, QVariantList> oldestFirst(const LogQuery& query);
 // The rowids of those entries in that order, which the export reads its rows by.
 std::pair<QString, QVariantList> oldestFirstIds(const LogQuery& query);
 
+// While the log held in memory is being read, waits for it when it will answer
+// the query sooner than the database would, calling `beforeWait` before it waits.
+void awaitHeldLog(const LogQuery& query, const std::function<void()>& beforeWait);
+
 // Count and page are answered from the log held in memory (LogSearchIndex::shared())
 // when it can, else by the database.
 qint64 countRows(Database& db, const LogQuery& query);

@@ -1,5 +1,6 @@
 #include "LogSearchIndex.h"
 
+#include "AnswerSource.h"
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
@@ -9,8 +10,10 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -117,7 +120,6 @@ public:
         return m_table.eventText.size() < UINT_MAX;
     }
 
-private:
     // The event text as LIKE reads it (up to a first NUL, ASCII letters in lower
     // case), added to the store.
     quint32 addEvent(const std::pair<const char*, int>& text) {
@@ -153,6 +155,7 @@ private:
         return true;
     }
 
+private:
     struct Hash {
         const LogSearchIndex::Table* table;
         size_t operator()(quint32 event) const {
@@ -168,30 +171,27 @@ private:
     std::string m_name;
 };
 
-LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
-    Database reader;
-    open(reader);
+// The entries with IDs from `first` to `last`, read in short transactions.
+LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
+                                qint64 last) {
     // Each page is read once: a large cache would only hold memory.
-    reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
+    reader.limitPageCache(2048);
     LogSearchIndex::Table table;
-    reader.forEachRowView(QStringLiteral("SELECT count(*) FROM Log"), {}, [&](const RowView& row) {
-        table.rows.reserve(size_t(std::min<qint64>(row.integer(0), 8000000)));
-        return false;
-    });
+    // Room for every ID of the range at once (they are dense in practice).
+    table.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, 8000000)));
     EntryReader entries(table, true);
-    qint64 after = LLONG_MIN;
     QVariantList params = loginEventValues();
-    params << after << kLoadChunk;
+    const qsizetype afterAt = params.size();
+    params << first - 1 << last << kLoadChunk;
     for (;;) {
         int read = 0;
         bool fits = true;
-        params[params.size() - 2] = after;
-        reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? ORDER BY ID LIMIT ?"), params,
-                              [&](const RowView& view) {
+        reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
+                              params, [&](const RowView& view) {
                                   LogSearchIndex::Row row;
                                   fits = entries.read(view, row);
                                   table.rows.push_back(row);
-                                  after = row.id;
+                                  params[afterAt] = row.id;
                                   ++read;
                                   return fits;
                               });
@@ -200,9 +200,93 @@ LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, cons
         if (read < kLoadChunk)
             break;
     }
-    table.rows.shrink_to_fit();
     table.usable = true;
     return table;
+}
+
+// Puts the parts read side by side into one table, in ID order: each part's user
+// names and event texts are numbered anew in the whole, equal texts again sharing one.
+LogSearchIndex::Table joinParts(std::vector<LogSearchIndex::Table>& parts) {
+    LogSearchIndex::Table whole;
+    size_t rows = 0;
+    for (const LogSearchIndex::Table& part : parts) {
+        if (!part.usable)
+            return {};
+        rows += part.rows.size();
+    }
+    whole.rows.reserve(rows);
+    EntryReader entries(whole, true);
+    for (LogSearchIndex::Table& part : parts) {
+        std::vector<quint32> users(part.userNames.size());
+        for (size_t user = 0; user < users.size(); ++user) {
+            const std::string& name = part.userNames[user];
+            if (!entries.userNumber({name.data(), int(name.size())}, users[user]))
+                return {};
+        }
+        std::vector<quint32> events(part.eventStart.size());
+        for (size_t event = 0; event < events.size(); ++event) {
+            const std::string_view text = eventAt(part, quint32(event));
+            events[event] = entries.addEvent({text.data(), int(text.size())});
+        }
+        if (whole.eventText.size() >= UINT_MAX)
+            return {};
+        for (LogSearchIndex::Row row : part.rows) {
+            row.user = users[row.user];
+            row.event = events[row.event];
+            whole.rows.push_back(row);
+        }
+        part = {};
+    }
+    whole.usable = true;
+    return whole;
+}
+
+// The whole log, read in ID ranges by several connections at once (the
+// decryption, not the disk, sets the pace), each range at least `leastPerPart` IDs.
+LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel,
+                                qint64 leastPerPart) {
+    Database reader;
+    open(reader);
+    std::optional<std::pair<qint64, qint64>> span;
+    // Two seeks: min and max in one query would read a whole index first.
+    reader.forEachRowView(QStringLiteral("SELECT (SELECT min(ID) FROM Log), (SELECT max(ID) FROM Log)"), {},
+                          [&](const RowView& row) {
+                              if (!row.isNull(0))
+                                  span.emplace(row.integer(0), row.integer(1));
+                              return false;
+                          });
+    if (!span) {
+        LogSearchIndex::Table empty;
+        empty.usable = true;
+        return empty;
+    }
+    const auto [first, last] = *span;
+    if (first == LLONG_MIN)
+        return {}; // not usable: the ranges count from first - 1
+    const double ids = double(last) - double(first) + 1;
+    const int mostParts = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int parts =
+        int(std::clamp(ids / double(std::max<qint64>(leastPerPart, 1)), 1.0, double(mostParts)));
+    // Where part `part` begins; the last part ends at the last ID.
+    const auto bound = [&](int part) { return first + qint64(ids * part / parts); };
+    std::vector<std::future<LogSearchIndex::Table>> others;
+    for (int part = 1; part < parts; ++part) {
+        const qint64 to = part + 1 < parts ? bound(part + 1) - 1 : last;
+        others.push_back(std::async(std::launch::async, [&open, &cancel, from = bound(part), to] {
+            Database partReader;
+            open(partReader);
+            return loadRange(partReader, cancel, from, to);
+        }));
+    }
+    std::vector<LogSearchIndex::Table> pieces;
+    pieces.push_back(loadRange(reader, cancel, first, parts > 1 ? bound(1) - 1 : last));
+    for (auto& other : others)
+        pieces.push_back(other.get());
+    if (pieces.size() == 1) {
+        pieces.front().rows.shrink_to_fit();
+        return std::move(pieces.front());
+    }
+    return joinParts(pieces);
 }
 
 // Drops the event texts no entry refers to any more.
@@ -287,8 +371,13 @@ bool LogSearchIndex::canAnswer(const Filter& filter) {
            filter.logType >= 0 && filter.logType <= 3;
 }
 
-LogSearchIndex::LogSearchIndex(std::function<Database*()> connection)
-    : m_held(QStringLiteral("Log"), std::move(connection), &loadTable, &applyChanges) {}
+LogSearchIndex::LogSearchIndex(std::function<Database*()> connection, qint64 leastEntriesPerPart)
+    : m_held(
+          QStringLiteral("Log"), std::move(connection),
+          [leastEntriesPerPart](const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
+              return loadTable(open, cancel, leastEntriesPerPart);
+          },
+          &applyChanges) {}
 
 LogSearchIndex& LogSearchIndex::shared() {
     static LogSearchIndex index([] { return dbConn.get(); });
@@ -310,6 +399,34 @@ bool LogSearchIndex::isReady() {
 
 bool LogSearchIndex::waitUntilReady() {
     return m_held.waitUntilReady();
+}
+
+Readiness LogSearchIndex::readiness() {
+    return m_held.readiness();
+}
+
+AnswerSource LogSearchIndex::answerSource(const Readiness& readiness, const Filter& filter,
+                                          double busyFactor) {
+    // Microseconds of one processor per entry on the build machine, idle, at
+    // 1,000,000 entries: a word is looked for in the entries themselves, the
+    // filters alone are counted in an index.
+    const bool byWord = !filter.userWord.isEmpty() || !filter.eventWord.isEmpty();
+    const double perEntry = byWord ? 0.4 : 0.1;
+    const auto database = std::chrono::milliseconds(qint64(
+        double(std::max<qint64>(readiness.expectedRows, 0)) * perEntry * std::max(busyFactor, 1.0) / 1000.0));
+    return chooseAnswerSource(readiness, database);
+}
+
+std::shared_ptr<const std::vector<qint64>>
+LogSearchIndex::matchingIdsOrWait(const Filter& filter, const std::function<void()>& beforeWait) {
+    if (!canAnswer(filter))
+        return {};
+    if (answerSource(m_held.readiness(), filter, processorBusyFactor()) == AnswerSource::WaitForHeldCopy) {
+        if (beforeWait)
+            beforeWait();
+        m_held.waitUntilReady();
+    }
+    return matchingIds(filter);
 }
 
 size_t LogSearchIndex::memoryBytes() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerSource.h"
 #include "FollowedTable.h"
 
 #include <QString>
@@ -47,8 +48,13 @@ public:
     // type or time it does not hold: the database answers).
     static bool canAnswer(const Filter& filter);
 
-    // `connection` names the connection to follow, read anew on every call.
-    explicit LogSearchIndex(std::function<Database*()> connection);
+    // A log of this many entries or more is read in parts on several threads.
+    static constexpr qint64 kLeastEntriesPerPart = 50000;
+
+    // `connection` names the connection to follow, read anew on every call; a log
+    // is read in parts of at least `leastEntriesPerPart` entries.
+    explicit LogSearchIndex(std::function<Database*()> connection,
+                            qint64 leastEntriesPerPart = kLeastEntriesPerPart);
     LogSearchIndex(const LogSearchIndex&) = delete;
     LogSearchIndex& operator=(const LogSearchIndex&) = delete;
 
@@ -63,6 +69,18 @@ public:
     bool isReady();
     // Waits for the read, for tests and measurements; true when the index can answer.
     bool waitUntilReady();
+    // How soon the index can answer; starts reading when needed.
+    Readiness readiness();
+    // Where the filter's answer is taken while the index is `readiness`: waiting for
+    // the read when it ends no later than the database's rough time for the filter
+    // over the expected entries, on a machine whose processors are `busyFactor` times
+    // oversubscribed (at least 1).
+    static AnswerSource answerSource(const Readiness& readiness, const Filter& filter, double busyFactor);
+    // As matchingIds, but while the log is being read it first waits for the read
+    // when that ends no later than the database would answer, calling `beforeWait`
+    // before it waits.
+    std::shared_ptr<const std::vector<qint64>> matchingIdsOrWait(const Filter& filter,
+                                                                 const std::function<void()>& beforeWait);
     // The numbers of the matching entries in ascending order, or nothing while the
     // index cannot answer (also when the filter tests the time and an entry's time
     // is not in the form above).

@@ -14,12 +14,27 @@
 #include "RowListView.h"
 #include "SupplierListQuery.h"
 #include "UserSettings.h"
+#include "WaitNotice.h"
 #include "frmSelCol.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
+
+namespace {
+
+// While the log is being read into memory, a search waits for it, under the busy
+// pointer and the status text, when it will be ready sooner than the database
+// would answer.
+void waitForHeldLog(QWidget* window, const LogQuery& query) {
+    std::optional<WaitNotice> notice;
+    LogListQuery::awaitHeldLog(
+        query, [&] { notice.emplace(window, QStringLiteral("正在载入操作日志，请稍候...")); });
+}
+
+} // namespace
 
 qint64 frmLog::rowsPerPage() const {
     return m_session.settings().perPageLog > 0 ? m_session.settings().perPageLog : 30;
@@ -41,6 +56,7 @@ void frmLog::showList(qint64& thePage) {
         // Below level 3 a user sees only the own entries, whatever the list shows.
         query.ownerName = m_session.userLevel() < SuperAdministrator ? m_session.userName() : QString();
         SQL = query;
+        waitForHeldLog(this, query);
         const qint64 total = LogListQuery::countRows(m_session.db(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;

@@ -40,6 +40,35 @@ void requireOutputClosed(const QString& action) {
     }
 }
 
+// What the export's own reading connection may cache: the upper pages of the
+// table's tree, which every batch passes through, fit; the rows' own pages are
+// read once each.
+constexpr qint64 kRowReaderCacheKiB = 4 * 1024;
+// Fewer rows leave little in the program's cache, and opening a connection (its
+// key derived anew) would take longer than reading them.
+constexpr size_t kLeastRowsForOwnReader = 1000;
+
+// The connection that reads the export's rows. The rows pass once, so they are
+// read through a connection of the export's own with a small page cache, closed
+// with the export: the program's connection keeps its cache for the indexes that
+// its searches read again, instead of filling it with the pages of long rows.
+// That connection sees what is committed, as the program's does outside a
+// transaction; inside one, whose rows the export must show, or when the file
+// cannot be opened again, the program's connection reads the rows.
+Database& rowReader(Database& db, size_t rows, Database& own) {
+    if (rows < kLeastRowsForOwnReader || db.inTransaction() || db.fileReplaced())
+        return db;
+    try {
+        own.setBusyTimeout(db.busyTimeout());
+        db.readingOpener()(own);
+        own.limitPageCache(kRowReaderCacheKiB);
+        return own;
+    } catch (const AppError&) {
+        own.close();
+        return db;
+    }
+}
+
 } // namespace
 
 bool ListExport::isKnownAction(const QString& action) {
@@ -79,7 +108,8 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
 
     int row = writer->firstRow();
     ExportRecord record;
-    source.forEachRow(db, ids, [&](const RowView& view) {
+    Database ownReader;
+    source.forEachRow(rowReader(db, ids.size(), ownReader), ids, [&](const RowView& view) {
         if (!progress(result.written, result.total)) {
             result.stopped = true;
             return false;

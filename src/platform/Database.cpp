@@ -200,6 +200,14 @@ std::function<void(Database&)> Database::readingOpener() const {
     };
 }
 
+void Database::limitPageCache(qint64 kibibytes) {
+    requireOpen();
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kibibytes);
+    const int code = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        throwError(code);
+}
+
 void Database::open(const QString& path, const QByteArray& key, bool create) {
     openWithFlags(path, key, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }

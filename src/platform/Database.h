@@ -96,6 +96,9 @@ public:
     // Something that opens a given connection on this connection's file, with its
     // key, only to read it: for a second connection on another thread.
     std::function<void(Database&)> readingOpener() const;
+    // Bounds the page cache to `kibibytes`: for a connection that reads each page
+    // once, which would otherwise keep up to 256 MB of pages it will not read again.
+    void limitPageCache(qint64 kibibytes);
     // Adds the rows that forEachRowView reads from now on to `counter`, a few
     // hundred at a time, so that another thread can follow a long read.
     void countRowsReadInto(std::shared_ptr<std::atomic<qint64>> counter) { m_rowsRead = std::move(counter); }

@@ -156,9 +156,19 @@ class tst_LogSearchIndex : public QObject {
         }
     }
 
+    // A log is read in one piece, or in parts on several threads whose user names
+    // and event texts are put together.
+    static void addReadings() {
+        QTest::addColumn<qint64>("leastEntriesPerPart");
+        QTest::newRow("one read") << LogSearchIndex::kLeastEntriesPerPart;
+        QTest::newRow("in parts") << qint64(8);
+    }
+
 private slots:
+    void advancedSearchAnswersAsTheQueryDoes_data() { addReadings(); }
     // The advanced search answered from memory finds the query's entries, in its order.
     void advancedSearchAnswersAsTheQueryDoes() {
+        QFETCH(qint64, leastEntriesPerPart);
         struct Advanced {
             const char* what;
             int logType;
@@ -192,7 +202,7 @@ private slots:
         dbConn->execute(QStringLiteral("DELETE FROM Log"));
         addMixedEntries();
         addTypesAndTimes();
-        LogSearchIndex index([] { return dbConn.get(); });
+        LogSearchIndex index([] { return dbConn.get(); }, leastEntriesPerPart);
         QVERIFY(index.waitUntilReady());
         const auto time = [](const char* text) {
             return *text ? std::optional(QDateTime::fromString(QString::fromLatin1(text),
@@ -238,12 +248,60 @@ private slots:
         LogSearchIndex::shared().forget();
     }
 
+    void answersAsTheQueryDoes_data() { addReadings(); }
     void answersAsTheQueryDoes() {
+        QFETCH(qint64, leastEntriesPerPart);
         TestDataFile data;
         dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        // Twice, so that the same names and texts come in several parts.
         addMixedEntries();
-        LogSearchIndex index([] { return dbConn.get(); });
+        addMixedEntries();
+        LogSearchIndex index([] { return dbConn.get(); }, leastEntriesPerPart);
         verifyAgreement(index);
+    }
+
+    // While the log is read, a search waits for it only when it will be ready no
+    // later than the database would answer: a word is looked for in the entries
+    // (0.4 µs each on an idle machine), the filters alone in an index (0.1 µs).
+    void searchWaitsForTheLogOnlyWhenItIsReadySooner_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("timeLeft"); // ms; -1 while the pace is not known
+        QTest::addColumn<QString>("eventWord");
+        QTest::addColumn<double>("busyFactor");
+        QTest::addColumn<int>("expected");
+        const int ready = Readiness::Ready;
+        const int loading = Readiness::Loading;
+        const int idle = Readiness::Idle;
+        const int held = int(AnswerSource::HeldCopy);
+        const int wait = int(AnswerSource::WaitForHeldCopy);
+        const int database = int(AnswerSource::Database);
+        const QString word = QStringLiteral("磁盘已满");
+        QTest::newRow("ready") << ready << 0 << word << 1.0 << held;
+        QTest::newRow("not loading") << idle << -1 << word << 1.0 << database;
+        QTest::newRow("pace not known yet") << loading << -1 << word << 1.0 << database;
+        QTest::newRow("word, ready sooner") << loading << 300 << word << 1.0 << wait;
+        QTest::newRow("word, ready at the same time") << loading << 400 << word << 1.0 << wait;
+        QTest::newRow("word, ready later") << loading << 500 << word << 1.0 << database;
+        QTest::newRow("word, busy machine") << loading << 500 << word << 2.0 << wait;
+        QTest::newRow("an idle machine counts as idle") << loading << 500 << word << 0.2 << database;
+        QTest::newRow("no word, ready later than the index")
+            << loading << 300 << QString() << 1.0 << database;
+        QTest::newRow("no word, ready sooner") << loading << 80 << QString() << 1.0 << wait;
+    }
+    void searchWaitsForTheLogOnlyWhenItIsReadySooner() {
+        QFETCH(int, state);
+        QFETCH(int, timeLeft);
+        QFETCH(QString, eventWord);
+        QFETCH(double, busyFactor);
+        QFETCH(int, expected);
+        Readiness readiness;
+        readiness.state = Readiness::State(state);
+        if (timeLeft >= 0)
+            readiness.timeLeft = std::chrono::milliseconds(timeLeft);
+        readiness.expectedRows = 1000000;
+        LogSearchIndex::Filter filter;
+        filter.eventWord = eventWord;
+        QCOMPARE(int(LogSearchIndex::answerSource(readiness, filter, busyFactor)), expected);
     }
 
     void queriesItCannotAnswerAreLeftToTheDatabase() {

@@ -159,6 +159,20 @@ private slots:
                     QStringLiteral("F%1=e%1").arg(batch + 21), "B1500#1500", "A1501="});
     }
 
+    // Inside a transaction of the program's own connection a long export holds the
+    // rows that transaction wrote and has not committed yet.
+    void exportInsideATransactionHoldsItsRows() {
+        Transaction open(*dbConn);
+        dbConn->executeScript(QStringLiteral(
+            "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 1500)"
+            " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
+        const ListExport::Result result =
+            ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), alwaysGoOn);
+        QCOMPARE(result.written, 1500);
+        checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")), {"F2=e1", "F1501=e1500"});
+    }
+
     // Stop, Yes in the dialog: the rows so far are saved with a note, the window says so and opens the file.
     void stoppedExportIsMarked() {
         // Enough rows for several event passes between the answers.
