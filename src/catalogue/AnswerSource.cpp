@@ -32,6 +32,18 @@ AnswerSource chooseAnswerSource(const Readiness& copy, std::chrono::milliseconds
     return AnswerSource::Database;
 }
 
+bool waitForHeldCopy(const std::function<Readiness()>& readiness,
+                     const std::function<AnswerSource(const Readiness&)>& choose) {
+    for (;;) {
+        const Readiness now = readiness();
+        if (now.state == Readiness::Ready)
+            return true;
+        if (now.state != Readiness::Loading || choose(now) != AnswerSource::WaitForHeldCopy)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 QString waitingForRegisterText() {
     return QStringLiteral("正在载入供应商资料，请稍候...");
 }

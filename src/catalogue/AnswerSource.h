@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
+#include <functional>
 
 // Where the supplier list and the draw take an answer while their copy of the
 // register in memory may still be loading: from the copy when it is ready; from
@@ -17,6 +18,11 @@ enum class AnswerSource { HeldCopy, WaitForHeldCopy, Database };
 // opening of the connections as reading.
 AnswerSource chooseAnswerSource(const Readiness& copy, std::chrono::milliseconds databaseTime,
                                 std::chrono::milliseconds loadTime = std::chrono::milliseconds(0));
+// Waits for a copy in memory while `choose` says to wait for it, judging again as
+// the load goes on, so that a load slower than its guess leaves the answer to the
+// database after all. True when the copy is ready.
+bool waitForHeldCopy(const std::function<Readiness()>& readiness,
+                     const std::function<AnswerSource(const Readiness&)>& choose);
 // What the status bar says while an answer waits for the register's load.
 QString waitingForRegisterText();
 

@@ -56,6 +56,12 @@ const QString& kColumns() {
 
 constexpr int kLoadChunk = 50000;
 
+// The parts a register whose IDs span `span` is read in, each by a connection of
+// its own: at most four, since each part keeps spare room for its texts.
+int partsFor(qint64 span, qint64 splitSpan) {
+    return std::min(loadingConnections(span, splitSpan), 4);
+}
+
 // One row; its texts appended to the part's columns when `holdTexts`. False when
 // the row does not fit the memory layout (the index then stands aside and the
 // draw asks the database).
@@ -185,7 +191,7 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
         whole.parts.emplace_back();
     } else {
         const qint64 span = last - first + 1;
-        const int count = loadingConnections(span, splitSpan);
+        const int count = partsFor(span, splitSpan);
         const auto bound = [&](int part) { return first + qint64(double(span) * part / count); };
         TextBudget budget{textLimit};
         std::vector<std::future<std::optional<Part>>> others;
@@ -485,5 +491,5 @@ Readiness SupplierDrawIndex::readiness() {
 }
 
 std::chrono::milliseconds SupplierDrawIndex::loadTime(qint64 rows, double busyFactor) const {
-    return copyLoadTime(RegisterCopy::Draw, rows, loadingConnections(rows, m_splitSpan), busyFactor);
+    return copyLoadTime(RegisterCopy::Draw, rows, partsFor(rows, m_splitSpan), busyFactor);
 }

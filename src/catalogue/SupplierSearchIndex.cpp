@@ -275,11 +275,13 @@ SupplierSearchIndex::matchingIdsOrWait(const Filter& filter, const std::function
         const auto database = databaseTime(read, now.expectedRows, busy);
         const auto load = copyLoadTime(RegisterCopy::List, now.expectedRows,
                                        loadingConnections(now.expectedRows, kSplitSpan), busy);
-        if (chooseAnswerSource(now, database, load) != AnswerSource::WaitForHeldCopy)
+        const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
+        if (choose(now) != AnswerSource::WaitForHeldCopy)
             return {};
         if (beforeWait)
             beforeWait();
-        m_held.waitUntilReady();
+        if (!waitForHeldCopy([this] { return m_held.readiness(); }, choose))
+            return {};
     }
     return matchingIds(filter);
 }

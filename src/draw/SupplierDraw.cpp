@@ -69,12 +69,14 @@ bool SupplierDraw::indexAnswers(const CompiledConditions& conditions,
             read = SupplierRead::WholeRows;
     }
     const double busy = processorBusyFactor();
-    if (chooseAnswerSource(now, databaseTime(read, now.expectedRows, busy),
-                           m_index->loadTime(now.expectedRows, busy)) != AnswerSource::WaitForHeldCopy)
+    const auto database = databaseTime(read, now.expectedRows, busy);
+    const auto load = m_index->loadTime(now.expectedRows, busy);
+    const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
+    if (choose(now) != AnswerSource::WaitForHeldCopy)
         return false;
     if (beforeWait)
         beforeWait();
-    return m_index->waitUntilReady();
+    return waitForHeldCopy([this] { return m_index->readiness(); }, choose);
 }
 
 std::optional<std::vector<qint64>> SupplierDraw::heldCandidates(const CompiledConditions& conditions,

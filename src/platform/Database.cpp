@@ -32,20 +32,30 @@ constexpr size_t kJournalLimit = 1000000;
 // The key derived for the reading connections of each opening, made on the first
 // reading opener asked for and shared by every later one (the loads of the list's
 // and the draw's copies), dropped when the connection closes or changes its key.
-std::mutex readingKeysMutex;
-std::map<quint64, std::shared_ptr<ReadingKey>> readingKeys;
+// Never destroyed: connections held by statics close after the statics of this file.
+struct ReadingKeys {
+    std::mutex mutex;
+    std::map<quint64, std::shared_ptr<ReadingKey>> byOpening;
+};
+
+ReadingKeys& readingKeys() {
+    static ReadingKeys* const keys = new ReadingKeys;
+    return *keys;
+}
 
 std::shared_ptr<ReadingKey> readingKeyOf(quint64 openingId, const QString& path, const QByteArray& key) {
-    const std::lock_guard<std::mutex> lock(readingKeysMutex);
-    std::shared_ptr<ReadingKey>& derived = readingKeys[openingId];
+    ReadingKeys& keys = readingKeys();
+    const std::lock_guard<std::mutex> lock(keys.mutex);
+    std::shared_ptr<ReadingKey>& derived = keys.byOpening[openingId];
     if (!derived)
         derived = std::make_shared<ReadingKey>(path, key);
     return derived;
 }
 
 void forgetReadingKey(quint64 openingId) {
-    const std::lock_guard<std::mutex> lock(readingKeysMutex);
-    readingKeys.erase(openingId);
+    ReadingKeys& keys = readingKeys();
+    const std::lock_guard<std::mutex> lock(keys.mutex);
+    keys.byOpening.erase(openingId);
 }
 
 // Descriptions for the failures a user can do something about; others keep the engine's text.

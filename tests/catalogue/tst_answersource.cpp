@@ -57,6 +57,32 @@ private slots:
         QCOMPARE(chooseAnswerSource(copy, milliseconds(400), loadGuess), expected);
     }
 
+    // A wait is judged again as the load goes on: a load that turns out slower
+    // than the database, or fails, leaves the answer to the database.
+    void judgesTheWaitAgainAsTheLoadGoesOn_data() {
+        QTest::addColumn<QList<Readiness>>("states");
+        QTest::addColumn<bool>("ready");
+        const auto loading = [](milliseconds left) {
+            return Readiness{Readiness::Loading, left, 1000000, 500000, milliseconds(100)};
+        };
+        const Readiness ready{Readiness::Ready, milliseconds(0), 0};
+        QTest::newRow("ready after waiting")
+            << QList<Readiness>{loading(milliseconds(50)), loading(milliseconds(20)), ready} << true;
+        QTest::newRow("slower than judged")
+            << QList<Readiness>{loading(milliseconds(50)), loading(milliseconds(2500))} << false;
+        QTest::newRow("the load failed") << QList<Readiness>{loading(milliseconds(50)), Readiness{}} << false;
+    }
+    void judgesTheWaitAgainAsTheLoadGoesOn() {
+        QFETCH(QList<Readiness>, states);
+        QFETCH(bool, ready);
+        qsizetype asked = 0;
+        const bool waited = waitForHeldCopy(
+            [&] { return states.at(asked++); },
+            [](const Readiness& copy) { return chooseAnswerSource(copy, milliseconds(400)); });
+        QCOMPARE(waited, ready);
+        QCOMPARE(asked, states.size());
+    }
+
     void judgesTheTimeLeftByTheRowsRead() {
         LoadProgress progress(1000);
         QVERIFY(!progress.timeLeft());
