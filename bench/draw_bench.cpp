@@ -27,7 +27,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -235,12 +237,20 @@ int main(int argc, char* argv[]) {
     BenchDataFile file;
     qint64 filled = 0;
     for (qint64 size : sizes) {
-        QElapsedTimer filling;
-        filling.start();
-        fillSuppliers(size - filled);
-        filled = size;
-        std::printf("(register filled to %lld in %.1f s)\n", static_cast<long long>(size),
-                    filling.elapsed() / 1000.0);
+        // A register of this size that supplierlist_bench keeps is copied instead of filled.
+        const QString cacheFolder = qEnvironmentVariable("SUPPLIERLIST_BENCH_CACHE");
+        if (!cacheFolder.isEmpty() &&
+            QFile::exists(QDir(cacheFolder).filePath(QStringLiteral("suppliers-%1.dll").arg(size)))) {
+            prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
+            filled = size;
+        } else {
+            QElapsedTimer filling;
+            filling.start();
+            fillSuppliers(size - filled);
+            filled = size;
+            std::printf("(register filled to %lld in %.1f s)\n", static_cast<long long>(size),
+                        filling.elapsed() / 1000.0);
+        }
         measureSize(file, size);
     }
     return 0;

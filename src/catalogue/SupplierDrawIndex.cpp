@@ -1,5 +1,6 @@
 #include "SupplierDrawIndex.h"
 
+#include "AnswerSource.h"
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -55,6 +55,12 @@ const QString& kColumns() {
 }
 
 constexpr int kLoadChunk = 50000;
+
+// The parts a register whose IDs span `span` is read in, each by a connection of
+// its own: at most four, since each part keeps spare room for its texts.
+int partsFor(qint64 span, qint64 splitSpan) {
+    return std::min(loadingConnections(span, splitSpan), 4);
+}
 
 // One row; its texts appended to the part's columns when `holdTexts`. False when
 // the row does not fit the memory layout (the index then stands aside and the
@@ -168,14 +174,16 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
     open(reader);
     qint64 first = 0;
     qint64 last = -1;
-    reader.forEachRowView(QStringLiteral("SELECT min(ID), max(ID) FROM Supplier"), {},
-                          [&](const RowView& row) {
-                              if (!row.isNull(0)) {
-                                  first = row.integer(0);
-                                  last = row.integer(1);
-                              }
-                              return false;
-                          });
+    // Two seeks: min and max in one query would read a whole index first.
+    reader.forEachRowView(
+        QStringLiteral("SELECT (SELECT min(ID) FROM Supplier), (SELECT max(ID) FROM Supplier)"), {},
+        [&](const RowView& row) {
+            if (!row.isNull(0)) {
+                first = row.integer(0);
+                last = row.integer(1);
+            }
+            return false;
+        });
     Table whole;
     if (first == LLONG_MIN)
         return whole; // not usable: the ranges below count from first - 1
@@ -183,7 +191,7 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
         whole.parts.emplace_back();
     } else {
         const qint64 span = last - first + 1;
-        const int count = span < splitSpan ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+        const int count = partsFor(span, splitSpan);
         const auto bound = [&](int part) { return first + qint64(double(span) * part / count); };
         TextBudget budget{textLimit};
         std::vector<std::future<std::optional<Part>>> others;
@@ -419,6 +427,7 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
 SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint64 splitSpan,
                                      size_t textLimit)
     : m_connection(connection)
+    , m_splitSpan(splitSpan)
     , m_held(
           QStringLiteral("Supplier"), std::move(connection),
           [splitSpan, textLimit](const std::function<void(Database&)>& open,
@@ -479,4 +488,8 @@ std::optional<std::vector<qint64>> SupplierDrawIndex::select(Database& db, const
 
 Readiness SupplierDrawIndex::readiness() {
     return m_held.readiness();
+}
+
+std::chrono::milliseconds SupplierDrawIndex::loadTime(qint64 rows, double busyFactor) const {
+    return copyLoadTime(RegisterCopy::Draw, rows, partsFor(rows, m_splitSpan), busyFactor);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -99,6 +100,8 @@ public:
     bool waitUntilReady();
     // How soon the index can answer; starts loading when needed.
     Readiness readiness();
+    // A guess of the time a load of `rows` suppliers takes (copyLoadTime).
+    std::chrono::milliseconds loadTime(qint64 rows, double busyFactor) const;
 
     struct Row {
         qint64 id = 0;
@@ -128,5 +131,6 @@ private:
                                               bool drawableOnly);
 
     std::function<Database*()> m_connection;
+    qint64 m_splitSpan;
     FollowedTable<Table> m_held;
 };

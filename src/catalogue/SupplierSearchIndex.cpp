@@ -10,19 +10,21 @@
 #include <climits>
 #include <cstring>
 #include <future>
-#include <thread>
 
 namespace {
 
 // The columns as the list's query compares them: the state as its two tests,
 // the texts as LIKE reads them.
 const QString kColumns = QStringLiteral(
-    "SELECT ID, bigClass, smallClass, Enabled <> 0, Enabled = 0, CAST(Name AS TEXT), CAST(Code AS TEXT) "
-    "FROM Supplier");
+    "SELECT ID, bigClass, smallClass, Enabled <> 0, Enabled = 0, Enabled = 1, CAST(Name AS TEXT), "
+    "CAST(Code AS TEXT) FROM Supplier");
 
 // Rows per read while loading: each read is a short transaction of its own, so a
 // load never keeps the program's own saving waiting long.
 constexpr int kLoadChunk = 50000;
+
+// A register whose IDs span this many or more is read in parts, by several connections.
+constexpr qint64 kSplitSpan = 200000;
 
 // Bytes of name and code a supplier takes, as the first guess for the text store.
 constexpr qint64 kTextPerRow = 48;
@@ -52,13 +54,14 @@ bool readRow(const RowView& view, SupplierSearchIndex::Table& table, SupplierSea
     row.smallClass = qint32(smallClass);
     row.enabled = view.integer(3) != 0;
     row.paused = view.integer(4) != 0;
+    row.drawable = view.integer(5) != 0;
     // Null never matches LIKE, and neither does an empty text: both are held as
     // no text. Name and Code are never Null in this register.
     row.text = quint32(table.text.size());
-    const auto name = view.utf8View(5);
+    const auto name = view.utf8View(6);
     row.nameLength = quint16(name.second);
     appendText(table, name);
-    const auto code = view.utf8View(6);
+    const auto code = view.utf8View(7);
     row.codeLength = quint16(code.second);
     appendText(table, code);
     return bigClass == row.bigClass && smallClass == row.smallClass && name.second == row.nameLength &&
@@ -124,7 +127,7 @@ SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
         return whole;
     }
     const qint64 span = last - first + 1;
-    const int parts = span < 200000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+    const int parts = loadingConnections(span, kSplitSpan);
     std::vector<std::future<SupplierSearchIndex::Table>> others;
     const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
     for (int part = 1; part < parts; ++part) {
@@ -268,12 +271,17 @@ SupplierSearchIndex::matchingIdsOrWait(const Filter& filter, const std::function
         const SupplierRead read = filter.word.isEmpty()      ? SupplierRead::NarrowIndex
                                   : filter.column == u"Name" ? SupplierRead::NameIndex
                                                              : SupplierRead::WholeRows;
-        const auto database = databaseTime(read, now.expectedRows, processorBusyFactor());
-        if (chooseAnswerSource(now, database) != AnswerSource::WaitForHeldCopy)
+        const double busy = processorBusyFactor();
+        const auto database = databaseTime(read, now.expectedRows, busy);
+        const auto load = copyLoadTime(RegisterCopy::List, now.expectedRows,
+                                       loadingConnections(now.expectedRows, kSplitSpan), busy);
+        const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
+        if (choose(now) != AnswerSource::WaitForHeldCopy)
             return {};
         if (beforeWait)
             beforeWait();
-        m_held.waitUntilReady();
+        if (!waitForHeldCopy([this] { return m_held.readiness(); }, choose))
+            return {};
     }
     return matchingIds(filter);
 }
@@ -302,7 +310,8 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
             if (filter.smallClass && row.smallClass != *filter.smallClass)
                 continue;
             if ((filter.state == Filter::EnabledOnly && !row.enabled) ||
-                (filter.state == Filter::PausedOnly && !row.paused))
+                (filter.state == Filter::PausedOnly && !row.paused) ||
+                (filter.state == Filter::DrawableOnly && !row.drawable))
                 continue;
             if (!word.isEmpty() &&
                 !(byName ? containsWord(table.text, row.text, row.nameLength, word)

@@ -26,7 +26,8 @@ public:
     struct Filter {
         std::optional<qint64> bigClass;
         std::optional<qint64> smallClass;
-        enum State { AnyState, EnabledOnly, PausedOnly } state = AnyState;
+        // DrawableOnly: Enabled = 1, the suppliers a draw may pick.
+        enum State { AnyState, EnabledOnly, PausedOnly, DrawableOnly } state = AnyState;
         QString column; // "Name" or "Code"; empty for no word
         QString word;
         bool operator==(const Filter& other) const;
@@ -70,8 +71,9 @@ public:
         quint32 text = 0; // where the name starts in the text store; the code follows it
         quint16 nameLength = 0;
         quint16 codeLength = 0;
-        bool enabled = false; // Enabled <> 0
-        bool paused = false;  // Enabled = 0
+        bool enabled = false;  // Enabled <> 0
+        bool paused = false;   // Enabled = 0
+        bool drawable = false; // Enabled = 1
     };
     struct Table {
         std::vector<Row> rows; // ascending ID

@@ -5,6 +5,7 @@
 #include "DrawPick.h"
 #include "RandomSource.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 
 #include <QHash>
 #include <algorithm>
@@ -38,10 +39,12 @@ void forEachRowById(const Database& db, const QString& select, const QString& wh
 
 } // namespace
 
-SupplierDraw::SupplierDraw(Database& db, RandomSource& random, SupplierDrawIndex* index)
+SupplierDraw::SupplierDraw(Database& db, RandomSource& random, SupplierDrawIndex* index,
+                           SupplierSearchIndex* listIndex)
     : m_db(db)
     , m_random(random)
-    , m_index(index) {}
+    , m_index(index)
+    , m_listIndex(listIndex) {}
 
 qint64 SupplierDraw::start(const CompiledConditions& conditions, const std::function<void()>& beforeWait) {
     clear();
@@ -65,35 +68,51 @@ bool SupplierDraw::indexAnswers(const CompiledConditions& conditions,
         if (int(test.column) >= int(SupplierDrawIndex::Column::CopProperty))
             read = SupplierRead::WholeRows;
     }
-    if (chooseAnswerSource(now, databaseTime(read, now.expectedRows, processorBusyFactor())) !=
-        AnswerSource::WaitForHeldCopy)
+    const double busy = processorBusyFactor();
+    const auto database = databaseTime(read, now.expectedRows, busy);
+    const auto load = m_index->loadTime(now.expectedRows, busy);
+    const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
+    if (choose(now) != AnswerSource::WaitForHeldCopy)
         return false;
     if (beforeWait)
         beforeWait();
-    return m_index->waitUntilReady();
+    return waitForHeldCopy([this] { return m_index->readiness(); }, choose);
+}
+
+std::optional<std::vector<qint64>> SupplierDraw::heldCandidates(const CompiledConditions& conditions,
+                                                                const std::function<void()>& beforeWait) {
+    // Without a condition only the state counts: the list's copy holds it, and it
+    // is the first copy to load after login (the draw's is left to load after it).
+    if (conditions.tests.empty() && m_listIndex) {
+        SupplierSearchIndex::Filter drawable;
+        drawable.state = SupplierSearchIndex::Filter::DrawableOnly;
+        if (const auto ids = m_listIndex->matchingIdsOrWait(drawable, beforeWait))
+            return std::vector<qint64>(ids->begin(), ids->end());
+        return std::nullopt;
+    }
+    if (indexAnswers(conditions, beforeWait))
+        return m_index->qualifying(m_db, conditions.tests);
+    return std::nullopt;
 }
 
 std::vector<qint64> SupplierDraw::readCandidates(const CompiledConditions& conditions,
                                                  const std::function<void()>& beforeWait) {
-    if (indexAnswers(conditions, beforeWait)) {
-        if (std::optional<std::vector<qint64>> held = m_index->qualifying(m_db, conditions.tests)) {
-            if (!conditions.excludesProject)
-                return std::move(*held);
-            // The project's suppliers, as "ID NOT IN (SELECT Supplier FROM P_S ...)" compares them.
-            std::vector<qint64> drawn;
-            m_db.forEachRowView(
-                QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? AND typeof(Supplier) = 'integer'"),
-                {conditions.excludedProject}, [&drawn](const RowView& row) {
-                    drawn.push_back(row.integer(0));
-                    return true;
-                });
-            std::sort(drawn.begin(), drawn.end());
-            std::vector<qint64> left;
-            left.reserve(held->size());
-            std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(),
-                                std::back_inserter(left));
-            return left;
-        }
+    if (std::optional<std::vector<qint64>> held = heldCandidates(conditions, beforeWait)) {
+        if (!conditions.excludesProject)
+            return std::move(*held);
+        // The project's suppliers, as "ID NOT IN (SELECT Supplier FROM P_S ...)" compares them.
+        std::vector<qint64> drawn;
+        m_db.forEachRowView(
+            QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? AND typeof(Supplier) = 'integer'"),
+            {conditions.excludedProject}, [&drawn](const RowView& row) {
+                drawn.push_back(row.integer(0));
+                return true;
+            });
+        std::sort(drawn.begin(), drawn.end());
+        std::vector<qint64> left;
+        left.reserve(held->size());
+        std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(), std::back_inserter(left));
+        return left;
     }
     // One pass: the count is the number of IDs read. Without a condition only the
     // state is tested: the narrow paging index holds it, in ID order.

@@ -5,11 +5,13 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Database;
 class RandomSource;
 class SupplierDrawIndex;
+class SupplierSearchIndex;
 
 // One draw of suppliers, apart from any window: reads the IDs of the suppliers
 // the conditions let it pick (from the memory index when that can answer, else
@@ -18,8 +20,10 @@ class SupplierDrawIndex;
 // among the candidates that still qualify.
 class SupplierDraw {
 public:
-    // Without an index every read goes to the data file.
-    SupplierDraw(Database& db, RandomSource& random, SupplierDrawIndex* index = nullptr);
+    // Without an index every read goes to the data file. `listIndex`, when given,
+    // is the list's copy of `db`'s register: it answers a draw without conditions.
+    SupplierDraw(Database& db, RandomSource& random, SupplierDrawIndex* index = nullptr,
+                 SupplierSearchIndex* listIndex = nullptr);
 
     // Reads the candidates of `conditions` (their draw query); returns how many there
     // are. While the index is loading, waits for it when that ends no later than the
@@ -50,12 +54,16 @@ public:
 private:
     std::vector<qint64> readCandidates(const CompiledConditions& conditions,
                                        const std::function<void()>& beforeWait);
+    // The candidates from a copy in memory; nothing when the database is to answer.
+    std::optional<std::vector<qint64>> heldCandidates(const CompiledConditions& conditions,
+                                                      const std::function<void()>& beforeWait);
     bool indexAnswers(const CompiledConditions& conditions, const std::function<void()>& beforeWait);
     std::vector<qint64> stillQualifying(const std::vector<qint64>& ids) const;
 
     Database& m_db;
     RandomSource& m_random;
     SupplierDrawIndex* m_index;
+    SupplierSearchIndex* m_listIndex;
     QString m_drawWhere;
     QVariantList m_drawParams;
     std::vector<qint64> m_candidates;

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "RandomSource.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 #include "WaitNotice.h"
 #include "frmResult.h"
 
@@ -73,7 +74,7 @@ void frmRand2::cmdOK_Click() {
     try {
         compileConditions();
         m_draw = std::make_unique<SupplierDraw>(m_session.db(), RandomSource::instance(),
-                                                &SupplierDrawIndex::shared());
+                                                &SupplierDrawIndex::shared(), &SupplierSearchIndex::shared());
         std::optional<WaitNotice> notice;
         const qint64 qualifying =
             m_draw->start(m_compiled, [this, &notice] { notice.emplace(this, waitingForRegisterText()); });

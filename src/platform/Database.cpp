@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DateTimeText.h"
 #include "GuardedVfs.h"
+#include "ReadingKey.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -24,6 +28,35 @@ std::atomic<quint64> openings{0};
 // The journal of changed rows keeps at most this many entries; a reader that fell
 // further behind reads the whole table again.
 constexpr size_t kJournalLimit = 1000000;
+
+// The key derived for the reading connections of each opening, made on the first
+// reading opener asked for and shared by every later one (the loads of the list's
+// and the draw's copies), dropped when the connection closes or changes its key.
+// Never destroyed: connections held by statics close after the statics of this file.
+struct ReadingKeys {
+    std::mutex mutex;
+    std::map<quint64, std::shared_ptr<ReadingKey>> byOpening;
+};
+
+ReadingKeys& readingKeys() {
+    static ReadingKeys* const keys = new ReadingKeys;
+    return *keys;
+}
+
+std::shared_ptr<ReadingKey> readingKeyOf(quint64 openingId, const QString& path, const QByteArray& key) {
+    ReadingKeys& keys = readingKeys();
+    const std::lock_guard<std::mutex> lock(keys.mutex);
+    std::shared_ptr<ReadingKey>& derived = keys.byOpening[openingId];
+    if (!derived)
+        derived = std::make_shared<ReadingKey>(path, key);
+    return derived;
+}
+
+void forgetReadingKey(quint64 openingId) {
+    ReadingKeys& keys = readingKeys();
+    const std::lock_guard<std::mutex> lock(keys.mutex);
+    keys.byOpening.erase(openingId);
+}
 
 // Descriptions for the failures a user can do something about; others keep the engine's text.
 QString describe(int code, const char* engineMessage) {
@@ -195,9 +228,20 @@ void Database::openForReading(const QString& path, const QByteArray& key) {
 
 std::function<void(Database&)> Database::readingOpener() const {
     requireOpen();
-    return [path = m_path, key = m_key](Database& reader) {
-        reader.openWithFlags(path, key, SQLITE_OPEN_READONLY);
-    };
+    return
+        [path = m_path, key = m_key, derived = readingKeyOf(m_openingId, m_path, m_key)](Database& reader) {
+            if (const QByteArray raw = derived->raw(); !raw.isEmpty()) {
+                try {
+                    reader.openWithFlags(path, raw, SQLITE_OPEN_READONLY);
+                    return;
+                } catch (const AppError& error) {
+                    // Another file now stands at the path, or another salt: the passphrase decides.
+                    if (error.number() == -SQLITE_NOTADB)
+                        derived->refused();
+                }
+            }
+            reader.openWithFlags(path, key, SQLITE_OPEN_READONLY);
+        };
 }
 
 void Database::limitPageCache(qint64 kibibytes) {
@@ -255,6 +299,7 @@ void Database::rekey(const QByteArray& newKey) {
     if (code != SQLITE_OK)
         throwError(code);
     m_key = newKey;
+    forgetReadingKey(m_openingId);
 }
 
 void Database::holdExclusivelyUntilClosed() {
@@ -391,6 +436,7 @@ void Database::close() {
     m_transactionDepth = 0;
     m_key.fill('\0');
     m_key.clear();
+    forgetReadingKey(m_openingId);
 }
 
 void Database::bindAll(sqlite3_stmt* statement, const QVariantList& params) const {

@@ -66,7 +66,7 @@ public:
         const Database* db = m_connection();
         if (!db || !db->isOpen() || db->inTransaction() || !m_loading.valid() || !m_progress)
             return {};
-        return {Readiness::Loading, m_progress->timeLeft(), m_progress->expectedRows()};
+        return m_progress->readiness();
     }
 
     // Waits for the load; true when the copy can answer.

@@ -17,6 +17,9 @@ struct Readiness {
     std::optional<std::chrono::milliseconds> timeLeft;
     // While loading: the rows the table is expected to hold.
     qint64 expectedRows = 0;
+    // While loading: the rows read so far and the time since the load began.
+    qint64 rowsRead = 0;
+    std::chrono::milliseconds elapsed{0};
 };
 
 // The pace of one background load: its reading connections count the rows they
@@ -30,12 +33,19 @@ public:
     const std::shared_ptr<std::atomic<qint64>>& rowsRead() const { return m_read; }
     // The rows still to read at the pace so far; nothing before the first rows are in.
     std::optional<std::chrono::milliseconds> timeLeft() const;
+    // How far the load has come.
+    Readiness readiness() const;
 
 private:
     std::chrono::steady_clock::time_point m_start;
     qint64 m_expected;
     std::shared_ptr<std::atomic<qint64>> m_read;
 };
+
+// The connections that a load of a table whose IDs span `span` reads it with at
+// once, each a range of IDs: one below `splitSpan`, else one per processor
+// (decrypting the pages sets the pace), at least 2 and at most 8.
+int loadingConnections(qint64 span, qint64 splitSpan);
 
 // Lets tests hold every background load at a point, so that they can ask while it is under way.
 namespace LoadHold {

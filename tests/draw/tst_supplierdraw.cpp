@@ -6,6 +6,7 @@
 #include "RandomSource.h"
 #include "SupplierDraw.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 #include "TestDataFile.h"
 
 #include <QtTest>
@@ -208,6 +209,30 @@ private slots:
         dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
                                        "WHERE Name IN ('乙', '辛')"));
         verifyAgreement(index, DrawMode::Supplementary, QStringLiteral("p-1"));
+    }
+
+    // Without conditions the draw takes the drawable suppliers (Enabled = 1, not
+    // every enabled state) from the list's copy, less a supplementary draw's project.
+    void aDrawWithoutConditionsTakesTheListsCopy() {
+        TestDataFile data;
+        addSuppliers(*dbConn);
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 2 WHERE Name = '乙'"));
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
+                                       "WHERE Name IN ('甲', '己')"));
+        SupplierSearchIndex list([] { return dbConn.get(); });
+        QVERIFY(list.waitUntilReady());
+        for (const DrawMode mode : {DrawMode::New, DrawMode::Supplementary}) {
+            const CompiledConditions compiled = compileConditions({}, mode, QStringLiteral("P-1"));
+            QVERIFY(compiled.tests.empty());
+            const std::vector<qint64> expected = fromQuery(compiled);
+            QCOMPARE(expected.size(), size_t(mode == DrawMode::New ? 6 : 5));
+            SupplierDraw draw(*dbConn, m_random, nullptr, &list);
+            QCOMPARE(draw.start(compiled), qint64(expected.size()));
+            QVERIFY(draw.candidates() == expected);
+        }
+        SupplierSearchIndex::Filter drawable;
+        drawable.state = SupplierSearchIndex::Filter::DrawableOnly;
+        QVERIFY(*list.matchingIds(drawable) == fromQuery(compileConditions({}, DrawMode::New, QString())));
     }
 
     // A draw started while the index loads finds the candidates of the query: from

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "Database.h"
+#include "ReadingKey.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,39 @@ private slots:
                 QStringLiteral(
                     "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
         }
+    }
+
+    // Reading connections open with the key derived from the passphrase, and with
+    // the passphrase itself when another file (another salt) took the path.
+    void readingConnectionsOpenWithTheDerivedKey() {
+        const QString file = path(QStringLiteral("reading.db"));
+        Database db;
+        createSample(db, file, "k");
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('first')"));
+        const QByteArray raw = ReadingKey(file, "k").raw();
+        QVERIFY(raw.startsWith("x'"));
+        Database byRawKey;
+        byRawKey.openForReading(file, raw);
+        QCOMPARE(byRawKey.query(QStringLiteral("SELECT Name FROM T")).text(0, QStringLiteral("Name")),
+                 QStringLiteral("first"));
+
+        const auto open = db.readingOpener();
+        Database reader;
+        open(reader);
+        QCOMPARE(reader.query(QStringLiteral("SELECT count(*) AS n FROM T")).integer(0, QStringLiteral("n")),
+                 qint64(1));
+        {
+            Database other;
+            createSample(other, path(QStringLiteral("other.db")), "k");
+            other.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('a'), ('b')"));
+        }
+        QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("other.db"))).constData(),
+                          QFile::encodeName(file).constData()),
+                 0);
+        open(reader);
+        QCOMPARE(reader.query(QStringLiteral("SELECT count(*) AS n FROM T")).integer(0, QStringLiteral("n")),
+                 qint64(2));
+        QVERIFY(ReadingKey(file, "k").raw() != raw);
     }
 
     // Copy A restores a new file over the data file while copy B still holds the old one.
