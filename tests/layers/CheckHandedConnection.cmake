@@ -1,0 +1,25 @@
+# The windows work with what they are handed: no window source names the
+# program's global connection `dbConn`, and only the main window's own sources
+# and the program's start reach the main window through frmMain::instance().
+# -D SOURCES=<the window libraries' sources, absolute> -D MAIN_WINDOW=<regex of the
+# sources allowed to call frmMain::instance()>
+set(found)
+foreach(source IN LISTS SOURCES)
+    file(READ ${source} text)
+    string(REGEX MATCHALL "(^|[^A-Za-z0-9_])dbConn([^A-Za-z0-9_]|$)" uses "${text}")
+    list(LENGTH uses count)
+    if(count GREATER 0)
+        list(APPEND found "${source}: the global connection dbConn (${count})")
+    endif()
+    if(NOT source MATCHES "${MAIN_WINDOW}")
+        string(REGEX MATCHALL "frmMain::instance\\(" uses "${text}")
+        list(LENGTH uses count)
+        if(count GREATER 0)
+            list(APPEND found "${source}: frmMain::instance() outside the main window (${count})")
+        endif()
+    endif()
+endforeach()
+if(found)
+    list(JOIN found "\n" found)
+    message(FATAL_ERROR "windows reach for globals instead of what they are handed:\n${found}")
+endif()
