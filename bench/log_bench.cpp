@@ -331,7 +331,7 @@ void measure(qint64 entries) {
 
     // What a user who types a word meets: the window opened anew (the log read
     // again), the same search a second later.
-    frmLog::openOver(&main);
+    frmLog::openOver(&main, main.session(), {main.listStyleSheet(), main.softCaption});
     window = frmLog::instance();
     QApplication::processEvents();
     window->repaint();

@@ -1,4 +1,5 @@
 #include "AdminWindows.h"
+#include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BackupWindows.h"
 #include "CatalogueWindows.h"
@@ -53,6 +54,6 @@ int main(int argc, char* argv[]) {
     WebPages::install();
     registerOnlineWindows();
 
-    beginStartUp();
+    beginStartUp(dbConn);
     return app.exec();
 }

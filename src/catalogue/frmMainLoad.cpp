@@ -330,7 +330,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!command(Command::ReLogin)->isEnabled()) {
         // A log-off: the whole start-up runs again.
-        beginStartUp();
+        beginStartUp(m_session.connectionSlot());
         return;
     }
     writeLog(QStringLiteral("退出系统"), LogMessage);

@@ -174,7 +174,8 @@ void frmResult::rememberValues(const QString& place) {
     saveRecentValue(m_session.db(), QStringLiteral("Address"), place, 30);
     for (int i = 1; i <= 12; ++i) {
         if (m_fieldIsList[size_t(i)])
-            saveRecentValue(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]->currentText(), 200);
+            saveRecentValue(m_session.db(), QStringLiteral("P_Field%1").arg(i),
+                            comF[size_t(i)]->currentText(), 200);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "DrawWindows.h"
 #include "ListWindow.h"
 #include "ProjectListFilter.h"
 #include "RowListModel.h"
-#include "DrawWindows.h"
 #include "Session.h"
 #include "SingleInstance.h"
 

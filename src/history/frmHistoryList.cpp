@@ -91,18 +91,19 @@ void frmHistory::fillRows(const ProjectListFilter& filter, qint64 total, qint64 
     QElapsedTimer sinceStep;
     sinceStep.start();
     bool stepped = false;
-    HistoryListQuery::forEachPageRow(m_session.db(), filter, total, offset, rows, cells, [&](const RowView& row) {
-        const auto [number, length] = row.utf8View(0);
-        list.addRow(0, row.integer(1) != 0 ? ArchivedProject : OpenProject,
-                    std::string_view(number, size_t(length)));
-        for (size_t cell = 0; cell < cells.size(); ++cell)
-            list.addCell(HistoryListQuery::cellUtf8(row, int(cell) + 2, cells[cell].format, scratch));
-        if (list.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
-            ProgressBar->setValue(int(std::min<qint64>(qint64(list.count()), INT_MAX)));
-            sinceStep.restart();
-            stepped = true;
-        }
-    });
+    HistoryListQuery::forEachPageRow(
+        m_session.db(), filter, total, offset, rows, cells, [&](const RowView& row) {
+            const auto [number, length] = row.utf8View(0);
+            list.addRow(0, row.integer(1) != 0 ? ArchivedProject : OpenProject,
+                        std::string_view(number, size_t(length)));
+            for (size_t cell = 0; cell < cells.size(); ++cell)
+                list.addCell(HistoryListQuery::cellUtf8(row, int(cell) + 2, cells[cell].format, scratch));
+            if (list.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
+                ProgressBar->setValue(int(std::min<qint64>(qint64(list.count()), INT_MAX)));
+                sinceStep.restart();
+                stepped = true;
+            }
+        });
     // A long load lets events through once the reading is over (a handler must
     // not write to the file while a statement of the list is still open on it),
     // so that the window shows it is alive; a quick one goes straight on.

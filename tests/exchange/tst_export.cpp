@@ -168,7 +168,7 @@ private slots:
             "WHERE i < 1500)"
             " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
         const ListExport::Result result =
-            ListExport::run(*dbConn, QStringLiteral("Log"), logExportSource(LogQuery{}), alwaysGoOn);
+            ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
         QCOMPARE(result.written, 1500);
         checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")), {"F2=e1", "F1501=e1500"});
     }

@@ -1,17 +1,17 @@
-# The windows work with what they are handed: no window source names the
+# The windows work with what they are handed: only the program's start names the
 # program's global connection `dbConn`, and only the main window's own sources
 # and the program's start reach the main window through frmMain::instance().
-# -D SOURCES=<the window libraries' sources, absolute> -D MAIN_WINDOW=<regex of the
-# sources allowed to call frmMain::instance()>
+# -D SOURCES=<the window libraries' sources, absolute> -D PROGRAM_START=<regex of the
+# program's start> -D MAIN_WINDOW=<regex of the sources allowed to call frmMain::instance()>
 set(found)
 foreach(source IN LISTS SOURCES)
     file(READ ${source} text)
     string(REGEX MATCHALL "(^|[^A-Za-z0-9_])dbConn([^A-Za-z0-9_]|$)" uses "${text}")
     list(LENGTH uses count)
-    if(count GREATER 0)
+    if(count GREATER 0 AND NOT source MATCHES "${PROGRAM_START}")
         list(APPEND found "${source}: the global connection dbConn (${count})")
     endif()
-    if(NOT source MATCHES "${MAIN_WINDOW}")
+    if(NOT source MATCHES "${MAIN_WINDOW}" AND NOT source MATCHES "${PROGRAM_START}")
         string(REGEX MATCHALL "frmMain::instance\\(" uses "${text}")
         list(LENGTH uses count)
         if(count GREATER 0)
