@@ -179,7 +179,7 @@ void removeProject(frmHistory* history) {
 } // namespace
 
 void registerConfirmationCommands() {
-    frmHistory::registerCommand(QStringLiteral("m_Confirm_Supplier"), openConfirmation);
-    frmHistory::registerCommand(QStringLiteral("m_Confirm_Project"), archiveProject);
-    frmHistory::registerCommand(QStringLiteral("m_Remove"), removeProject);
+    frmHistory::registerCommand(frmHistory::ProjectCommand::ConfirmSupplier, openConfirmation);
+    frmHistory::registerCommand(frmHistory::ProjectCommand::ConfirmProject, archiveProject);
+    frmHistory::registerCommand(frmHistory::ProjectCommand::Remove, removeProject);
 }

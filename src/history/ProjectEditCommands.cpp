@@ -94,8 +94,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
 } // namespace
 
 void registerProjectEditCommands() {
-    frmHistory::registerCommand(QStringLiteral("m_Modify"), m_Modify_Click);
-    frmHistory::registerCommand(QStringLiteral("m_Re_Supplier"), m_Re_Supplier_Click);
-    frmHistory::registerCommand(QStringLiteral("m_SeniorSearch"),
+    frmHistory::registerCommand(frmHistory::ProjectCommand::Modify, m_Modify_Click);
+    frmHistory::registerCommand(frmHistory::ProjectCommand::ReSupplier, m_Re_Supplier_Click);
+    frmHistory::registerCommand(frmHistory::ProjectCommand::SeniorSearch,
                                 [](frmHistory* history) { history->openSeniorSearch(); });
 }

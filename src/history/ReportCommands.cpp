@@ -5,7 +5,7 @@
 #include "frmHistoryReport.h"
 
 void registerReportCommands() {
-    frmHistory::registerCommand(QStringLiteral("m_Report"), [](frmHistory* window) {
+    frmHistory::registerCommand(frmHistory::ProjectCommand::Report, [](frmHistory* window) {
         if (!window->hasCurrentRow())
             return;
         const QString prjNo = window->currentProjectNumber();

@@ -22,17 +22,31 @@
 #include <QToolBar>
 #include <QToolButton>
 
-QHash<QString, frmHistory::Command>& frmHistory::commands() {
-    static QHash<QString, Command> registered;
+std::map<frmHistory::ProjectCommand, frmHistory::Command>& frmHistory::commands() {
+    static std::map<ProjectCommand, Command> registered;
     return registered;
 }
 
-void frmHistory::registerCommand(const QString& name, Command command) {
-    commands().insert(name, std::move(command));
+std::optional<frmHistory::ProjectCommand> frmHistory::projectCommandNamed(const QString& name) {
+    static const QHash<QString, ProjectCommand> byName = {
+        {QStringLiteral("m_Confirm_Supplier"), ProjectCommand::ConfirmSupplier},
+        {QStringLiteral("m_Confirm_Project"), ProjectCommand::ConfirmProject},
+        {QStringLiteral("m_Remove"), ProjectCommand::Remove},
+        {QStringLiteral("m_Modify"), ProjectCommand::Modify},
+        {QStringLiteral("m_Re_Supplier"), ProjectCommand::ReSupplier},
+        {QStringLiteral("m_Report"), ProjectCommand::Report},
+        {QStringLiteral("m_SeniorSearch"), ProjectCommand::SeniorSearch},
+    };
+    const auto found = byName.constFind(name);
+    return found == byName.constEnd() ? std::nullopt : std::optional<ProjectCommand>(*found);
 }
 
-bool frmHistory::hasCommand(const QString& name) {
-    return commands().contains(name);
+void frmHistory::registerCommand(ProjectCommand which, Command command) {
+    commands()[which] = std::move(command);
+}
+
+bool frmHistory::hasCommand(ProjectCommand which) {
+    return commands().count(which) > 0;
 }
 
 frmHistory* frmHistory::openOver(QWidget* owner, const Session& session, const QString& listStyle) {
@@ -76,8 +90,8 @@ void frmHistory::buildSearchBar() {
     picSearch->fieldMenu()->addSeparator();
     QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
     senior->setObjectName(QStringLiteral("Senior"));
-    senior->setEnabled(hasCommand(QStringLiteral("m_SeniorSearch")));
-    connect(senior, &QAction::triggered, this, [this] { runCommand(QStringLiteral("m_SeniorSearch")); });
+    senior->setEnabled(hasCommand(ProjectCommand::SeniorSearch));
+    connect(senior, &QAction::triggered, this, [this] { runCommand(ProjectCommand::SeniorSearch); });
 }
 
 QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString& caption,
@@ -95,23 +109,24 @@ QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString&
 }
 
 void frmHistory::buildMenus() {
-    auto run = [this](const char* name) { return [this, name] { runCommand(QString::fromLatin1(name)); }; };
+    auto run = [this](ProjectCommand which) { return [this, which] { runCommand(which); }; };
     QMenu* project = menuBar()->addMenu(QStringLiteral("项目(&P)"));
     project->setObjectName(QStringLiteral("m_Project"));
     addCommand(project, "m_Confirm_Supplier", QStringLiteral("确认供应商(&E)..."), "SUPPLIER",
-               QKeySequence(Qt::CTRL | Qt::Key_E), run("m_Confirm_Supplier"));
+               QKeySequence(Qt::CTRL | Qt::Key_E), run(ProjectCommand::ConfirmSupplier));
     addCommand(project, "m_Re_Supplier", QStringLiteral("补抽供应商(&R)..."), "RND", QKeySequence(Qt::Key_F5),
-               run("m_Re_Supplier"));
+               run(ProjectCommand::ReSupplier));
     addCommand(project, "m_Report", QStringLiteral("生成报表(&P)..."), "PRINT",
-               QKeySequence(Qt::CTRL | Qt::Key_P), run("m_Report"));
+               QKeySequence(Qt::CTRL | Qt::Key_P), run(ProjectCommand::Report));
     project->addSeparator();
     addCommand(project, "m_Modify", QStringLiteral("修改项目(&M)..."), "HISTORY2",
-               QKeySequence(Qt::CTRL | Qt::Key_M), run("m_Modify"));
+               QKeySequence(Qt::CTRL | Qt::Key_M), run(ProjectCommand::Modify));
     addCommand(project, "m_Memo", QStringLiteral("备注信息(&B)"), "MEMO", QKeySequence(Qt::CTRL | Qt::Key_B),
                [this] { m_Memo_Click(); });
     addCommand(project, "m_Confirm_Project", QStringLiteral("项目归档(&C)..."), "HISTORY",
-               QKeySequence(Qt::CTRL | Qt::Key_C), run("m_Confirm_Project"));
-    addCommand(project, "m_Remove", QStringLiteral("删除项目(&R)..."), "REMOVE", {}, run("m_Remove"));
+               QKeySequence(Qt::CTRL | Qt::Key_C), run(ProjectCommand::ConfirmProject));
+    addCommand(project, "m_Remove", QStringLiteral("删除项目(&R)..."), "REMOVE", {},
+               run(ProjectCommand::Remove));
     project->addSeparator();
     addCommand(project, "m_OutData", QStringLiteral("导出项目列表(&O)..."), {}, {}, [this] { OutData(); });
     project->addSeparator();
@@ -125,7 +140,7 @@ void frmHistory::buildMenus() {
     QMenu* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
     search->setObjectName(QStringLiteral("m_Search"));
     addCommand(search, "m_SeniorSearch", QStringLiteral("高级搜索(&S)"), "SEARCH",
-               QKeySequence(Qt::CTRL | Qt::Key_F), run("m_SeniorSearch"));
+               QKeySequence(Qt::CTRL | Qt::Key_F), run(ProjectCommand::SeniorSearch));
     search->addSeparator();
     QAction* showSearch = addCommand(search, "m_ShowSearch", QStringLiteral("显示搜索条(&S)"), {},
                                      QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_ShowSearch_Click(); });

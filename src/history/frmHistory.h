@@ -9,6 +9,8 @@
 
 #include <QHash>
 #include <functional>
+#include <map>
+#include <optional>
 
 class HighlightedRow;
 class QAction;
@@ -36,13 +38,21 @@ public:
     void setDrawWindowLinks(DrawWindowLinks links) { m_drawLinks = std::move(links); }
     const DrawWindowLinks& drawWindowLinks() const { return m_drawLinks; }
 
-    // Commands carried out by other parts of the program, by menu item name:
-    // "m_Confirm_Supplier", "m_Confirm_Project", "m_Remove", "m_Modify",
-    // "m_Re_Supplier", "m_Report", "m_SeniorSearch". A command that is not
-    // registered stays disabled.
+    // The commands on the current project that other parts of the program carry
+    // out. A command that is not registered stays disabled.
+    enum class ProjectCommand {
+        ConfirmSupplier,
+        ConfirmProject,
+        Remove,
+        Modify,
+        ReSupplier,
+        Report,
+        SeniorSearch
+    };
+    Q_ENUM(ProjectCommand)
     using Command = std::function<void(frmHistory*)>;
-    static void registerCommand(const QString& name, Command command);
-    static bool hasCommand(const QString& name);
+    static void registerCommand(ProjectCommand which, Command command);
+    static bool hasCommand(ProjectCommand which);
 
     // What column 0 of each row answers: the project number as stored, and whether it is archived.
     enum RowRole { ProjectNumberRole = RowListModel::KeyRole, ArchivedRole = RowListModel::KindRole };
@@ -61,7 +71,7 @@ public:
     void m_Memo_Click();
     void m_Confirm_Supplier_Click();
     void m_Report_Click();
-    void runCommand(const QString& name);
+    void runCommand(ProjectCommand which);
     void OutData();
 
     // A row is current, the one the project commands act on.
@@ -137,7 +147,9 @@ private:
     bool isAvailable(const QString& name) const;
     bool rowIsArchived(qint64 row) const;
 
-    static QHash<QString, Command>& commands();
+    static std::map<ProjectCommand, Command>& commands();
+    // The command a menu item of that name stands for.
+    static std::optional<ProjectCommand> projectCommandNamed(const QString& name);
 
     QLabel* m_statusPanels[3] = {};
     bool m_isLoading = false;

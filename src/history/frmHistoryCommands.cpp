@@ -50,7 +50,8 @@ bool frmHistory::isAvailable(const QString& name) const {
         return true;
     if (target == u"m_OutData")
         return frmOutData::hasExporter(kProjectExport);
-    return hasCommand(target);
+    const std::optional<ProjectCommand> which = projectCommandNamed(target);
+    return which && hasCommand(*which);
 }
 
 void frmHistory::setCommandEnabled(const QString& name, bool wanted) {
@@ -62,18 +63,18 @@ void frmHistory::setCommandEnabled(const QString& name, bool wanted) {
             item->setEnabled(wanted && isAvailable(name));
 }
 
-void frmHistory::runCommand(const QString& name) {
-    const auto found = commands().constFind(name);
-    if (found != commands().constEnd())
-        (*found)(this);
+void frmHistory::runCommand(ProjectCommand which) {
+    const auto found = commands().find(which);
+    if (found != commands().end())
+        found->second(this);
 }
 
 void frmHistory::m_Confirm_Supplier_Click() {
-    runCommand(QStringLiteral("m_Confirm_Supplier"));
+    runCommand(ProjectCommand::ConfirmSupplier);
 }
 
 void frmHistory::m_Report_Click() {
-    runCommand(QStringLiteral("m_Report"));
+    runCommand(ProjectCommand::Report);
 }
 
 void frmHistory::m_Memo_Click() {
@@ -170,7 +171,7 @@ bool frmHistory::listKey(const QKeyEvent* key) {
     switch (key->key()) {
     case Qt::Key_Delete:
         if (command(QStringLiteral("m_Remove"))->isEnabled())
-            runCommand(QStringLiteral("m_Remove"));
+            runCommand(ProjectCommand::Remove);
         return true;
     case Qt::Key_Escape:
         close();

@@ -102,7 +102,7 @@ private slots:
         frmHistory* window = openAt(f, "A1");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::Yes);
-        window->runCommand("m_Confirm_Project");
+        window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
 
         QCOMPARE(f.main.boxes.texts(),
                  (QStringList{"确实要对编号为“A1”的项目进行归档吗？\n\n归档后不允许再次修改项目相关信息！\n\n"
@@ -127,7 +127,7 @@ private slots:
         frmHistory* window = openAt(f, "A1");
         // Archived by another copy after the list was read: the stored row decides.
         dbConn->execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
-        window->runCommand("m_Confirm_Project");
+        window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不需要再归档！"});
         QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Information);
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
@@ -151,7 +151,7 @@ private slots:
         for (int i = 0; i < yesAnswers; ++i)
             f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::No);
-        window->runCommand("m_Confirm_Project");
+        window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(f.main.boxes.shown().size(), yesAnswers + 1);
         QVERIFY(!archived());
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
@@ -166,7 +166,7 @@ private slots:
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::No);
-        window->runCommand("m_Confirm_Project");
+        window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(f.main.boxes.shown().size(), 3);
         QVERIFY(f.main.boxes.texts().last().startsWith("错误位置:历史抽签--确认项目"));
         QVERIFY(!dbConn->inTransaction());
@@ -206,7 +206,7 @@ private slots:
             f.main.boxes.queueAnswer(QMessageBox::Yes);
             f.main.boxes.queueAnswer(QMessageBox::Yes);
         }
-        window->runCommand("m_Confirm_Project");
+        window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(archived(), allowed);
         if (!allowed) {
             QCOMPARE(f.main.boxes.texts(), QStringList{"一、二等级用户必须在评标时间之后才能归档项目。"});
@@ -232,7 +232,7 @@ private slots:
         frmHistory* window = openAt(f, "A1");
         QCOMPARE(HistoryFixture::listed(window), (QStringList{"B2", "A1"}));
         f.main.boxes.queueAnswer(QMessageBox::Yes);
-        window->runCommand("m_Remove");
+        window->runCommand(frmHistory::ProjectCommand::Remove);
 
         QCOMPARE(f.main.boxes.texts(), QStringList{"确实要删除此项目吗？删除后不可恢复。"});
         QCOMPARE(f.main.boxes.shown().first().title, QStringLiteral("删除"));
@@ -270,7 +270,7 @@ private slots:
                         {archivedProject ? 1 : 0});
         frmHistory* window = openAt(f, "A1");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
-        window->runCommand("m_Remove");
+        window->runCommand(frmHistory::ProjectCommand::Remove);
         QCOMPARE(f.main.boxes.shown().size(), removed ? 1 : 0);
         QCOMPARE(count("SELECT count(*) AS n FROM Project"), removed ? 0 : 1);
         QCOMPARE(count("SELECT count(*) AS n FROM P_S"), removed ? 0 : 6);
@@ -305,7 +305,7 @@ private slots:
                         "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::No);
-        window->runCommand("m_Remove");
+        window->runCommand(frmHistory::ProjectCommand::Remove);
         QVERIFY(f.main.boxes.texts().last().startsWith("错误位置:历史抽签--删除项目"));
         QCOMPARE(count("SELECT count(*) AS n FROM rndCondition"), 3);
         QCOMPARE(count("SELECT count(*) AS n FROM P_S"), 6);

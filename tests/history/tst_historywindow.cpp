@@ -152,9 +152,10 @@ private slots:
         QVERIFY(!enabled("m_Modify")); // archived
 
         int modified = 0;
-        frmHistory::registerCommand("m_Modify", [&modified](frmHistory*) { ++modified; });
-        frmHistory::registerCommand("m_Report", [](frmHistory*) {});
-        frmHistory::registerCommand("m_Remove", [](frmHistory*) {});
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Modify,
+                                    [&modified](frmHistory*) { ++modified; });
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Report, [](frmHistory*) {});
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Remove, [](frmHistory*) {});
         click(window, 1);
         QVERIFY(!enabled("m_Modify") && !enabled("tb:Modify") && !enabled("tb:Report"));
         QVERIFY(enabled("m_Report") && enabled("m_History(6)") && enabled("m_Remove"));
@@ -162,7 +163,7 @@ private slots:
         QVERIFY(enabled("m_Modify") && enabled("tb:Report"));
         window->command("tb:Modify")->trigger();
         QCOMPARE(modified, 1);
-        frmHistory::registerCommand("m_Modify", [](frmHistory*) {});
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Modify, [](frmHistory*) {});
 
         // A second row by Ctrl-click: the selection commands go, the archive ones follow the clicked row.
         click(window, 1, Qt::ControlModifier);
@@ -200,8 +201,9 @@ private slots:
         registerHistoryWindows();
         const auto restore = qScopeGuard([] { registerHistoryWindows(); });
         QString modified;
-        frmHistory::registerCommand(
-            "m_Modify", [&modified](frmHistory* window) { modified = window->currentProjectNumber(); });
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Modify, [&modified](frmHistory* window) {
+            modified = window->currentProjectNumber();
+        });
         HistoryFixture f;
         userSettings.perPageHistory = 15;
         f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
@@ -247,7 +249,7 @@ private slots:
         HistoryFixture f;
         f.addProject("A1", "办公楼维修", false, QStringLiteral("张三"));
         HistoryFixture::becomeUser(QStringLiteral("张三"), JuniorOperator);
-        frmHistory::registerCommand("m_Remove",
+        frmHistory::registerCommand(frmHistory::ProjectCommand::Remove,
                                     [](frmHistory*) { QFAIL("a junior operator removed a project"); });
         frmHistory* window = f.open();
         click(window, 1);

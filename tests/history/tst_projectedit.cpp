@@ -117,7 +117,7 @@ private slots:
             control<QTimeEdit>(result, "DTTime")->setTime(QTime(14, 30));
             result->Save();
         });
-        window->runCommand(QStringLiteral("m_Modify"));
+        window->runCommand(frmHistory::ProjectCommand::Modify);
         QVERIFY(shown);
         QVERIFY(!frmResult::instance());
         QCOMPARE(HistoryFixture::listed(window), (QStringList{"P2", "P1-NEW"}));
@@ -137,7 +137,7 @@ private slots:
             result->reject(); // a project edit closes without asking
         });
         f.main.boxes.clear();
-        window->runCommand(QStringLiteral("m_Modify"));
+        window->runCommand(frmHistory::ProjectCommand::Modify);
         QVERIFY(!frmResult::instance());
         QCOMPARE(f.main.boxes.texts(), QStringList());
         QCOMPARE(column("P2", "Name"), QStringLiteral("第二个"));
@@ -146,8 +146,9 @@ private slots:
     void noRowOrAGoneProjectOpensNothing() {
         HistoryFixture f;
         frmHistory* window = f.open();
-        for (const char* command : {"m_Modify", "m_Re_Supplier"})
-            window->runCommand(QString::fromLatin1(command));
+        for (frmHistory::ProjectCommand command :
+             {frmHistory::ProjectCommand::Modify, frmHistory::ProjectCommand::ReSupplier})
+            window->runCommand(command);
         QCOMPARE(f.main.boxes.texts(), QStringList());
 
         f.addProject(QStringLiteral("P1"), QStringLiteral("项目"));
@@ -155,23 +156,27 @@ private slots:
         window->showList(page);
         window->highlightRow(1);
         dbConn->execute(QStringLiteral("DELETE FROM Project"));
-        for (const char* command : {"m_Modify", "m_Re_Supplier"})
-            window->runCommand(QString::fromLatin1(command));
+        for (frmHistory::ProjectCommand command :
+             {frmHistory::ProjectCommand::Modify, frmHistory::ProjectCommand::ReSupplier})
+            window->runCommand(command);
         QCOMPARE(f.main.boxes.texts(), QStringList(2, QStringLiteral("没有找到相关的项目信息！")));
         QVERIFY(!frmResult::instance() && !frmRand2::instance());
     }
 
     // The stored row decides: a project archived after the list was read is refused too.
     void archivedProjectIsRefusedByBothCommands_data() {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<frmHistory::ProjectCommand>("command");
         QTest::addColumn<bool>("archivedAfterListing");
-        for (const char* command : {"m_Modify", "m_Re_Supplier"}) {
-            QTest::addRow("%s, listed archived", command) << QString::fromLatin1(command) << false;
-            QTest::addRow("%s, archived meanwhile", command) << QString::fromLatin1(command) << true;
+        const std::pair<const char*, frmHistory::ProjectCommand> commands[] = {
+            {"modify", frmHistory::ProjectCommand::Modify},
+            {"supplement", frmHistory::ProjectCommand::ReSupplier}};
+        for (const auto& [name, command] : commands) {
+            QTest::addRow("%s, listed archived", name) << command << false;
+            QTest::addRow("%s, archived meanwhile", name) << command << true;
         }
     }
     void archivedProjectIsRefusedByBothCommands() {
-        QFETCH(QString, command);
+        QFETCH(frmHistory::ProjectCommand, command);
         QFETCH(bool, archivedAfterListing);
         HistoryFixture f;
         f.addProject(QStringLiteral("P1"), QStringLiteral("项目"), !archivedAfterListing);
@@ -228,7 +233,8 @@ private slots:
         frmHistory* window = f.open();
         window->highlightRow(1);
         QVERIFY(ListSteps::rowData(HistoryFixture::list(window), 1, frmHistory::ArchivedRole).toBool());
-        window->runCommand(mode == 1 ? QStringLiteral("m_Re_Supplier") : QStringLiteral("m_Modify"));
+        window->runCommand(mode == 1 ? frmHistory::ProjectCommand::ReSupplier
+                                     : frmHistory::ProjectCommand::Modify);
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不允许再修改项目的任何信息！"});
     }
 
@@ -268,7 +274,7 @@ private slots:
             });
             draw->cmdStop_Click();
         });
-        window->runCommand(QStringLiteral("m_Re_Supplier"));
+        window->runCommand(frmHistory::ProjectCommand::ReSupplier);
         QCOMPARE(captions, (QStringList{"随机抽签 - 补抽 ZB-9", "补抽供应商『共选出:3个』"}));
         std::sort(picked.begin(), picked.end());
         QCOMPARE(picked, (QList<qint64>{2, 3, 4}));
@@ -284,7 +290,7 @@ private slots:
             QVERIFY(!draw->isRolling());
             draw->reject();
         });
-        window->runCommand(QStringLiteral("m_Re_Supplier"));
+        window->runCommand(frmHistory::ProjectCommand::ReSupplier);
         QCOMPARE(f.main.boxes.texts(),
                  QStringList{"符合条件的供应商数 0 小于您想抽取的供应商数 1，请重新选择抽取条件。"});
         QCOMPARE(drawnSuppliers("ZB-9").size(), 4);
@@ -294,7 +300,7 @@ private slots:
         HistoryFixture f;
         ProjectRows::addSearchProjects();
         frmHistory* window = f.open();
-        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        window->runCommand(frmHistory::ProjectCommand::SeniorSearch);
         frmHistorySearch* search = frmHistorySearch::instance();
         QVERIFY(search && search->isVisible());
         QVERIFY(window->seniorSearchOpened);
@@ -314,7 +320,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(search, "txtF", 1)->text(), QStringLiteral(" 询'价 "));
 
         // A second opening keeps the conditions; clearing finds everything again.
-        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        window->runCommand(frmHistory::ProjectCommand::SeniorSearch);
         QCOMPARE(frmHistorySearch::instance(), search);
         QCOMPARE(control<QLineEdit>(search, "txtNo")->text(), QStringLiteral("zb"));
         search->cmdClear_Click();
@@ -334,7 +340,7 @@ private slots:
         ProjectRows::addSearchProjects();
         HistoryFixture::becomeUser(QStringLiteral("li"), JuniorOperator);
         frmHistory* window = f.open();
-        window->runCommand(QStringLiteral("m_SeniorSearch"));
+        window->runCommand(frmHistory::ProjectCommand::SeniorSearch);
         frmHistorySearch* search = frmHistorySearch::instance();
         QVERIFY(search);
         QCOMPARE(control<QLineEdit>(search, "txtUserName")->text(), QStringLiteral("li"));
