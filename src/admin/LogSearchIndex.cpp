@@ -2,6 +2,7 @@
 
 #include "AnswerSource.h"
 #include "AppState.h"
+#include "AsciiCase.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
@@ -40,16 +41,9 @@ QVariantList loginEventValues() {
     return values;
 }
 
-void lowerAscii(char* begin, char* end) {
-    for (char* c = begin; c != end; ++c) {
-        if (*c >= 'A' && *c <= 'Z')
-            *c = char(*c - 'A' + 'a');
-    }
-}
-
 std::string lowerAscii(const QString& text) {
     std::string lowered = text.toStdString();
-    lowerAscii(lowered.data(), lowered.data() + lowered.size());
+    AsciiCase::lower(lowered.data(), lowered.data() + lowered.size());
     return lowered;
 }
 
@@ -127,7 +121,7 @@ public:
         const size_t length = nul ? size_t(nul - text.first) : size_t(text.second);
         const size_t start = m_table.eventText.size();
         const quint32 added = appendEvent(m_table, std::string_view(text.first, length));
-        lowerAscii(m_table.eventText.data() + start, m_table.eventText.data() + start + length);
+        AsciiCase::lower(m_table.eventText.data() + start, m_table.eventText.data() + start + length);
         if (!m_shared)
             return added;
         const auto [place, inserted] = m_shared->insert(added);
@@ -141,7 +135,7 @@ public:
     // The number of a user name, added when new; false when there are too many.
     bool userNumber(const std::pair<const char*, int>& name, quint32& number) {
         m_name.assign(name.first, size_t(name.second));
-        lowerAscii(m_name.data(), m_name.data() + m_name.size());
+        AsciiCase::lower(m_name.data(), m_name.data() + m_name.size());
         const auto known = m_table.userNumbers.find(m_name);
         if (known != m_table.userNumbers.end()) {
             number = known->second;

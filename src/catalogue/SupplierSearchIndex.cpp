@@ -2,6 +2,7 @@
 
 #include "AnswerSource.h"
 #include "AppState.h"
+#include "AsciiCase.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
@@ -31,17 +32,10 @@ constexpr qint64 kTextPerRow = 48;
 
 // Changes beyond this many are merged in one pass instead of one by one.
 
-void lowerAscii(char* begin, char* end) {
-    for (char* c = begin; c != end; ++c) {
-        if (*c >= 'A' && *c <= 'Z')
-            *c = char(*c - 'A' + 'a');
-    }
-}
-
 void appendText(SupplierSearchIndex::Table& table, const std::pair<const char*, int>& text) {
     const size_t start = table.text.size();
     table.text.append(text.first, size_t(text.second));
-    lowerAscii(table.text.data() + start, table.text.data() + table.text.size());
+    AsciiCase::lower(table.text.data() + start, table.text.data() + table.text.size());
 }
 
 // One row as the columns of kColumns give it; false when it does not fit the
@@ -295,7 +289,7 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
         return m_cachedIds;
 
     QByteArray word = filter.word.toUtf8();
-    lowerAscii(word.data(), word.data() + word.size());
+    AsciiCase::lower(word.data(), word.data() + word.size());
     const bool byName = filter.column == u"Name";
     // A class outside the held range matches no row.
     const auto fits = [](const std::optional<qint64>& value) {

@@ -1,5 +1,6 @@
 #include "TextColumns.h"
 
+#include "AsciiCase.h"
 #include "Database.h"
 #include "TextsContaining.h"
 
@@ -7,13 +8,6 @@
 #include <cstring>
 
 namespace {
-
-void lowerAscii(char* begin, char* end) {
-    for (char* c = begin; c != end; ++c) {
-        if (*c >= 'A' && *c <= 'Z')
-            *c = char(*c - 'A' + 'a');
-    }
-}
 
 // Where the text after `count` texts from `at` starts.
 size_t skipTexts(const std::string& column, size_t at, quint32 count) {
@@ -42,7 +36,7 @@ quint32 TextColumns::append(const RowView& row, int firstColumn) {
         std::string& column = m_columns[c];
         const size_t start = column.size();
         column.append(text, strnlen(text, size_t(length)));
-        lowerAscii(column.data() + start, column.data() + column.size());
+        AsciiCase::lower(column.data() + start, column.data() + column.size());
         column.push_back('\0');
         m_bytes += column.size() - start;
     }
@@ -114,7 +108,7 @@ std::vector<quint32> TextColumns::compact(const std::vector<char>& kept) {
 
 void TextColumns::markContaining(int column, std::string_view word, std::vector<quint64>& found) const {
     std::string lowered(word);
-    lowerAscii(lowered.data(), lowered.data() + lowered.size());
+    AsciiCase::lower(lowered.data(), lowered.data() + lowered.size());
     markTextsContaining(m_columns[size_t(column)], lowered, found);
 }
 
