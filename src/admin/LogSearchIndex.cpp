@@ -241,14 +241,7 @@ LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, cons
                                 qint64 leastPerPart) {
     Database reader;
     open(reader);
-    std::optional<std::pair<qint64, qint64>> span;
-    // Two seeks: min and max in one query would read a whole index first.
-    reader.forEachRowView(QStringLiteral("SELECT (SELECT min(ID) FROM Log), (SELECT max(ID) FROM Log)"), {},
-                          [&](const RowView& row) {
-                              if (!row.isNull(0))
-                                  span.emplace(row.integer(0), row.integer(1));
-                              return false;
-                          });
+    const std::optional<std::pair<qint64, qint64>> span = idSpan(reader, QStringLiteral("Log"));
     if (!span) {
         LogSearchIndex::Table empty;
         empty.usable = true;

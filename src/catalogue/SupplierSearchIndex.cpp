@@ -101,18 +101,8 @@ SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
                                      const std::atomic<bool>& cancel) {
     Database reader;
     open(reader);
-    qint64 first = 0;
-    qint64 last = -1;
-    // Two seeks: min and max in one query would read a whole index first.
-    reader.forEachRowView(
-        QStringLiteral("SELECT (SELECT min(ID) FROM Supplier), (SELECT max(ID) FROM Supplier)"), {},
-        [&](const RowView& row) {
-            if (!row.isNull(0)) {
-                first = row.integer(0);
-                last = row.integer(1);
-            }
-            return false;
-        });
+    const auto [first, last] =
+        idSpan(reader, QStringLiteral("Supplier")).value_or(std::pair<qint64, qint64>(0, -1));
     SupplierSearchIndex::Table whole;
     if (first == LLONG_MIN)
         return whole; // not usable: the ranges below count from first - 1

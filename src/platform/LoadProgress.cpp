@@ -1,5 +1,7 @@
 #include "LoadProgress.h"
 
+#include "Database.h"
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -56,3 +58,14 @@ void at(Point point) {
 }
 
 } // namespace LoadHold
+
+std::optional<std::pair<qint64, qint64>> idSpan(Database& db, const QString& table) {
+    std::optional<std::pair<qint64, qint64>> span;
+    db.forEachRowView(QStringLiteral("SELECT (SELECT min(ID) FROM %1), (SELECT max(ID) FROM %1)").arg(table),
+                      {}, [&](const RowView& row) {
+                          if (!row.isNull(0))
+                              span.emplace(row.integer(0), row.integer(1));
+                          return false;
+                      });
+    return span;
+}

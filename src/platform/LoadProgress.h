@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+class Database;
+class QString;
 
 // How soon a copy held in memory can answer: now, after the load under way, or
 // not without a load that has yet to start (a failed load, a transaction under
@@ -46,6 +50,11 @@ private:
 // once, each a range of IDs: one below `splitSpan`, else one per processor
 // (decrypting the pages sets the pace), at least 2 and at most 8.
 int loadingConnections(qint64 span, qint64 splitSpan);
+
+// The lowest and highest ID of `table` (one of the program's own tables, named in
+// the code), found by two seeks: min and max in one query would read a whole index
+// first. Nothing when the table is empty.
+std::optional<std::pair<qint64, qint64>> idSpan(Database& db, const QString& table);
 
 // Lets tests hold every background load at a point, so that they can ask while it is under way.
 namespace LoadHold {
