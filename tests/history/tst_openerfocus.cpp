@@ -22,6 +22,10 @@
 
 namespace {
 
+// What the window system takes to move a window or the keyboard; generous, so
+// that a busy machine only makes the test slower.
+constexpr int kSettleMs = 30000;
+
 QAbstractItemView* mainList(const frmMain* main) {
     return control<SupplierListView>(main, QStringLiteral("lstView"));
 }
@@ -29,9 +33,9 @@ QAbstractItemView* mainList(const frmMain* main) {
 // The user clicks `control` in its window: the window is active and the control has the keys.
 void focus(QWidget* control) {
     control->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(control->window()));
+    QVERIFY(QTest::qWaitForWindowActive(control->window(), kSettleMs));
     control->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), control);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control, kSettleMs);
 }
 
 // A key typed where the keyboard is, as the user types it.
@@ -44,7 +48,7 @@ void type(Qt::Key key) {
 // `window` stands open in front with the keyboard.
 void inFront(const QWidget* window) {
     QVERIFY(window);
-    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, kSettleMs);
 }
 
 } // namespace
@@ -57,17 +61,18 @@ class tst_OpenerFocus : public QObject {
     static void clickSupplierOfClass(HistoryFixture& f) {
         frmMain* main = f.main.window;
         main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QTest::qWaitForWindowExposed(main, kSettleMs));
         auto* tree = control<QTreeWidget>(main, QStringLiteral("TreeView"));
         focus(tree);
         const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("电脑"), Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
         tree->setCurrentItem(found.first());
-        QTRY_COMPARE(f.main.listedNames(),
-                     QStringList({QStringLiteral("联想电脑"), QStringLiteral("戴尔电脑")}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.main.listedNames(),
+                                  QStringList({QStringLiteral("联想电脑"), QStringLiteral("戴尔电脑")}),
+                                  kSettleMs);
         focus(mainList(main));
         mainList(main)->setCurrentIndex(mainList(main)->model()->index(1, 0));
-        QTRY_COMPARE(main->currItem, qint64(2));
+        QTRY_COMPARE_WITH_TIMEOUT(main->currItem, qint64(2), kSettleMs);
     }
 
     static void addDrawnProject(HistoryFixture& f) {
@@ -107,8 +112,8 @@ private slots:
         QPointer<frmInfo> editor = frmInfo::instance();
         inFront(editor);
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!editor);
-        QTRY_COMPARE(QApplication::focusWidget(), mainList(f.main.window));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), mainList(f.main.window), kSettleMs);
         // Delete asks about the highlighted supplier, not about the class in the tree.
         f.main.boxes.clear();
         f.main.boxes.queueAnswer(QMessageBox::No);
@@ -123,8 +128,8 @@ private slots:
         clickSupplierOfClass(f);
         QPointer<frmHistory> history = openHistory(f);
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!history);
-        QTRY_COMPARE(QApplication::focusWidget(), mainList(f.main.window));
+        QTRY_VERIFY_WITH_TIMEOUT(!history, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), mainList(f.main.window), kSettleMs);
         QCOMPARE(f.main.window->currItem, qint64(2));
     }
 
@@ -142,17 +147,18 @@ private slots:
         inFront(confirmation);
         QVERIFY(!history->isEnabled());
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!confirmation);
-        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kSettleMs);
 
         history->command(QStringLiteral("m_SeniorSearch"))->trigger();
         QPointer<frmHistorySearch> search = frmHistorySearch::instance();
         inFront(search);
         search->cmdOk_Click(); // the list is read again meanwhile
-        QTRY_COMPARE(HistoryFixture::listed(history), QStringList(QStringLiteral("A1")));
+        QTRY_COMPARE_WITH_TIMEOUT(HistoryFixture::listed(history), QStringList(QStringLiteral("A1")),
+                                  kSettleMs);
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!search);
-        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTRY_VERIFY_WITH_TIMEOUT(!search, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kSettleMs);
         // Down moves in the list; the filter box keeps its choice.
         const QString filter = control<QComboBox>(history, "comSelect")->currentText();
         type(Qt::Key_Down);
@@ -174,8 +180,8 @@ private slots:
         QPointer<frmInfo> editor = frmInfo::instance();
         inFront(editor);
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!editor);
-        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kSettleMs);
         // The main window waits under the history still.
         QVERIFY(!f.main.window->isEnabled());
         delete confirmation;
@@ -196,8 +202,8 @@ private slots:
         log->command(QStringLiteral("Detail"))->trigger();
         inFront(log->detailWindow());
         type(Qt::Key_Escape);
-        QTRY_VERIFY(!log->detailWindow()->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTRY_VERIFY_WITH_TIMEOUT(!log->detailWindow()->isVisible(), kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kSettleMs);
     }
 };
 
