@@ -10,6 +10,8 @@ class RowView;
 // A stored value as a list shows it: Null blank, a floating-point value with up
 // to 15 significant digits and no trailing zeros, anything else as its text.
 QString listCellText(const QVariant& value);
+// A floating-point value as listCellText() writes it.
+QString realListCellText(double value);
 
 // The same text as UTF-8, read in place from column `column` of `row`: valid
 // until the row's next column is read or `scratch` changes.

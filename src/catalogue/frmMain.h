@@ -16,6 +16,7 @@
 
 class HighlightedRow;
 class ListSearchBar;
+class LoadDisabling;
 class PicturePanel;
 class QAction;
 class QActionGroup;
@@ -214,7 +215,7 @@ private:
     void updatePagingCommands();
     // Adds the suppliers with these IDs (ascending) to the list, in the list's columns.
     void fillList(const qint64* ids, size_t count, qint64 total,
-                  const QHash<QString, QHash<qint64, QString>>& lookups);
+                  const QHash<QString, QHash<qint64, QString>>& lookups, LoadDisabling& disabling);
 
     // Loading and closing.
     bool loadUserSettings();

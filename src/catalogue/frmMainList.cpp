@@ -7,10 +7,11 @@
 #include "Database.h"
 #include "ErrorReport.h"
 #include "HighlightedRow.h"
+#include "ListCellText.h"
 #include "ListColumns.h"
 #include "ListPaging.h"
 #include "ListSearchBar.h"
-#include "ListView.h"
+#include "LoadDisabling.h"
 #include "RowListModel.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
@@ -54,14 +55,16 @@ void frmMain::showList(qint64& thePage) {
         runningSql = query.selectText();
         outSQL = filter;
         lstView->rows()->clearRows();
-        setEnabled(false);
+        LoadDisabling disabling(this);
 
         // The rows to show: from the memory copies when they can answer, else by query.
         std::shared_ptr<const std::vector<qint64>> matching;
         if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
             std::optional<WaitNotice> notice;
-            matching = SupplierSearchIndex::shared().matchingIdsOrWait(
-                *held, [this, &notice] { notice.emplace(this, waitingForRegisterText()); });
+            matching = SupplierSearchIndex::shared().matchingIdsOrWait(*held, [this, &notice, &disabling] {
+                disabling.beforePainting();
+                notice.emplace(this, waitingForRegisterText());
+            });
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
             if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
                     *search, m_session.db(), SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
@@ -85,10 +88,10 @@ void frmMain::showList(qint64& thePage) {
                 queried = pageIds(m_session.db(), query, total, page);
             const qint64* ids = matching ? matching->data() + page.offset : queried.data();
             const size_t count = matching ? size_t(page.rows) : queried.size();
-            fillList(ids, count, total, lookups);
+            fillList(ids, count, total, lookups, disabling);
         }
         // Enabled again, the window gives the keyboard back to the control that had it.
-        setEnabled(true);
+        disabling.end();
 
         if (rowCount() > 0) {
             selectRow(1);
@@ -119,7 +122,7 @@ void frmMain::showList(qint64& thePage) {
 }
 
 void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
-                       const QHash<QString, QHash<qint64, QString>>& lookups) {
+                       const QHash<QString, QHash<qint64, QString>>& lookups, LoadDisabling& disabling) {
     // The bar counts the rows of the page against all rows of the query.
     ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
     ProgressBar->setValue(0);
@@ -161,6 +164,7 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
     QElapsedTimer sinceStep;
     sinceStep.start();
     bool stepped = false;
+    QByteArray realText;
     RowListModel::Rows rows(columns, count);
     SupplierListQuery::forEachSupplier(m_session.db(), ids, count, selected, [&](const RowView& row) {
         rows.addRow(row.integer(0),
@@ -169,20 +173,18 @@ void frmMain::fillList(const qint64* ids, size_t count, qint64 total,
         rows.addCell(std::string_view(name, size_t(length)));
         for (int column = 1; column < rows.columns(); ++column) {
             const int from = source[size_t(column)];
-            if (from < 0 || row.isNull(from)) {
+            if (from < 0) {
                 rows.addCell(std::string_view());
             } else if (lookupOf[size_t(column)]) {
                 const QHash<qint64, QByteArray>& lookup = names[size_t(column)];
-                const auto found = lookup.constFind(row.integer(from));
+                const auto found = row.isNull(from) ? lookup.constEnd() : lookup.constFind(row.integer(from));
                 rows.addCell(found == lookup.constEnd() ? std::string_view() : view(*found));
-            } else if (row.isReal(from)) {
-                rows.addCell(ListView::cellText(row.real(from)));
             } else {
-                const auto [text, size] = row.utf8View(from);
-                rows.addCell(std::string_view(text, size_t(size)));
+                rows.addCell(listCellUtf8(row, from, realText));
             }
         }
         if (rows.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
+            disabling.beforePainting();
             ProgressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
             sinceStep.restart();
             stepped = true;

@@ -190,6 +190,21 @@ bool RowView::isReal(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_FLOAT;
 }
 
+RowView::Stored RowView::stored(int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Real;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
+}
+
 qint64 RowView::integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
@@ -262,7 +277,11 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, GuardedVfs::name());
+    // A connection is used by one thread at a time (readers are opened on the
+    // thread that reads), so SQLite need not lock it around every call: a list
+    // of 30,000 rows makes over a million calls for its cells.
+    int code =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, GuardedVfs::name());
     if (code == SQLITE_OK)
         code = sqlite3_key(db, key.constData(), int(key.size()));
     if (code == SQLITE_OK)

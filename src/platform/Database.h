@@ -26,6 +26,9 @@ public:
     bool isNull(int column) const;
     // Whether the value is stored as a floating-point number.
     bool isReal(int column) const;
+    // How the value is stored, asked once where a reader needs more than one of the above.
+    enum class Stored { Integer, Real, Text, Blob, Null };
+    Stored stored(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     // The value as the engine's text (numbers converted as SQL converts them), UTF-8.
