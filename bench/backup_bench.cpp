@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             file.open(QIODevice::ReadWrite);
             ::fsync(file.handle());
         }));
-        backupRuns.add(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false); }));
+        backupRuns.add(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false, "admin"); }));
     }
     const double plainMs = plainRuns.median();
     const double flushedMs = flushedRuns.median();

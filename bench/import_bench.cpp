@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
     const double importMs = milliseconds([&] {
-        outcome = SupplierImport::importSuppliers(*dbConn, path, [&](int percent) {
+        outcome = SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [&](int percent) {
             ++updates;
             lastPercent = percent;
         });

@@ -29,15 +29,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-void shootHistoryWindows(const QString& outputFolder);
-void shootSettingsWindow(const QString& outputFolder);
+void shootHistoryWindows(frmMain& main, const QString& outputFolder);
+void shootSettingsWindow(frmMain& main, const QString& outputFolder);
 void shootReportWindow(const QString& outputFolder);
-void shootDrawWindows(const QString& outputFolder);
-void shootResultWindow(const QString& outputFolder);
-void shootProjectEditWindows(const QString& outputFolder);
-void shootConfirmWindows(const QString& outputFolder);
+void shootDrawWindows(frmMain& main, const QString& outputFolder);
+void shootResultWindow(frmMain& main, const QString& outputFolder);
+void shootProjectEditWindows(frmMain& main, const QString& outputFolder);
+void shootConfirmWindows(frmMain& main, const QString& outputFolder);
 void shootUserWindows(const QString& outputFolder);
-void shootLogWindows(const QString& outputFolder);
+void shootLogWindows(frmMain& main, const QString& outputFolder);
 void shootLotToolWindows(const QString& outputFolder);
 void shootExportWindow(const QString& outputFolder);
 void shootBackupWindow(const QString& outputFolder);
@@ -174,15 +174,15 @@ int main(int argc, char* argv[]) {
             each->hide();
         }
     }
-    shootDrawWindows(out);
-    shootResultWindow(out);
-    shootHistoryWindows(out);
-    shootProjectEditWindows(out);
+    shootDrawWindows(main, out);
+    shootResultWindow(main, out);
+    shootHistoryWindows(main, out);
+    shootProjectEditWindows(main, out);
     shootReportWindow(out);
-    shootConfirmWindows(out);
+    shootConfirmWindows(main, out);
     shootUserWindows(out);
-    shootLogWindows(out);
-    shootSettingsWindow(out);
+    shootLogWindows(main, out);
+    shootSettingsWindow(main, out);
     shootLotToolWindows(out);
     shootExportWindow(out);
     shootBackupWindow(out);

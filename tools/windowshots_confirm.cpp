@@ -1,6 +1,6 @@
 // Screenshots of the confirmation window and the condition viewer, over a
 // project with a first and a supplementary draw added to the open data file.
-// Needs dbConn open and a main window loaded.
+// Needs dbConn open and `main` loaded.
 #include "AppState.h"
 #include "ConfirmationCommands.h"
 #include "Controls.h"
@@ -15,7 +15,7 @@
 #include <QList>
 #include <QString>
 
-void shootConfirmWindows(const QString& outputFolder) {
+void shootConfirmWindows(frmMain& main, const QString& outputFolder) {
     const struct {
         const char* name;
         const char* tel;
@@ -54,11 +54,7 @@ void shootConfirmWindows(const QString& outputFolder) {
     userSettings.ConfirmWidth = 13500;
     userSettings.ConfirmHeight = 6750;
     registerConfirmationCommands();
-    {
-        frmMain* owner = frmMain::instance();
-        frmHistory::openOver(owner, Session::program(), owner ? owner->listStyleSheet() : QString());
-    }
-    frmHistory* history = frmHistory::instance();
+    frmHistory* history = frmHistory::openOver(&main, main.session(), main.listStyleSheet());
     if (!history)
         return;
     const QAbstractItemModel* rows = control<RowListView>(history, "lstView")->model();

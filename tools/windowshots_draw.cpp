@@ -1,6 +1,6 @@
 // Screenshots of the draw window: both condition pages with a few conditions
-// ticked, the hints page and the rolling display. Needs dbConn open and the
-// main window loaded (the class lists come from its tree).
+// ticked, the hints page and the rolling display. Needs dbConn open and `main`
+// loaded (the class lists come from its tree).
 #include "Controls.h"
 #include "DrawWindows.h"
 #include "frmMain.h"
@@ -22,11 +22,8 @@ void grab(QWidget& window, const QString& file) {
 
 } // namespace
 
-void shootDrawWindows(const QString& outputFolder) {
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return;
-    frmRand2 window(main, main->session(), drawHostOf(*main));
+void shootDrawWindows(frmMain& main, const QString& outputFolder) {
+    frmRand2 window(&main, main.session(), drawHostOf(main));
     control<QCheckBox>(window, "chkBigClass", 0)->setChecked(true);
     control<QComboBox>(window, "comBigClass", 0)->setCurrentIndex(1);
     control<QCheckBox>(window, "chkSmallClass", 0)->setChecked(true);

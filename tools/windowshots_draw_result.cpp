@@ -1,5 +1,5 @@
 // Screenshot of the result window after a new draw of five suppliers, with the
-// project details open. Needs dbConn open; uses the main window when one is loaded.
+// project details open. Needs dbConn open and `main` loaded.
 #include "AppState.h"
 #include "Controls.h"
 #include "RecordSet.h"
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QString>
 
-void shootResultWindow(const QString& outputFolder) {
+void shootResultWindow(frmMain& main, const QString& outputFolder) {
     dbConn->executeScript(QStringLiteral(
         "INSERT INTO moneyType (ID, Name) VALUES (901, '人民币');"
         "INSERT INTO Supplier (ID, Name, bigClass, Enabled, foundDate, Money, moneyType, copProperty, Tel1, "
@@ -39,10 +39,7 @@ void shootResultWindow(const QString& outputFolder) {
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
         "'2024-03-01 09:00:00'), ('P_Field2', '公开招标', '2024-03-01 09:00:00');"));
 
-    frmMain* main = frmMain::instance();
-    if (!main)
-        return;
-    frmResult window(main, main->session(), main->listStyleSheet());
+    frmResult window(&main, main.session(), main.listStyleSheet());
     const RecordSet suppliers =
         dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID BETWEEN 9001 AND 9005 ORDER BY ID"));
     for (const qint64 row : {qint64(3), qint64(0), qint64(4), qint64(1), qint64(2)})

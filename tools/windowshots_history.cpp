@@ -1,5 +1,5 @@
 // Screenshots of the history window and the memo editor, over a few projects
-// added to the open data file. Needs dbConn open and a main window loaded.
+// added to the open data file. Needs dbConn open and `main` loaded.
 #include "AppState.h"
 #include "Controls.h"
 #include "UserSettings.h"
@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-void shootHistoryWindows(const QString& outputFolder) {
+void shootHistoryWindows(frmMain& main, const QString& outputFolder) {
     dbConn->executeScript(QStringLiteral(
         "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime, P_Field1, P_Field2, "
         "Memo) "
@@ -25,13 +25,11 @@ void shootHistoryWindows(const QString& outputFolder) {
         "'2024-05-15 11:02:47', '市人民医院', '公开招标', ''),"
         "('ZB2024-004', '城区道路照明节能改造', 0, '住建局会议室', NULL, 'admin', '2024-06-03 08:55:10', "
         "'市住建局', '询价', '')"));
-    frmMain* main = frmMain::instance();
     userSettings.HistoryWS = 0;
     userSettings.HistoryLeft = userSettings.HistoryTop = 0;
     userSettings.HistoryWidth = 16500;
     userSettings.HistoryHeight = 8250;
-    frmHistory::openOver(main, Session::program(), main ? main->listStyleSheet() : QString());
-    frmHistory* window = frmHistory::instance();
+    frmHistory* window = frmHistory::openOver(&main, main.session(), main.listStyleSheet());
     if (!window)
         return;
     QApplication::processEvents();

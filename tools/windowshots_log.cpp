@@ -1,6 +1,6 @@
 // Screenshots of the log viewer, its detail window and its advanced search,
-// over a few entries added to the open data file. Needs dbConn open and a main
-// window loaded.
+// over a few entries added to the open data file. Needs dbConn open and `main`
+// loaded.
 #include "AppState.h"
 #include "UserSettings.h"
 #include "frmLog.h"
@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QString>
 
-void shootLogWindows(const QString& outputFolder) {
+void shootLogWindows(frmMain& main, const QString& outputFolder) {
     dbConn->executeScript(
         QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES "
                        "('2024-06-10 08:01:12', 'admin', 1, '登录系统'),"
@@ -26,12 +26,7 @@ void shootLogWindows(const QString& outputFolder) {
     userSettings.LogWidth = 14000;
     userSettings.LogHeight = 7000;
     userSettings.showLogSearch = true;
-    {
-        frmMain* owner = frmMain::instance();
-        frmLog::openOver(
-            owner, Session::program(),
-            {owner ? owner->listStyleSheet() : QString(), owner ? owner->softCaption : QString()});
-    }
+    frmLog::openOver(&main, main.session(), {main.listStyleSheet(), main.softCaption});
     frmLog* window = frmLog::instance();
     if (!window)
         return;

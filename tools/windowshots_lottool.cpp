@@ -48,8 +48,8 @@ void shootLotToolWindows(const QString& outputFolder) {
         window.chooseView(QStringLiteral("V4"));
     }
     LotDrawStore::startMemory(*dbConn, QStringLiteral("值班"));
-    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("王五"), true);
-    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("李四"), true);
+    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("王五"), true, currUserName);
+    LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("李四"), true, currUserName);
     {
         frmCqRand window(Session::program(), QStringLiteral("值班"), names);
         window.loadWindow();

@@ -1,5 +1,5 @@
 // Screenshots of the project edit's result window and the advanced project
-// search. Needs dbConn open, a main window loaded and the history projects added.
+// search. Needs dbConn open, `main` loaded and the history projects added.
 #include "AppState.h"
 #include "Controls.h"
 #include "ProjectPrefill.h"
@@ -13,20 +13,16 @@
 #include <QLineEdit>
 #include <QString>
 
-void shootProjectEditWindows(const QString& outputFolder) {
+void shootProjectEditWindows(frmMain& main, const QString& outputFolder) {
     dbConn->execute(QStringLiteral("UPDATE Project SET P_Field1 = '市第一中学', P_Field2 = '竞争性谈判' "
                                    "WHERE prjNo = 'ZB2024-002'"));
-    {
-        frmMain* owner = frmMain::instance();
-        frmHistory::openOver(owner, Session::program(), owner ? owner->listStyleSheet() : QString());
-    }
-    frmHistory* history = frmHistory::instance();
+    frmHistory* history = frmHistory::openOver(&main, main.session(), main.listStyleSheet());
     if (!history)
         return;
     QApplication::processEvents();
 
     {
-        frmResult result(history, Session::program(), QString(), DrawMode::ModifyProject);
+        frmResult result(history, main.session(), QString(), DrawMode::ModifyProject);
         result.editProject(ProjectPrefill::readProject(*dbConn, QStringLiteral("ZB2024-002")));
         result.show();
         QApplication::processEvents();

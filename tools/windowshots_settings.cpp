@@ -11,15 +11,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-void shootSettingsWindow(const QString& outputFolder) {
+void shootSettingsWindow(frmMain& main, const QString& outputFolder) {
     dbConn->executeScript(QStringLiteral(
         "INSERT INTO Province (Name, Sort) VALUES ('河南', 1), ('河北', 2);"
         "INSERT INTO City (Name, Province, Sort) SELECT '郑州', ID, 1 FROM Province WHERE Name = '河南';"
         "INSERT INTO City (Name, Province, Sort) SELECT '洛阳', ID, 2 FROM Province WHERE Name = '河南';"
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '市政府采购中心三楼会议室', "
         "'2024-03-12 09:30:00'), ('Address', '教育局评标室', '2024-04-02 14:00:00');"));
-    frmMain* main = frmMain::instance();
-    frmSet window(main ? main->session() : Session::program(), main, 1);
+    frmSet window(main.session(), &main, 1);
     window.show();
     for (int k = 1; k <= 5; ++k) {
         control<QTabWidget>(&window, QStringLiteral("TabStrip1"))->setCurrentIndex(k - 1);

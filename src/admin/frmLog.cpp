@@ -208,7 +208,7 @@ void frmLog::popupMenu(const QPoint& globalPosition) {
 
 void frmLog::openSeniorSearch() {
     if (!m_search)
-        m_search = new frmLogSearch(this);
+        m_search = new frmLogSearch(this, m_session);
     seniorSearchOpened = true;
     bringToFront(m_search);
 }

@@ -33,14 +33,17 @@ frmLogDetail::frmLogDetail(frmLog* log)
         action->setToolTip(tip);
         m_commands.insert(key, action);
         connect(action, &QAction::triggered, this, handler);
+        return action;
     };
-    button(QStringLiteral("Previous"), QStringLiteral("上条"), QStringLiteral("上一条日志 Alt + <--"),
-           QStringLiteral("PREVIOUS"), [this] { step(-1); });
-    button(QStringLiteral("Next"), QStringLiteral("下条"), QStringLiteral("下一条日志 Alt + -->"),
-           QStringLiteral("NEXT"), [this] { step(1); });
-    button(QStringLiteral("feedBack"), QStringLiteral("反馈"),
-           QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"),
-           [this] { emit feedBackRequested(); });
+    m_previousButton =
+        button(QStringLiteral("Previous"), QStringLiteral("上条"), QStringLiteral("上一条日志 Alt + <--"),
+               QStringLiteral("PREVIOUS"), [this] { step(-1); });
+    m_nextButton =
+        button(QStringLiteral("Next"), QStringLiteral("下条"), QStringLiteral("下一条日志 Alt + -->"),
+               QStringLiteral("NEXT"), [this] { step(1); });
+    m_feedBackButton = button(QStringLiteral("feedBack"), QStringLiteral("反馈"),
+                              QStringLiteral("反馈警示\\错误信息至开发商..."), QStringLiteral("FEEDBACK"),
+                              [this] { emit feedBackRequested(); });
     button(QStringLiteral("Exit"), QStringLiteral("关闭"), QStringLiteral("关闭本窗口"),
            QStringLiteral("EXIT"), [this] { reject(); });
 
@@ -80,9 +83,9 @@ void frmLogDetail::showEntry(const Entry& entry, bool previousEnabled, bool next
     txt[2]->setText(entry.user);
     txtEvent->setPlainText(entry.event);
     txt[4]->setText(entry.type);
-    command(QStringLiteral("Previous"))->setEnabled(previousEnabled);
-    command(QStringLiteral("Next"))->setEnabled(nextEnabled);
-    command(QStringLiteral("feedBack"))->setEnabled(feedBackEnabled);
+    m_previousButton->setEnabled(previousEnabled);
+    m_nextButton->setEnabled(nextEnabled);
+    m_feedBackButton->setEnabled(feedBackEnabled);
 }
 
 void frmLogDetail::step(int direction) {
@@ -93,11 +96,11 @@ void frmLogDetail::keyPressEvent(QKeyEvent* event) {
     // Alt alone with an arrow steps, as far as the button allows.
     if (event->modifiers() == Qt::AltModifier) {
         const int key = event->key();
-        if ((key == Qt::Key_Left || key == Qt::Key_Up) && command(QStringLiteral("Previous"))->isEnabled()) {
+        if ((key == Qt::Key_Left || key == Qt::Key_Up) && m_previousButton->isEnabled()) {
             step(-1);
             return;
         }
-        if ((key == Qt::Key_Right || key == Qt::Key_Down) && command(QStringLiteral("Next"))->isEnabled()) {
+        if ((key == Qt::Key_Right || key == Qt::Key_Down) && m_nextButton->isEnabled()) {
             step(1);
             return;
         }

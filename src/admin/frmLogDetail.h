@@ -48,5 +48,8 @@ private:
     std::array<QLineEdit*, 5> txt{};
     QPlainTextEdit* txtEvent;
 
-    QHash<QString, QAction*> m_commands;
+    QHash<QString, QAction*> m_commands; // by key, for command()
+    QAction* m_previousButton = nullptr;
+    QAction* m_nextButton = nullptr;
+    QAction* m_feedBackButton = nullptr;
 };

@@ -19,9 +19,10 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-frmLogSearch::frmLogSearch(frmLog* log)
-    : QDialog(log, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint) {
+frmLogSearch::frmLogSearch(frmLog* log, const Session& session)
+    : QDialog(log,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmLogSearch"));
     setWindowTitle(QStringLiteral("高级搜索"));
     Help::setTopic(this, 705);
@@ -101,9 +102,9 @@ void frmLogSearch::cmdClear_Click() {
     comType->setCurrentIndex(0);
     txtName->clear();
     txtContent->clear();
-    if (currUserLevel < SuperAdministrator) {
+    if (m_session.userLevel() < SuperAdministrator) {
         // Below level 3 a user searches the own entries.
-        txtName->setText(currUserName);
+        txtName->setText(m_session.userName());
         txtName->setReadOnly(true);
         txtName->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     }

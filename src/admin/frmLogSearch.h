@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogQuery.h"
+#include "Session.h"
 
 #include <QDialog>
 
@@ -17,7 +18,8 @@ class frmLog;
 class frmLogSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogSearch(frmLog* log);
+    // `session` is the log window's: below level 3 the search keeps to its user's entries.
+    frmLogSearch(frmLog* log, const Session& session);
 
     void cmdOk_Click();
     void cmdClear_Click();
@@ -32,6 +34,7 @@ signals:
     void closed();
 
 private:
+    const Session m_session;
     QComboBox* comType;
     QLineEdit* txtName;
     OptionalDateEdit* D_1;

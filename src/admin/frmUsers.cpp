@@ -87,16 +87,16 @@ void frmUsers::buildToolBar() {
     Toolbar1 = new QToolBar(Picture1);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    for (QAction* action :
-         MenuIcons::addToolButtons(Toolbar1, {{"Add", "增加 ", "ADD", "增加一个新的用户"},
-                                              {"Edit", "修改 ", "EDIT", "修改当前用户信息"},
-                                              {"Remove", "删除 ", "REMOVE", "删除当前用户... Delete"},
-                                              {"Exit", "退出 ", "EXIT", "关闭用户管理 Esc"}}))
+    auto button = [this](const MenuIcons::ToolButton& entry, auto handler) {
+        QAction* action = MenuIcons::addToolButton(Toolbar1, entry);
         m_buttons.insert(action->objectName(), action);
-    connect(m_buttons.value(QStringLiteral("Add")), &QAction::triggered, this, &frmUsers::Add);
-    connect(m_buttons.value(QStringLiteral("Edit")), &QAction::triggered, this, &frmUsers::Edit);
-    connect(m_buttons.value(QStringLiteral("Remove")), &QAction::triggered, this, &frmUsers::Remove);
-    connect(m_buttons.value(QStringLiteral("Exit")), &QAction::triggered, this, &frmUsers::close);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    button({"Add", "增加 ", "ADD", "增加一个新的用户"}, &frmUsers::Add);
+    m_editButton = button({"Edit", "修改 ", "EDIT", "修改当前用户信息"}, &frmUsers::Edit);
+    m_removeButton = button({"Remove", "删除 ", "REMOVE", "删除当前用户... Delete"}, &frmUsers::Remove);
+    button({"Exit", "退出 ", "EXIT", "关闭用户管理 Esc"}, &frmUsers::close);
     auto* layout = new QHBoxLayout(Picture1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Toolbar1);
@@ -237,8 +237,8 @@ void frmUsers::selectRow(int row) {
 void frmUsers::onCurrentRowChanged() {
     currRow = int(m_highlight->position());
     const bool hasRow = currRow >= 1;
-    m_buttons.value(QStringLiteral("Edit"))->setEnabled(hasRow);
-    m_buttons.value(QStringLiteral("Remove"))->setEnabled(hasRow);
+    m_editButton->setEnabled(hasRow);
+    m_removeButton->setEnabled(hasRow);
 }
 
 QTreeWidgetItem* frmUsers::currentRowItem() const {

@@ -86,6 +86,8 @@ private:
     bool saveModifiedAccount(const QString& name, int level);
 
     QStackedWidget* m_faces;
-    QHash<QString, QAction*> m_buttons;
+    QHash<QString, QAction*> m_buttons; // by key, for toolButton()
+    QAction* m_editButton = nullptr;
+    QAction* m_removeButton = nullptr;
     HighlightedRow* m_highlight = nullptr;
 };

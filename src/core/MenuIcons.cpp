@@ -68,15 +68,18 @@ QIcon icon(const QString& key) {
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
 
+QAction* addToolButton(QToolBar* bar, const ToolButton& button) {
+    QAction* action =
+        bar->addAction(icon(QString::fromLatin1(button.picture)), QString::fromUtf8(button.caption));
+    action->setObjectName(QString::fromLatin1(button.key));
+    action->setToolTip(QString::fromUtf8(button.tip));
+    return action;
+}
+
 QList<QAction*> addToolButtons(QToolBar* bar, std::initializer_list<ToolButton> buttons) {
     QList<QAction*> actions;
-    for (const ToolButton& button : buttons) {
-        QAction* action =
-            bar->addAction(icon(QString::fromLatin1(button.picture)), QString::fromUtf8(button.caption));
-        action->setObjectName(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        actions << action;
-    }
+    for (const ToolButton& button : buttons)
+        actions << addToolButton(bar, button);
     return actions;
 }
 

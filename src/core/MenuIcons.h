@@ -21,6 +21,8 @@ struct ToolButton {
     const char* picture;
     const char* tip;
 };
+// Adds a button to `bar`, its action named by its key, and hands back the action.
+QAction* addToolButton(QToolBar* bar, const ToolButton& button);
 // Adds a button per entry to `bar`, in order; each action is named by its key.
 QList<QAction*> addToolButtons(QToolBar* bar, std::initializer_list<ToolButton> buttons);
 

@@ -108,20 +108,24 @@ void frmConfirmSupplier::buildToolBar() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    MenuIcons::addToolButtons(Toolbar1, {{"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"},
-                                         {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"},
-                                         {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"},
-                                         {"Memo", "备注", "MEMO", "项目备注信息"},
-                                         {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"},
-                                         {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"},
-                                         {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"}});
+    m_viewButton =
+        MenuIcons::addToolButton(Toolbar1, {"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"});
+    m_printButton =
+        MenuIcons::addToolButton(Toolbar1, {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"});
+    m_conditionButton =
+        MenuIcons::addToolButton(Toolbar1, {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"});
+    MenuIcons::addToolButtons(Toolbar1, {{"Memo", "备注", "MEMO", "项目备注信息"},
+                                         {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"}});
+    m_saveButton = MenuIcons::addToolButton(Toolbar1, {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"});
+    MenuIcons::addToolButton(Toolbar1, {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"});
     // "全选" stands between the closing buttons and the ticking ones.
     chkAll = new QCheckBox(QStringLiteral("全选(&A)"));
     chkAll->setObjectName(QStringLiteral("chkAll"));
     Toolbar1->addSeparator();
     Toolbar1->addWidget(chkAll);
-    MenuIcons::addToolButtons(Toolbar1, {{"Select", "选中", "OK", "选中所选的供应商"},
-                                         {"Select_Not", "不选", "REMOVE", "不选所选的供应商"}});
+    m_selectButton = MenuIcons::addToolButton(Toolbar1, {"Select", "选中", "OK", "选中所选的供应商"});
+    m_selectNotButton =
+        MenuIcons::addToolButton(Toolbar1, {"Select_Not", "不选", "REMOVE", "不选所选的供应商"});
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
     connect(chkAll, &QCheckBox::clicked, this, &frmConfirmSupplier::chkAll_Click);

@@ -108,6 +108,13 @@ private:
     QLabel* lblInfo;
     QLabel* lbl1;
     QToolBar* Toolbar1;
+    // The toolbar buttons that the window enables and disables.
+    QAction* m_viewButton = nullptr;
+    QAction* m_printButton = nullptr;
+    QAction* m_conditionButton = nullptr;
+    QAction* m_saveButton = nullptr;
+    QAction* m_selectButton = nullptr;
+    QAction* m_selectNotButton = nullptr;
     QCheckBox* chkAll;
     ListView* lstView;
     QProgressBar* ProgressBar;

@@ -25,9 +25,8 @@ void frmConfirmSupplier::tickSelectedRows(bool confirmed) {
 
 void frmConfirmSupplier::lockTicks() {
     m_ticksLocked = true;
-    for (const char* key : {"Save", "Select", "Select_Not"})
-        if (QAction* action = button(QString::fromLatin1(key)))
-            action->setEnabled(false);
+    for (QAction* action : {m_saveButton, m_selectButton, m_selectNotButton})
+        action->setEnabled(false);
     chkAll->setEnabled(false);
     for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstView->topLevelItem(i);
@@ -50,9 +49,8 @@ void frmConfirmSupplier::fitDrawColumns() {
 
 void frmConfirmSupplier::enableRowCommands() {
     const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
-    for (const char* key : {"View", "Print", "rndCondition"})
-        if (QAction* action = button(QString::fromLatin1(key)))
-            action->setEnabled(one);
+    for (QAction* action : {m_viewButton, m_printButton, m_conditionButton})
+        action->setEnabled(one);
     frmShortCut& menus = frmShortCut::instance();
     for (const char* name : {"m_confirmSupplier(3)", "m_confirmSupplier(4)", "m_confirmSupplier(5)"})
         if (QAction* item = menus.item(QString::fromLatin1(name)))
@@ -104,8 +102,7 @@ void frmConfirmSupplier::setBusy(bool busy) {
 }
 
 void frmConfirmSupplier::Save() {
-    QAction* saveButton = button(QStringLiteral("Save"));
-    if (!saveButton || !saveButton->isEnabled())
+    if (!m_saveButton->isEnabled())
         return;
     const int rows = lstView->topLevelItemCount();
     std::vector<ConfirmationStore::Tick> ticks;
@@ -139,7 +136,7 @@ void frmConfirmSupplier::Save() {
                          MessageBox::Icon::Information);
         break;
     case ConfirmationStore::Outcome::ProjectGone:
-        saveButton->setEnabled(false);
+        m_saveButton->setEnabled(false);
         MessageBox::warning(QStringLiteral("找不到项目“") + prjoConfirmNo.trimmed() +
                             QStringLiteral("”，它可能已被删除。"));
         break;

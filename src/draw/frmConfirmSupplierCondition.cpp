@@ -41,9 +41,10 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    MenuIcons::addToolButtons(Toolbar1, {{"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"},
-                                         {"Next", "下个", "NEXT", "下一个供应商的抽签条件"},
-                                         {"Exit", "关闭", "EXIT", "关闭本窗口"}});
+    m_previousButton =
+        MenuIcons::addToolButton(Toolbar1, {"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"});
+    m_nextButton = MenuIcons::addToolButton(Toolbar1, {"Next", "下个", "NEXT", "下一个供应商的抽签条件"});
+    MenuIcons::addToolButton(Toolbar1, {"Exit", "关闭", "EXIT", "关闭本窗口"});
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
     auto* line = new QFrame;
@@ -95,8 +96,8 @@ void frmConfirmSupplierCondition::showCondition(const QString& number, const QSt
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtText->setPlainText(shown);
-    button(QStringLiteral("Previous"))->setEnabled(hasPrevious);
-    button(QStringLiteral("Next"))->setEnabled(hasNext);
+    m_previousButton->setEnabled(hasPrevious);
+    m_nextButton->setEnabled(hasNext);
 }
 
 void frmConfirmSupplierCondition::Toolbar1_ButtonClick(const QString& key) {

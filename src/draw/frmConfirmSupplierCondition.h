@@ -26,6 +26,9 @@ signals:
 
 private:
     QToolBar* Toolbar1;
+    // The buttons that follow the row's place in the list.
+    QAction* m_previousButton;
+    QAction* m_nextButton;
     QLabel* Label1[5] = {};
     QLineEdit* txtNumber;    // txt(0)
     QPlainTextEdit* txtText; // txt(1)

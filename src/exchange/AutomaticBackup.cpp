@@ -27,7 +27,7 @@ void warnMissingFolder(const QString& folder) {
 
 } // namespace
 
-void run(Database& db) {
+void run(Database& db, const QString& userName) {
     try {
         const std::optional<BackupSettings> settings = BackupSettingsStore::load(db);
         if (!settings || !settings->opened)
@@ -42,7 +42,7 @@ void run(Database& db) {
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
         try {
-            BackupEngine::copyDataFile(db, target, true);
+            BackupEngine::copyDataFile(db, target, true, userName);
         } catch (const AppError& error) {
             reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
             return;

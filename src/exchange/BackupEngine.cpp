@@ -72,11 +72,11 @@ void reachStep(Step step) {
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
-void recordBackup(Database& db, const QString& event) {
+void recordBackup(Database& db, const QString& event, const QString& userName) {
     for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
         try {
             Transaction transaction(db);
-            writeLogEntry(db, event, LogMessage, currUserName, currentDateTime());
+            writeLogEntry(db, event, LogMessage, userName, currentDateTime());
             db.execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
                        {dateText(currentDateTime().date())});
             transaction.commit();
@@ -182,7 +182,7 @@ bool savingUnderWay(const Database& db) {
     return db.inTransaction();
 }
 
-void copyDataFile(Database& db, const QString& target, bool automatic) {
+void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
@@ -201,7 +201,7 @@ void copyDataFile(Database& db, const QString& target, bool automatic) {
         placeCheckedCopy(source, target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
-    recordBackup(db, backupText(target, automatic));
+    recordBackup(db, backupText(target, automatic), userName);
     if (!readMeWritten)
         writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
                      QStringLiteral("”"),

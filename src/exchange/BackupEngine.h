@@ -35,10 +35,10 @@ bool isForbiddenTarget(const QString& target);
 
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
 // to open with the key and to hold a whole data file, then renamed over `target`.
-// Only then the backup is logged and the automatic interval restarts. Throws
-// AppError on failure, leaving an existing `target` as it was; the connection
-// stays open throughout.
-void copyDataFile(Database& db, const QString& target, bool automatic);
+// Only then the backup is logged, in `userName`'s name, and the automatic
+// interval restarts. Throws AppError on failure, leaving an existing `target` as
+// it was; the connection stays open throughout.
+void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName);
 
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and

@@ -4,8 +4,8 @@
 
 namespace ImportRights {
 
-bool mayImport() {
-    return currUserLevel >= SeniorOperator && currUserLevel <= SuperAdministrator;
+bool mayImport(int userLevel) {
+    return userLevel >= SeniorOperator && userLevel <= SuperAdministrator;
 }
 
 QString refusalText() {

@@ -7,7 +7,8 @@
 // routine check again, so that no other way in bypasses the rule.
 namespace ImportRights {
 
-bool mayImport();
+// Whether a user of `userLevel` may import.
+bool mayImport(int userLevel);
 // What the import reports when the logged-in user may not import.
 QString refusalText();
 

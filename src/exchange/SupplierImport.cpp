@@ -569,8 +569,8 @@ Outcome importWithin(Database& db, const QString& path, const Progress& progress
 
 } // namespace
 
-Outcome importSuppliers(Database& db, const QString& path, const Progress& progress) {
-    if (!ImportRights::mayImport())
+Outcome importSuppliers(Database& db, const QString& path, int userLevel, const Progress& progress) {
+    if (!ImportRights::mayImport(userLevel))
         return {false, 0, {ImportRights::refusalText()}};
     try {
         return importWithin(db, path, progress);

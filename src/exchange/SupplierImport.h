@@ -23,10 +23,11 @@ struct Outcome {
 // Called now and then with the share of the work done, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
-// Imports the first worksheet of the workbook at `path`. A file that cannot be
-// read gives one problem saying why. A failure of the data file, or memory
-// running out, is thrown as AppError after the transaction was rolled back.
-Outcome importSuppliers(Database& db, const QString& path, const Progress& progress = {});
+// Imports the first worksheet of the workbook at `path` for a user of
+// `userLevel`, who may be refused. A file that cannot be read gives one problem
+// saying why. A failure of the data file, or memory running out, is thrown as
+// AppError after the transaction was rolled back.
+Outcome importSuppliers(Database& db, const QString& path, int userLevel, const Progress& progress = {});
 
 // The most suppliers one import takes; a larger file is refused as soon as it shows.
 constexpr qint64 maxSuppliers = 100'000;

@@ -295,7 +295,7 @@ void frmBackupData::cmdBack_Click() {
     }
     setEnabled(false);
     try {
-        BackupEngine::copyDataFile(m_session.db(), target, false);
+        BackupEngine::copyDataFile(m_session.db(), target, false, m_session.userName());
     } catch (const AppError& error) {
         setEnabled(true);
         reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});

@@ -216,7 +216,7 @@ QWidget* frmInData::makePage3() {
 
 void frmInData::openOver(QWidget* owner, const Session& session, const std::function<void()>& imported) {
     // The menu item is disabled below level 2; whatever else calls here is refused too.
-    if (!ImportRights::mayImport())
+    if (!ImportRights::mayImport(session.userLevel()))
         return;
     frmInData wizard(session, owner);
     if (imported)
@@ -302,13 +302,14 @@ bool frmInData::importSuppliers() {
     QElapsedTimer sincePaint;
     sincePaint.start();
     try {
-        outcome = SupplierImport::importSuppliers(m_session.db(), inFile, [&](int percent) {
-            // Often enough to keep the window painting, seldom enough to cost nothing.
-            if (sincePaint.elapsed() >= 50 || percent >= 100) {
-                sincePaint.restart();
-                showProgress(percent);
-            }
-        });
+        outcome =
+            SupplierImport::importSuppliers(m_session.db(), inFile, m_session.userLevel(), [&](int percent) {
+                // Often enough to keep the window painting, seldom enough to cost nothing.
+                if (sincePaint.elapsed() >= 50 || percent >= 100) {
+                    sincePaint.restart();
+                    showProgress(percent);
+                }
+            });
     } catch (const AppError& error) {
         // The data file failed or memory ran out: the transaction was rolled back and nothing was imported.
         outcome = {};

@@ -113,7 +113,7 @@ void archiveProject(frmHistory* history) {
         }
         // The stored project decides again, as another copy may have changed it meanwhile.
         const ProjectArchive::Result result =
-            ProjectArchive::archive(db, number, timeRule, currentDateTime());
+            ProjectArchive::archive(db, number, timeRule, history->session().userName(), currentDateTime());
         switch (result.outcome) {
         case ProjectArchive::Outcome::Done:
             emit history->projectsChanged();
@@ -160,7 +160,8 @@ void removeProject(frmHistory* history) {
                              QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
             return;
         const QString number = project->prjNo.trimmed();
-        const ProjectArchive::Result result = ProjectArchive::remove(session.db(), number, mayRemoveArchived);
+        const ProjectArchive::Result result =
+            ProjectArchive::remove(session.db(), number, mayRemoveArchived, session.userName());
         if (result.outcome != ProjectArchive::Outcome::Done) {
             if (result.outcome == ProjectArchive::Outcome::ProjectGone)
                 reportGone(number);

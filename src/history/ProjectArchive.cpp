@@ -1,6 +1,5 @@
 #include "ProjectArchive.h"
 
-#include "AppState.h"
 #include "Clock.h"
 #include "Database.h"
 #include "DateTimeText.h"
@@ -50,7 +49,8 @@ bool evaluationTimeReached(const QString& pbTime, const QDateTime& now) {
     return evaluation <= dateTimeText(now);
 }
 
-Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QDateTime& now) {
+Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QString& userName,
+               const QDateTime& now) {
     const QString number = prjNo.trimmed();
     Transaction transaction(db);
     Result result;
@@ -81,13 +81,13 @@ Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QDa
                                   "AND P_S.Supplier = Supplier.ID AND P_S.Confirm = 0) "
                                   "WHERE ID IN (SELECT Supplier FROM P_S WHERE Project = ?1)"),
                    {number});
-    writeLogEntry(db, archiveLogText(project.title, number), LogMessage, currUserName, now);
+    writeLogEntry(db, archiveLogText(project.title, number), LogMessage, userName, now);
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;
 }
 
-Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived) {
+Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived, const QString& userName) {
     const QString number = prjNo.trimmed();
     Transaction transaction(db);
     Result result;
@@ -104,7 +104,7 @@ Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived) {
                {number});
     db.execute(QStringLiteral("DELETE FROM P_S WHERE Project = ?"), {number});
     db.execute(QStringLiteral("DELETE FROM Project WHERE prjNo = ?"), {number});
-    writeLogEntry(db, removalLogText(project.title, number), LogMessage, currUserName, currentDateTime());
+    writeLogEntry(db, removalLogText(project.title, number), LogMessage, userName, currentDateTime());
     transaction.commit();
     result.outcome = Outcome::Done;
     return result;

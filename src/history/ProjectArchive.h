@@ -32,12 +32,14 @@ struct Result {
 // Marks the project archived and raises the counters of its drawn suppliers
 // that still exist: one more draw per drawn-supplier row, and one more
 // absence where that row is not confirmed. With `applyTimeRule` the stored
-// evaluation time must have come by `now`. The log entry is stored with the change.
-Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QDateTime& now);
+// evaluation time must have come by `now`. The log entry, in `userName`'s name,
+// is stored with the change.
+Result archive(Database& db, const QString& prjNo, bool applyTimeRule, const QString& userName,
+               const QDateTime& now);
 
 // Deletes the condition rows of the project's draws, its drawn-supplier rows
 // and the project. Without `mayRemoveArchived` an archived project is kept.
-// The log entry is stored with the change.
-Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived);
+// The log entry, in `userName`'s name, is stored with the change.
+Result remove(Database& db, const QString& prjNo, bool mayRemoveArchived, const QString& userName);
 
 } // namespace ProjectArchive

@@ -88,10 +88,11 @@ void frmHistory::buildSearchBar() {
     for (const HistoryListQuery::SearchField& field : HistoryListQuery::searchFields())
         picSearch->addField(field.column, field.caption);
     picSearch->fieldMenu()->addSeparator();
-    QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
-    senior->setObjectName(QStringLiteral("Senior"));
-    senior->setEnabled(hasCommand(ProjectCommand::SeniorSearch));
-    connect(senior, &QAction::triggered, this, [this] { runCommand(ProjectCommand::SeniorSearch); });
+    m_seniorSearchItem = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&S)  Ctrl+F"));
+    m_seniorSearchItem->setObjectName(QStringLiteral("Senior"));
+    m_seniorSearchItem->setEnabled(hasCommand(ProjectCommand::SeniorSearch));
+    connect(m_seniorSearchItem, &QAction::triggered, this,
+            [this] { runCommand(ProjectCommand::SeniorSearch); });
 }
 
 QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString& caption,

@@ -105,6 +105,8 @@ private:
     Session m_session;
     QString m_listStyle;
     DrawWindowLinks m_drawLinks;
+    // The search field menu's "高级搜索" item, which follows the advanced search command.
+    QAction* m_seniorSearchItem = nullptr;
     QLabel* lblPage;
     QProgressBar* ProgressBar;
 

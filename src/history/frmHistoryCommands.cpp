@@ -58,9 +58,8 @@ void frmHistory::setCommandEnabled(const QString& name, bool wanted) {
     QAction* action = name.startsWith(u"m_History(") ? frmShortCut::instance().item(name) : command(name);
     if (action)
         action->setEnabled(wanted && isAvailable(name));
-    if (name == u"m_SeniorSearch")
-        if (QAction* item = picSearch->fieldMenu()->findChild<QAction*>(QStringLiteral("Senior")))
-            item->setEnabled(wanted && isAvailable(name));
+    if (name == u"m_SeniorSearch" && m_seniorSearchItem)
+        m_seniorSearchItem->setEnabled(wanted && isAvailable(name));
 }
 
 void frmHistory::runCommand(ProjectCommand which) {

@@ -180,13 +180,13 @@ void frmHistorySearch::cmdClear_Click() {
     for (int i = 1; i <= 12; ++i)
         txtF[size_t(i)]->clear();
     // A junior operator searches only the own projects.
-    const bool junior = currUserLevel == JuniorOperator;
+    const bool junior = m_session.userLevel() == JuniorOperator;
     txtUserName->setReadOnly(junior);
     txtUserName->setStyleSheet(
         junior ? QStringLiteral("QLineEdit { background: %1; }").arg(palette().color(QPalette::Window).name())
                : QString());
     if (junior)
-        txtUserName->setText(currUserName);
+        txtUserName->setText(m_session.userName());
 }
 
 ProjectSearch frmHistorySearch::conditions() const {

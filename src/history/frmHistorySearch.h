@@ -42,7 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The history window's session: the search reads the remembered values through it.
+    // The history window's session: the search reads the remembered values and the user through it.
     const Session m_session;
     QComboBox* comConfirm;
     QLineEdit* txtNo;

@@ -1,7 +1,7 @@
 #include "LotHistoryStore.h"
 
-#include "AppState.h"
 #include "Clock.h"
+#include "Database.h"
 #include "DateTimeText.h"
 
 namespace LotHistoryStore {
@@ -30,10 +30,11 @@ QStringList remembered(Database& db, const QString& draw) {
     return result;
 }
 
-void savePick(Database& db, const QString& draw, const QString& value, bool remember) {
+void savePick(Database& db, const QString& draw, const QString& value, bool remember,
+              const QString& userName) {
     db.execute(QStringLiteral(
                    "INSERT INTO cqHistory (cqName, cqValue, theTime, userName, Used) VALUES (?, ?, ?, ?, ?)"),
-               {draw, value, dateTimeText(currentDateTime()), currUserName, remember ? 1 : 0});
+               {draw, value, dateTimeText(currentDateTime()), userName, remember ? 1 : 0});
 }
 
 void removePicks(Database& db, const QList<qint64>& ids) {
@@ -52,17 +53,17 @@ void storeShowValues(Database& db, bool show) {
     db.execute(QStringLiteral("UPDATE publicSet SET cqShowValue = ?"), {show ? 1 : 0});
 }
 
-int valueView(Database& db) {
+int valueView(Database& db, const QString& userName) {
     const RecordSet rows =
-        db.query(QStringLiteral("SELECT cqShow FROM Users WHERE Name = ? LIMIT 1"), {currUserName});
+        db.query(QStringLiteral("SELECT cqShow FROM Users WHERE Name = ? LIMIT 1"), {userName});
     if (rows.isEmpty() || rows.isNull(0, QStringLiteral("cqShow")))
         return 3;
     const qint64 view = rows.integer(0, QStringLiteral("cqShow"));
     return view >= 0 && view <= 3 ? int(view) : 3;
 }
 
-void storeValueView(Database& db, int view) {
-    db.execute(QStringLiteral("UPDATE Users SET cqShow = ? WHERE Name = ?"), {view, currUserName});
+void storeValueView(Database& db, const QString& userName, int view) {
+    db.execute(QStringLiteral("UPDATE Users SET cqShow = ? WHERE Name = ?"), {view, userName});
 }
 
 } // namespace LotHistoryStore

@@ -21,15 +21,17 @@ namespace LotHistoryStore {
 QList<LotPick> picks(Database& db, const QString& draw);
 // The picks memory mode still counts as drawn, in saving order.
 QStringList remembered(Database& db, const QString& draw);
-void savePick(Database& db, const QString& draw, const QString& value, bool remember);
+// Saved in the name of `userName`, who picked it.
+void savePick(Database& db, const QString& draw, const QString& value, bool remember,
+              const QString& userName);
 // Removes the given picks, all or none.
 void removePicks(Database& db, const QList<qint64>& ids);
 
 // publicSet.cqShowValue: whether the rolling rows show the values.
 bool showValues(Database& db);
 void storeShowValues(Database& db, bool show);
-// Users.cqShow of the logged-in user: 0 large icons, 1 small icons, 2 list, 3 details.
-int valueView(Database& db);
-void storeValueView(Database& db, int view);
+// Users.cqShow of the user `userName`: 0 large icons, 1 small icons, 2 list, 3 details.
+int valueView(Database& db, const QString& userName);
+void storeValueView(Database& db, const QString& userName, int view);
 
 } // namespace LotHistoryStore

@@ -67,7 +67,8 @@ void frmCqRand::cmdSave_Click() {
     if (m_picked.isEmpty())
         return;
     try {
-        LotHistoryStore::savePick(m_session.db(), m_draw, m_picked, chkSave->isChecked());
+        LotHistoryStore::savePick(m_session.db(), m_draw, m_picked, chkSave->isChecked(),
+                                  m_session.userName());
     } catch (const AppError& error) {
         // The pick stays shown with Save and Cancel, so it can be saved again.
         LotWindowParts::report(error, QStringLiteral("抽签小工具--抽签保存-CqRand"));

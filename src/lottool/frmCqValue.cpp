@@ -113,7 +113,7 @@ void frmCqValue::loadWindow(const QString& listStyle) {
         view->setStyleSheet(listStyle);
     int view = 3;
     try {
-        view = LotHistoryStore::valueView(m_session.db());
+        view = LotHistoryStore::valueView(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--装载"));
     }
@@ -130,7 +130,7 @@ void frmCqValue::chooseView(const QString& key) {
     const int view = key.mid(1).toInt() - 1;
     lstView->setView(view);
     try {
-        LotHistoryStore::storeValueView(m_session.db(), view);
+        LotHistoryStore::storeValueView(m_session.db(), m_session.userName(), view);
     } catch (const AppError& error) {
         LotWindowParts::report(error, QStringLiteral("抽签小工具--签--查看方式"));
     }

@@ -109,6 +109,8 @@ PropertyListsPage::PropertyListsPage(const Session& session, bool allowed)
                                              {"Remove", "删除 ", "REMOVE", "删除当前属性... Delete"}});
     for (int index = 0; index < 3; ++index)
         connect(actions.at(index), &QAction::triggered, this, [this, index] { Pro(index); });
+    m_editButton = actions.at(1);
+    m_removeButton = actions.at(2);
     frmShortCut& shortCut = frmShortCut::instance();
     for (int index = 0; index < 3; ++index)
         shortCut.setHandler(QStringLiteral("m_setPro(%1)").arg(index), this, [this, index] { Pro(index); });
@@ -151,7 +153,7 @@ void PropertyListsPage::showPro(int list) {
 void PropertyListsPage::updateProCommands() {
     const bool hasRow = m_currProList >= 1 && m_currProList <= 7 &&
                         HighlightedRow::item(lstPro[size_t(m_currProList - 1)]) != nullptr;
-    SettingsPageSupport::enableRowCommands(Toolbar1, QStringLiteral("m_setPro"), hasRow);
+    SettingsPageSupport::enableRowCommands(m_editButton, m_removeButton, QStringLiteral("m_setPro"), hasRow);
 }
 
 void PropertyListsPage::tabPro_Click() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+class QAction;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
@@ -51,4 +52,6 @@ private:
     std::array<QLineEdit*, 7> txtPro{};
     std::array<QTreeWidget*, 7> lstPro{};
     QToolBar* Toolbar1 = nullptr;
+    QAction* m_editButton = nullptr;
+    QAction* m_removeButton = nullptr;
 };

@@ -104,10 +104,10 @@ RegionsPage::RegionsPage(const Session& session, bool allowed)
         action->setToolTip(tip);
         return action;
     };
-    connect(button("Edit", "EDIT", QStringLiteral("修改"), QStringLiteral("修改 F2")), &QAction::triggered,
-            this, &RegionsPage::modifyClass);
-    connect(button("Remove", "REMOVE", QStringLiteral("删除"), QStringLiteral("删除... Delete")),
-            &QAction::triggered, this, &RegionsPage::removeClass);
+    m_editButton = button("Edit", "EDIT", QStringLiteral("修改"), QStringLiteral("修改 F2"));
+    connect(m_editButton, &QAction::triggered, this, &RegionsPage::modifyClass);
+    m_removeButton = button("Remove", "REMOVE", QStringLiteral("删除"), QStringLiteral("删除... Delete"));
+    connect(m_removeButton, &QAction::triggered, this, &RegionsPage::removeClass);
     connect(button("Refresh", "REFRESH", QStringLiteral("刷新"), QStringLiteral("重新读取省市数据")),
             &QAction::triggered, this, &RegionsPage::showTree);
     connect(button("Open", "OPEN", QStringLiteral("展开"), QStringLiteral("将所有省份展开显示")),
@@ -140,7 +140,8 @@ void RegionsPage::updateRegionCommands() {
     addCityAction->setEnabled(hasProvince);
     if (QAction* item = frmShortCut::instance().item(QStringLiteral("m_addCity")))
         item->setEnabled(hasProvince);
-    SettingsPageSupport::enableRowCommands(toolbar2, QStringLiteral("m_Class"), m_currNode != nullptr);
+    SettingsPageSupport::enableRowCommands(m_editButton, m_removeButton, QStringLiteral("m_Class"),
+                                           m_currNode != nullptr);
 }
 
 QTreeWidgetItem* RegionsPage::provinceNode(qint64 id) const {

@@ -49,4 +49,6 @@ private:
     QTreeWidget* TreeView = nullptr;
     QToolBar* toolbar2 = nullptr;
     QAction* addCityAction = nullptr; // named "City", as its toolbar key
+    QAction* m_editButton = nullptr;
+    QAction* m_removeButton = nullptr;
 };

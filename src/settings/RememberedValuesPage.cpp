@@ -39,8 +39,10 @@ RememberedValuesPage::RememberedValuesPage(const Session& session, bool allowed)
                                                  {"Edit", "修改 ", "EDIT", "修改 Ctrl+M"},
                                                  {"Remove", "删除 ", "REMOVE", "删除... Delete"}});
     connect(actions.at(0), &QAction::triggered, this, &RememberedValuesPage::addBasic);
-    connect(actions.at(1), &QAction::triggered, this, &RememberedValuesPage::modiBasic);
-    connect(actions.at(2), &QAction::triggered, this, &RememberedValuesPage::removeBasic);
+    m_editButton = actions.at(1);
+    m_removeButton = actions.at(2);
+    connect(m_editButton, &QAction::triggered, this, &RememberedValuesPage::modiBasic);
+    connect(m_removeButton, &QAction::triggered, this, &RememberedValuesPage::removeBasic);
 
     lstBasic = new QTreeWidget;
     lstBasic->setObjectName(QStringLiteral("lstBasic"));
@@ -123,7 +125,7 @@ void RememberedValuesPage::showBasic(const QString& key) {
 
 // Changing and removing need the highlighted value.
 void RememberedValuesPage::updateBasicCommands() {
-    SettingsPageSupport::enableRowCommands(ToolbarBasic, QStringLiteral("m_setBasic"),
+    SettingsPageSupport::enableRowCommands(m_editButton, m_removeButton, QStringLiteral("m_setBasic"),
                                            HighlightedRow::item(lstBasic) != nullptr);
 }
 

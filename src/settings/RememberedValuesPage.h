@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+class QAction;
 class QTabBar;
 class QToolBar;
 class QTreeWidget;
@@ -45,4 +46,6 @@ private:
     QTabBar* TabBasic = nullptr;
     QTreeWidget* lstBasic = nullptr;
     QToolBar* ToolbarBasic = nullptr;
+    QAction* m_editButton = nullptr;
+    QAction* m_removeButton = nullptr;
 };

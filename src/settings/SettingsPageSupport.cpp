@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QToolBar>
 
 namespace SettingsPageSupport {
 
@@ -16,10 +15,9 @@ const char* const numberWords[] = {"一", "二", "三", "四", "五",   "六",
 
 } // namespace
 
-void enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow) {
-    for (const char* key : {"Edit", "Remove"})
-        if (QAction* action = toolbar->findChild<QAction*>(QString::fromLatin1(key)))
-            action->setEnabled(hasRow);
+void enableRowCommands(QAction* edit, QAction* remove, const QString& popupMenu, bool hasRow) {
+    edit->setEnabled(hasRow);
+    remove->setEnabled(hasRow);
     for (int index : {1, 2})
         if (QAction* item = frmShortCut::instance().item(popupMenu + QStringLiteral("(%1)").arg(index)))
             item->setEnabled(hasRow);

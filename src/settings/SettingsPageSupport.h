@@ -3,14 +3,14 @@
 #include <QString>
 #include <exception>
 
+class QAction;
 class QKeyEvent;
-class QToolBar;
 
 // What the settings window's list pages share: their row commands and their error report.
 namespace SettingsPageSupport {
 
-// Edit and Remove on the toolbar and items 1 and 2 of the popup menu need a highlighted row.
-void enableRowCommands(QToolBar* toolbar, const QString& popupMenu, bool hasRow);
+// The toolbar's Edit and Remove and items 1 and 2 of the popup menu need a highlighted row.
+void enableRowCommands(QAction* edit, QAction* remove, const QString& popupMenu, bool hasRow);
 // Delete, or the keypad's point: removes the highlighted row of a list page.
 bool isRemoveKey(const QKeyEvent* key);
 // The error report of the settings window's procedures, with their location label.

@@ -62,7 +62,7 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        AutomaticBackup::run(*dbConn);
+        AutomaticBackup::run(*dbConn, "zhang");
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -72,14 +72,15 @@ private slots:
             dbConn->query(QStringLiteral("SELECT BackupFromDate, BackUpMsg FROM publicSet"));
         QCOMPARE(settings.text(0, "BackupFromDate"), QStringLiteral("2026-05-14"));
         QCOMPARE(settings.integer(0, "BackUpMsg"), 0);
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event, theType FROM Log"));
+        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event, theType, userName FROM Log"));
         QCOMPARE(log.text(0, "Event"),
                  QStringLiteral("系统自动备份2.00版本数据 至“") + target + QStringLiteral("”"));
+        QCOMPARE(log.text(0, "userName"), QStringLiteral("zhang"));
         QCOMPARE(boxes.shown().size(), 1);
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        AutomaticBackup::run(*dbConn);
+        AutomaticBackup::run(*dbConn, "admin");
         QVERIFY(!QFile::exists(target));
     }
 
@@ -88,7 +89,7 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        AutomaticBackup::run(*dbConn);
+        AutomaticBackup::run(*dbConn, "admin");
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
@@ -105,7 +106,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        AutomaticBackup::run(*dbConn);
+        AutomaticBackup::run(*dbConn, "admin");
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(dbConn->isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        AutomaticBackup::run(*dbConn);
+        AutomaticBackup::run(*dbConn, "admin");
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -126,7 +127,7 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
         const QString copy = m_home.filePath(QStringLiteral("copy.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份后的供应商')"));
         QCOMPARE(suppliers(), 2);
         QFile marker(newMarkerPath());
@@ -176,13 +177,13 @@ private slots:
         const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
         QFile::remove(copy);
         if (kind == u"nosettings") {
-            BackupEngine::copyDataFile(*dbConn, copy, false);
+            BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
             Database changed;
             changed.open(copy, DataFileKey::builtIn());
             changed.execute(QStringLiteral("DELETE FROM publicSet"));
         } else if (kind == u"damaged" || kind == u"truncated") {
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
-            BackupEngine::copyDataFile(*dbConn, copy, false);
+            BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
             QByteArray bytes = readAll(copy);
             if (kind == u"damaged")
                 bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
@@ -219,7 +220,7 @@ private slots:
     void restoreRefusedWhileAJournalIsOpen() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("journal.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
@@ -248,7 +249,7 @@ private slots:
     void restoreRefusedWhileAnotherCopyReads() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("reading.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         const QByteArray before = digest(data.dataFile());
         Database other;
@@ -277,7 +278,7 @@ private slots:
     void replacedFileTakesNoMoreChanges() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("replaced.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
         MessageBoxRecorder boxes;
@@ -311,7 +312,7 @@ private slots:
     void keptCopyIsNamedOnlyWhenChecked() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("kept.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         // A restore cut off while it wrote the kept copy left this behind.
         writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")),
@@ -350,7 +351,7 @@ private slots:
     void restoreNamesTheStepThatFailed() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("full.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });

@@ -57,7 +57,8 @@ private slots:
         waitBrieflyForLocks();
         other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
         const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
-        BackupEngine::copyDataFile(*dbConn, target, false); // throws when the backup is reported as failed
+        BackupEngine::copyDataFile(*dbConn, target, false,
+                                   "admin"); // throws when the backup is reported as failed
         other.rollback();
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
         QVERIFY(dbConn->isOpen());
@@ -82,7 +83,7 @@ private slots:
         BackupEngine::failStepForTesting(BackupEngine::Step(step));
         bool thrown = false;
         try {
-            BackupEngine::copyDataFile(*dbConn, target, false);
+            BackupEngine::copyDataFile(*dbConn, target, false, "admin");
         } catch (const AppError&) {
             thrown = true;
         }
@@ -96,7 +97,7 @@ private slots:
 
         // The same backup without the fault replaces the earlier one.
         const QByteArray copied = digest(data.dataFile());
-        BackupEngine::copyDataFile(*dbConn, target, false);
+        BackupEngine::copyDataFile(*dbConn, target, false, "admin");
         QCOMPARE(digest(target), copied);
         QCOMPARE(mode(target), 0600);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -129,7 +130,7 @@ private slots:
         if (!forbidden)
             return;
         const QByteArray before = digest(data.dataFile());
-        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(*dbConn, target, false));
+        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(*dbConn, target, false, "admin"));
         QVERIFY(dbConn->isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(suppliers(), 0);
@@ -142,10 +143,10 @@ private slots:
         TestDataFile data;
         QTemporaryDir folder;
         const QString manual = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, manual, false);
+        BackupEngine::copyDataFile(*dbConn, manual, false, "admin");
         m_clock.advanceSeconds(60);
         const QString automatic = folder.filePath(QStringLiteral("自动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, automatic, true);
+        BackupEngine::copyDataFile(*dbConn, automatic, true, "admin");
         m_clock.advanceSeconds(-60);
 
         const QByteArray bytes = readAll(folder.filePath(QStringLiteral("请先阅读.txt")));
@@ -187,7 +188,7 @@ private slots:
         else
             QCOMPARE(::link(QFile::encodeName(victim).constData(), QFile::encodeName(readMe).constData()), 0);
         const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false);
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
         QVERIFY(QFile::exists(copy));
         QCOMPARE(readAll(victim), QByteArray("keep"));
         QCOMPARE(QFileInfo(readMe).isSymLink(), symbolic);
@@ -209,12 +210,12 @@ private slots:
         DurableFile::FileClaim claim;
         QVERIFY(DurableFile::copyNew(data.dataFile(), busy, nullptr, nullptr, &claim));
 
-        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false, "admin");
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  (QStringList{QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"),
                               QStringLiteral("notes.txt.partial")}));
         claim.release();
-        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false);
+        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false, "admin");
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  QStringList{QStringLiteral("notes.txt.partial")});
     }
@@ -241,7 +242,7 @@ private slots:
                 dbConn = std::make_unique<Database>();
                 dbConn->open(data.dataFile(), DataFileKey::builtIn());
                 for (int round = 0; round < 25; ++round)
-                    BackupEngine::copyDataFile(*dbConn, target, false);
+                    BackupEngine::copyDataFile(*dbConn, target, false, "admin");
             } catch (const AppError& error) {
                 std::fprintf(stderr, "%s\n", error.what());
                 status = 1;

@@ -19,13 +19,9 @@
 
 namespace {
 
-// The small register in the data file, with the super administrator logged in.
+// The small register in the data file; each import is run by a super administrator.
 struct SmallRegisterData {
-    SmallRegisterData() {
-        currUserName = QStringLiteral("admin");
-        currUserLevel = SuperAdministrator;
-        addSmallRegister();
-    }
+    SmallRegisterData() { addSmallRegister(); }
     TestDataFile data;
 };
 
@@ -415,7 +411,7 @@ private slots:
         const qint64 before = supplierCount();
         QTemporaryDir folder;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows));
+            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows), SuperAdministrator);
         QVERIFY(!outcome.imported);
         QStringList got = outcome.problems;
         QStringList want = problems;
@@ -453,7 +449,8 @@ private slots:
                                           {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
@@ -489,7 +486,8 @@ private slots:
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                      {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
-        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path).problems, QStringList{limitMessage});
+        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator).problems,
+                 QStringList{limitMessage});
 
         // One that does not is refused at the first supplier over the limit; the limit is named first.
         QByteArray rows = header;
@@ -499,7 +497,8 @@ private slots:
                             {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                              {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const QStringList problems = SupplierImport::importSuppliers(*dbConn, path).problems;
+        const QStringList problems =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator).problems;
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
@@ -517,7 +516,8 @@ private slots:
              QString(), // an empty row between suppliers is passed over
              QStringLiteral(
                  "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(outcome.count, 2);
         QCOMPARE(supplierCount(), before + 2);
@@ -627,7 +627,8 @@ private slots:
                                            {QStringLiteral("xl/sharedStrings.xml"), strings},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
         QVERIFY(!dbConn->inTransaction());
         if (imported > 0) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
@@ -675,7 +676,8 @@ private slots:
             m_files.path(), {QStringLiteral("供应商名称=CAF\u00C9|大类=办公用品"),
                              name.isEmpty() ? QStringLiteral("供应商名称=第二家|大类=办公用品|备注=👩\u200D💻")
                                             : QStringLiteral("供应商名称=%1|大类=办公用品").arg(name)});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
         if (problem.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(supplierCount(), before + 2);
@@ -691,7 +693,7 @@ private slots:
         const QString path = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         try {
             // Thrown once the rows are in, as an allocation deep in the reader would be.
-            SupplierImport::importSuppliers(*dbConn, path, [](int percent) {
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [](int percent) {
                 if (percent >= 100)
                     throw std::bad_alloc();
             });
@@ -710,7 +712,8 @@ private slots:
         workbook.worksheet(QStringLiteral("Sheet1")).setText(2, 1, QStringLiteral("某公司"));
         const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
         workbook.saveAs(path);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
@@ -720,7 +723,8 @@ private slots:
 
     void theBlankTemplateImportsNothing() {
         SmallRegisterData f;
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, kTemplate);
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, kTemplate, SuperAdministrator);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
     }
 };

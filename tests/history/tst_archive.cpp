@@ -52,11 +52,11 @@ class tst_Archive : public QObject {
         return dbConn->query("SELECT Confirm FROM Project WHERE prjNo = ?", {prjNo}).integer(0, "Confirm") !=
                0;
     }
-    static QStringList logged() {
+    static QStringList logged(const QString& column = QStringLiteral("Event")) {
         QStringList events;
-        const RecordSet rows = dbConn->query("SELECT Event FROM Log WHERE theType = 1 ORDER BY ID");
+        const RecordSet rows = dbConn->query("SELECT Event, userName FROM Log WHERE theType = 1 ORDER BY ID");
         for (qint64 row = 0; row < rows.rowCount(); ++row)
-            events << rows.text(row, "Event");
+            events << rows.text(row, column);
         return events;
     }
     // The cell of column `key` in the main window's row of supplier `name`.
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
 
         // The archive itself changes nothing for an archived project.
-        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, "admin", currentDateTime()).outcome,
                  ProjectArchive::Outcome::AlreadyArchived);
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
     }
@@ -214,13 +214,14 @@ private slots:
             QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Warning);
         } else {
             QCOMPARE(logged().last(), QStringLiteral("项目归档 办公楼维修 - [A1]”"));
+            QCOMPARE(logged("userName").last(), QStringLiteral("zhang"));
         }
         // The rule holds inside the change too, against an evaluation time moved meanwhile.
         if (level < 3 && !pbTime.isEmpty())
-            QCOMPARE(
-                ProjectArchive::archive(*dbConn, "A1", true, QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59)))
-                    .outcome,
-                allowed ? ProjectArchive::Outcome::AlreadyArchived : ProjectArchive::Outcome::TooEarly);
+            QCOMPARE(ProjectArchive::archive(*dbConn, "A1", true, "zhang",
+                                             QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59)))
+                         .outcome,
+                     allowed ? ProjectArchive::Outcome::AlreadyArchived : ProjectArchive::Outcome::TooEarly);
     }
 
     void removalDeletesTheProjectWithItsDraws() {
@@ -282,17 +283,20 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f, "A1");
         addDrawnProject(f, "B2");
-        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, "zhang", currentDateTime()).outcome,
                  ProjectArchive::Outcome::Done);
-        QCOMPARE(ProjectArchive::remove(*dbConn, "B2", true).outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(ProjectArchive::remove(*dbConn, "B2", true, "li").outcome, ProjectArchive::Outcome::Done);
         QCOMPARE(logged(), (QStringList{"项目归档 办公楼维修 - [A1]”", "删除项目 办公楼维修 - (B2)"}));
+        // Each entry is in the name of the user who made the change.
+        QCOMPARE(logged("userName"), (QStringList{"zhang", "li"}));
 
         addDrawnProject(f, "C3");
         dbConn->execute("CREATE TRIGGER failing_log BEFORE INSERT ON Log "
                         "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::archive(*dbConn, "C3", false, currentDateTime()));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 ProjectArchive::archive(*dbConn, "C3", false, "zhang", currentDateTime()));
         QVERIFY(!archived("C3"));
-        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove(*dbConn, "C3", true));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove(*dbConn, "C3", true, "zhang"));
         QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'C3'"), 6);
         QVERIFY(!dbConn->inTransaction());
     }

@@ -3,6 +3,7 @@
 #include "DrawWindows.h"
 #include "HistoryWindows.h"
 #include "ListSteps.h"
+#include "ListView.h"
 #include "MainWindowFixture.h"
 #include "RandomSource.h"
 #include "RowListView.h"
@@ -12,10 +13,12 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The main road as the program runs it: the main window's draw command, a draw,
-// the save, and the history window that opens by itself with the new project.
+// the save, and the history window that opens by itself with the new project;
+// and the draw the history window opens, which answers to the main window.
 class tst_DrawRoad : public QObject {
     Q_OBJECT
 
@@ -76,6 +79,60 @@ private slots:
         history->close();
         QTRY_VERIFY(fixture.window->isEnabled());
         RandomSource::setInstance(nullptr);
+    }
+
+    // View in the result of a supplementary draw, opened from the history window,
+    // shows the supplier through the main window the history was opened from.
+    void supplementaryDrawViewsThroughTheMainWindow() {
+        SeededRandomSource random(7);
+        RandomSource::setInstance(&random);
+        MainWindowFixture fixture;
+        dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, rndTime, userName) VALUES "
+                                       "('ZC-02', '办公桌椅采购', 0, '2024-01-01 08:00:00', 'admin')"));
+        QList<QPair<qint64, QString>> viewed;
+        frmMain* main = fixture.window;
+        frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
+                                        [&viewed, main](frmMain* window, qint64 id, const QString& from) {
+                                            if (window == main)
+                                                viewed << qMakePair(id, from);
+                                        });
+        const auto restore = qScopeGuard([] {
+            frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
+                                            [](frmMain*, qint64, const QString&) {});
+            RandomSource::setInstance(nullptr);
+        });
+        main->openRegistered(frmMain::Window::History);
+        frmHistory* history = frmHistory::instance();
+        QVERIFY(history);
+        history->highlightRow(1);
+        QCOMPARE(history->currentProjectNumber(), QStringLiteral("ZC-02"));
+
+        qint64 drawn = 0;
+        when([] { return frmRand2::instance() && frmRand2::instance()->isVisible(); },
+             [&drawn, &fixture] {
+                 frmRand2* draw = frmRand2::instance();
+                 control<QLineEdit>(draw, "txtNum")->setText(QStringLiteral("1"));
+                 draw->cmdOK_Click();
+                 when([] { return frmResult::instance() && frmResult::instance()->isVisible(); },
+                      [&drawn, &fixture] {
+                          frmResult* result = frmResult::instance();
+                          drawn = control<ListView>(result, "lstView")
+                                      ->topLevelItem(0)
+                                      ->data(0, Qt::UserRole)
+                                      .toLongLong();
+                          result->Toolbar1_ButtonClick(QStringLiteral("View"));
+                          fixture.boxes.queueAnswer(QMessageBox::No); // the draw is not saved
+                          result->reject();
+                      });
+                 draw->cmdStop_Click();
+                 draw->reject();
+             });
+        history->runCommand(frmHistory::ProjectCommand::ReSupplier);
+
+        QVERIFY(drawn > 0);
+        QCOMPARE(viewed, (QList<QPair<qint64, QString>>{{drawn, QStringLiteral("frmResult")}}));
+        QVERIFY(!frmRand2::instance());
+        history->close();
     }
 };
 

@@ -27,8 +27,6 @@ private:
 
 void tst_LotStores::init() {
     m_data = new TestDataFile;
-    currUserName = QStringLiteral("admin");
-    currUserLevel = SuperAdministrator;
     RandomSource::setInstance(&m_random);
 }
 
