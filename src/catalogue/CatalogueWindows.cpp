@@ -7,7 +7,7 @@
 
 void registerCatalogueWindows() {
     frmMain::registerSupplierAction(frmMain::SupplierCommand::Print,
-                                    [](frmMain* main, qint64 id, const QString&) {
+                                    [](frmMain* main, qint64 id, SteppedList::Kind) {
                                         SupplierPrintSheet::printSupplier(main->session().db(), id);
                                     });
     frmMain::registerWindow(frmMain::Window::Stat,

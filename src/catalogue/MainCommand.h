@@ -123,6 +123,11 @@ enum class MainCommand {
     PageMenuInput,
 };
 
+// The actions on one supplier that the main window runs through the windows of
+// other parts: View, Add (id 0), Modify and Print. Modify stands for the
+// editor window as a whole.
+enum class SupplierCommand { View, Add, Modify, Print };
+
 namespace MainCommands {
 
 // How many commands there are; each is below this as a number.

@@ -8,6 +8,10 @@
 #include "HighlightedRow.h"
 #include "KeyboardReturn.h"
 #include "ListSearchBar.h"
+#include "MainDesktopCommands.h"
+#include "MainSupplierCommands.h"
+#include "MainSupplierList.h"
+#include "MainWindowView.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
 #include "SupplierListQuery.h"
@@ -51,6 +55,7 @@ frmMain::frmMain(QWidget* parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    buildParts();
 
     tmrNew.setSingleShot(true);
     tmrNew.setInterval(400);
@@ -60,6 +65,8 @@ frmMain::frmMain(QWidget* parent)
     connect(&tmrFeedBack, &QTimer::timeout, this, &frmMain::tmrFeedBack_Timer);
     resize(1024, 700);
 }
+
+frmMain::~frmMain() = default;
 
 std::map<frmMain::Window, frmMain::Opener>& frmMain::openers() {
     static std::map<Window, Opener> registered;
@@ -83,10 +90,10 @@ bool frmMain::hasSupplierAction(SupplierCommand command) {
     return supplierActions().count(command) != 0;
 }
 
-void frmMain::runSupplierAction(SupplierCommand command, qint64 id, const QString& theFrm) {
+void frmMain::runSupplierAction(SupplierCommand command, qint64 id, SteppedList::Kind from) {
     const auto found = supplierActions().find(command);
     if (found != supplierActions().end())
-        found->second(this, id, theFrm);
+        found->second(this, id, from);
 }
 
 bool frmMain::hasWindow(Window window) {
@@ -107,27 +114,17 @@ void frmMain::buildWidgets() {
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->installEventFilter(this);
     TreeView->viewport()->installEventFilter(this);
-    connect(TreeView, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node) { TreeView_NodeClick(node); });
-    connect(new HighlightedRow(TreeView), &HighlightedRow::changed, this, &frmMain::onTreeHighlightChanged);
-    connect(TreeView, &QTreeWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { showClassMenu(TreeView->viewport()->mapToGlobal(at)); });
 
     // The search bar above the list.
     picSearch = new ListSearchBar(
         {QStringLiteral("显示全部"), QStringLiteral("正常状态"), QStringLiteral("暂停状态")}, {});
-    lblPage = picSearch->pageLabel();
-    lblPage->setObjectName(QStringLiteral("lblPage"));
+    picSearch->pageLabel()->setObjectName(QStringLiteral("lblPage"));
     for (const SupplierListQuery::SearchField& field : SupplierListQuery::searchFields())
         picSearch->addField(field.column, field.caption);
     picSearch->fieldMenu()->addSeparator();
     QAction* senior = picSearch->fieldMenu()->addAction(QStringLiteral("高级搜索(&F)  Ctrl+F"));
     connect(senior, &QAction::triggered, this, [this] { openRegistered(Window::MainSearch); });
     senior->setEnabled(hasWindow(Window::MainSearch));
-    connect(picSearch->filterBox(), &QComboBox::activated, this, &frmMain::comSelect_Click);
-    connect(picSearch, &ListSearchBar::rowsPerPageChosen, this, &frmMain::comPerPage_Click);
-    connect(picSearch, &ListSearchBar::wordEmptied, this, &frmMain::txtKeyWord_Emptied);
-    connect(picSearch, &ListSearchBar::searchRequested, this, &frmMain::cmdSearch_Click);
 
     // The list: details in a report view, the icon and list modes in a list view over the same rows.
     lstView = new SupplierListView;
@@ -145,16 +142,9 @@ void frmMain::buildWidgets() {
     // Each item is as wide as its own name: a size taken from the first row
     // would cut every longer name.
     lstIcons->setUniformItemSizes(false);
-    for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(lstView), static_cast<QAbstractItemView*>(lstIcons)}) {
-        view->installEventFilter(this);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this] { m_Supplier_Click(0); });
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& at) { showSupplierMenu(view->viewport()->mapToGlobal(at)); });
-    }
-    // The supplier commands act on the highlighted row, in every view of the list, and follow it.
+    lstView->installEventFilter(this);
+    lstIcons->installEventFilter(this);
     m_listHighlight = new HighlightedRow(lstView);
-    connect(m_listHighlight, &HighlightedRow::changed, this, &frmMain::onListCurrentChanged);
     m_listStack = new QStackedWidget;
     m_listStack->addWidget(lstView);
     m_listStack->addWidget(lstIcons);
@@ -280,15 +270,15 @@ void frmMain::buildMenus() {
     m_ClassMenu->addSeparator();
     addCommand(m_ClassMenu, Command::ClassExpand, QStringLiteral("全部展开(&O)"), "OPEN");
     addCommand(m_ClassMenu, Command::ClassCollapse, QStringLiteral("全部收缩(&C)"), "CLOSE");
-    connectCommand(Command::AddBigClass, [this] { m_addBigClass_Click(); });
-    connectCommand(Command::AddSmallClass, [this] { m_addSmallClass_Click(); });
-    connectCommand(Command::AddSupplier, [this] { m_Supplier_Click(2); });
+    connectCommand(Command::AddBigClass, [this] { m_tree->addBigClass(); });
+    connectCommand(Command::AddSmallClass, [this] { m_tree->addSmallClass(); });
+    connectCommand(Command::AddSupplier, [this] { m_supplierCommands->supplierCommand(2); });
     for (const auto& [item, index] : {std::pair{Command::ClassRename, 1},
                                       {Command::ClassDelete, 2},
                                       {Command::ClassRefresh, 4},
                                       {Command::ClassExpand, 6},
                                       {Command::ClassCollapse, 7}})
-        connectCommand(item, [this, index] { m_Class_Click(index); });
+        connectCommand(item, [this, index] { m_tree->classCommand(index); });
 
     m_SupplierMenu = menuBar()->addMenu(QStringLiteral("供应商(&S)"));
     addCommand(m_SupplierMenu, Command::SupplierView, QStringLiteral("浏览(&V)"), "SUPPLIER");
@@ -320,9 +310,9 @@ void frmMain::buildMenus() {
                                       {Command::SupplierCopy, 8},
                                       {Command::SupplierPaste, 9},
                                       {Command::SupplierPrint, 12}})
-        connectCommand(item, [this, index] { m_Supplier_Click(index); });
-    connectCommand(Command::ClipboardShow, [this] { m_ClipBoard_Click(0); });
-    connectCommand(Command::ClipboardClear, [this] { m_ClipBoard_Click(1); });
+        connectCommand(item, [this, index] { m_supplierCommands->supplierCommand(index); });
+    connectCommand(Command::ClipboardShow, [this] { m_supplierCommands->clipboardCommand(0); });
+    connectCommand(Command::ClipboardClear, [this] { m_supplierCommands->clipboardCommand(1); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     addCommand(view, Command::ShowBack, QStringLiteral("显示背景(&L)"), QString(), QKeySequence(Qt::Key_F3))
@@ -336,7 +326,7 @@ void frmMain::buildMenus() {
                                    QStringLiteral("VIEW%1").arg(i + 1));
         item->setCheckable(true);
         viewModes->addAction(item);
-        connect(item, &QAction::triggered, this, [this, i] { m_Show_Click(i); });
+        connect(item, &QAction::triggered, this, [this, i] { m_view->showMode(i); });
     }
     view->addSeparator();
     addCommand(view, Command::SelCol, QStringLiteral("选择列详细信息(&S)..."), "VIEW4");
@@ -352,20 +342,20 @@ void frmMain::buildMenus() {
         QAction* item = addCommand(styles, MainCommands::menuStyle(i), QString::fromUtf8(styleCaptions[i]));
         item->setCheckable(true);
         menuStyles->addAction(item);
-        connect(item, &QAction::triggered, this, [this, i] { m_menuStyle_Click(i); });
+        connect(item, &QAction::triggered, this, [this, i] { m_view->chooseMenuStyle(i); });
     }
-    connectCommand(Command::ShowBack, [this] { applyShowBack(); });
-    connectCommand(Command::SelCol, [this] { m_SelCol_Click(); });
-    connectCommand(Command::Hot, [this] { applyHot(); });
-    connectCommand(Command::GridLines, [this] { applyGridLines(); });
+    connectCommand(Command::ShowBack, [this] { m_view->applyShowBack(); });
+    connectCommand(Command::SelCol, [this] { m_list->chooseColumns(); });
+    connectCommand(Command::Hot, [this] { m_view->applyHot(); });
+    connectCommand(Command::GridLines, [this] { m_view->applyGridLines(); });
 
     m_BackPicturesMenu = menuBar()->addMenu(QStringLiteral("背景图片(&B)"));
     QAction* none = addCommand(m_BackPicturesMenu, Command::BackPicture0, QStringLiteral("无图片(&0)"));
     none->setCheckable(true);
-    connect(none, &QAction::triggered, this, [this] { m_BackPicture_Click(0); });
+    connect(none, &QAction::triggered, this, [this] { m_view->chooseBackPicture(0); });
     m_BackPicturesMenu->addSeparator();
     addCommand(m_BackPicturesMenu, Command::DefinePic, QStringLiteral("自定义(&D)"));
-    connectCommand(Command::DefinePic, [this] { m_DefinePic_Click(); });
+    connectCommand(Command::DefinePic, [] { MainDesktopCommands::openPictureFolder(); });
     m_BackPicturesMenu->menuAction()->setVisible(false);
 
     QMenu* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
@@ -375,7 +365,7 @@ void frmMain::buildMenus() {
     addCommand(search, Command::ShowSearch, QStringLiteral("显示搜索栏(&E)"), QString(),
                QKeySequence(QStringLiteral("Ctrl+S")))
         ->setCheckable(true);
-    connectCommand(Command::ShowSearch, [this] { applyShowSearch(); });
+    connectCommand(Command::ShowSearch, [this] { m_view->applyShowSearch(); });
 
     QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&P)"));
     addCommand(pages, Command::PagePrevious, QStringLiteral("上页(&P)"), "PREVIOUS",
@@ -393,7 +383,7 @@ void frmMain::buildMenus() {
                                       {Command::PageFirst, 3},
                                       {Command::PageLast, 4},
                                       {Command::PageInput, 6}})
-        connectCommand(item, [this, index] { m_Page_Click(index); });
+        connectCommand(item, [this, index] { m_list->pageCommand(index); });
 
     QMenu* draw = menuBar()->addMenu(QStringLiteral("抽签(&R)"));
     windowItem(draw, Command::Rnd1, QStringLiteral("随机抽签(&R)..."), "RND", Window::Rand2,
@@ -404,8 +394,8 @@ void frmMain::buildMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     addCommand(tools, Command::Notepad, QStringLiteral("记事本(&N)"), "NOTEPAD");
     addCommand(tools, Command::Calc, QStringLiteral("计算器(&C)"), "CALC");
-    connectCommand(Command::Notepad, [this] { startAccessory(true); });
-    connectCommand(Command::Calc, [this] { startAccessory(false); });
+    connectCommand(Command::Notepad, [] { MainDesktopCommands::startAccessory(true); });
+    connectCommand(Command::Calc, [] { MainDesktopCommands::startAccessory(false); });
     tools->addSeparator();
     windowItem(tools, Command::Calendar, QStringLiteral("日历(&D)"), "CALENDAR", Window::Calendar);
     tools->addSeparator();
@@ -427,11 +417,11 @@ void frmMain::buildMenus() {
     const char* wordCaptions[] = {"系统方案(&I)", "使用协议(&L)", "帮助文档(&H)", "日有所进(&D)"};
     for (int i = 1; i <= 4; ++i) {
         addCommand(words, MainCommands::wordDocument(i), QString::fromUtf8(wordCaptions[i - 1]), "DOC");
-        connectCommand(MainCommands::wordDocument(i), [this, i] { m_Word_Click(i); });
+        connectCommand(MainCommands::wordDocument(i), [i] { MainDesktopCommands::openWordDocument(i); });
     }
     help->addSeparator();
     addCommand(help, Command::Web, QStringLiteral("支持网站(&W)"), "WEB");
-    connectCommand(Command::Web, [this] { m_Web_Click(); });
+    connectCommand(Command::Web, [] { MainDesktopCommands::openSupportSite(); });
     windowItem(help, Command::News, QStringLiteral("最新公告(&N)"), QString(), Window::News);
     windowItem(help, Command::FeedBack, QStringLiteral("问题反馈(&M)..."), "FEEDBACK", Window::FeedBack);
     windowItem(help, Command::NewVersion, QStringLiteral("检测新版本(&C)"), QString(), Window::NewVersion);
@@ -464,7 +454,7 @@ void frmMain::buildToolBar() {
     QAction* searchButton =
         button(Command::ToolSearch, "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), std::nullopt);
     searchButton->setCheckable(true);
-    connect(searchButton, &QAction::triggered, this, [this] { m_ShowSearch_Click(); });
+    connect(searchButton, &QAction::triggered, this, [this] { m_view->toggleSearchBar(); });
     button(Command::ToolSelCol, "SELCOL", QStringLiteral("选择列详细信息..."), Command::SelCol);
     bar->addSeparator();
     button(Command::ToolRefresh, "REFRESH", QStringLiteral("刷新"), Command::SupplierRefresh);
@@ -563,4 +553,176 @@ QString frmMain::listStyleSheet() const {
 
 QString frmMain::statusText(int panel) const {
     return panel >= 1 && panel <= 4 ? m_statusPanels[panel - 1]->text() : QString();
+}
+
+void frmMain::buildParts() {
+    MainCommandTable& commands = *this;
+    m_tree = std::make_unique<MainCategoryTree>(
+        this, MainCategoryTree::Widgets{TreeView, m_ClassMenu, m_statusPanels[0], ProgressBar, m_stepLabel},
+        m_session, *this, *picSearch, commands);
+    MainSupplierList::Widgets listWidgets;
+    listWidgets.list = lstView;
+    listWidgets.searchBar = picSearch;
+    listWidgets.highlight = m_listHighlight;
+    for (int i = 0; i < 3; ++i)
+        listWidgets.statusPanels[i] = m_statusPanels[i];
+    listWidgets.progressBar = ProgressBar;
+    m_list = std::make_unique<MainSupplierList>(this, listWidgets, m_session, *this, commands);
+    m_supplierCommands = std::make_unique<MainSupplierCommands>(
+        m_SupplierMenu, QList<QAbstractItemView*>{lstView, lstIcons}, *m_list, m_session, *this, commands,
+        [](SupplierCommand command) { return hasSupplierAction(command); });
+    m_view = std::make_unique<MainWindowView>(
+        MainWindowView::Widgets{this, TreeView, lstView, lstIcons, m_listStack, picSearch, m_workStack,
+                                m_splitter, picBack, m_BackPicturesMenu},
+        commands);
+
+    connect(m_tree.get(), &MainCategoryTree::scopeChanged, m_list.get(), &MainSupplierList::resetSearch);
+    connect(m_tree.get(), &MainCategoryTree::firstPageWanted, m_list.get(),
+            [this] { m_list->showListAt(1); });
+    connect(m_list.get(), &MainSupplierList::advancedSearchLeft, m_tree.get(),
+            &MainCategoryTree::chooseCurrentNode);
+    connect(m_list.get(), &MainSupplierList::pageShown, m_supplierCommands.get(), [this] {
+        m_supplierCommands->enableSupplierMenu();
+        m_supplierCommands->enableBySelection();
+    });
+    connect(m_list.get(), &MainSupplierList::highlightMoved, m_supplierCommands.get(),
+            &MainSupplierCommands::enableBySelection);
+    connect(m_supplierCommands.get(), &MainSupplierCommands::actionRequested, this,
+            &frmMain::runSupplierAction);
+    connect(m_view.get(), &MainWindowView::searchBarToggled, this, &frmMain::layOut);
+}
+
+// What other windows and tests ask of the window, answered by its parts.
+
+void frmMain::showList(qint64& thePage) {
+    m_list->showList(thePage);
+}
+
+void frmMain::showListAt(qint64 page) {
+    m_list->showListAt(page);
+}
+
+void frmMain::refreshShownRows() {
+    m_list->refreshShownRows();
+}
+
+void frmMain::changeModeToSenior() {
+    m_list->changeModeToSenior();
+}
+
+void frmMain::showSearchResult(const SupplierSearch& conditions) {
+    m_list->showSearchResult(conditions);
+}
+
+void frmMain::showListKeepingRow() {
+    m_list->showListKeepingRow();
+}
+
+void frmMain::showAddedSuppliers() {
+    m_list->showListAt(1);
+    m_supplierCommands->enableSupplierMenu();
+}
+
+void frmMain::m_Page_Click(int index) {
+    m_list->pageCommand(index);
+}
+
+qint64 frmMain::stepRowCount() const {
+    return m_list->rowCount();
+}
+
+std::optional<qint64> frmMain::stepTo(bool previous) {
+    return m_list->stepTo(previous);
+}
+
+void frmMain::showTree() {
+    m_tree->showTree();
+}
+
+void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
+    m_tree->chooseNode(node);
+}
+
+void frmMain::m_Class_Click(int index) {
+    m_tree->classCommand(index);
+}
+
+void frmMain::m_addBigClass_Click() {
+    m_tree->addBigClass();
+}
+
+void frmMain::m_addSmallClass_Click() {
+    m_tree->addSmallClass();
+}
+
+QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const {
+    return m_tree->nodeByKey(key);
+}
+
+QTreeWidgetItem* frmMain::nodeAt(int index) const {
+    return m_tree->nodeAt(index);
+}
+
+QList<frmMain::ClassNode> frmMain::classNodes(QChar kind, int parentIndex) const {
+    return m_tree->classNodes(kind, parentIndex);
+}
+
+void frmMain::m_Supplier_Click(int index) {
+    m_supplierCommands->supplierCommand(index);
+}
+
+void frmMain::viewCurrentSupplier() {
+    m_supplierCommands->viewCurrentSupplier();
+}
+
+void frmMain::modifyCurrentSupplier() {
+    m_supplierCommands->modifyCurrentSupplier();
+}
+
+void frmMain::viewSupplier(qint64 id, SteppedList::Kind from) {
+    m_supplierCommands->viewSupplier(id, from);
+}
+
+void frmMain::m_ClipBoard_Click(int index) {
+    m_supplierCommands->clipboardCommand(index);
+}
+
+const QList<qint64>& frmMain::clipboard() const {
+    return m_supplierCommands->clipboard();
+}
+
+void frmMain::printSupplierById(qint64 id) {
+    runSupplierAction(SupplierCommand::Print, id);
+}
+
+void frmMain::m_Show_Click(int index) {
+    m_view->showMode(index);
+}
+
+int frmMain::currentViewMode() const {
+    return m_view->viewMode();
+}
+
+void frmMain::m_menuStyle_Click(int index) {
+    m_view->chooseMenuStyle(index);
+}
+
+void frmMain::m_GridLines_Click() {
+    m_view->toggleGridLines();
+}
+
+void frmMain::m_ShowSearch_Click() {
+    m_view->toggleSearchBar();
+}
+
+void frmMain::m_show_Back_Click() {
+    m_view->toggleBack();
+}
+
+void frmMain::m_BackPicture_Click(int index) {
+    m_view->chooseBackPicture(index);
+}
+
+void frmMain::m_Word_Click(int index) {
+    MainDesktopCommands::openWordDocument(index);
 }

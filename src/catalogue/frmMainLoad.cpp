@@ -7,7 +7,10 @@
 #include "ErrorReport.h"
 #include "ListColumns.h"
 #include "ListSearchBar.h"
+#include "MainSupplierCommands.h"
+#include "MainSupplierList.h"
 #include "MainWindowSettingsStore.h"
+#include "MainWindowView.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "PicturePanel.h"
@@ -107,7 +110,7 @@ std::optional<frmMain::Window> windowOf(Command command) {
 
 // The action on one supplier that a command runs, if it runs one: the editor (Modify stands for it) or the
 // print sheet.
-std::optional<frmMain::SupplierCommand> supplierActionOf(Command command) {
+std::optional<SupplierCommand> supplierActionOf(Command command) {
     switch (command) {
     case Command::SupplierView:
     case Command::SupplierAdd:
@@ -186,11 +189,11 @@ void frmMain::applyUserLevel() {
 }
 
 bool frmMain::loadWindow(frmLogin* login) {
-    m_loading = true;
+    m_list->setLoading(true);
     currPage = 1;
-    ignoreComboClick = true;
-    treeClickedOnce = false;
-    clipboardIDs.clear();
+    m_list->setBoxesIgnored(true);
+    m_tree->forgetChoice();
+    m_supplierCommands->forgetClipboard();
     picSearch->setMode(SupplierListFilter::AllSuppliers);
     picSearch->setWord({});
     picSearch->setField({});
@@ -204,7 +207,7 @@ bool frmMain::loadWindow(frmLogin* login) {
 
     try {
         if (!loadUserSettings()) {
-            m_loading = false;
+            m_list->setLoading(false);
             return false;
         }
         if (const std::optional<QString> caption = MainWindowSettingsStore::caption(m_session.db())) {
@@ -213,28 +216,28 @@ bool frmMain::loadWindow(frmLogin* login) {
         }
         fillSearchBar();
         command(Command::ShowSearch)->setChecked(!userSettings.showMainSearch);
-        m_ShowSearch_Click();
+        m_view->toggleSearchBar();
         picSearch->chooseField(QStringLiteral("Name"));
         command(Command::ShowBack)->setChecked(!userSettings.showBack);
-        m_show_Back_Click();
-        addBackPictureItems();
+        m_view->toggleBack();
+        m_view->addBackPictureItems();
         if (userSettings.backPicture < 0 || userSettings.backPicture > 9)
             userSettings.backPicture = 0;
-        m_BackPicture_Click(userSettings.backPicture);
+        m_view->chooseBackPicture(userSettings.backPicture);
         loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
-        m_loading = false;
+        m_list->setLoading(false);
         return false;
     }
-    showTree();
-    TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+    m_tree->showTree();
+    m_tree->chooseNode(m_tree->nodeByKey(QStringLiteral("A")));
     // The draw's columns load in the background, ready before the first draw.
     prepareDrawIndexAfterListIndex(this);
     // The rows "显示全部" shows are read ahead while the window is idle.
     SupplierListQuery::prepareShowAll(
         this, [session = m_session] { return &session.db(); }, ListSearchBar::kAllRows);
-    ignoreComboClick = false;
+    m_list->setBoxesIgnored(false);
     applyUserLevel();
     if (userSettings.showDaily)
         openRegistered(Window::Daily);
@@ -248,7 +251,7 @@ bool frmMain::loadWindow(frmLogin* login) {
     });
     if (login)
         login->close();
-    m_loading = false;
+    m_list->setLoading(false);
     tmrNew.start();
     return true;
 }
@@ -263,14 +266,14 @@ bool frmMain::loadUserSettings() {
     userSettings = stored->settings;
     // Values outside their range fall back to the defaults rather than ending the load.
     const qint64 show = stored->show;
-    m_Show_Click(show >= 0 && show <= 3 ? int(show) : 3);
+    m_view->showMode(show >= 0 && show <= 3 ? int(show) : 3);
     if (userSettings.menuStyle < 0 || userSettings.menuStyle > 5)
         userSettings.menuStyle = 0;
-    m_menuStyle_Click(userSettings.menuStyle);
+    m_view->chooseMenuStyle(userSettings.menuStyle);
     command(Command::Hot)->setChecked(stored->hotOff);
-    m_Hot_Click();
+    m_view->toggleHot();
     command(Command::GridLines)->setChecked(stored->gridLinesOff);
-    m_GridLines_Click();
+    m_view->toggleGridLines();
     m_splitterLeft = stored->left.value_or(2350);
     setSplitterLeftTwips(m_splitterLeft);
     return true;
@@ -452,33 +455,33 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                                (key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier));
         if (watched == lstView || watched == lstIcons) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                m_Supplier_Click(0);
+                m_supplierCommands->supplierCommand(0);
                 return true;
             }
             if (key->key() == Qt::Key_F2) {
-                m_Supplier_Click(3);
+                m_supplierCommands->supplierCommand(3);
                 return true;
             }
             if (deleteKey) {
-                m_Supplier_Click(4);
+                m_supplierCommands->supplierCommand(4);
                 return true;
             }
         } else if (watched == TreeView) {
             if (key->key() == Qt::Key_F2) {
-                renameClass();
+                m_tree->renameClass();
                 return true;
             }
             if (deleteKey) {
-                deleteClass();
+                m_tree->deleteClass();
                 return true;
             }
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == TreeView->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier)
-            m_Class_Click(6);
+            m_tree->classCommand(6);
         else if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::AltModifier)
-            m_Class_Click(7);
+            m_tree->classCommand(7);
     } else if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == u"Label6") {
         openRegistered(Window::About);
         return true;

@@ -41,12 +41,12 @@ DrawHost drawHostOf(const frmMain& main) {
 
 void connectToMainWindow(frmRand2& draw, frmMain& main) {
     QObject::connect(&draw, &frmRand2::viewSupplierRequested, &main,
-                     [&main](qint64 id) { main.viewSupplier(id, QStringLiteral("frmResult")); });
+                     [&main](qint64 id) { main.viewSupplier(id, SteppedList::Kind::DrawResult); });
 }
 
 void connectToMainWindow(frmConfirmSupplier& confirmation, frmMain& main) {
     QObject::connect(&confirmation, &frmConfirmSupplier::viewSupplierRequested, &main,
-                     [&main](qint64 id) { main.viewSupplier(id, QStringLiteral("frmConfirmSupplier")); });
+                     [&main](qint64 id) { main.viewSupplier(id, SteppedList::Kind::SupplierConfirmation); });
     QObject::connect(&confirmation, &frmConfirmSupplier::printSupplierRequested, &main,
                      &frmMain::printSupplierById);
     QObject::connect(&confirmation, &frmConfirmSupplier::saved, &main, &frmMain::refreshShownRows);

@@ -34,5 +34,5 @@ void MainWindowFixture::registerAllWindows() {
     for (const frmMain::SupplierCommand command :
          {frmMain::SupplierCommand::View, frmMain::SupplierCommand::Add, frmMain::SupplierCommand::Modify,
           frmMain::SupplierCommand::Print})
-        frmMain::registerSupplierAction(command, [](frmMain*, qint64, const QString&) {});
+        frmMain::registerSupplierAction(command, [](frmMain*, qint64, SteppedList::Kind) {});
 }

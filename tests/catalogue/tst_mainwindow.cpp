@@ -208,7 +208,7 @@ private slots:
         emit comPerPage(f.window)->activated(comPerPage(f.window)->findText(QStringLiteral("20")));
         qint64 viewed = 0;
         frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
-                                        [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+                                        [&viewed](frmMain*, qint64 id, SteppedList::Kind) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         f.window->show();
         QAbstractItemView* list = lstView(f.window);

@@ -253,11 +253,11 @@ private slots:
     void savedNewDrawClosesTheDrawWindowThenShowsTheHistory() {
         MainWindowFixture fixture;
         registerDrawWindows();
-        static QList<QPair<qint64, QString>> viewed;
+        static QList<QPair<qint64, SteppedList::Kind>> viewed;
         viewed.clear();
         frmMain::registerSupplierAction(
             frmMain::SupplierCommand::View,
-            [](frmMain*, qint64 id, const QString& theFrm) { viewed << qMakePair(id, theFrm); });
+            [](frmMain*, qint64 id, SteppedList::Kind from) { viewed << qMakePair(id, from); });
         qint64 firstDrawn = 0;
         bool drawWindowOpenAtHistory = true;
         int historyOpened = 0;
@@ -286,7 +286,8 @@ private slots:
                  2);
         QCOMPARE(historyOpened, 1);
         QVERIFY(!drawWindowOpenAtHistory);
-        QCOMPARE(viewed, (QList<QPair<qint64, QString>>{{firstDrawn, QStringLiteral("frmResult")}}));
+        QCOMPARE(viewed,
+                 (QList<QPair<qint64, SteppedList::Kind>>{{firstDrawn, SteppedList::Kind::DrawResult}}));
         QVERIFY(!frmRand2::instance());
     }
 

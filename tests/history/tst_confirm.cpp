@@ -229,7 +229,7 @@ private slots:
         addDrawnProject(f);
         qint64 viewed = 0;
         frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
-                                        [&viewed](frmMain*, qint64 id, const QString&) { viewed = id; });
+                                        [&viewed](frmMain*, qint64 id, SteppedList::Kind) { viewed = id; });
         const auto restore = qScopeGuard([] { MainWindowFixture::registerAllWindows(); });
         frmConfirmSupplier* window = openConfirmation(f);
         ListView* list = control<ListView>(window, "lstView");

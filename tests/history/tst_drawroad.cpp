@@ -89,16 +89,16 @@ private slots:
         MainWindowFixture fixture;
         dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, rndTime, userName) VALUES "
                                        "('ZC-02', '办公桌椅采购', 0, '2024-01-01 08:00:00', 'admin')"));
-        QList<QPair<qint64, QString>> viewed;
+        QList<QPair<qint64, SteppedList::Kind>> viewed;
         frmMain* main = fixture.window;
         frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
-                                        [&viewed, main](frmMain* window, qint64 id, const QString& from) {
+                                        [&viewed, main](frmMain* window, qint64 id, SteppedList::Kind from) {
                                             if (window == main)
                                                 viewed << qMakePair(id, from);
                                         });
         const auto restore = qScopeGuard([] {
             frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
-                                            [](frmMain*, qint64, const QString&) {});
+                                            [](frmMain*, qint64, SteppedList::Kind) {});
             RandomSource::setInstance(nullptr);
         });
         main->openRegistered(frmMain::Window::History);
@@ -130,7 +130,7 @@ private slots:
         history->runCommand(frmHistory::ProjectCommand::ReSupplier);
 
         QVERIFY(drawn > 0);
-        QCOMPARE(viewed, (QList<QPair<qint64, QString>>{{drawn, QStringLiteral("frmResult")}}));
+        QCOMPARE(viewed, (QList<QPair<qint64, SteppedList::Kind>>{{drawn, SteppedList::Kind::DrawResult}}));
         QVERIFY(!frmRand2::instance());
         history->close();
     }

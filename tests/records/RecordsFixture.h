@@ -29,7 +29,7 @@ struct RecordsFixture : MainWindowFixture {
         registerAllWindows();
         registerRecordsWindows();
         frmMain::registerSupplierAction(frmMain::SupplierCommand::Print,
-                                        [](frmMain*, qint64 id, const QString&) { printed() << id; });
+                                        [](frmMain*, qint64 id, SteppedList::Kind) { printed() << id; });
     }
 
     void selectRow(int row) {

@@ -1,5 +1,5 @@
 // The category tree of the main window and the class commands.
-#include "frmMain.h"
+#include "MainCategoryTree.h"
 
 #include "AppError.h"
 #include "AppState.h"
@@ -14,7 +14,6 @@
 #include "MessageBox.h"
 #include "TreeKeys.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -40,9 +40,25 @@ QChar kindOf(const QTreeWidgetItem* node) {
 
 } // namespace
 
-QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
-                                  qint64 sort) {
-    auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(TreeView, {text});
+MainCategoryTree::MainCategoryTree(QWidget* window, const Widgets& widgets, const Session& session,
+                                   MainListPlace& place, const ListSearchBar& searchBar,
+                                   MainCommandTable& commands)
+    : m_window(window)
+    , m_widgets(widgets)
+    , m_session(session)
+    , m_place(place)
+    , m_searchBar(searchBar)
+    , m_commands(commands) {
+    QTreeWidget* tree = m_widgets.tree;
+    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { chooseNode(node); });
+    connect(new HighlightedRow(tree), &HighlightedRow::changed, this, &MainCategoryTree::onHighlightChanged);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+            [this, tree](const QPoint& at) { showClassMenu(tree->viewport()->mapToGlobal(at)); });
+}
+
+QTreeWidgetItem* MainCategoryTree::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                           qint64 sort) {
+    auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(m_widgets.tree, {text});
     node->setData(0, TreeKeyRole, key);
     node->setData(0, Qt::UserRole, sort); // the node's Tag
     node->setIcon(0, MenuIcons::icon(key == u"A" ? QStringLiteral("SUPPLIER") : QStringLiteral("BIGCLASS")));
@@ -50,7 +66,7 @@ QTreeWidgetItem* frmMain::addNode(QTreeWidgetItem* parent, const QString& key, c
     return node;
 }
 
-QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const {
+QTreeWidgetItem* MainCategoryTree::nodeByKey(const QString& key) const {
     for (QTreeWidgetItem* node : m_nodeOrder) {
         if (keyOf(node) == key)
             return node;
@@ -58,15 +74,15 @@ QTreeWidgetItem* frmMain::nodeByKey(const QString& key) const {
     return nullptr;
 }
 
-QTreeWidgetItem* frmMain::nodeAt(int index) const {
+QTreeWidgetItem* MainCategoryTree::nodeAt(int index) const {
     return index >= 1 && index <= m_nodeOrder.size() ? m_nodeOrder.at(index - 1) : nullptr;
 }
 
-int frmMain::indexOfNode(const QTreeWidgetItem* node) const {
+int MainCategoryTree::indexOfNode(const QTreeWidgetItem* node) const {
     return node ? int(m_nodeOrder.indexOf(const_cast<QTreeWidgetItem*>(node))) + 1 : 0;
 }
 
-QList<frmMain::ClassNode> frmMain::classNodes(QChar kind, int parentIndex) const {
+QList<MainCategoryTree::ClassNode> MainCategoryTree::classNodes(QChar kind, int parentIndex) const {
     QList<ClassNode> classes;
     for (int index = 1; index <= m_nodeOrder.size(); ++index) {
         const QTreeWidgetItem* node = m_nodeOrder.at(index - 1);
@@ -78,10 +94,10 @@ QList<frmMain::ClassNode> frmMain::classNodes(QChar kind, int parentIndex) const
     return classes;
 }
 
-void frmMain::showTree() {
+void MainCategoryTree::showTree() {
     try {
         m_bigNode = m_smallNode = m_currNode = nullptr;
-        TreeView->clear();
+        m_widgets.tree->clear();
         m_nodeOrder.clear();
         QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
         for (const ClassStore::ClassRow& big :
@@ -101,95 +117,100 @@ void frmMain::showTree() {
     }
 }
 
-void frmMain::TreeView_NodeClick(QTreeWidgetItem* node) {
+void MainCategoryTree::chooseNode(QTreeWidgetItem* node) {
     if (!node)
         return;
     try {
         bool changed = false;
-        const bool advanced = picSearch->mode() == SupplierListFilter::AdvancedSearch;
+        const bool advanced = m_searchBar.mode() == SupplierListFilter::AdvancedSearch;
         const bool forced = advanced || m_bigNode == nullptr;
         if (advanced)
-            currBig = currSmall = 0;
+            m_place.currBig = m_place.currSmall = 0;
         const QChar kind = kindOf(node);
         if (kind == u'S') {
             const qint64 small = idOf(node);
             const qint64 big = idOf(node->parent());
-            enableCommand(Command::AddSmallClass, true);
-            if (forced || big != currBig || small != currSmall || !treeClickedOnce) {
-                currBig = big;
-                currSmall = small;
+            m_commands.enableCommand(MainCommand::AddSmallClass, true);
+            if (forced || big != m_place.currBig || small != m_place.currSmall || !m_clickedOnce) {
+                m_place.currBig = big;
+                m_place.currSmall = small;
                 m_bigNode = node->parent();
                 m_smallNode = node;
-                m_statusPanels[0]->setText(node->parent()->text(0) + QStringLiteral(" - ") + node->text(0));
-                resetSearch();
-                SQL = SupplierListFilter::Scope::ofSmallClass(currBig, currSmall);
+                m_widgets.classPanel->setText(node->parent()->text(0) + QStringLiteral(" - ") +
+                                              node->text(0));
+                m_place.SQL = SupplierListFilter::Scope::ofSmallClass(m_place.currBig, m_place.currSmall);
+                emit scopeChanged();
                 changed = true;
             }
         } else if (kind == u'B') {
             const qint64 big = idOf(node);
-            if (forced || big != currBig || currSmall != 0 || !treeClickedOnce) {
-                currBig = big;
-                currSmall = 0;
+            if (forced || big != m_place.currBig || m_place.currSmall != 0 || !m_clickedOnce) {
+                m_place.currBig = big;
+                m_place.currSmall = 0;
                 m_bigNode = node;
                 m_smallNode = nullptr;
-                m_statusPanels[0]->setText(node->text(0));
-                resetSearch();
-                SQL = SupplierListFilter::Scope::ofBigClass(currBig);
+                m_widgets.classPanel->setText(node->text(0));
+                m_place.SQL = SupplierListFilter::Scope::ofBigClass(m_place.currBig);
+                emit scopeChanged();
                 changed = true;
             }
-            enableCommand(Command::AddSmallClass, true);
+            m_commands.enableCommand(MainCommand::AddSmallClass, true);
         } else {
-            if (forced || currBig != 0 || currSmall != 0 || !treeClickedOnce) {
-                currBig = currSmall = 0;
+            if (forced || m_place.currBig != 0 || m_place.currSmall != 0 || !m_clickedOnce) {
+                m_place.currBig = m_place.currSmall = 0;
                 m_bigNode = node;
                 m_smallNode = nullptr;
-                m_statusPanels[0]->setText(QStringLiteral("所有信息"));
-                resetSearch();
-                SQL = SupplierListFilter::Scope::allClasses();
+                m_widgets.classPanel->setText(QStringLiteral("所有信息"));
+                m_place.SQL = SupplierListFilter::Scope::allClasses();
+                emit scopeChanged();
                 changed = true;
             }
-            enableCommand(Command::AddSmallClass, false);
+            m_commands.enableCommand(MainCommand::AddSmallClass, false);
         }
         const bool isClass = kind == u'B' || kind == u'S';
-        enableCommand(Command::ClassRename, isClass);
-        enableCommand(Command::ClassDelete, isClass);
+        m_commands.enableCommand(MainCommand::ClassRename, isClass);
+        m_commands.enableCommand(MainCommand::ClassDelete, isClass);
         m_currNode = node;
-        HighlightedRow::highlight(TreeView, node);
-        if (changed || !treeClickedOnce)
-            showListAt(1);
-        treeClickedOnce = true;
-        applyUserLevel();
+        HighlightedRow::highlight(m_widgets.tree, node);
+        if (changed || !m_clickedOnce)
+            emit firstPageWanted();
+        m_clickedOnce = true;
+        m_commands.applyUserLevel();
     } catch (const AppError& error) {
         reportError(error,
                     {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
+void MainCategoryTree::chooseCurrentNode() {
+    chooseNode(m_currNode ? m_currNode : nodeByKey(QStringLiteral("A")));
+}
+
 // A node the keys move to is picked as a click picks it; with no node
 // highlighted the class commands have nothing to act on.
-void frmMain::onTreeHighlightChanged() {
-    QTreeWidgetItem* node = HighlightedRow::item(TreeView);
+void MainCategoryTree::onHighlightChanged() {
+    QTreeWidgetItem* node = HighlightedRow::item(m_widgets.tree);
     if (node && node != m_currNode) {
-        TreeView_NodeClick(node);
+        chooseNode(node);
         return;
     }
     if (!node) {
-        enableCommand(Command::ClassRename, false);
-        enableCommand(Command::ClassDelete, false);
+        m_commands.enableCommand(MainCommand::ClassRename, false);
+        m_commands.enableCommand(MainCommand::ClassDelete, false);
     }
 }
 
 // The class the rename and delete act on: the node that is current and highlighted.
-QTreeWidgetItem* frmMain::highlightedClassNode() const {
-    QTreeWidgetItem* node = HighlightedRow::item(TreeView);
+QTreeWidgetItem* MainCategoryTree::highlightedClassNode() const {
+    QTreeWidgetItem* node = HighlightedRow::item(m_widgets.tree);
     return node && node == m_currNode && kindOf(node) != u'A' ? node : nullptr;
 }
 
-void frmMain::showClassMenu(const QPoint& globalPosition) {
-    m_ClassMenu->popup(globalPosition);
+void MainCategoryTree::showClassMenu(const QPoint& globalPosition) {
+    m_widgets.classMenu->popup(globalPosition);
 }
 
-void frmMain::m_Class_Click(int index) {
+void MainCategoryTree::classCommand(int index) {
     switch (index) {
     case 1:
         renameClass();
@@ -211,23 +232,23 @@ void frmMain::m_Class_Click(int index) {
     }
 }
 
-void frmMain::reloadTree() {
+void MainCategoryTree::reloadTree() {
     showTree();
-    TreeView_NodeClick(nodeByKey(QStringLiteral("A")));
+    chooseNode(nodeByKey(QStringLiteral("A")));
 }
 
-void frmMain::expandTree() {
-    TreeView->expandAll();
+void MainCategoryTree::expandTree() {
+    m_widgets.tree->expandAll();
 }
 
-void frmMain::collapseTree() {
-    TreeView->collapseAll();
+void MainCategoryTree::collapseTree() {
+    m_widgets.tree->collapseAll();
     if (QTreeWidgetItem* root = nodeByKey(QStringLiteral("A")))
         root->setExpanded(true);
 }
 
 // Asks for a class name and sort; false when cancelled, empty or too long.
-bool frmMain::askClassName(const QString& prompt, const QString& title, QString& name, int& sort) {
+bool MainCategoryTree::askClassName(const QString& prompt, const QString& title, QString& name, int& sort) {
     if (!frmInput2::InputData(prompt, title, name, sort, title == u"修改类名" ? 502 : 501))
         return false;
     name = cleanInput(name).toUpper();
@@ -240,8 +261,8 @@ bool frmMain::askClassName(const QString& prompt, const QString& title, QString&
     return true;
 }
 
-bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent,
-                               const QTreeWidgetItem* except) const {
+bool MainCategoryTree::isDuplicateClass(const QString& name, QTreeWidgetItem* parent,
+                                        const QTreeWidgetItem* except) const {
     if (!parent)
         return false;
     for (int i = 0; i < parent->childCount(); ++i) {
@@ -252,8 +273,8 @@ bool frmMain::isDuplicateClass(const QString& name, QTreeWidgetItem* parent,
     return false;
 }
 
-void frmMain::m_addBigClass_Click() {
-    if (!requireLevel(SeniorOperator))
+void MainCategoryTree::addBigClass() {
+    if (!m_commands.requireLevel(SeniorOperator))
         return;
     try {
         int sort = ClassStore::nextSort(m_session.db(), ClassStore::Kind::Big);
@@ -273,8 +294,8 @@ void frmMain::m_addBigClass_Click() {
     }
 }
 
-void frmMain::m_addSmallClass_Click() {
-    if (!requireLevel(SeniorOperator) || !m_bigNode || currBig == 0)
+void MainCategoryTree::addSmallClass() {
+    if (!m_commands.requireLevel(SeniorOperator) || !m_bigNode || m_place.currBig == 0)
         return;
     try {
         int sort = ClassStore::nextSort(m_session.db(), ClassStore::Kind::Small);
@@ -288,7 +309,8 @@ void frmMain::m_addSmallClass_Click() {
             MessageBox::warning(QStringLiteral("该小类已经存在于所在的大类中，请用其他名称！"),
                                 QStringLiteral("警告"));
         }
-        const std::optional<qint64> id = ClassStore::addSmallClass(m_session.db(), name, currBig, sort);
+        const std::optional<qint64> id =
+            ClassStore::addSmallClass(m_session.db(), name, m_place.currBig, sort);
         if (!id) {
             MessageBox::warning(QStringLiteral("所选的大类已被删除（可能由另一个正在运行的程序删除），"
                                                "没有增加小类。请刷新后重新选择类别。"),
@@ -302,9 +324,9 @@ void frmMain::m_addSmallClass_Click() {
     }
 }
 
-void frmMain::renameClass() {
+void MainCategoryTree::renameClass() {
     for (;;) {
-        if (!requireLevel(SeniorOperator) || !highlightedClassNode())
+        if (!m_commands.requireLevel(SeniorOperator) || !highlightedClassNode())
             return;
         QString name = m_currNode->text(0);
         int sort = m_currNode->data(0, Qt::UserRole).toInt();
@@ -329,8 +351,8 @@ void frmMain::renameClass() {
     }
 }
 
-void frmMain::deleteClass() {
-    if (!requireLevel(SeniorOperator) || !highlightedClassNode() || m_nodeOrder.isEmpty())
+void MainCategoryTree::deleteClass() {
+    if (!m_commands.requireLevel(SeniorOperator) || !highlightedClassNode() || m_nodeOrder.isEmpty())
         return;
     QTreeWidgetItem* node = m_currNode;
     const QString text = node->text(0);
@@ -349,9 +371,9 @@ void frmMain::deleteClass() {
     const int oldIndex = indexOfNode(node);
     const QString drawnText = QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！");
     const auto endBusy = [this] {
-        ProgressBar->setVisible(false);
-        m_stepLabel->setVisible(false);
-        setEnabled(true);
+        m_widgets.progressBar->setVisible(false);
+        m_widgets.stepLabel->setVisible(false);
+        m_window->setEnabled(true);
     };
     try {
         if (ClassStore::hasDrawnSuppliers(m_session.db(), classKind, id)) {
@@ -364,24 +386,25 @@ void frmMain::deleteClass() {
                              QStringLiteral("删除"), QMessageBox::No) != QMessageBox::Yes)
             return;
 
-        setEnabled(false);
+        m_window->setEnabled(false);
         const auto showStep = [this](const QString& step) {
-            m_stepLabel->setText(QStringLiteral("正在删除供应商...\n") + step);
-            m_stepLabel->adjustSize();
-            m_stepLabel->move((width() - m_stepLabel->width()) / 2, (height() - m_stepLabel->height()) / 2);
-            m_stepLabel->raise();
-            m_stepLabel->setVisible(true);
+            m_widgets.stepLabel->setText(QStringLiteral("正在删除供应商...\n") + step);
+            m_widgets.stepLabel->adjustSize();
+            m_widgets.stepLabel->move((m_window->width() - m_widgets.stepLabel->width()) / 2,
+                                      (m_window->height() - m_widgets.stepLabel->height()) / 2);
+            m_widgets.stepLabel->raise();
+            m_widgets.stepLabel->setVisible(true);
         };
         showStep(QString());
-        ProgressBar->setRange(0, 1);
-        ProgressBar->setValue(0);
-        ProgressBar->setVisible(true);
+        m_widgets.progressBar->setRange(0, 1);
+        m_widgets.progressBar->setValue(0);
+        m_widgets.progressBar->setVisible(true);
         // The suppliers, the class and its small classes go together or not at all.
-        const ClassStore::DeleteOutcome outcome =
-            ClassStore::deleteClass(m_session.db(), classKind, id, currBig, [&](qint64 done, qint64 total) {
-                ProgressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
+        const ClassStore::DeleteOutcome outcome = ClassStore::deleteClass(
+            m_session.db(), classKind, id, m_place.currBig, [&](qint64 done, qint64 total) {
+                m_widgets.progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
                 showStep(QStringLiteral("%1 / %2").arg(done).arg(total));
-                ProgressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
+                m_widgets.progressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
         if (outcome == ClassStore::DeleteOutcome::Drawn) {
@@ -391,11 +414,11 @@ void frmMain::deleteClass() {
         }
         endBusy();
         showTree();
-        currBig = currSmall = 0;
+        m_place.currBig = m_place.currSmall = 0;
         m_bigNode = m_smallNode = nullptr;
-        TreeView_NodeClick(nodeAt(std::max(1, oldIndex - 1)));
+        chooseNode(nodeAt(std::max(1, oldIndex - 1)));
     } catch (const AppError& error) {
         endBusy();
-        reportError(error, {QStringLiteral("主窗体--删除类别"), QString(), this, ReportVariant::Full});
+        reportError(error, {QStringLiteral("主窗体--删除类别"), QString(), m_window, ReportVariant::Full});
     }
 }
