@@ -156,14 +156,14 @@ void prepareDrawIndexAfterListIndex(QObject* owner) {
 
 bool frmMain::allowedByLevel(Command which) const {
     if (kAdministratorCommands.contains(which))
-        return currUserLevel >= SuperAdministrator;
+        return m_session.userLevel() >= SuperAdministrator;
     if (kSeniorCommands.contains(which))
-        return currUserLevel >= SeniorOperator;
+        return m_session.userLevel() >= SeniorOperator;
     return true;
 }
 
 bool frmMain::requireLevel(int level) const {
-    return currUserLevel >= level && currUserLevel <= SuperAdministrator;
+    return m_session.userLevel() >= level && m_session.userLevel() <= SuperAdministrator;
 }
 
 void frmMain::enableCommand(Command which, bool wanted) {
@@ -258,7 +258,7 @@ bool frmMain::loadWindow(frmLogin* login) {
 
 bool frmMain::loadUserSettings() {
     const std::optional<MainWindowSettingsStore::StoredView> stored =
-        MainWindowSettingsStore::view(m_session.db(), currUserName);
+        MainWindowSettingsStore::view(m_session.db(), m_session.userName());
     if (!stored) {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
@@ -294,8 +294,9 @@ void frmMain::changeCaption(const QString& newCaption) {
     for (int i = 0; i < 2; ++i)
         if (auto* label = picBack->findChild<QLabel*>(QStringLiteral("lbl(%1)").arg(i)))
             label->setText(programTitle);
-    const QString level = currUserLevel >= 1 && currUserLevel <= 3 ? levelNames[currUserLevel] : QString();
-    setWindowTitle(title + QStringLiteral(" - [") + currUserName + QStringLiteral("] - [") + level +
+    const int userLevel = m_session.userLevel();
+    const QString level = userLevel >= 1 && userLevel <= 3 ? levelNames[userLevel] : QString();
+    setWindowTitle(title + QStringLiteral(" - [") + m_session.userName() + QStringLiteral("] - [") + level +
                    QStringLiteral("]"));
 }
 
@@ -312,7 +313,7 @@ void frmMain::storeSettings() {
     view.hot = command(Command::Hot)->isChecked();
     view.left = double(splitterLeftTwips());
     view.show = show;
-    MainWindowSettingsStore::store(m_session.db(), currUserName, userSettings, view, [this] {
+    MainWindowSettingsStore::store(m_session.db(), m_session.userName(), userSettings, view, [this] {
         saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     });
 }
@@ -342,7 +343,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::m_ReLogin_Click() {
-    if (MessageBox::show(QStringLiteral("现在确实要注销『") + currUserName + QStringLiteral("』吗？"),
+    if (MessageBox::show(QStringLiteral("现在确实要注销『") + m_session.userName() + QStringLiteral("』吗？"),
                          QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
                          QStringLiteral("注销"), QMessageBox::Yes) != QMessageBox::Yes)
         return;
@@ -379,7 +380,7 @@ void frmMain::tmrNew_Timer() {
                     wizardText(path), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     MessageBox::Icon::Information, QStringLiteral("数据升级(恢复)向导"), QMessageBox::Yes);
                 if (answer == QMessageBox::Yes) {
-                    if (currUserLevel != SuperAdministrator)
+                    if (m_session.userLevel() != SuperAdministrator)
                         MessageBox::information(
                             QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
                             QStringLiteral("数据升级(恢复)向导"));
