@@ -13,24 +13,26 @@ QString listCellText(const QVariant& value) {
 }
 
 std::string_view listCellUtf8(const RowView& row, int column, QByteArray& scratch) {
-    if (row.isNull(column))
+    const ColumnView value = row.column(column);
+    if (value.isNull())
         return {};
-    if (row.isReal(column)) {
-        scratch = QByteArray::number(row.real(column), 'g', 15);
+    if (value.isReal()) {
+        scratch = QByteArray::number(value.real(), 'g', 15);
         return {scratch.constData(), size_t(scratch.size())};
     }
-    const auto [text, length] = row.utf8View(column);
+    const auto [text, length] = value.utf8View();
     return {text, size_t(length)};
 }
 
 std::string_view storedTextUtf8(const RowView& row, int column, QByteArray& scratch) {
-    if (row.isNull(column))
+    const ColumnView value = row.column(column);
+    if (value.isNull())
         return {};
-    if (row.isReal(column)) {
-        scratch = QByteArray::number(row.real(column), 'g', QLocale::FloatingPointShortest);
+    if (value.isReal()) {
+        scratch = QByteArray::number(value.real(), 'g', QLocale::FloatingPointShortest);
         return {scratch.constData(), size_t(scratch.size())};
     }
-    const auto [text, length] = row.utf8View(column);
+    const auto [text, length] = value.utf8View();
     return {text, size_t(length)};
 }
 
