@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,6 +70,14 @@ void fill(qint64 projects) {
     }
     std::printf("%lld projects, %lld P_S rows\n", static_cast<long long>(projects),
                 static_cast<long long>(drawn));
+}
+
+// The processor time the process has used so far, user and system, every thread.
+double processorMs() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+           (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
 }
 
 // Fills the projects, or copies them from the cache folder where an earlier run kept them.
@@ -220,19 +229,24 @@ int main(int argc, char* argv[]) {
     window->showListAt(1);
     resetMemoryToIdle();
     const double pageShown = statusMegabytes("VmRSS:");
+    Rounds showAllProcessor;
     const Rounds showAll = rounds([&] {
         choosePerPage(*window, QStringLiteral("1000"));
         QApplication::processEvents();
-        return milliseconds([&] {
+        const double processorBefore = processorMs();
+        const double shown = milliseconds([&] {
             choosePerPage(*window, QString());
             QApplication::processEvents();
             window->repaint();
         });
+        showAllProcessor.add(processorMs() - processorBefore);
+        return shown;
     });
     const double peak = statusMegabytes("VmHWM:");
     resetMemoryToIdle();
     const double allShown = statusMegabytes("VmRSS:");
     report("\"显示全部\" (30,000 rows)", queryMs(all, cells, 30000, 1), showAll);
+    std::printf("  %-30s | processor time of the whole load %s\n", "", qPrintable(showAllProcessor.text()));
     choosePerPage(*window, QStringLiteral("1000"));
     ProjectListFilter junior;
     junior.listMode = ProjectListFilter::Unarchived;
