@@ -7,6 +7,9 @@
 // with 30,000 rows shown, and its peak meanwhile.
 //
 // QT_QPA_PLATFORM=offscreen historylist_bench [projects]   (default 100000)
+// With HISTORYLIST_BENCH_CACHE=<folder> the filled data file is kept there and
+// reused. Either way the connection is opened anew before the window, as the
+// program starts on its data file.
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +35,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -65,6 +70,40 @@ void fill(qint64 projects) {
     }
     std::printf("%lld projects, %lld P_S rows\n", static_cast<long long>(projects),
                 static_cast<long long>(drawn));
+}
+
+// The processor time the process has used so far, user and system, every thread.
+double processorMs() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+           (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+}
+
+// Fills the projects, or copies them from the cache folder where an earlier run kept them.
+void prepareProjects(const BenchDataFile& file, qint64 projects) {
+    const QString folder = qEnvironmentVariable("HISTORYLIST_BENCH_CACHE");
+    const QString cached =
+        folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("projects-%1.dll").arg(projects));
+    QElapsedTimer timer;
+    timer.start();
+    if (!cached.isEmpty() && QFile::exists(cached)) {
+        dbConn->close();
+        QFile::remove(file.path());
+        QFile::copy(cached, file.path());
+        std::printf("%lld projects copied from the cache", static_cast<long long>(projects));
+    } else {
+        fill(projects);
+        if (!cached.isEmpty()) {
+            dbConn->close();
+            QDir().mkpath(folder);
+            QFile::copy(file.path(), cached);
+        }
+        std::printf("filled");
+    }
+    std::printf(" in %.1f s, data file %.0f MB\n", timer.elapsed() / 1000.0,
+                QFileInfo(file.path()).size() / 1048576.0);
+    reopenAsAtStart(file);
 }
 
 ProjectListFilter quickSearch(const QString& field, const QString& word) {
@@ -129,13 +168,7 @@ int main(int argc, char* argv[]) {
     const qint64 projects = app.arguments().size() > 1 ? app.arguments().at(1).toLongLong() : 100000;
 
     BenchDataFile file;
-    const QString data = file.path();
-
-    QElapsedTimer filling;
-    filling.start();
-    fill(projects);
-    std::printf("filled in %.1f s, data file %.0f MB\n", filling.elapsed() / 1000.0,
-                QFileInfo(data).size() / 1048576.0);
+    prepareProjects(file, projects);
 
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageHistory = 1000 WHERE Name = 'admin'"));
     frmMain main;
@@ -196,19 +229,24 @@ int main(int argc, char* argv[]) {
     window->showListAt(1);
     resetMemoryToIdle();
     const double pageShown = statusMegabytes("VmRSS:");
+    Rounds showAllProcessor;
     const Rounds showAll = rounds([&] {
         choosePerPage(*window, QStringLiteral("1000"));
         QApplication::processEvents();
-        return milliseconds([&] {
+        const double processorBefore = processorMs();
+        const double shown = milliseconds([&] {
             choosePerPage(*window, QString());
             QApplication::processEvents();
             window->repaint();
         });
+        showAllProcessor.add(processorMs() - processorBefore);
+        return shown;
     });
     const double peak = statusMegabytes("VmHWM:");
     resetMemoryToIdle();
     const double allShown = statusMegabytes("VmRSS:");
     report("\"显示全部\" (30,000 rows)", queryMs(all, cells, 30000, 1), showAll);
+    std::printf("  %-30s | processor time of the whole load %s\n", "", qPrintable(showAllProcessor.text()));
     choosePerPage(*window, QStringLiteral("1000"));
     ProjectListFilter junior;
     junior.listMode = ProjectListFilter::Unarchived;

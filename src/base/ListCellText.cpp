@@ -64,31 +64,32 @@ QString listCellText(const QVariant& value) {
 }
 
 std::string_view listCellUtf8(const RowView& row, int column, QByteArray& scratch) {
-    const RowView::Stored stored = row.stored(column);
-    if (stored == RowView::Stored::Null)
+    const ColumnView value = row.column(column);
+    if (value.isNull())
         return {};
-    if (stored == RowView::Stored::Real) {
+    if (value.isReal()) {
         char buffer[32];
-        if (const size_t length = realCellText(row.real(column), buffer)) {
+        if (const size_t length = realCellText(value.real(), buffer)) {
             scratch.resize(qsizetype(length));
             std::memcpy(scratch.data(), buffer, length);
         } else {
-            scratch = QByteArray::number(row.real(column), 'g', 15);
+            scratch = QByteArray::number(value.real(), 'g', 15);
         }
         return {scratch.constData(), size_t(scratch.size())};
     }
-    const auto [text, length] = row.utf8View(column);
+    const auto [text, length] = value.utf8View();
     return {text, size_t(length)};
 }
 
 std::string_view storedTextUtf8(const RowView& row, int column, QByteArray& scratch) {
-    if (row.isNull(column))
+    const ColumnView value = row.column(column);
+    if (value.isNull())
         return {};
-    if (row.isReal(column)) {
-        scratch = QByteArray::number(row.real(column), 'g', QLocale::FloatingPointShortest);
+    if (value.isReal()) {
+        scratch = QByteArray::number(value.real(), 'g', QLocale::FloatingPointShortest);
         return {scratch.constData(), size_t(scratch.size())};
     }
-    const auto [text, length] = row.utf8View(column);
+    const auto [text, length] = value.utf8View();
     return {text, size_t(length)};
 }
 

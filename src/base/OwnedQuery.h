@@ -18,6 +18,8 @@ struct OwnedQuery {
             return QStringLiteral("(") + where + QStringLiteral(")");
         return QStringLiteral("(") + where + QStringLiteral(") AND userName = ?");
     }
+    // Whether the condition lets every row through: no test and no owner rule.
+    bool takesEveryRow() const { return where == QLatin1String("1=1") && ownerName.isEmpty(); }
     QVariantList values() const {
         QVariantList all = params;
         if (!ownerName.isEmpty())

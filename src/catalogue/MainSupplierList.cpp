@@ -192,7 +192,8 @@ void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
                 rows.addCell(std::string_view());
             } else if (lookupOf[size_t(column)]) {
                 const QHash<qint64, QByteArray>& lookup = names[size_t(column)];
-                const auto found = row.isNull(from) ? lookup.constEnd() : lookup.constFind(row.integer(from));
+                const ColumnView value = row.column(from);
+                const auto found = value.isNull() ? lookup.constEnd() : lookup.constFind(value.integer());
                 rows.addCell(found == lookup.constEnd() ? std::string_view() : view(*found));
             } else {
                 rows.addCell(listCellUtf8(row, from, realText));

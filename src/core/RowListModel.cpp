@@ -3,34 +3,49 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+namespace {
+
+// The rows read before the text of the rest is reserved from their length.
+constexpr size_t kMeasuredRows = 64;
+
+} // namespace
+
 RowListModel::Rows::Rows(int columns, size_t expectedRows, bool keyed)
     : m_columns(std::max(columns, 1))
-    , m_keyed(keyed) {
+    , m_keyed(keyed)
+    , m_expectedRows(expectedRows) {
     m_ids.reserve(expectedRows);
     m_kinds.reserve(expectedRows);
     m_cellEnds.reserve(expectedRows * cellsPerRow());
 }
 
-void RowListModel::Rows::addRow(qint64 id, quint8 kind) {
-    Q_ASSERT(!m_keyed);
+void RowListModel::Rows::startRow(qint64 id, quint8 kind) {
     Q_ASSERT(m_cellEnds.size() == m_ids.size() * cellsPerRow());
+    // Grown step by step, the text of a long list was copied at each step into
+    // memory touched for the first time, which took most of the list's load; the
+    // first rows tell how much the expected ones need, with a quarter to spare.
+    if (m_ids.size() == kMeasuredRows && m_expectedRows > kMeasuredRows * 2) {
+        const qint64 perRow = m_text.size() / qint64(kMeasuredRows) + 1;
+        m_text.reserve(std::min<qint64>(perRow * qint64(m_expectedRows) * 5 / 4, UINT32_MAX));
+    }
     m_ids.push_back(id);
     m_kinds.push_back(kind);
 }
 
+void RowListModel::Rows::addRow(qint64 id, quint8 kind) {
+    Q_ASSERT(!m_keyed);
+    startRow(id, kind);
+}
+
 void RowListModel::Rows::addRow(qint64 id, quint8 kind, const QString& key) {
     Q_ASSERT(m_keyed);
-    Q_ASSERT(m_cellEnds.size() == m_ids.size() * cellsPerRow());
-    m_ids.push_back(id);
-    m_kinds.push_back(kind);
+    startRow(id, kind);
     addCell(key);
 }
 
 void RowListModel::Rows::addRow(qint64 id, quint8 kind, std::string_view utf8Key) {
     Q_ASSERT(m_keyed);
-    Q_ASSERT(m_cellEnds.size() == m_ids.size() * cellsPerRow());
-    m_ids.push_back(id);
-    m_kinds.push_back(kind);
+    startRow(id, kind);
     addCell(utf8Key);
 }
 
@@ -104,6 +119,8 @@ void RowListModel::appendColumn(const QString& caption, Qt::Alignment alignment)
 void RowListModel::setRows(Rows rows) {
     Q_ASSERT(rows.columns() == std::max(1, int(m_headers.size())));
     Q_ASSERT(rows.m_cellEnds.size() == rows.count() * rows.cellsPerRow());
+    // What was reserved for the text and not taken goes back.
+    rows.m_text.squeeze();
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

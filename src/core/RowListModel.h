@@ -36,6 +36,7 @@ public:
     private:
         friend class RowListModel;
         size_t cellsPerRow() const { return size_t(m_columns) + (m_keyed ? 1 : 0); }
+        void startRow(qint64 id, quint8 kind);
         QString cellAt(size_t index) const;
         QString cell(size_t row, int column) const;
         QString key(size_t row) const;
@@ -43,6 +44,7 @@ public:
 
         int m_columns;
         bool m_keyed;
+        size_t m_expectedRows;
         std::vector<qint64> m_ids;
         std::vector<quint8> m_kinds;
         QByteArray m_text;

@@ -46,6 +46,10 @@ QString modeText(int listMode) {
 
 qint64 countRows(Database& db, const ProjectListFilter& filter) {
     const ProjectQuery query = filter.query();
+    // Without a WHERE clause the engine counts the rows page by page from its
+    // tree; any condition, even "1=1", makes it step through every row.
+    if (query.takesEveryRow())
+        return db.query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, QStringLiteral("n"));
     return db
         .query(QStringLiteral("SELECT count(*) AS n FROM Project WHERE ") + query.condition(), query.values())
         .integer(0, QStringLiteral("n"));

@@ -174,6 +174,34 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+bool ColumnView::isNull() const {
+    return sqlite3_value_type(m_value) == SQLITE_NULL;
+}
+
+bool ColumnView::isReal() const {
+    return sqlite3_value_type(m_value) == SQLITE_FLOAT;
+}
+
+qint64 ColumnView::integer() const {
+    return sqlite3_value_int64(m_value);
+}
+
+double ColumnView::real() const {
+    return sqlite3_value_double(m_value);
+}
+
+std::pair<const char*, int> ColumnView::utf8View() const {
+    // As sqlite3_column_text and sqlite3_column_bytes read the same value.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
+    return {text ? text : "", sqlite3_value_bytes(m_value)};
+}
+
+ColumnView RowView::column(int column) const {
+    // The statement's own value, not a copy: its text is converted in place, as
+    // sqlite3_column_text converts it.
+    return ColumnView(sqlite3_column_value(m_statement, column));
+}
+
 int RowView::columnCount() const {
     return sqlite3_column_count(m_statement);
 }
@@ -188,21 +216,6 @@ bool RowView::isNull(int column) const {
 
 bool RowView::isReal(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_FLOAT;
-}
-
-RowView::Stored RowView::stored(int column) const {
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return Stored::Integer;
-    case SQLITE_FLOAT:
-        return Stored::Real;
-    case SQLITE_TEXT:
-        return Stored::Text;
-    case SQLITE_BLOB:
-        return Stored::Blob;
-    default:
-        return Stored::Null;
-    }
 }
 
 qint64 RowView::integer(int column) const {

@@ -14,6 +14,28 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+typedef struct Mem sqlite3_value; // as sqlite3.h declares it
+
+// One column of the row being read, found once: its type, number and text are
+// then read without another lookup in the statement (each lookup takes the
+// connection's lock). Valid until the row's next column is read or the
+// statement steps on, on the thread that reads the row.
+class ColumnView {
+public:
+    bool isNull() const;
+    // Whether the value is stored as a floating-point number.
+    bool isReal() const;
+    qint64 integer() const;
+    double real() const;
+    // The value as the engine's text, UTF-8: pointer and length.
+    std::pair<const char*, int> utf8View() const;
+
+private:
+    friend class RowView;
+    explicit ColumnView(sqlite3_value* value)
+        : m_value(value) {}
+    sqlite3_value* m_value;
+};
 
 // One row of a statement being read, handed to a visitor without copying it:
 // valid only during the visit.
@@ -22,13 +44,12 @@ public:
     explicit RowView(sqlite3_stmt* statement)
         : m_statement(statement) {}
     int columnCount() const;
+    // Column `column`, for several reads of its value.
+    ColumnView column(int column) const;
     QString columnName(int column) const;
     bool isNull(int column) const;
     // Whether the value is stored as a floating-point number.
     bool isReal(int column) const;
-    // How the value is stored, asked once where a reader needs more than one of the above.
-    enum class Stored { Integer, Real, Text, Blob, Null };
-    Stored stored(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     // The value as the engine's text (numbers converted as SQL converts them), UTF-8.

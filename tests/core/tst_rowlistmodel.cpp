@@ -60,6 +60,32 @@ private slots:
         QCOMPARE(model.keyAt(0), QStringLiteral(" A1 "));
     }
 
+    // A long list whose later rows outgrow the room its first rows asked for
+    // keeps every cell, in UTF-8 from a view and from a string.
+    void longListWithLongerLaterRows() {
+        RowListModel model;
+        model.appendColumn(QStringLiteral("名称"), Qt::AlignLeft);
+        model.appendColumn(QStringLiteral("备注"), Qt::AlignLeft);
+        const int count = 1000;
+        RowListModel::Rows rows(2, count);
+        const auto name = [](int row) {
+            return row < 100 ? QStringLiteral("项%1").arg(row)
+                             : QStringLiteral("很长的项目名称%1").arg(row).repeated(5);
+        };
+        for (int row = 0; row < count; ++row) {
+            rows.addRow(row);
+            rows.addCell(std::string_view(name(row).toUtf8().constData()));
+            rows.addCell(QStringLiteral("备注%1").arg(row));
+        }
+        model.setRows(std::move(rows));
+        QCOMPARE(model.rowCount(), count);
+        for (const int row : {0, 63, 64, 99, 100, 500, count - 1}) {
+            QCOMPARE(model.index(row, 0).data().toString(), name(row));
+            QCOMPARE(model.index(row, 1).data().toString(), QStringLiteral("备注%1").arg(row));
+            QCOMPARE(model.idAt(row), row);
+        }
+    }
+
     // Rows keep their own cells, whichever row goes before them.
     void removingARowKeepsTheOthers_data() {
         QTest::addColumn<int>("removed");

@@ -241,6 +241,52 @@ private slots:
         QFile::remove(path(QStringLiteral("roundtrip.db")));
     }
 
+    // A column found once reads as the row's own reads of it do, whatever is stored.
+    void columnReadOnceReadsAsTheRow_data() {
+        QTest::addColumn<QString>("value"); // SQL text of the stored value
+        QTest::newRow("null") << QStringLiteral("NULL");
+        QTest::newRow("integer") << QStringLiteral("-42");
+        QTest::newRow("real") << QStringLiteral("0.1 + 0.2");
+        QTest::newRow("whole real") << QStringLiteral("12.0");
+        QTest::newRow("chinese text") << QStringLiteral("'北京市朝阳区'");
+        QTest::newRow("empty text") << QStringLiteral("''");
+        QTest::newRow("digits as text") << QStringLiteral("'007'");
+        QTest::newRow("blob") << QStringLiteral("x'41004243'");
+    }
+    void columnReadOnceReadsAsTheRow() {
+        QFETCH(QString, value);
+        Database db;
+        db.open(path(QStringLiteral("column.db")), "k", true);
+        const QString sql = QStringLiteral("SELECT ") + value;
+        struct Read {
+            bool null = false;
+            bool real = false;
+            qint64 integer = 0;
+            double number = 0;
+            QByteArray text;
+        };
+        Read byRow;
+        db.forEachRowView(sql, {}, [&byRow](const RowView& row) {
+            byRow = {row.isNull(0), row.isReal(0), row.integer(0), row.real(0), row.utf8(0)};
+            return true;
+        });
+        Read byColumn;
+        db.forEachRowView(sql, {}, [&byColumn](const RowView& row) {
+            const ColumnView column = row.column(0);
+            const auto [text, length] = column.utf8View();
+            byColumn = {column.isNull(), column.isReal(), column.integer(), column.real(),
+                        QByteArray(text, length)};
+            return true;
+        });
+        QCOMPARE(byColumn.null, byRow.null);
+        QCOMPARE(byColumn.real, byRow.real);
+        QCOMPARE(byColumn.integer, byRow.integer);
+        QCOMPARE(byColumn.number, byRow.number);
+        QCOMPARE(byColumn.text, byRow.text);
+        db.close();
+        QFile::remove(path(QStringLiteral("column.db")));
+    }
+
     void textComparesWithoutCase() {
         Database db;
         createSample(db, path(QStringLiteral("case.db")), "k");
