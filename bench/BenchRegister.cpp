@@ -47,31 +47,35 @@ void resetMemoryToIdle() {
         peak.write("5");
 }
 
-void prepareCachedRegister(const BenchDataFile& file, qint64 size, const char* cacheVariable) {
+bool fillOrCopyCached(const BenchDataFile& file, const char* cacheVariable, const QString& cachedName,
+                      const std::function<void()>& fill) {
     const QString cacheFolder = qEnvironmentVariable(cacheVariable);
-    const QString cached = cacheFolder.isEmpty()
-                               ? QString()
-                               : QDir(cacheFolder).filePath(QStringLiteral("suppliers-%1.dll").arg(size));
-    QElapsedTimer timer;
-    timer.start();
+    const QString cached = cacheFolder.isEmpty() ? QString() : QDir(cacheFolder).filePath(cachedName);
     if (!cached.isEmpty() && QFile::exists(cached)) {
         dbConn->close();
         QFile::remove(file.path());
         QFile::copy(cached, file.path());
-        dbConn->open(file.path(), DataFileKey::builtIn());
-        std::printf("\n%lld suppliers (copied from the cache in %.1f s", static_cast<long long>(size),
-                    timer.elapsed() / 1000.0);
-    } else {
-        fillSuppliers(size);
-        std::printf("\n%lld suppliers (filled in %.1f s", static_cast<long long>(size),
-                    timer.elapsed() / 1000.0);
-        if (!cached.isEmpty()) {
-            QDir().mkpath(cacheFolder);
-            dbConn->close();
-            QFile::copy(file.path(), cached);
-            dbConn->open(file.path(), DataFileKey::builtIn());
-        }
+        return true;
     }
+    fill();
+    if (!cached.isEmpty()) {
+        QDir().mkpath(cacheFolder);
+        dbConn->close();
+        QFile::copy(file.path(), cached);
+        dbConn->open(file.path(), DataFileKey::builtIn());
+    }
+    return false;
+}
+
+void prepareCachedRegister(const BenchDataFile& file, qint64 size, const char* cacheVariable) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool copied = fillOrCopyCached(file, cacheVariable, QStringLiteral("suppliers-%1.dll").arg(size),
+                                         [size] { fillSuppliers(size); });
+    if (copied)
+        dbConn->open(file.path(), DataFileKey::builtIn());
+    std::printf("\n%lld suppliers (%s in %.1f s", static_cast<long long>(size),
+                copied ? "copied from the cache" : "filled", timer.elapsed() / 1000.0);
     std::printf(", data file %.0f MB)\n", QFileInfo(file.path()).size() / 1048576.0);
 }
 

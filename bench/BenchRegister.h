@@ -32,6 +32,12 @@ void resetMemoryToIdle();
 // The register sizes named on the command line (`arguments` without the
 // program's name); 10,000, 100,000 and 1,000,000 when none is named.
 QList<qint64> registerSizes(const QStringList& arguments);
+// Fills the data file with `fill`, or copies it from the folder the environment
+// variable `cacheVariable` names, as `cachedName`, where a filled one is kept for
+// the next run. True when it was copied; dbConn is then closed, and open on the
+// filled file otherwise.
+bool fillOrCopyCached(const BenchDataFile& file, const char* cacheVariable, const QString& cachedName,
+                      const std::function<void()>& fill);
 // Fills the register to `size` suppliers, or copies it from the folder the
 // environment variable `cacheVariable` names, where a filled one is kept for the
 // next run; dbConn is then open on it with the built-in key.

@@ -82,25 +82,15 @@ double processorMs() {
 
 // Fills the projects, or copies them from the cache folder where an earlier run kept them.
 void prepareProjects(const BenchDataFile& file, qint64 projects) {
-    const QString folder = qEnvironmentVariable("HISTORYLIST_BENCH_CACHE");
-    const QString cached =
-        folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("projects-%1.dll").arg(projects));
     QElapsedTimer timer;
     timer.start();
-    if (!cached.isEmpty() && QFile::exists(cached)) {
-        dbConn->close();
-        QFile::remove(file.path());
-        QFile::copy(cached, file.path());
+    const bool copied =
+        fillOrCopyCached(file, "HISTORYLIST_BENCH_CACHE", QStringLiteral("projects-%1.dll").arg(projects),
+                         [projects] { fill(projects); });
+    if (copied)
         std::printf("%lld projects copied from the cache", static_cast<long long>(projects));
-    } else {
-        fill(projects);
-        if (!cached.isEmpty()) {
-            dbConn->close();
-            QDir().mkpath(folder);
-            QFile::copy(file.path(), cached);
-        }
+    else
         std::printf("filled");
-    }
     std::printf(" in %.1f s, data file %.0f MB\n", timer.elapsed() / 1000.0,
                 QFileInfo(file.path()).size() / 1048576.0);
     reopenAsAtStart(file);
