@@ -385,6 +385,18 @@ private slots:
             QVERIFY2(!window.command(item)->isEnabled(), qPrintable(MainCommands::objectName(item)));
     }
 
+    // A list load that fails reports it and leaves the window usable.
+    void failedListLoadLeavesTheWindowEnabled() {
+        MainWindowFixture f;
+        dbConn->execute(QStringLiteral("ALTER TABLE Supplier RENAME TO SupplierElsewhere"));
+        f.window->showListAt(1);
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QVERIFY(f.window->isEnabled());
+        dbConn->execute(QStringLiteral("ALTER TABLE SupplierElsewhere RENAME TO Supplier"));
+        f.window->showListAt(1);
+        QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
+    }
+
     void settingsRoundTrip() {
         TestDataFile* data = nullptr;
         {
