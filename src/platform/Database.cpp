@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DateTimeText.h"
 #include "GuardedVfs.h"
+#include "PageCipher.h"
 #include "ReadingKey.h"
 
 #include <QDate>
@@ -289,6 +290,7 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
+    PageCipher::install();
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (readers are opened on the
     // thread that reads), so SQLite need not lock it around every call: a list

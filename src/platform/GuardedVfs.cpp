@@ -1,5 +1,7 @@
 #include "GuardedVfs.h"
 
+#include "ReadAhead.h"
+
 #include <cstddef>
 #include <mutex>
 #include <sqlite3.h>
@@ -23,6 +25,7 @@ struct GuardedFile {
     sqlite3_file* inner;
     bool isDataFile;
     int lockLevel;
+    ReadAhead* readAhead; // data files only; none once the file shares memory (WAL)
 };
 static_assert(sizeof(GuardedFile) % 8 == 0); // the system's file follows, aligned
 
@@ -34,22 +37,35 @@ const sqlite3_io_methods* innerMethods(sqlite3_file* file) {
     return cast(file)->inner->pMethods;
 }
 
+void forgetReadAhead(sqlite3_file* file) {
+    if (ReadAhead* readAhead = cast(file)->readAhead)
+        readAhead->forget();
+}
+
 int close(sqlite3_file* file) {
+    delete cast(file)->readAhead;
+    cast(file)->readAhead = nullptr;
     return innerMethods(file)->xClose(cast(file)->inner);
 }
 
 int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-    const int code = innerMethods(file)->xRead(cast(file)->inner, buffer, amount, offset);
+    GuardedFile* guardedFile = cast(file);
+    const bool readAhead = guardedFile->readAhead && guardedFile->lockLevel == SQLITE_LOCK_SHARED &&
+                           guardedFile->readAhead->read(guardedFile->inner, buffer, amount, offset);
+    const int code =
+        readAhead ? SQLITE_OK : innerMethods(file)->xRead(guardedFile->inner, buffer, amount, offset);
     if (observer && cast(file)->isDataFile && !observer->tell(amount))
         return SQLITE_IOERR_READ;
     return code;
 }
 
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    forgetReadAhead(file);
     return innerMethods(file)->xWrite(cast(file)->inner, buffer, amount, offset);
 }
 
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
+    forgetReadAhead(file);
     return innerMethods(file)->xTruncate(cast(file)->inner, size);
 }
 
@@ -62,6 +78,7 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int lock(sqlite3_file* file, int level) {
+    forgetReadAhead(file);
     GuardedFile* guardedFile = cast(file);
     const int code = innerMethods(file)->xLock(guardedFile->inner, level);
     if (code != SQLITE_OK || !guardedFile->isDataFile)
@@ -82,6 +99,7 @@ int lock(sqlite3_file* file, int level) {
 }
 
 int unlock(sqlite3_file* file, int level) {
+    forgetReadAhead(file);
     const int code = innerMethods(file)->xUnlock(cast(file)->inner, level);
     if (code == SQLITE_OK)
         cast(file)->lockLevel = level;
@@ -105,6 +123,9 @@ int deviceCharacteristics(sqlite3_file* file) {
 }
 
 int shmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+    // A file in WAL mode is written back by checkpoints under a shared lock.
+    delete cast(file)->readAhead;
+    cast(file)->readAhead = nullptr;
     return innerMethods(file)->xShmMap(cast(file)->inner, region, size, extend, memory);
 }
 
@@ -157,9 +178,12 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     guardedFile->inner = reinterpret_cast<sqlite3_file*>(guardedFile + 1);
     guardedFile->isDataFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     guardedFile->lockLevel = SQLITE_LOCK_NONE;
+    guardedFile->readAhead = nullptr;
     const int code = systemVfs->xOpen(systemVfs, name, guardedFile->inner, flags, outFlags);
     // Whenever the system's file has methods, it must be closed through them.
     guardedFile->base.pMethods = guardedFile->inner->pMethods ? &methods : nullptr;
+    if (guardedFile->base.pMethods && guardedFile->isDataFile)
+        guardedFile->readAhead = new ReadAhead;
     return code;
 }
 

@@ -10,7 +10,8 @@
 // own: it would play it back into the old file and delete it, and the new file
 // would keep a change that was cut off half-way. Every read, write and journal
 // playback takes a lock first, and the check is made once the lock is held, so
-// no replacement that itself locks the file can slip in between.
+// no replacement that itself locks the file can slip in between. Page reads in
+// file order are served from larger reads ahead (ReadAhead).
 namespace GuardedVfs {
 
 // The name to open connections with; registered at the first call.
