@@ -15,7 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 
 namespace {
 
@@ -87,14 +86,15 @@ quint32 appendEvent(LogSearchIndex::Table& table, std::string_view text) {
     return quint32(table.eventStart.size() - 1);
 }
 
-// Reads entries, as the columns of kColumns give them, into a table. Equal event
-// texts read by one reader share one text when it is asked to (a whole load).
+// Reads entries, as the columns of kColumns give them, into a table. When asked
+// to (a whole load), an event text equal to one of the texts read recently is
+// shared, not stored again.
 class EntryReader {
 public:
     EntryReader(LogSearchIndex::Table& table, bool shareTexts)
         : m_table(table) {
         if (shareTexts)
-            m_shared.emplace(1024, Hash{&table}, Equal{&table});
+            m_recent.assign(kRecentSlots, UINT_MAX);
     }
 
     // False when the entry does not fit the table.
@@ -122,14 +122,17 @@ public:
         const size_t start = m_table.eventText.size();
         const quint32 added = appendEvent(m_table, std::string_view(text.first, length));
         AsciiCase::lower(m_table.eventText.data() + start, m_table.eventText.data() + start + length);
-        if (!m_shared)
+        if (m_recent.empty())
             return added;
-        const auto [place, inserted] = m_shared->insert(added);
-        if (!inserted) {
+        const std::string_view lowered(m_table.eventText.data() + start, length);
+        quint32& recent = m_recent[std::hash<std::string_view>()(lowered) % kRecentSlots];
+        if (recent != UINT_MAX && eventAt(m_table, recent) == lowered) {
             m_table.eventText.resize(start);
             m_table.eventStart.pop_back();
+            return recent;
         }
-        return *place;
+        recent = added;
+        return added;
     }
 
     // The number of a user name, added when new; false when there are too many.
@@ -150,18 +153,13 @@ public:
     }
 
 private:
-    struct Hash {
-        const LogSearchIndex::Table* table;
-        size_t operator()(quint32 event) const {
-            return std::hash<std::string_view>()(eventAt(*table, event));
-        }
-    };
-    struct Equal {
-        const LogSearchIndex::Table* table;
-        bool operator()(quint32 a, quint32 b) const { return eventAt(*table, a) == eventAt(*table, b); }
-    };
+    // A log repeats a few texts (logins, saves) all through, and a table of the
+    // texts read last, one per slot of their hash, finds those at the cost of a
+    // lookup. A set of every text cost a node per text and more than the reading.
+    static constexpr size_t kRecentSlots = 1 << 14;
+
     LogSearchIndex::Table& m_table;
-    std::optional<std::unordered_set<quint32, Hash, Equal>> m_shared;
+    std::vector<quint32> m_recent; // event numbers by hash; UINT_MAX: none
     std::string m_name;
 };
 
@@ -199,17 +197,25 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
 }
 
 // Puts the parts read side by side into one table, in ID order: each part's user
-// names and event texts are numbered anew in the whole, equal texts again sharing one.
+// names are numbered anew in the whole, and its event texts follow those before.
 LogSearchIndex::Table joinParts(std::vector<LogSearchIndex::Table>& parts) {
     LogSearchIndex::Table whole;
     size_t rows = 0;
+    size_t texts = 0;
+    size_t textBytes = 0;
     for (const LogSearchIndex::Table& part : parts) {
         if (!part.usable)
             return {};
         rows += part.rows.size();
+        texts += part.eventStart.size();
+        textBytes += part.eventText.size();
     }
+    if (textBytes >= UINT_MAX)
+        return {};
     whole.rows.reserve(rows);
-    EntryReader entries(whole, true);
+    whole.eventStart.reserve(texts);
+    whole.eventText.reserve(textBytes);
+    EntryReader entries(whole, false);
     for (LogSearchIndex::Table& part : parts) {
         std::vector<quint32> users(part.userNames.size());
         for (size_t user = 0; user < users.size(); ++user) {
@@ -217,16 +223,14 @@ LogSearchIndex::Table joinParts(std::vector<LogSearchIndex::Table>& parts) {
             if (!entries.userNumber({name.data(), int(name.size())}, users[user]))
                 return {};
         }
-        std::vector<quint32> events(part.eventStart.size());
-        for (size_t event = 0; event < events.size(); ++event) {
-            const std::string_view text = eventAt(part, quint32(event));
-            events[event] = entries.addEvent({text.data(), int(text.size())});
-        }
-        if (whole.eventText.size() >= UINT_MAX)
-            return {};
+        const auto firstText = quint32(whole.eventStart.size());
+        const auto textsStart = quint32(whole.eventText.size());
+        whole.eventText += part.eventText;
+        for (const quint32 start : part.eventStart)
+            whole.eventStart.push_back(textsStart + start);
         for (LogSearchIndex::Row row : part.rows) {
             row.user = users[row.user];
-            row.event = events[row.event];
+            row.event += firstText;
             whole.rows.push_back(row);
         }
         part = {};

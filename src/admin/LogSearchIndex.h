@@ -103,7 +103,8 @@ public:
     struct Table {
         std::vector<Row> rows; // ascending ID
         // Event texts, ASCII letters in lower case and cut at a first NUL (where LIKE
-        // stops reading), each followed by a NUL; equal texts read together share one.
+        // stops reading), each followed by a NUL; equal texts read close together
+        // mostly share one.
         std::string eventText;
         std::vector<quint32> eventStart;
         // User names, ASCII letters in lower case, by number.
