@@ -42,6 +42,16 @@ void checkSupportFolderWritable() {
                 .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.absoluteFilePath()))));
 }
 
+// The locks and every check of the data file go by the file a link points to, but a
+// restore or a take-over replaces the link itself: another copy of the program would
+// read on in the file the link pointed to, no longer the office's, without a word.
+void refuseLinkedDataFile() {
+    if (QFileInfo(dataFilePath()).isSymLink())
+        throwFileError(QStringLiteral("数据文件“%1”是一个符号链接。系统不使用通过链接找到的数据文件，"
+                                      "请把数据文件本身放在这个位置后重新启动。")
+                           .arg(QDir::toNativeSeparators(dataFilePath())));
+}
+
 // A restore that was cut off between moving the data file aside and putting the
 // copy in its place leaves the data file aside: it is put back.
 void recoverInterruptedRestore() {
@@ -130,6 +140,7 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         splashTimer->stop();
 
     try {
+        refuseLinkedDataFile();
         if (mode == 1) {
             checkSupportFolderWritable();
             recoverInterruptedRestore();

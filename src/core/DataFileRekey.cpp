@@ -53,10 +53,13 @@ QString reasonOf(const AppError& error) {
     return reason;
 }
 
+// Tried on a connection that may write: a change cut off by a crash left its journal
+// beside the file, and only such a connection rolls it back before reading. One that may
+// only read would fail on the file and take the key for the wrong one.
 bool opensWith(const QString& path, const QByteArray& key) {
     try {
         Database db;
-        db.openForReading(path, key);
+        db.open(path, key);
         return true;
     } catch (const AppError&) {
         return false;

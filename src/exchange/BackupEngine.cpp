@@ -9,11 +9,14 @@
 #include "DataFilePaths.h"
 #include "Database.h"
 #include "DateTimeText.h"
+#include "KeptDescriptor.h"
 #include "OperationLog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace BackupEngine {
@@ -135,6 +138,16 @@ void setStepHookForTesting(std::function<void(Step)> hook) {
     stepHook = std::move(hook);
 }
 
+void openDataFileToCopy(QFile& source) {
+    // Through the descriptor kept for the data file, never closed: closing a descriptor of
+    // the file would drop every lock this program holds on it, the hold and its readers' included.
+    const int descriptor = KeptDescriptor::of(dataFilePath());
+    if (descriptor < 0 || !source.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw backupError(
+            QStringLiteral("无法读取数据文件（%1）。")
+                .arg(descriptor < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : source.errorString()));
+}
+
 void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
     QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
@@ -191,13 +204,11 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
     // A copy cut off earlier (the program was ended half-way) left its temporary file.
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     {
-        // Opened before the hold and closed after it: closing the file drops this program's locks on it.
-        QFile source(dataFilePath());
-        if (!source.open(QIODevice::ReadOnly))
-            throw backupError(QStringLiteral("无法读取数据文件（%1）。").arg(source.errorString()));
         // The connection stays open and holds the file still while it is copied: other copies
         // of the program read on, but none can commit a change half-way through it.
         FileHold hold(db, FileHold::Kind::Read);
+        QFile source;
+        openDataFileToCopy(source);
         placeCheckedCopy(source, target, true);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());

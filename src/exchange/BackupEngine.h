@@ -40,6 +40,11 @@ bool isForbiddenTarget(const QString& target);
 // it was; the connection stays open throughout.
 void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName);
 
+// Opens `source` on the data file, to be copied while a hold keeps it still: through
+// a descriptor that stays open until the program ends, since closing any descriptor
+// of the file drops every lock the program holds on it. Throws AppError.
+void openDataFileToCopy(QFile& source);
+
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when

@@ -152,17 +152,18 @@ QString replaceHeldDataFile(QFile& present, const QString& keep) {
 // no other copy of the program can change it meanwhile or leave a journal that the
 // restored file would take for its own.
 QString replaceDataFile(Database& db, const QString& keep) {
-    // Opened before the hold and closed after it: closing the file drops this program's locks on it.
-    QFile present(dataFilePath());
-    if (!present.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取现在的数据文件（") + present.errorString() +
-               QStringLiteral("），数据没有恢复。");
     try {
         BusyPointer busy;
         FileHold hold(db, FileHold::Kind::Exclusive);
         // Another copy of the program restored meanwhile: its file is not this one's to replace.
         if (db.fileReplaced())
             return kInUse;
+        QFile present;
+        try {
+            BackupEngine::openDataFileToCopy(present);
+        } catch (const AppError& error) {
+            return error.description() + QStringLiteral("数据没有恢复。");
+        }
         return replaceHeldDataFile(present, keep);
     } catch (const AppError& error) {
         if (isBusy(error))

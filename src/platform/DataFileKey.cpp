@@ -189,8 +189,10 @@ AppError explained(const AppError& error, const QString& supportFolder) {
             ? QStringLiteral(
                   "数据文件无法读取：文件“%1”中没有数据文件的密钥，而数据文件不是用系统原有的密钥加密的；"
                   "也可能数据文件已损坏，或不是本系统的数据文件。")
-            : QStringLiteral("数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
-                             "也可能数据文件已损坏，或不是本系统的数据文件。");
+            : QStringLiteral(
+                  "数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
+                  "也可能数据文件已损坏，或不是本系统的数据文件。"
+                  "请不要修改或替换这个文件，并保留好它和它的副本：数据文件只能用它原来的密钥打开。");
     return AppError(text.arg(shownPath(supportFolder)), error.source(), error.number());
 }
 

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <exception>
 #include <map>
 #include <memory>
@@ -61,6 +60,9 @@ void forgetReadingKey(quint64 openingId) {
 
 // Descriptions for the failures a user can do something about; others keep the engine's text.
 QString describe(int code, const char* engineMessage) {
+    if (code == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral("数据文件中有一次被中断的修改还没有撤回，只读打开时无法撤回它，数据无法读取。"
+                              "请稍后再试；如果一直如此，请确认数据文件及其文件夹可以写入。");
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("数据文件无法读取：文件已损坏、不是本系统的数据文件，或数据文件的密钥不符。");
@@ -78,6 +80,12 @@ QString describe(int code, const char* engineMessage) {
     default:
         return QStringLiteral("数据库错误：%1").arg(QString::fromUtf8(engineMessage));
     }
+}
+
+// The connection's extended code of the failure `code`, when it is the one reported.
+int extendedCode(sqlite3* db, int code) {
+    const int extended = db ? sqlite3_extended_errcode(db) : code;
+    return (extended & 0xff) == (code & 0xff) ? extended : code;
 }
 
 // Decrypted pages stay in the connection's cache, so that a search that reads
@@ -257,20 +265,31 @@ void Database::openForReading(const QString& path, const QByteArray& key) {
 
 std::function<void(Database&)> Database::readingOpener() const {
     requireOpen();
-    return
-        [path = m_path, key = m_key, derived = readingKeyOf(m_openingId, m_path, m_key)](Database& reader) {
-            if (const QByteArray raw = derived->raw(); !raw.isEmpty()) {
-                try {
-                    reader.openWithFlags(path, raw, SQLITE_OPEN_READONLY);
-                    return;
-                } catch (const AppError& error) {
-                    // Another file now stands at the path, or another salt: the passphrase decides.
-                    if (error.number() == -SQLITE_NOTADB)
-                        derived->refused();
-                }
+    // A connection that may write, kept to reading: a change that a crash cut off left its
+    // journal beside the file, and such a connection rolls it back before it reads, where
+    // one opened only to read could not read at all.
+    const auto openToRead = [](Database& reader, const QString& path, const QByteArray& key) {
+        reader.openWithFlags(path, key, SQLITE_OPEN_READWRITE);
+        const int code = sqlite3_exec(reader.m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            reader.close();
+            throw AppError(describe(code, ""), kSource, -code);
+        }
+    };
+    return [openToRead, path = m_path, key = m_key,
+            derived = readingKeyOf(m_openingId, m_path, m_key)](Database& reader) {
+        if (const QByteArray raw = derived->raw(); !raw.isEmpty()) {
+            try {
+                openToRead(reader, path, raw);
+                return;
+            } catch (const AppError& error) {
+                // Another file now stands at the path, or another salt: the passphrase decides.
+                if (error.number() == -SQLITE_NOTADB)
+                    derived->refused();
             }
-            reader.openWithFlags(path, key, SQLITE_OPEN_READONLY);
-        };
+        }
+        openToRead(reader, path, key);
+    };
 }
 
 void Database::limitPageCache(qint64 kibibytes) {
@@ -307,7 +326,7 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (code == SQLITE_OK)
         code = sizePageCache(db);
     if (code != SQLITE_OK) {
-        const QString description = describe(code, db ? sqlite3_errmsg(db) : "");
+        const QString description = describe(extendedCode(db, code), db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
         throw AppError(description, kSource, -code);
     }
@@ -503,7 +522,7 @@ void Database::throwError(int code, const QString& context) const {
     // gave on the way says no more than that).
     if (fileReplaced())
         throwReplaced(code);
-    QString description = describe(code, m_db ? sqlite3_errmsg(m_db) : "");
+    QString description = describe(extendedCode(m_db, code), m_db ? sqlite3_errmsg(m_db) : "");
     if (!context.isEmpty())
         description += QStringLiteral("（%1）").arg(context);
     throw AppError(description, kSource, -code);
@@ -646,18 +665,19 @@ void Database::commit() {
 }
 
 bool Database::committedAfterAll(int code) const {
-    // Deleting the journal is the commit's last step, taken once the file itself is
-    // on disk: when it failed and yet no journal is left at the path, nothing can
-    // roll the change back, and it counts as done. Any earlier failure leaves the
-    // journal, which the next read plays back.
+    // Deleting the journal is the commit's last step, taken once the file itself is on
+    // disk. But SQLite lets go of the file when it fails, and another connection that
+    // found the journal meanwhile rolled the change back: the journal being gone proves
+    // nothing. The change counts as done only when it is checked to be in the file.
+    // Any earlier failure leaves the journal, which the next read plays back.
     const int extended = code & 0xffff;
     if (extended != SQLITE_IOERR_DELETE && extended != SQLITE_IOERR_DELETE_NOENT)
         return false;
     if (fileReplaced())
         return false;
-    struct stat status {};
-    const QByteArray journal = QFile::encodeName(m_path + QStringLiteral("-journal"));
-    return ::stat(journal.constData(), &status) != 0 && errno == ENOENT;
+    sqlite3_file* file = nullptr;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+           GuardedVfs::lastCommitStays(file);
 }
 
 void Database::rollback() {

@@ -2,10 +2,17 @@
 
 #include "ReadAhead.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace GuardedVfs {
 
@@ -19,6 +26,26 @@ sqlite3_vfs guarded;
 // The innermost observer of the thread; SQLite reads on the thread that asked it to.
 thread_local ReadObserver* observer = nullptr;
 
+// The data files open in the process, for a watch of their locks.
+struct GuardedFile;
+
+struct OpenDataFiles {
+    std::mutex mutex;
+    std::vector<GuardedFile*> files;
+    std::atomic<bool> watching{false};
+    std::function<void(const std::vector<HeldLock>&)> watch;
+};
+
+OpenDataFiles& openDataFiles() {
+    static OpenDataFiles* const files = new OpenDataFiles;
+    return *files;
+}
+
+std::function<int(const char* journal)>& journalDeleteHook() {
+    static std::function<int(const char*)> hook;
+    return hook;
+}
+
 // The system's file follows this header in the same allocation.
 struct GuardedFile {
     sqlite3_file base;
@@ -26,6 +53,13 @@ struct GuardedFile {
     bool isDataFile;
     int lockLevel;
     ReadAhead* readAhead; // data files only; none once the file shares memory (WAL)
+    const char* path;     // as SQLite opened it; SQLite keeps it until the file closes
+    // Data files: the bytes last written at the start of the file (its first page, which
+    // every commit writes), to tell afterwards whether a commit is still in the file.
+    char* firstPage;
+    int firstPageSize;
+    unsigned long long device; // of the file opened, for a watch of the locks
+    unsigned long long inode;
 };
 static_assert(sizeof(GuardedFile) % 8 == 0); // the system's file follows, aligned
 
@@ -37,14 +71,59 @@ const sqlite3_io_methods* innerMethods(sqlite3_file* file) {
     return cast(file)->inner->pMethods;
 }
 
+// The highest lock that a connection of the process holds on each data file open.
+std::vector<HeldLock> heldLocks(const std::vector<GuardedFile*>& files) {
+    std::vector<HeldLock> held;
+    for (const GuardedFile* file : files) {
+        auto same = std::find_if(held.begin(), held.end(), [file](const HeldLock& lock) {
+            return lock.device == file->device && lock.inode == file->inode;
+        });
+        if (same == held.end())
+            held.push_back({file->device, file->inode, file->lockLevel});
+        else
+            same->level = std::max(same->level, file->lockLevel);
+    }
+    return held;
+}
+
+// While a watch is set, a change of lock is made alone, and the watch told before and after it.
+class LockChange {
+public:
+    LockChange() {
+        OpenDataFiles& open = openDataFiles();
+        if (!open.watching.load())
+            return;
+        m_lock = std::unique_lock<std::mutex>(open.mutex);
+        tell();
+    }
+    ~LockChange() { tell(); }
+    LockChange(const LockChange&) = delete;
+    LockChange& operator=(const LockChange&) = delete;
+
+private:
+    void tell() {
+        OpenDataFiles& open = openDataFiles();
+        if (m_lock.owns_lock() && open.watch)
+            open.watch(heldLocks(open.files));
+    }
+    std::unique_lock<std::mutex> m_lock;
+};
+
 void forgetReadAhead(sqlite3_file* file) {
     if (ReadAhead* readAhead = cast(file)->readAhead)
         readAhead->forget();
 }
 
 int close(sqlite3_file* file) {
+    if (cast(file)->isDataFile) {
+        OpenDataFiles& open = openDataFiles();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.files.erase(std::remove(open.files.begin(), open.files.end(), cast(file)), open.files.end());
+    }
     delete cast(file)->readAhead;
     cast(file)->readAhead = nullptr;
+    std::free(cast(file)->firstPage);
+    cast(file)->firstPage = nullptr;
     return innerMethods(file)->xClose(cast(file)->inner);
 }
 
@@ -59,9 +138,22 @@ int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     return code;
 }
 
+void keepFirstPage(GuardedFile* file, const void* buffer, int amount) {
+    if (file->firstPageSize != amount) {
+        std::free(file->firstPage);
+        file->firstPage = static_cast<char*>(std::malloc(size_t(amount)));
+        file->firstPageSize = file->firstPage ? amount : 0;
+    }
+    if (file->firstPage)
+        std::memcpy(file->firstPage, buffer, size_t(amount));
+}
+
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     forgetReadAhead(file);
-    return innerMethods(file)->xWrite(cast(file)->inner, buffer, amount, offset);
+    const int code = innerMethods(file)->xWrite(cast(file)->inner, buffer, amount, offset);
+    if (code == SQLITE_OK && offset == 0 && amount > 0 && cast(file)->isDataFile)
+        keepFirstPage(cast(file), buffer, amount);
+    return code;
 }
 
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -78,6 +170,7 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int lock(sqlite3_file* file, int level) {
+    const LockChange change;
     forgetReadAhead(file);
     GuardedFile* guardedFile = cast(file);
     const int code = innerMethods(file)->xLock(guardedFile->inner, level);
@@ -99,6 +192,7 @@ int lock(sqlite3_file* file, int level) {
 }
 
 int unlock(sqlite3_file* file, int level) {
+    const LockChange change;
     forgetReadAhead(file);
     const int code = innerMethods(file)->xUnlock(cast(file)->inner, level);
     if (code == SQLITE_OK)
@@ -179,15 +273,83 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     guardedFile->isDataFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     guardedFile->lockLevel = SQLITE_LOCK_NONE;
     guardedFile->readAhead = nullptr;
+    guardedFile->path = name;
+    guardedFile->firstPage = nullptr;
+    guardedFile->firstPageSize = 0;
     const int code = systemVfs->xOpen(systemVfs, name, guardedFile->inner, flags, outFlags);
     // Whenever the system's file has methods, it must be closed through them.
     guardedFile->base.pMethods = guardedFile->inner->pMethods ? &methods : nullptr;
-    if (guardedFile->base.pMethods && guardedFile->isDataFile)
+    if (guardedFile->base.pMethods && guardedFile->isDataFile) {
         guardedFile->readAhead = new ReadAhead;
+        struct stat status {};
+        const bool known = ::stat(name, &status) == 0;
+        guardedFile->device = known ? status.st_dev : 0;
+        guardedFile->inode = known ? status.st_ino : 0;
+        OpenDataFiles& open = openDataFiles();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.files.push_back(guardedFile);
+    }
     return code;
 }
 
+int deleteFile(sqlite3_vfs*, const char* name, int syncFolder) {
+    const size_t length = std::strlen(name);
+    const char suffix[] = "-journal";
+    const size_t suffixLength = sizeof(suffix) - 1;
+    if (journalDeleteHook() && length > suffixLength &&
+        std::strcmp(name + length - suffixLength, suffix) == 0) {
+        if (const int code = journalDeleteHook()(name); code != SQLITE_OK)
+            return code;
+    }
+    return systemVfs->xDelete(systemVfs, name, syncFolder);
+}
+
+// Whether the journal beside the data file would be played back by the next reader: it
+// is there and no connection holds the reserved lock that a writer of a new one holds.
+bool hotJournalBeside(GuardedFile* file) {
+    const std::string journal = std::string(file->path) + "-journal";
+    int exists = 0;
+    if (systemVfs->xAccess(systemVfs, journal.c_str(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK)
+        return true;
+    if (!exists)
+        return false;
+    int reserved = 0;
+    return file->inner->pMethods->xCheckReservedLock(file->inner, &reserved) != SQLITE_OK || !reserved;
+}
+
 } // namespace
+
+bool lastCommitStays(sqlite3_file* file) {
+    if (!file || file->pMethods != &methods)
+        return false;
+    GuardedFile* guardedFile = cast(file);
+    if (!guardedFile->isDataFile || !guardedFile->firstPage || !guardedFile->path)
+        return false;
+    sqlite3_file* inner = guardedFile->inner;
+    const bool lockHere = guardedFile->lockLevel < SQLITE_LOCK_SHARED;
+    if (lockHere && inner->pMethods->xLock(inner, SQLITE_LOCK_SHARED) != SQLITE_OK)
+        return false;
+    bool stays = false;
+    if (!hotJournalBeside(guardedFile)) {
+        std::vector<char> now(size_t(guardedFile->firstPageSize));
+        stays = inner->pMethods->xRead(inner, now.data(), guardedFile->firstPageSize, 0) == SQLITE_OK &&
+                std::memcmp(now.data(), guardedFile->firstPage, now.size()) == 0;
+    }
+    if (lockHere)
+        inner->pMethods->xUnlock(inner, SQLITE_LOCK_NONE);
+    return stays;
+}
+
+void setLockWatchForTesting(std::function<void(const std::vector<HeldLock>&)> watch) {
+    OpenDataFiles& open = openDataFiles();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    open.watch = std::move(watch);
+    open.watching = bool(open.watch);
+}
+
+void setJournalDeleteHookForTesting(std::function<int(const char* journal)> hook) {
+    journalDeleteHook() = std::move(hook);
+}
 
 ReadObserver::ReadObserver(std::function<void(int bytes)> observe)
     : m_observe(std::move(observe))
@@ -220,6 +382,7 @@ const char* name() {
         guarded.zName = kName;
         guarded.szOsFile = int(sizeof(GuardedFile)) + systemVfs->szOsFile;
         guarded.xOpen = open;
+        guarded.xDelete = deleteFile;
         sqlite3_vfs_register(&guarded, 0);
     });
     return kName;

@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
+
+struct sqlite3_file;
 
 // The file layer every data-file connection goes through: the system's own, except
 // that a lock on a data file is only granted while the file is still the one at its
@@ -16,6 +19,33 @@ namespace GuardedVfs {
 
 // The name to open connections with; registered at the first call.
 const char* name();
+
+// After a commit that failed at its last step, the deletion of its journal: whether the
+// change is in the data file to stay. SQLite lets go of the file at such a failure, and
+// another connection that meanwhile found the journal took it for a change cut off and
+// rolled it back. Checked under a shared lock: no journal is left that the next reader
+// would play back, and the first page in the file is still the very one this connection
+// last wrote there (every commit writes it; a rollback writes back the page from before,
+// and each writing encrypts a page with a random IV of its own). `file` is the data file
+// as SQLite's file control SQLITE_FCNTL_FILE_POINTER gives it.
+bool lastCommitStays(sqlite3_file* file);
+
+// For tests: called before the deletion of a journal of any connection; SQLITE_OK lets the
+// deletion go on, any other code is returned instead. Empty: none.
+void setJournalDeleteHookForTesting(std::function<int(const char* journal)> hook);
+
+// The lock that the process's connections hold on one data file: the highest of theirs,
+// as SQLite counts them (SQLITE_LOCK_NONE to SQLITE_LOCK_EXCLUSIVE).
+struct HeldLock {
+    unsigned long long device;
+    unsigned long long inode;
+    int level;
+};
+
+// For tests: while set, every change of lock on a data file is made one at a time, and
+// `watch` is told before and after each the locks held on every data file open, so that
+// it can compare them with the system's record locks. Empty: none.
+void setLockWatchForTesting(std::function<void(const std::vector<HeldLock>&)> watch);
 
 // While it lives, `observe` is told the bytes of each read that a connection makes
 // of its data file on the thread that made the observer: how far a statement that

@@ -1,7 +1,9 @@
 #include "ReadingKey.h"
 
-#include <QFile>
+#include "KeptDescriptor.h"
+
 #include <openssl/evp.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -15,11 +17,11 @@ constexpr int kKeyBytes = 32;
 QByteArray derive(const QString& path, const QByteArray& passphrase) {
     if (passphrase.isEmpty() || passphrase.startsWith("x'"))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray salt = file.read(kSaltBytes);
-    if (salt.size() != kSaltBytes)
+    // Read through the descriptor kept for the file: closing one of its own would drop
+    // the locks that the program's connections hold on it.
+    const int descriptor = KeptDescriptor::of(path);
+    QByteArray salt(kSaltBytes, '\0');
+    if (descriptor < 0 || ::pread(descriptor, salt.data(), kSaltBytes, 0) != kSaltBytes)
         return {};
     QByteArray key(kKeyBytes, '\0');
     if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),

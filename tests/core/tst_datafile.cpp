@@ -7,6 +7,7 @@
 #include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBoxRecorder.h"
+#include "OtherCopy.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
@@ -523,12 +524,13 @@ private slots:
                                          << QByteArray() << QByteArray() << malformed << 0600;
         QTest::newRow("a word") << QByteArray("[DataFile]\nKey=abc\n") << QByteArray() << QByteArray()
                                 << malformed << 0600;
-        QTest::newRow("wrong key") << QByteArray("[DataFile]\nKey=" + key + "\n") << hexKey('e')
-                                   << QByteArray()
-                                   << QStringLiteral(
-                                          "数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
-                                          "也可能数据文件已损坏，或不是本系统的数据文件。")
-                                   << 0600;
+        QTest::newRow("wrong key")
+            << QByteArray("[DataFile]\nKey=" + key + "\n") << hexKey('e') << QByteArray()
+            << QStringLiteral("数据文件无法读取：文件“%1”中的密钥打不开数据文件（密钥不符）；"
+                              "也可能数据文件已损坏，或不是本系统的数据文件。"
+                              "请不要修改或替换这个文件，并保留好它和它的副本：数据文件只能用它原来的"
+                              "密钥打开。")
+            << 0600;
         QTest::newRow("empty key on a file with a key of its own")
             << QByteArray("[DataFile]\r\nKey=\r\n") << hexKey('e') << QByteArray()
             << QStringLiteral(
@@ -568,6 +570,62 @@ private slots:
         QCOMPARE(readFile(iniFile), iniAfter.isEmpty() ? ini : QByteArray(iniAfter).replace("KEY", written));
         Database check;
         check.openForReading(data.dataFile(), written);
+    }
+
+    // A change cut off by a crash or a power cut leaves its journal beside the data file: the
+    // next start rolls it back and opens the file without a word about the key. A key in
+    // Kelvaro.ini that does not fit the file still gets the key's message, after the rollback.
+    void aChangeCutOffByACrashIsRolledBackAtTheStart_data() {
+        QTest::addColumn<bool>("keyFits");
+        QTest::newRow("the install's key") << true;
+        QTest::newRow("a key that does not fit") << false;
+    }
+    void aChangeCutOffByACrashIsRolledBackAtTheStart() {
+        QFETCH(bool, keyFits);
+        TestDataFile data(false);
+        keyInstall(data);
+        const QString suppliers = QStringLiteral("SELECT count(*) FROM Supplier");
+        const qint64 before = OtherCopy::count(data.dataFile(), hexKey('a'), suppliers);
+        QVERIFY(before >= 0);
+        QVERIFY(OtherCopy::killMidChange(
+            data.dataFile(), hexKey('a'),
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                           "FROM n WHERE i < 2000) INSERT INTO Supplier (Name) "
+                           "SELECT 'cut off ' || i || hex(randomblob(100)) FROM n")));
+        const QString journal = data.dataFile() + QStringLiteral("-journal");
+        QVERIFY(QFileInfo(journal).size() > 0);
+        if (!keyFits)
+            writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('b') + "\n");
+
+        MessageBoxRecorder boxes;
+        const DataFileResult result = openDataFile(dbConn, 1);
+        if (keyFits) {
+            QCOMPARE(result, DataFileResult::Opened);
+            QVERIFY(boxes.shown().isEmpty());
+            QCOMPARE(dbConn->query(suppliers).integer(0, QStringLiteral("count(*)")), before);
+            dbConn->close();
+        } else {
+            QCOMPARE(result, DataFileResult::Failed);
+            QCOMPARE(boxes.texts().size(), 1);
+            QVERIFY(boxes.texts().constFirst().contains(QStringLiteral("（密钥不符）")));
+        }
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(OtherCopy::count(data.dataFile(), hexKey('a'), suppliers), before);
+    }
+
+    // A data file reached through a symbolic link is refused: a restore by another copy of the
+    // program would replace the link, and this copy would read on in the file it points to.
+    void aDataFileThatIsALinkIsRefused() {
+        TestDataFile data(false);
+        const QString real = data.supportFolder() + QStringLiteral("elsewhere.Dll");
+        QVERIFY(QFile::rename(data.dataFile(), real));
+        QVERIFY(QFile::link(real, data.dataFile()));
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
+        QVERIFY(!dbConn->isOpen());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().constFirst().contains(QStringLiteral("符号链接")));
+        QVERIFY(QFileInfo(data.dataFile()).isSymLink());
     }
 
     // A copy of the program still on the data file when another copy's start gives the file a key

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "OtherCopy.h"
 #include "TestDataFile.h"
 
 #include <QTemporaryDir>
@@ -59,6 +60,10 @@ private slots:
         const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
         BackupEngine::copyDataFile(*dbConn, target, false,
                                    "admin"); // throws when the backup is reported as failed
+        // The copy read the file without dropping the change's locks: a third copy is kept out.
+        QCOMPARE(OtherCopy::write(data.dataFile(), DataFileKey::builtIn(),
+                                  QStringLiteral("INSERT INTO Supplier (Name) VALUES ('第三个程序')")),
+                 OtherCopy::Outcome::Locked);
         other.rollback();
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
         QVERIFY(dbConn->isOpen());

@@ -1,5 +1,7 @@
 #include "AppError.h"
 #include "Database.h"
+#include "GuardedVfs.h"
+#include "OtherCopy.h"
 #include "ReadingKey.h"
 
 #include <QFile>
@@ -8,7 +10,9 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class tst_Database : public QObject {
@@ -80,6 +84,51 @@ private slots:
         QCOMPARE(reader.query(QStringLiteral("SELECT count(*) AS n FROM T")).integer(0, QStringLiteral("n")),
                  qint64(2));
         QVERIFY(ReadingKey(file, "k").raw() != raw);
+    }
+
+    // Whatever another thread of the program does with the data file while a transaction is
+    // open leaves the transaction's locks in place: another copy of the program asking for the
+    // write lock meanwhile is refused, and once both have committed, both changes are there.
+    void aTransactionKeepsItsLocksWhileAnotherThreadReads_data() {
+        QTest::addColumn<int>("reading");
+        QTest::newRow("a reading connection opened") << 0;
+        QTest::newRow("the reading key derived") << 1;
+        QTest::newRow("a connection opened and closed") << 2;
+    }
+    void aTransactionKeepsItsLocksWhileAnotherThreadReads() {
+        QFETCH(int, reading);
+        const QString file = path(QStringLiteral("locks%1.db").arg(reading));
+        Database db;
+        createSample(db, file, "k");
+        db.beginTransaction();
+        const QString insert = QStringLiteral("INSERT INTO T (Name) VALUES (?)");
+        for (int i = 0; i < 500; ++i)
+            db.execute(insert, {QStringLiteral("this copy")});
+        const auto open = db.readingOpener();
+        std::thread([&] {
+            Database reader;
+            if (reading == 0)
+                open(reader);
+            else if (reading == 1)
+                ReadingKey(file, "k").raw();
+            else
+                reader.openForReading(file, "k");
+            if (reader.isOpen())
+                reader.query(QStringLiteral("SELECT count(*) FROM T"));
+        }).join();
+        QCOMPARE(OtherCopy::write(file, "k", QStringLiteral("INSERT INTO T (Name) VALUES ('other copy')")),
+                 OtherCopy::Outcome::Locked);
+        for (int i = 0; i < 500; ++i)
+            db.execute(insert, {QStringLiteral("this copy")});
+        db.commit();
+        QCOMPARE(OtherCopy::write(file, "k", QStringLiteral("INSERT INTO T (Name) VALUES ('other copy')")),
+                 OtherCopy::Outcome::Committed);
+        const RecordSet names =
+            db.query(QStringLiteral("SELECT Name, count(*) AS n FROM T GROUP BY Name ORDER BY Name"));
+        QCOMPARE(names.rowCount(), 2);
+        QCOMPARE(names.text(0, QStringLiteral("Name")), QStringLiteral("other copy"));
+        QCOMPARE(names.integer(0, QStringLiteral("n")), 1);
+        QCOMPARE(names.integer(1, QStringLiteral("n")), 1000);
     }
 
     // Copy A restores a new file over the data file while copy B still holds the old one.
@@ -200,22 +249,60 @@ private slots:
                  killed ? 1 : 3001);
     }
 
-    // The journal is gone by the time the commit would delete it (removed by something else): the
-    // file is already whole and nothing can roll it back, so the commit is reported done.
-    void aCommitWhoseJournalIsGoneIsDone() {
-        const QString file = path(QStringLiteral("journal-gone.db"));
-        QFile::remove(file);
+    // A commit whose last step, the journal's deletion, fails is reported as the file has it.
+    // Something else removed the journal: the file is whole and nothing can roll it back, so
+    // the commit is done. Another copy of the program found the journal and rolled the change
+    // back (the file as before, the journal gone): the commit failed. The journal cannot be
+    // deleted: the commit failed, and the next reader rolls the change back.
+    void aCommitWhoseJournalIsNotDeletedIsReportedAsTheFileHasIt_data() {
+        QTest::addColumn<int>("journal");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("removed by something else") << 0 << true;
+        QTest::newRow("rolled back by another copy") << 1 << false;
+        QTest::newRow("cannot be deleted") << 2 << false;
+    }
+    void aCommitWhoseJournalIsNotDeletedIsReportedAsTheFileHasIt() {
+        QFETCH(int, journal);
+        QFETCH(bool, done);
+        const QString file = path(QStringLiteral("journal%1.db").arg(journal));
         Database db;
         createSample(db, file, "k");
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('before')"));
+        QFile original(file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
         db.beginTransaction();
-        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('kept')"));
-        QVERIFY(QFile::remove(file + QStringLiteral("-journal")));
-        db.commit();
-        QVERIFY(!db.inTransaction());
-        Database check;
-        check.open(file, "k");
-        QCOMPARE(check.query(QStringLiteral("SELECT Name FROM T")).text(0, QStringLiteral("Name")),
-                 QStringLiteral("kept"));
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('committed')"));
+        if (journal == 0)
+            QVERIFY(QFile::remove(file + QStringLiteral("-journal")));
+        GuardedVfs::setJournalDeleteHookForTesting([&](const char* name) {
+            if (journal == 1) {
+                // What the other copy's rollback leaves: the file as before the change, no journal.
+                QFile rolledBack(file);
+                if (!rolledBack.open(QIODevice::ReadWrite) || rolledBack.write(before) != before.size() ||
+                    !rolledBack.resize(before.size()))
+                    return SQLITE_IOERR_WRITE;
+                rolledBack.close();
+                ::unlink(name);
+                return SQLITE_IOERR_DELETE_NOENT;
+            }
+            return journal == 2 ? SQLITE_IOERR_DELETE : SQLITE_OK;
+        });
+        bool reportedDone = true;
+        try {
+            db.commit();
+        } catch (const AppError&) {
+            reportedDone = false;
+        }
+        GuardedVfs::setJournalDeleteHookForTesting({});
+        QCOMPARE(reportedDone, done);
+        Database other;
+        other.open(file, "k");
+        QCOMPARE(other.query(QStringLiteral("SELECT count(*) AS n FROM T WHERE Name = 'committed'"))
+                     .integer(0, QStringLiteral("n")),
+                 done ? 1 : 0);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
     }
 
     void boundValuesRoundTrip_data() {

@@ -1,0 +1,78 @@
+#include "OtherCopy.h"
+
+#include <QProcess>
+#include <QtDebug>
+
+namespace OtherCopy {
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray error;
+};
+
+Run runTool(const QString& dataFile, const QByteArray& key, const QByteArray& script) {
+    QProcess tool;
+    // -bail: the first failing statement ends the script.
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), QStringLiteral("-batch"), dataFile});
+    Run run;
+    if (!tool.waitForStarted(-1)) {
+        run.error = "sqlcipher did not start";
+        return run;
+    }
+    tool.write("PRAGMA key = '" + key + "';\n.timeout 0\n" + script);
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput();
+    run.error = tool.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+Outcome write(const QString& dataFile, const QByteArray& key, const QString& sql) {
+    const Run run = runTool(dataFile, key, "BEGIN IMMEDIATE;\n" + sql.toUtf8() + ";\nCOMMIT;\n");
+    if (run.exitCode == 0 && run.error.isEmpty())
+        return Outcome::Committed;
+    if (run.error.contains("database is locked"))
+        return Outcome::Locked;
+    qWarning() << "sqlcipher:" << run.error;
+    return Outcome::Failed;
+}
+
+bool killMidChange(const QString& dataFile, const QByteArray& key, const QString& sql) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), dataFile});
+    if (!tool.waitForStarted(-1))
+        return false;
+    // The input stays open: the tool waits for more, its change held, until it is killed.
+    tool.write("PRAGMA key = '" + key + "';\nPRAGMA cache_size = 10;\nBEGIN;\n" + sql.toUtf8() +
+               ";\nSELECT 'held';\n");
+    QByteArray out;
+    while (!out.contains("held") && tool.state() == QProcess::Running) {
+        tool.waitForReadyRead(-1);
+        out += tool.readAllStandardOutput();
+    }
+    const bool held = out.contains("held");
+    tool.kill();
+    tool.waitForFinished(-1);
+    if (!held)
+        qWarning() << "sqlcipher:" << tool.readAllStandardError();
+    return held;
+}
+
+qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql) {
+    const Run run = runTool(dataFile, key, sql.toUtf8() + ";\n");
+    bool ok = false;
+    const qint64 value = run.out.trimmed().toLongLong(&ok);
+    if (run.exitCode != 0 || !ok) {
+        qWarning() << "sqlcipher:" << run.error;
+        return -1;
+    }
+    return value;
+}
+
+} // namespace OtherCopy

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Another copy of the program working on the same data file, played by the stock
+// sqlcipher tool in a process of its own (with connections of its own: a child made by
+// fork() would share this process's idea of its locks). It asks for the file's write
+// lock without waiting, runs `sql` and commits.
+namespace OtherCopy {
+
+enum class Outcome {
+    Committed, // told that its change is in the file
+    Locked,    // refused: the file is locked
+    Failed,    // anything else (the tool's message was printed)
+};
+
+Outcome write(const QString& dataFile, const QByteArray& key, const QString& sql);
+
+// Runs `sql` in a transaction with a small page cache, so that changed pages reach the
+// file before the commit, and kills the tool before it commits: the file is left with
+// its journal beside it (hot), as a crash or a power cut leaves it. False when the
+// change did not get that far.
+bool killMidChange(const QString& dataFile, const QByteArray& key, const QString& sql);
+
+// A row count read by the tool, or -1.
+qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql);
+
+} // namespace OtherCopy
