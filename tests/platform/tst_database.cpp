@@ -131,6 +131,42 @@ private slots:
         QCOMPARE(names.integer(1, QStringLiteral("n")), 1000);
     }
 
+    // A change cut off by a crash leaves its journal beside the file. A reading connection of the
+    // program rolls it back and reads the file as it was; a connection opened only to read (a backup
+    // copy being checked) cannot, and says so in words the office can act on.
+    void aChangeCutOffByACrashIsRolledBackByTheReaders() {
+        const QString file = path(QStringLiteral("cut-off.db"));
+        Database db;
+        createSample(db, file, "k");
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('kept')"));
+        const auto open = db.readingOpener();
+        QVERIFY(
+            OtherCopy::killMidChange(file, "k",
+                                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                    "FROM n WHERE i < 2000) INSERT INTO T (Name) "
+                                                    "SELECT hex(randomblob(100)) FROM n")));
+        QVERIFY(QFileInfo(file + QStringLiteral("-journal")).size() > 0);
+        try {
+            Database copy;
+            copy.openForReading(file, "k");
+            QFAIL("a connection that may only read read past the journal");
+        } catch (const AppError& error) {
+            QVERIFY(error.description().contains(QStringLiteral("被中断的修改还没有撤回")));
+        }
+        qint64 rows = -1;
+        std::thread([&] {
+            try {
+                Database reader;
+                open(reader);
+                rows = reader.query(QStringLiteral("SELECT count(*) AS n FROM T"))
+                           .integer(0, QStringLiteral("n"));
+            } catch (const AppError&) {
+            }
+        }).join();
+        QCOMPARE(rows, qint64(1));
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    }
+
     // Copy A restores a new file over the data file while copy B still holds the old one.
     // A then changes the new file and is held half-way, its journal beside the file and
     // part of its pages written; B reads. B must get the replaced-file message and leave
