@@ -273,6 +273,18 @@ std::function<void(Database&)> Database::readingOpener() const {
         };
 }
 
+void Database::stopWhen(std::shared_ptr<const std::atomic<bool>> stop) {
+    requireOpen();
+    m_stop = std::move(stop);
+    // Asked every few thousand steps of a statement: a fraction of a millisecond.
+    sqlite3_progress_handler(
+        m_db, 4096,
+        [](void* self) -> int {
+            return static_cast<Database*>(self)->m_stop->load(std::memory_order_relaxed);
+        },
+        this);
+}
+
 void Database::limitPageCache(qint64 kibibytes) {
     requireOpen();
     const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kibibytes);
@@ -467,6 +479,7 @@ void Database::close() {
         return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_stop.reset();
     m_transactionDepth = 0;
     m_key.fill('\0');
     m_key.clear();

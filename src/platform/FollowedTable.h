@@ -69,6 +69,15 @@ public:
         return m_progress->readiness();
     }
 
+    // Calls `done` once the load under way has read the table (on the loading
+    // thread), or at once when no load is under way: the copy may then answer.
+    void whenLoaded(std::function<void()> done) {
+        if (m_progress)
+            m_progress->whenFinished(std::move(done));
+        else
+            done();
+    }
+
     // Waits for the load; true when the copy can answer.
     bool waitUntilReady() {
         if (isReady())
@@ -132,17 +141,23 @@ private:
             open(reader);
             reader.countRowsReadInto(rows);
         };
-        m_loading = std::async(std::launch::async, [load = m_load, open, cancel = m_cancel] {
-            // A load that fails (a locked or damaged file, no memory) leaves the answers to the database.
-            try {
-                LoadHold::at(LoadHold::Point::BeforeReading);
-                Table table = load(open, *cancel);
-                LoadHold::at(LoadHold::Point::AfterReading);
-                return table;
-            } catch (const std::exception&) {
-                return Table();
-            }
-        });
+        m_loading =
+            std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
+                // Those waiting for the load are told when it ends, however it ends.
+                struct Finish {
+                    LoadProgress& progress;
+                    ~Finish() { progress.finish(); }
+                } finish{*progress};
+                // A load that fails (a locked or damaged file, no memory) leaves the answers to the database.
+                try {
+                    LoadHold::at(LoadHold::Point::BeforeReading);
+                    Table table = load(open, *cancel);
+                    LoadHold::at(LoadHold::Point::AfterReading);
+                    return table;
+                } catch (const std::exception&) {
+                    return Table();
+                }
+            });
     }
 
     bool bringUpToDate() {
@@ -160,7 +175,9 @@ private:
             return false;
         }
         if (m_loading.valid()) {
-            if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            // A load whose reading is over is only returning its table: it is taken at once.
+            if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                !m_progress->finished())
                 return false;
             m_table = m_loading.get();
             m_cancel.reset();

@@ -3,7 +3,6 @@
 #include "Database.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 LoadProgress::LoadProgress(qint64 expectedRows)
@@ -32,6 +31,33 @@ Readiness LoadProgress::readiness() const {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
     return {Readiness::Loading, timeLeft(), m_expected, m_read->load(std::memory_order_relaxed), elapsed};
+}
+
+void LoadProgress::finish() {
+    std::vector<std::function<void()>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        waiting.swap(m_whenFinished);
+    }
+    for (const auto& done : waiting)
+        done();
+}
+
+bool LoadProgress::finished() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished;
+}
+
+void LoadProgress::whenFinished(std::function<void()> done) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_finished) {
+            m_whenFinished.push_back(std::move(done));
+            return;
+        }
+    }
+    done();
 }
 
 namespace LoadHold {

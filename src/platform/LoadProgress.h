@@ -5,8 +5,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Database;
 class QString;
@@ -40,10 +42,20 @@ public:
     // How far the load has come.
     Readiness readiness() const;
 
+    // Called by the loading thread once its reading is over, whether it succeeded or not.
+    void finish();
+    bool finished() const;
+    // Calls `done` once the reading is over: at once when it is, else on the
+    // loading thread as it finishes.
+    void whenFinished(std::function<void()> done);
+
 private:
     std::chrono::steady_clock::time_point m_start;
     qint64 m_expected;
     std::shared_ptr<std::atomic<qint64>> m_read;
+    mutable std::mutex m_mutex;
+    bool m_finished = false;
+    std::vector<std::function<void()>> m_whenFinished;
 };
 
 // The connections that a load of a table whose IDs span `span` reads it with at
