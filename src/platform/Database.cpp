@@ -569,24 +569,15 @@ void Database::forEachRowView(const QString& sql, const QVariantList& params,
         throwError(statement.code());
     bindAll(statement.get(), params);
     const RowView row(statement.get());
-    qint64 uncounted = 0;
-    const auto count = [this, &uncounted] {
-        if (m_rowsRead)
-            m_rowsRead->fetch_add(uncounted, std::memory_order_relaxed);
-        uncounted = 0;
-    };
     for (;;) {
         const int code = sqlite3_step(statement.get());
         if (code == SQLITE_DONE)
             break;
         if (code != SQLITE_ROW)
             throwError(code);
-        if (++uncounted == 512)
-            count();
         if (!visit(row))
             break;
     }
-    count();
 }
 
 qint64 Database::execute(const QString& sql, const QVariantList& params) {

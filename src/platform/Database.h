@@ -123,9 +123,6 @@ public:
     // Bounds the page cache to `kibibytes`: for a connection that reads each page
     // once, which would otherwise keep up to 256 MB of pages it will not read again.
     void limitPageCache(qint64 kibibytes);
-    // Adds the rows that forEachRowView reads from now on to `counter`, a few
-    // hundred at a time, so that another thread can follow a long read.
-    void countRowsReadInto(std::shared_ptr<std::atomic<qint64>> counter) { m_rowsRead = std::move(counter); }
     // Ends any statement of this connection with an error once `stop` is set, also
     // while it runs: for a reader on another thread whose answer is no longer wanted.
     void stopWhen(std::shared_ptr<const std::atomic<bool>> stop);
@@ -180,7 +177,6 @@ private:
     QByteArray m_key;
     quint64 m_openingId = 0;
     int m_busyTimeout = 5000;
-    std::shared_ptr<std::atomic<qint64>> m_rowsRead;
     std::shared_ptr<const std::atomic<bool>> m_stop;
 
     static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);

@@ -62,11 +62,11 @@ public:
     // How soon the copy can answer; starts loading when needed.
     Readiness readiness() {
         if (isReady())
-            return {Readiness::Ready, std::chrono::milliseconds(0), 0};
+            return {Readiness::Ready};
         const Database* db = m_connection();
         if (!db || !db->isOpen() || db->inTransaction() || !m_loading.valid() || !m_progress)
             return {};
-        return m_progress->readiness();
+        return {Readiness::Loading};
     }
 
     // Calls `done` once the load under way has read the table (on the loading
@@ -111,19 +111,6 @@ private:
         m_progress.reset();
     }
 
-    // The rows the table is expected to hold: the span of its IDs, found by two
-    // seeks (min and max in one query would read a whole index).
-    qint64 expectedRows(Database& db) const {
-        try {
-            return db
-                .query(QStringLiteral("SELECT (SELECT max(ID) FROM %1) - (SELECT min(ID) FROM %1) + 1 AS n")
-                           .arg(m_tableName))
-                .integer(0, QStringLiteral("n"));
-        } catch (const AppError&) {
-            return 0;
-        }
-    }
-
     void startLoading(Database& db) {
         forget();
         m_failed = false;
@@ -134,13 +121,8 @@ private:
         m_position = db.rowChangePosition(m_tableName);
         m_dataVersion = db.dataVersion();
         m_cancel = std::make_shared<std::atomic<bool>>(false);
-        m_progress = std::make_shared<LoadProgress>(expectedRows(db));
-        // Every reading connection of the load counts its rows, so that the pace shows.
-        std::function<void(Database&)> open = [open = db.readingOpener(),
-                                               rows = m_progress->rowsRead()](Database& reader) {
-            open(reader);
-            reader.countRowsReadInto(rows);
-        };
+        m_progress = std::make_shared<LoadProgress>();
+        std::function<void(Database&)> open = db.readingOpener();
         m_loading =
             std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
                 // Those waiting for the load are told when it ends, however it ends.

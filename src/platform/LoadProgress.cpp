@@ -5,32 +5,10 @@
 #include <algorithm>
 #include <thread>
 
-LoadProgress::LoadProgress(qint64 expectedRows)
-    : m_start(std::chrono::steady_clock::now())
-    , m_expected(expectedRows)
-    , m_read(std::make_shared<std::atomic<qint64>>(0)) {}
-
-std::optional<std::chrono::milliseconds> LoadProgress::timeLeft() const {
-    const qint64 read = m_read->load(std::memory_order_relaxed);
-    if (read <= 0)
-        return std::nullopt;
-    if (read >= m_expected)
-        return std::chrono::milliseconds(0);
-    const double elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
-    return std::chrono::milliseconds(qint64(elapsed * double(m_expected - read) / double(read)));
-}
-
 int loadingConnections(qint64 span, qint64 splitSpan) {
     if (span < splitSpan)
         return 1;
     return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-}
-
-Readiness LoadProgress::readiness() const {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-    return {Readiness::Loading, timeLeft(), m_expected, m_read->load(std::memory_order_relaxed), elapsed};
 }
 
 void LoadProgress::finish() {
