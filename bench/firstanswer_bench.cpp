@@ -128,8 +128,9 @@ void measure(const BenchDataFile& file, const char* machine) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
     Rounds searchWindow, searchDatabase, drawWindow, drawDatabase;
     CompiledConditions compiled;
-    // The two forms in turn, so that both meet the same moments of the machine.
-    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+    // The two forms in turn, so that both meet the same moments of the machine;
+    // a first round and two repeats, each with a load of the copies.
+    for (int round = 0; round < 3; ++round) {
         searchWindow.add(searchThroughWindow(file));
         searchDatabase.add(searchByDatabase(file));
         drawWindow.add(drawThroughWindow(file, &compiled));

@@ -80,12 +80,13 @@ QString describe(int code, const char* engineMessage) {
     }
 }
 
-// Decrypted pages stay in the connection's cache, so that a search that reads
-// the same index again does not decrypt it again. The cache is sized to what
-// the indexes of a large register take, about two fifths of its file, within
-// 64 MB and 256 MB; SQLite takes the memory only as pages are read.
-constexpr qint64 kCacheMinimumKiB = 64 * 1024;
-constexpr qint64 kCacheMaximumKiB = 256 * 1024;
+// Decrypted pages stay in the connection's cache, so that a count or a page that
+// reads the same index again does not decrypt it again. 64 MB hold the paging
+// index of a million suppliers and the rows of a long list; more would hold the
+// pages of every long row a list ever showed, which the program's memory cannot
+// afford beside its copies of the register. SQLite takes the memory only as pages
+// are read.
+constexpr qint64 kCacheKiB = 64 * 1024;
 
 qint64 pragmaValue(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -98,9 +99,7 @@ qint64 pragmaValue(sqlite3* db, const char* sql) {
 }
 
 int sizePageCache(sqlite3* db) {
-    const qint64 fileKiB = pragmaValue(db, "PRAGMA page_count") * pragmaValue(db, "PRAGMA page_size") / 1024;
-    const qint64 cacheKiB = std::clamp(fileKiB * 2 / 5, kCacheMinimumKiB, kCacheMaximumKiB);
-    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(cacheKiB);
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
