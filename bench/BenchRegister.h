@@ -28,6 +28,8 @@ private:
 void reopenAsAtStart(const BenchDataFile& file);
 // Hands freed memory back to the system and counts the peak resident memory afresh from now.
 void resetMemoryToIdle();
+// Counts the peak resident memory afresh from now, handing nothing back.
+void resetMemoryPeakOnly();
 
 // The register sizes named on the command line (`arguments` without the
 // program's name); 10,000, 100,000 and 1,000,000 when none is named.
@@ -58,6 +60,10 @@ void answerMessageBoxesWithOk();
 // Adds `count` suppliers with Chinese names and fields in 50 big classes, 31
 // provinces and two star ratings; one in ten is paused.
 void fillSuppliers(qint64 count);
+
+// Fills every column of the first `count` suppliers, the three long texts at
+// about 360 characters each.
+void fillEveryColumn(qint64 count);
 
 // How long an action takes, in milliseconds.
 template <typename Action> double milliseconds(Action action) {

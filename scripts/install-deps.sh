@@ -21,6 +21,8 @@ packages=(
     clang-format
     # The raw floor that export_bench measures the list export against.
     libxlsxwriter-dev
+    # The load that firstanswer_bench keeps every processor busy with.
+    stress-ng
 )
 
 # One query for all of them: this runs before every build and start.

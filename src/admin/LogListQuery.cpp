@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Database.h"
 #include "DateTimeText.h"
+#include "FirstAnswer.h"
 #include "ListCellText.h"
 #include "RowsById.h"
 #include "SqlQuery.h"
@@ -201,22 +202,55 @@ void forEachEntry(Database& db, const QString& columns, const std::vector<qint64
 
 } // namespace
 
-void awaitHeldLog(const LogQuery& query, const std::function<void()>& beforeWait) {
-    if (const std::optional<LogSearchIndex::Filter> filter = indexFilter(query))
-        LogSearchIndex::shared().matchingIdsOrWait(*filter, beforeWait);
-}
+namespace {
 
-qint64 countRows(Database& db, const LogQuery& query) {
-    if (const auto held = heldIds(query))
-        return qint64(held->size());
+qint64 databaseCount(Database& db, const LogQuery& query) {
     const OwnedQuery sql = sqlCondition(query);
     return db.query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE ") + sql.condition(), sql.values())
         .integer(0, QStringLiteral("n"));
 }
 
+// Rows `offset` to `offset + rows - 1` of the query, newest first, as the database finds them.
+void forEachDatabasePageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                            const QString& columns, const std::function<void(const RowView& row)>& visit);
+
+} // namespace
+
+std::optional<AnsweredPage> answerFirst(Database& db, const LogQuery& query,
+                                        const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
+                                        const std::function<void()>& beforeWait) {
+    const std::optional<LogSearchIndex::Filter> filter = indexFilter(query);
+    LogSearchIndex& index = LogSearchIndex::shared();
+    if (!filter || index.readiness().state != Readiness::Loading)
+        return std::nullopt;
+    const auto page = std::make_shared<AnsweredPage>();
+    const bool held = FirstAnswer::answer(
+        db,
+        {[&] { return index.matchingIds(*filter) != nullptr; },
+         [&] { return index.readiness().state == Readiness::Loading; },
+         [&](std::function<void()> done) { index.whenLoaded(std::move(done)); }},
+        [page, query, pageOf](Database& reader) {
+            page->total = databaseCount(reader, query);
+            const auto [offset, rows] = pageOf(page->total);
+            forEachDatabasePageRow(
+                reader, query, page->total, offset, rows, QStringLiteral("ID"),
+                [&page](const RowView& row) { page->newestFirst.push_back(row.integer(0)); });
+        },
+        beforeWait);
+    if (held)
+        return std::nullopt;
+    return std::move(*page);
+}
+
+qint64 countRows(Database& db, const LogQuery& query) {
+    if (const auto held = heldIds(query))
+        return qint64(held->size());
+    return databaseCount(db, query);
+}
+
 void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
-                    const std::vector<ListCell>& cells,
-                    const std::function<void(const RowView& row)>& visit) {
+                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit,
+                    const std::vector<qint64>* answered) {
     if (rows <= 0)
         return;
     // Only the file's own column names become SQL text.
@@ -229,6 +263,10 @@ void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 of
         selected << column;
     }
     const QString columns = selected.join(QStringLiteral(", "));
+    if (answered) {
+        forEachEntry(db, columns, *answered, visit);
+        return;
+    }
     if (const auto held = heldIds(query)) {
         // Offsets count from the newest entry, the held numbers from the oldest.
         const qint64 count = qint64(held->size());
@@ -238,6 +276,15 @@ void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 of
         forEachEntry(db, columns, page, visit);
         return;
     }
+    forEachDatabasePageRow(db, query, total, offset, rows, columns, visit);
+}
+
+namespace {
+
+void forEachDatabasePageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                            const QString& columns, const std::function<void(const RowView& row)>& visit) {
+    if (rows <= 0)
+        return;
     const OwnedQuery sql = sqlCondition(query);
     const QString from = QStringLiteral(" FROM Log WHERE ") + sql.condition();
     QVariantList params = sql.values();
@@ -270,6 +317,8 @@ void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 of
     db.forEachRowView(QStringLiteral("SELECT ") + columns + from + newestFirst() + QStringLiteral(" LIMIT ?"),
                       params, each);
 }
+
+} // namespace
 
 ListCell listCell(const QString& key) {
     const bool event = key.compare(QStringLiteral("Event"), Qt::CaseInsensitive) == 0;

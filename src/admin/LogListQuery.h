@@ -48,9 +48,22 @@ std::pair<QString, QVariantList> oldestFirst(const LogQuery& query);
 // The rowids of those entries in that order, which the export reads its rows by.
 std::pair<QString, QVariantList> oldestFirstIds(const LogQuery& query);
 
-// While the log held in memory is being read, waits for it when it will answer
-// the query sooner than the database would, calling `beforeWait` before it waits.
-void awaitHeldLog(const LogQuery& query, const std::function<void()>& beforeWait);
+// A page of the list as the database answered it: the count and the page's entry
+// numbers, newest first.
+struct AnsweredPage {
+    qint64 total = 0;
+    std::vector<qint64> newestFirst;
+};
+// While the log held in memory is being read, answers the count and the page that
+// `pageOf` gives for a count (offset and rows; called on another thread, so it
+// holds what it uses) from the database, on a thread of
+// its own while the window's thread handles its events, unless the read ends
+// first (FirstAnswer); `beforeWait` is called before events are let through.
+// Nothing when the log held in memory answers or no read is under way: countRows
+// and forEachPageRow answer then.
+std::optional<AnsweredPage> answerFirst(Database& db, const LogQuery& query,
+                                        const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
+                                        const std::function<void()>& beforeWait);
 
 // Count and page are answered from the log held in memory (LogSearchIndex::shared())
 // when it can, else by the database.
@@ -67,9 +80,11 @@ ListCell listCell(const QString& key);
 // columns the list shows, and hands each row to `visit` in place: column 0 the
 // entry's number, column 1 its type, then one column per cell of `cells` in
 // turn. A cell whose key names no column of Log fails, with the error of reading
-// a column by a name the rows lack.
+// a column by a name the rows lack. `answered`, when given, are the page's entry
+// numbers (newest first) as answerFirst found them.
 void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
-                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit);
+                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit,
+                    const std::vector<qint64>* answered = nullptr);
 
 // The text of a cell, column `column` of `row`, as UTF-8 in place: valid until the
 // row's next column is read or `scratch` changes.

@@ -1,6 +1,5 @@
 #include "LogSearchIndex.h"
 
-#include "AnswerSource.h"
 #include "AppState.h"
 #include "AsciiCase.h"
 #include "ChangedRowsMerge.h"
@@ -396,28 +395,8 @@ Readiness LogSearchIndex::readiness() {
     return m_held.readiness();
 }
 
-AnswerSource LogSearchIndex::answerSource(const Readiness& readiness, const Filter& filter,
-                                          double busyFactor) {
-    // Microseconds of one processor per entry on the build machine, idle, at
-    // 1,000,000 entries: a word is looked for in the entries themselves, the
-    // filters alone are counted in an index.
-    const bool byWord = !filter.userWord.isEmpty() || !filter.eventWord.isEmpty();
-    const double perEntry = byWord ? 0.4 : 0.1;
-    const auto database = std::chrono::milliseconds(qint64(
-        double(std::max<qint64>(readiness.expectedRows, 0)) * perEntry * std::max(busyFactor, 1.0) / 1000.0));
-    return chooseAnswerSource(readiness, database);
-}
-
-std::shared_ptr<const std::vector<qint64>>
-LogSearchIndex::matchingIdsOrWait(const Filter& filter, const std::function<void()>& beforeWait) {
-    if (!canAnswer(filter))
-        return {};
-    if (answerSource(m_held.readiness(), filter, processorBusyFactor()) == AnswerSource::WaitForHeldCopy) {
-        if (beforeWait)
-            beforeWait();
-        m_held.waitUntilReady();
-    }
-    return matchingIds(filter);
+void LogSearchIndex::whenLoaded(std::function<void()> done) {
+    m_held.whenLoaded(std::move(done));
 }
 
 size_t LogSearchIndex::memoryBytes() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AnswerSource.h"
 #include "FollowedTable.h"
 
 #include <QString>
@@ -71,16 +70,9 @@ public:
     bool waitUntilReady();
     // How soon the index can answer; starts reading when needed.
     Readiness readiness();
-    // Where the filter's answer is taken while the index is `readiness`: waiting for
-    // the read when it ends no later than the database's rough time for the filter
-    // over the expected entries, on a machine whose processors are `busyFactor` times
-    // oversubscribed (at least 1).
-    static AnswerSource answerSource(const Readiness& readiness, const Filter& filter, double busyFactor);
-    // As matchingIds, but while the log is being read it first waits for the read
-    // when that ends no later than the database would answer, calling `beforeWait`
-    // before it waits.
-    std::shared_ptr<const std::vector<qint64>> matchingIdsOrWait(const Filter& filter,
-                                                                 const std::function<void()>& beforeWait);
+    // Calls `done` once the read under way is over (on the reading thread), or at
+    // once when none is.
+    void whenLoaded(std::function<void()> done);
     // The numbers of the matching entries in ascending order, or nothing while the
     // index cannot answer (also when the filter tests the time and an entry's time
     // is not in the form above).

@@ -95,7 +95,9 @@ private:
     // The list.
     qint64 rowsPerPage() const;
     // Reads rows `offset` to `offset + rows - 1` of the query into the list.
-    void fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows);
+    // `answered`: the page's entry numbers when the database answered them in the log copy's stead.
+    void fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                  const std::vector<qint64>* answered = nullptr);
     void writeTexts(qint64 total);
     void updatePagingCommands();
     void comSelect_Click(int index) override;

@@ -23,19 +23,6 @@
 #include <QLineEdit>
 #include <optional>
 
-namespace {
-
-// While the log is being read into memory, a search waits for it, under the busy
-// pointer and the status text, when it will be ready sooner than the database
-// would answer.
-void waitForHeldLog(QWidget* window, const LogQuery& query) {
-    std::optional<WaitNotice> notice;
-    LogListQuery::awaitHeldLog(
-        query, [&] { notice.emplace(window, QStringLiteral("正在载入操作日志，请稍候...")); });
-}
-
-} // namespace
-
 qint64 frmLog::rowsPerPage() const {
     return m_session.settings().perPageLog > 0 ? m_session.settings().perPageLog : 30;
 }
@@ -56,8 +43,18 @@ void frmLog::showList(qint64& thePage) {
         // Below level 3 a user sees only the own entries, whatever the list shows.
         query.ownerName = m_session.userLevel() < SuperAdministrator ? m_session.userName() : QString();
         SQL = query;
-        waitForHeldLog(this, query);
-        const qint64 total = LogListQuery::countRows(m_session.db(), query);
+        // While the log is being read into memory, the database answers at once,
+        // under the busy pointer and the status text.
+        std::optional<WaitNotice> notice;
+        const std::optional<LogListQuery::AnsweredPage> answered = LogListQuery::answerFirst(
+            m_session.db(), query,
+            [perPage = rowsPerPage(), wanted = thePage](qint64 total) {
+                const SupplierListQuery::Page page = SupplierListQuery::page(total, perPage, wanted);
+                return std::pair<qint64, qint64>(page.offset, page.rows);
+            },
+            [&] { notice.emplace(this, QStringLiteral("正在载入操作日志，请稍候...")); });
+        notice.reset();
+        const qint64 total = answered ? answered->total : LogListQuery::countRows(m_session.db(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -65,7 +62,7 @@ void frmLog::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             setEnabled(false);
-            fillRows(query, total, page.offset, page.rows);
+            fillRows(query, total, page.offset, page.rows, answered ? &answered->newestFirst : nullptr);
             setEnabled(true);
             currPage = page.page;
         }
@@ -79,7 +76,8 @@ void frmLog::showList(qint64& thePage) {
     }
 }
 
-void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows) {
+void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
+                      const std::vector<qint64>* answered) {
     // Column 0 shows the entry's number even in a list without columns.
     const int columns = lstView->columnCountOfHeaders();
     std::vector<LogListQuery::ListCell> cells;
@@ -88,13 +86,16 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
             LogListQuery::listCell(column < columns ? lstView->columnAt(column).key : QStringLiteral("ID")));
     RowListModel::Rows list(columns, size_t(rows));
     QByteArray scratch;
-    LogListQuery::forEachPageRow(m_session.db(), query, total, offset, rows, cells, [&](const RowView& row) {
-        const qint64 type = row.integer(1);
-        list.addRow(row.integer(0),
-                    type == WarningEntry || type == ErrorEntry ? quint8(type) : quint8(MessageEntry));
-        for (size_t cell = 0; cell < cells.size(); ++cell)
-            list.addCell(LogListQuery::cellUtf8(row, int(cell) + 2, cells[cell], scratch));
-    });
+    LogListQuery::forEachPageRow(
+        m_session.db(), query, total, offset, rows, cells,
+        [&](const RowView& row) {
+            const qint64 type = row.integer(1);
+            list.addRow(row.integer(0),
+                        type == WarningEntry || type == ErrorEntry ? quint8(type) : quint8(MessageEntry));
+            for (size_t cell = 0; cell < cells.size(); ++cell)
+                list.addCell(LogListQuery::cellUtf8(row, int(cell) + 2, cells[cell], scratch));
+        },
+        answered);
     lstView->rows()->setRows(std::move(list));
 }
 

@@ -2,10 +2,10 @@
 // filter, rows per page and the quick search.
 #include "MainSupplierList.h"
 
-#include "AnswerSource.h"
 #include "AppError.h"
 #include "Database.h"
 #include "ErrorReport.h"
+#include "FirstAnswer.h"
 #include "HighlightedRow.h"
 #include "ListCellText.h"
 #include "ListColumns.h"
@@ -71,13 +71,37 @@ void MainSupplierList::showList(qint64& thePage) {
         LoadDisabling disabling(m_window);
 
         // The rows to show: from the memory copies when they can answer, else by query.
+        const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
         std::shared_ptr<const std::vector<qint64>> matching;
+        std::optional<qint64> counted; // the database's count, with its page of IDs
+        std::vector<qint64> queried;
         if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
+            SupplierSearchIndex& index = SupplierSearchIndex::shared();
             std::optional<WaitNotice> notice;
-            matching = SupplierSearchIndex::shared().matchingIdsOrWait(*held, [this, &notice, &disabling] {
-                disabling.beforePainting();
-                notice.emplace(m_window, waitingForRegisterText());
-            });
+            // The database's count and page, should it answer first.
+            struct Counted {
+                qint64 total = 0;
+                std::vector<qint64> ids;
+            };
+            const auto answered = std::make_shared<Counted>();
+            const bool fromCopy = FirstAnswer::answer(
+                m_session.db(),
+                {[&] { return (matching = index.matchingIds(*held)) != nullptr; },
+                 [&] { return index.readiness().state == Readiness::Loading; },
+                 [&](std::function<void()> done) { index.whenLoaded(std::move(done)); }},
+                [answered, query, perPage, wanted = thePage](Database& db) {
+                    answered->total = SupplierListQuery::count(db, query);
+                    answered->ids = pageIds(db, query, answered->total,
+                                            SupplierListQuery::page(answered->total, perPage, wanted));
+                },
+                [&] {
+                    disabling.beforePainting();
+                    notice.emplace(m_window, WaitNotice::registerLoadingText());
+                });
+            if (!fromCopy) {
+                counted = answered->total;
+                queried = std::move(answered->ids);
+            }
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
             if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
                     *search, m_session.db(), SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
@@ -85,9 +109,9 @@ void MainSupplierList::showList(qint64& thePage) {
         } else {
             SupplierSearchIndex::shared().prepare();
         }
-        const qint64 total =
-            matching ? qint64(matching->size()) : SupplierListQuery::count(m_session.db(), query);
-        const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
+        const qint64 total = matching  ? qint64(matching->size())
+                             : counted ? *counted
+                                       : SupplierListQuery::count(m_session.db(), query);
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         m_place.pageCount = page.pageCount;
         if (total == 0) {
@@ -96,8 +120,7 @@ void MainSupplierList::showList(qint64& thePage) {
         } else {
             thePage = page.page;
             m_place.currPage = page.page;
-            std::vector<qint64> queried;
-            if (!matching)
+            if (!matching && !counted)
                 queried = pageIds(m_session.db(), query, total, page);
             const qint64* ids = matching ? matching->data() + page.offset : queried.data();
             const size_t count = matching ? size_t(page.rows) : queried.size();

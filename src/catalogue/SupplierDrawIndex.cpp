@@ -1,6 +1,5 @@
 #include "SupplierDrawIndex.h"
 
-#include "AnswerSource.h"
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
@@ -439,22 +438,22 @@ void SupplierDrawIndex::prepare() {
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
                                                                  const std::vector<Test>& tests) {
-    return select(db, tests, true);
+    return select(db, tests, true, false);
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::matching(Database& db, const std::vector<Test>& tests) {
-    return select(db, tests, false);
+    return select(db, tests, false, true);
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::select(Database& db, const std::vector<Test>& tests,
-                                                             bool drawableOnly) {
+                                                             bool drawableOnly, bool textWaitsForLoad) {
     if (m_connection() != &db)
         return std::nullopt;
     const bool searchesText =
         std::any_of(tests.begin(), tests.end(), [](const Test& test) { return isText(test.column); });
     // A text search waits for a load under way: the database's "contains" over
     // the whole register takes longer.
-    if (!(searchesText ? m_held.waitUntilReady() : m_held.isReady()))
+    if (!(searchesText && textWaitsForLoad ? m_held.waitUntilReady() : m_held.isReady()))
         return std::nullopt;
     const Table& table = m_held.table();
     std::vector<PreparedTest> prepared;
@@ -480,6 +479,6 @@ Readiness SupplierDrawIndex::readiness() {
     return m_held.readiness();
 }
 
-std::chrono::milliseconds SupplierDrawIndex::loadTime(qint64 rows, double busyFactor) const {
-    return copyLoadTime(RegisterCopy::Draw, rows, partsFor(rows, m_splitSpan), busyFactor);
+void SupplierDrawIndex::whenLoaded(std::function<void()> done) {
+    m_held.whenLoaded(std::move(done));
 }

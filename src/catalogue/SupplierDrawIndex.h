@@ -88,11 +88,10 @@ public:
     void prepare();
     // The IDs of the enabled suppliers (Enabled = 1) that pass every test, in
     // ascending order; nothing when the index cannot answer for `db` (another
-    // connection, inside a transaction, a text it does not hold). A load under
-    // way is waited for when a test searches a text: the database's "contains"
-    // over the whole register takes longer than the load.
+    // connection, inside a transaction, loading, a text it does not hold).
     std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
     // The same for every supplier, enabled or paused: the advanced search's rows.
+    // A load under way is waited for when a test searches a text.
     std::optional<std::vector<qint64>> matching(Database& db, const std::vector<Test>& tests);
     // The memory the held register takes, in bytes.
     size_t memoryBytes() const;
@@ -100,8 +99,9 @@ public:
     bool waitUntilReady();
     // How soon the index can answer; starts loading when needed.
     Readiness readiness();
-    // A guess of the time a load of `rows` suppliers takes (copyLoadTime).
-    std::chrono::milliseconds loadTime(qint64 rows, double busyFactor) const;
+    // Calls `done` once the load under way is over (on the loading thread), or at
+    // once when none is.
+    void whenLoaded(std::function<void()> done);
 
     struct Row {
         qint64 id = 0;
@@ -127,8 +127,8 @@ public:
     };
 
 private:
-    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests,
-                                              bool drawableOnly);
+    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests, bool drawableOnly,
+                                              bool textWaitsForLoad);
 
     std::function<Database*()> m_connection;
     qint64 m_splitSpan;

@@ -1,6 +1,5 @@
 #include "SupplierSearchIndex.h"
 
-#include "AnswerSource.h"
 #include "AppState.h"
 #include "AsciiCase.h"
 #include "ChangedRowsMerge.h"
@@ -244,30 +243,8 @@ Readiness SupplierSearchIndex::readiness() {
     return m_held.readiness();
 }
 
-std::shared_ptr<const std::vector<qint64>>
-SupplierSearchIndex::matchingIdsOrWait(const Filter& filter, const std::function<void()>& beforeWait) {
-    if (!filter.word.isEmpty() && !holdsColumn(filter.column))
-        return {};
-    const Readiness now = m_held.readiness();
-    if (now.state == Readiness::Loading) {
-        // A word is searched in the names' index or in the whole rows; the rest
-        // is counted in the paging index.
-        const SupplierRead read = filter.word.isEmpty()      ? SupplierRead::NarrowIndex
-                                  : filter.column == u"Name" ? SupplierRead::NameIndex
-                                                             : SupplierRead::WholeRows;
-        const double busy = processorBusyFactor();
-        const auto database = databaseTime(read, now.expectedRows, busy);
-        const auto load = copyLoadTime(RegisterCopy::List, now.expectedRows,
-                                       loadingConnections(now.expectedRows, kSplitSpan), busy);
-        const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
-        if (choose(now) != AnswerSource::WaitForHeldCopy)
-            return {};
-        if (beforeWait)
-            beforeWait();
-        if (!waitForHeldCopy([this] { return m_held.readiness(); }, choose))
-            return {};
-    }
-    return matchingIds(filter);
+void SupplierSearchIndex::whenLoaded(std::function<void()> done) {
+    m_held.whenLoaded(std::move(done));
 }
 
 std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(const Filter& filter) {

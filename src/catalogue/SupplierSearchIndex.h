@@ -49,12 +49,9 @@ public:
     // index cannot answer (still loading, inside a transaction, reloading after
     // another program's change).
     std::shared_ptr<const std::vector<qint64>> matchingIds(const Filter& filter);
-    // The same, but while the index is loading it first waits for the load when
-    // that ends no later than the database would answer, calling `beforeWait`
-    // first so that the window can show the wait; nothing when the database is
-    // to answer.
-    std::shared_ptr<const std::vector<qint64>> matchingIdsOrWait(const Filter& filter,
-                                                                 const std::function<void()>& beforeWait);
+    // Calls `done` once the load under way is over (on the loading thread), or at
+    // once when none is.
+    void whenLoaded(std::function<void()> done);
     // How soon the index can answer; starts loading when needed.
     Readiness readiness();
     // The memory the held register takes, in bytes.

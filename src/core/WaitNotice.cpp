@@ -10,6 +10,10 @@ std::function<void(const QString&)> shownHandler;
 
 } // namespace
 
+QString WaitNotice::registerLoadingText() {
+    return QStringLiteral("正在载入供应商资料，请稍候...");
+}
+
 WaitNotice::WaitNotice(QWidget* over, const QString& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (QWidget* widget = over; widget; widget = widget->parentWidget()) {

@@ -17,6 +17,10 @@ public:
     WaitNotice(const WaitNotice&) = delete;
     WaitNotice& operator=(const WaitNotice&) = delete;
 
+    // What the status bar says while an answer waits for the register's load or
+    // the database's answer in its stead.
+    static QString registerLoadingText();
+
     // Told each text once it is on show, for tests; empty for none.
     static void setShownHandlerForTesting(std::function<void(const QString& text)> shown);
 

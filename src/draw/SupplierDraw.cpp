@@ -1,14 +1,15 @@
 #include "SupplierDraw.h"
 
-#include "AnswerSource.h"
 #include "Database.h"
 #include "DrawPick.h"
+#include "FirstAnswer.h"
 #include "RandomSource.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearchIndex.h"
 
 #include <QHash>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -54,70 +55,38 @@ qint64 SupplierDraw::start(const CompiledConditions& conditions, const std::func
     return qint64(m_candidates.size());
 }
 
-bool SupplierDraw::indexAnswers(const CompiledConditions& conditions,
-                                const std::function<void()>& beforeWait) {
-    if (!m_index)
-        return false;
-    const Readiness now = m_index->readiness();
-    if (now.state != Readiness::Loading)
-        return now.state == Readiness::Ready;
-    // No condition reads the paging index, conditions on numbers the draw index, a
-    // typed text the whole rows.
-    SupplierRead read = conditions.tests.empty() ? SupplierRead::NarrowIndex : SupplierRead::DrawIndex;
-    for (const SupplierDrawIndex::Test& test : conditions.tests) {
-        if (int(test.column) >= int(SupplierDrawIndex::Column::CopProperty))
-            read = SupplierRead::WholeRows;
-    }
-    const double busy = processorBusyFactor();
-    const auto database = databaseTime(read, now.expectedRows, busy);
-    const auto load = m_index->loadTime(now.expectedRows, busy);
-    const auto choose = [&](const Readiness& copy) { return chooseAnswerSource(copy, database, load); };
-    if (choose(now) != AnswerSource::WaitForHeldCopy)
-        return false;
-    if (beforeWait)
-        beforeWait();
-    return waitForHeldCopy([this] { return m_index->readiness(); }, choose);
-}
-
-std::optional<std::vector<qint64>> SupplierDraw::heldCandidates(const CompiledConditions& conditions,
-                                                                const std::function<void()>& beforeWait) {
-    // Without a condition only the state counts: the list's copy holds it, and it
-    // is the first copy to load after login (the draw's is left to load after it).
+std::optional<std::vector<qint64>> SupplierDraw::heldCandidates(const CompiledConditions& conditions) {
+    std::optional<std::vector<qint64>> held;
     if (conditions.tests.empty() && m_listIndex) {
         SupplierSearchIndex::Filter drawable;
         drawable.state = SupplierSearchIndex::Filter::DrawableOnly;
-        if (const auto ids = m_listIndex->matchingIdsOrWait(drawable, beforeWait))
-            return std::vector<qint64>(ids->begin(), ids->end());
-        return std::nullopt;
+        if (const auto ids = m_listIndex->matchingIds(drawable))
+            held.emplace(ids->begin(), ids->end());
+    } else if (m_index) {
+        held = m_index->qualifying(m_db, conditions.tests);
     }
-    if (indexAnswers(conditions, beforeWait))
-        return m_index->qualifying(m_db, conditions.tests);
-    return std::nullopt;
+    if (!held || !conditions.excludesProject)
+        return held;
+    // The project's suppliers, as "ID NOT IN (SELECT Supplier FROM P_S ...)" compares them.
+    std::vector<qint64> drawn;
+    m_db.forEachRowView(
+        QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? AND typeof(Supplier) = 'integer'"),
+        {conditions.excludedProject}, [&drawn](const RowView& row) {
+            drawn.push_back(row.integer(0));
+            return true;
+        });
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<qint64> left;
+    left.reserve(held->size());
+    std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(), std::back_inserter(left));
+    return left;
 }
 
-std::vector<qint64> SupplierDraw::readCandidates(const CompiledConditions& conditions,
-                                                 const std::function<void()>& beforeWait) {
-    if (std::optional<std::vector<qint64>> held = heldCandidates(conditions, beforeWait)) {
-        if (!conditions.excludesProject)
-            return std::move(*held);
-        // The project's suppliers, as "ID NOT IN (SELECT Supplier FROM P_S ...)" compares them.
-        std::vector<qint64> drawn;
-        m_db.forEachRowView(
-            QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? AND typeof(Supplier) = 'integer'"),
-            {conditions.excludedProject}, [&drawn](const RowView& row) {
-                drawn.push_back(row.integer(0));
-                return true;
-            });
-        std::sort(drawn.begin(), drawn.end());
-        std::vector<qint64> left;
-        left.reserve(held->size());
-        std::set_difference(held->begin(), held->end(), drawn.begin(), drawn.end(), std::back_inserter(left));
-        return left;
-    }
+std::vector<qint64> SupplierDraw::databaseCandidates(Database& db, const CompiledConditions& conditions) {
     // One pass: the count is the number of IDs read. Without a condition only the
     // state is tested: the narrow paging index holds it, in ID order.
     std::vector<qint64> ids;
-    m_db.forEachRowView(
+    db.forEachRowView(
         QStringLiteral("SELECT ID FROM Supplier ") +
             (conditions.tests.empty() ? QStringLiteral("INDEXED BY Supplier_Paging ") : QString()) +
             QStringLiteral("WHERE ") + conditions.drawWhere,
@@ -127,6 +96,34 @@ std::vector<qint64> SupplierDraw::readCandidates(const CompiledConditions& condi
         });
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+std::vector<qint64> SupplierDraw::readCandidates(const CompiledConditions& conditions,
+                                                 const std::function<void()>& beforeWait) {
+    // Without a condition only the state counts: the list's copy holds it, and it
+    // is the first copy to load after login (the draw's is left to load after it).
+    const bool byList = conditions.tests.empty() && m_listIndex;
+    const auto loading = [this, byList] {
+        const Readiness readiness = byList    ? m_listIndex->readiness()
+                                    : m_index ? m_index->readiness()
+                                              : Readiness();
+        return readiness.state == Readiness::Loading;
+    };
+    std::optional<std::vector<qint64>> held;
+    const auto read = std::make_shared<std::vector<qint64>>();
+    const bool fromCopy = FirstAnswer::answer(
+        m_db,
+        {[&] { return (held = heldCandidates(conditions)).has_value(); }, loading,
+         [this, byList](std::function<void()> done) {
+             if (byList)
+                 m_listIndex->whenLoaded(std::move(done));
+             else if (m_index)
+                 m_index->whenLoaded(std::move(done));
+             else
+                 done();
+         }},
+        [read, conditions](Database& db) { *read = databaseCandidates(db, conditions); }, beforeWait);
+    return fromCopy ? std::move(*held) : std::move(*read);
 }
 
 QStringList SupplierDraw::rollingNames(int count) {

@@ -26,8 +26,9 @@ public:
                  SupplierSearchIndex* listIndex = nullptr);
 
     // Reads the candidates of `conditions` (their draw query); returns how many there
-    // are. While the index is loading, waits for it when that ends no later than the
-    // database would answer, calling `beforeWait` first so that the window can show it.
+    // are. While the index is loading, the database answers on a thread of its own
+    // unless the load ends first, `beforeWait` called before the window's thread
+    // lets events through (FirstAnswer).
     qint64 start(const CompiledConditions& conditions, const std::function<void()>& beforeWait = {});
     // The candidates' IDs, ascending.
     const std::vector<qint64>& candidates() const { return m_candidates; }
@@ -54,10 +55,9 @@ public:
 private:
     std::vector<qint64> readCandidates(const CompiledConditions& conditions,
                                        const std::function<void()>& beforeWait);
-    // The candidates from a copy in memory; nothing when the database is to answer.
-    std::optional<std::vector<qint64>> heldCandidates(const CompiledConditions& conditions,
-                                                      const std::function<void()>& beforeWait);
-    bool indexAnswers(const CompiledConditions& conditions, const std::function<void()>& beforeWait);
+    // The candidates from a copy in memory; nothing while none can answer.
+    std::optional<std::vector<qint64>> heldCandidates(const CompiledConditions& conditions);
+    static std::vector<qint64> databaseCandidates(Database& db, const CompiledConditions& conditions);
     std::vector<qint64> stillQualifying(const std::vector<qint64>& ids) const;
 
     Database& m_db;

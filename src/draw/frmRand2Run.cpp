@@ -1,7 +1,6 @@
 // The draw window: the number check, the rolling display and the random pick.
 #include "frmRand2.h"
 
-#include "AnswerSource.h"
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
@@ -76,8 +75,8 @@ void frmRand2::cmdOK_Click() {
         m_draw = std::make_unique<SupplierDraw>(m_session.db(), RandomSource::instance(),
                                                 &SupplierDrawIndex::shared(), &SupplierSearchIndex::shared());
         std::optional<WaitNotice> notice;
-        const qint64 qualifying =
-            m_draw->start(m_compiled, [this, &notice] { notice.emplace(this, waitingForRegisterText()); });
+        const qint64 qualifying = m_draw->start(
+            m_compiled, [this, &notice] { notice.emplace(this, WaitNotice::registerLoadingText()); });
         notice.reset();
         if (number > qualifying) {
             m_draw.reset();

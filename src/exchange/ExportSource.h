@@ -15,14 +15,12 @@ struct SupplierListFilter;
 // the store that owns the list: each list hands over its typed filter, which
 // its store turns into bound SQL.
 //
-// The rows are read in two steps so that the data file's read lock is held only
-// briefly at a time, never for the whole export: first the rows' ids in the
-// export's order (one short read), then the rows by id, a batch per statement.
-// Between the statements another copy of the program can commit.
+// The rows are read in two steps: first the rows' ids in the export's order (one
+// short read), then the rows by id, a batch per statement. The caller holds both
+// steps in one read transaction when the export must show one state of the file.
 class ExportSource {
 public:
-    // Rows read by one statement: the lock lasts while they are read and written.
-    // Two bound values a row, within the 999 a statement takes.
+    // Rows read by one statement: two bound values a row, within the 999 a statement takes.
     static constexpr int kBatchRows = 400;
 
     // No list: nothing to export.

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,19 +45,16 @@ void requireOutputClosed(const QString& action) {
 // table's tree, which every batch passes through, fit; the rows' own pages are
 // read once each.
 constexpr qint64 kRowReaderCacheKiB = 4 * 1024;
-// Fewer rows leave little in the program's cache, and opening a connection (its
-// key derived anew) would take longer than reading them.
-constexpr size_t kLeastRowsForOwnReader = 1000;
 
-// The connection that reads the export's rows. The rows pass once, so they are
-// read through a connection of the export's own with a small page cache, closed
-// with the export: the program's connection keeps its cache for the indexes that
-// its searches read again, instead of filling it with the pages of long rows.
-// That connection sees what is committed, as the program's does outside a
-// transaction; inside one, whose rows the export must show, or when the file
-// cannot be opened again, the program's connection reads the rows.
-Database& rowReader(Database& db, size_t rows, Database& own) {
-    if (rows < kLeastRowsForOwnReader || db.inTransaction() || db.fileReplaced())
+// The connection that reads the export, from the headers' settings to the last
+// row. The rows pass once, so they are read through a connection of the export's
+// own with a small page cache, closed with the export: the program's connection
+// keeps its cache for the indexes that its searches read again. Inside a
+// transaction of the program's connection, whose rows the export must show, that
+// connection reads them; so it does when the file cannot be opened again (another
+// file stands at the path: nothing writes the one it holds any more).
+Database& exportReader(Database& db, Database& own) {
+    if (db.inTransaction() || db.fileReplaced())
         return db;
     try {
         own.setBusyTimeout(db.busyTimeout());
@@ -100,16 +98,24 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     // whole. Only a finished workbook replaces the previous export.
     WorkbookStream stream(workbook, action, result.path);
     Worksheet& sheet = stream.sheet();
-    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(db, action);
 
-    const std::vector<qint64> ids = source.rowIds(db);
+    // The whole export reads one state of the file: the export's connection keeps
+    // its read lock from the first read to the last row, so another copy of the
+    // program commits only after it (a save waits as for any reader).
+    Database own;
+    Database& reader = exportReader(db, own);
+    std::optional<FileHold> snapshot;
+    if (&reader == &own)
+        snapshot.emplace(own, FileHold::Kind::Read);
+    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(reader, action);
+
+    const std::vector<qint64> ids = source.rowIds(reader);
     result.total = static_cast<qint64>(ids.size());
     writer->writeHeader(sheet);
 
     int row = writer->firstRow();
     ExportRecord record;
-    Database ownReader;
-    source.forEachRow(rowReader(db, ids.size(), ownReader), ids, [&](const RowView& view) {
+    source.forEachRow(reader, ids, [&](const RowView& view) {
         if (!progress(result.written, result.total)) {
             result.stopped = true;
             return false;
@@ -120,6 +126,7 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
         ++result.written;
         return true;
     });
+    snapshot.reset();
     if (result.stopped) {
         sheet.setText(row, 1, stoppedText(result.written, result.total));
         sheet.setBold(row, 1, true);

@@ -88,12 +88,13 @@ int extendedCode(sqlite3* db, int code) {
     return (extended & 0xff) == (code & 0xff) ? extended : code;
 }
 
-// Decrypted pages stay in the connection's cache, so that a search that reads
-// the same index again does not decrypt it again. The cache is sized to what
-// the indexes of a large register take, about two fifths of its file, within
-// 64 MB and 256 MB; SQLite takes the memory only as pages are read.
-constexpr qint64 kCacheMinimumKiB = 64 * 1024;
-constexpr qint64 kCacheMaximumKiB = 256 * 1024;
+// Decrypted pages stay in the connection's cache, so that a count or a page that
+// reads the same index again does not decrypt it again. 64 MB hold the paging
+// index of a million suppliers and the rows of a long list; more would hold the
+// pages of every long row a list ever showed, which the program's memory cannot
+// afford beside its copies of the register. SQLite takes the memory only as pages
+// are read.
+constexpr qint64 kCacheKiB = 64 * 1024;
 
 qint64 pragmaValue(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -106,9 +107,7 @@ qint64 pragmaValue(sqlite3* db, const char* sql) {
 }
 
 int sizePageCache(sqlite3* db) {
-    const qint64 fileKiB = pragmaValue(db, "PRAGMA page_count") * pragmaValue(db, "PRAGMA page_size") / 1024;
-    const qint64 cacheKiB = std::clamp(fileKiB * 2 / 5, kCacheMinimumKiB, kCacheMaximumKiB);
-    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(cacheKiB);
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
@@ -290,6 +289,18 @@ std::function<void(Database&)> Database::readingOpener() const {
         }
         openToRead(reader, path, key);
     };
+}
+
+void Database::stopWhen(std::shared_ptr<const std::atomic<bool>> stop) {
+    requireOpen();
+    m_stop = std::move(stop);
+    // Asked every few thousand steps of a statement: a fraction of a millisecond.
+    sqlite3_progress_handler(
+        m_db, 4096,
+        [](void* self) -> int {
+            return static_cast<Database*>(self)->m_stop->load(std::memory_order_relaxed);
+        },
+        this);
 }
 
 void Database::limitPageCache(qint64 kibibytes) {
@@ -486,6 +497,7 @@ void Database::close() {
         return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_stop.reset();
     m_transactionDepth = 0;
     m_key.fill('\0');
     m_key.clear();
@@ -575,24 +587,15 @@ void Database::forEachRowView(const QString& sql, const QVariantList& params,
         throwError(statement.code());
     bindAll(statement.get(), params);
     const RowView row(statement.get());
-    qint64 uncounted = 0;
-    const auto count = [this, &uncounted] {
-        if (m_rowsRead)
-            m_rowsRead->fetch_add(uncounted, std::memory_order_relaxed);
-        uncounted = 0;
-    };
     for (;;) {
         const int code = sqlite3_step(statement.get());
         if (code == SQLITE_DONE)
             break;
         if (code != SQLITE_ROW)
             throwError(code);
-        if (++uncounted == 512)
-            count();
         if (!visit(row))
             break;
     }
-    count();
 }
 
 qint64 Database::execute(const QString& sql, const QVariantList& params) {

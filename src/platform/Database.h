@@ -123,9 +123,9 @@ public:
     // Bounds the page cache to `kibibytes`: for a connection that reads each page
     // once, which would otherwise keep up to 256 MB of pages it will not read again.
     void limitPageCache(qint64 kibibytes);
-    // Adds the rows that forEachRowView reads from now on to `counter`, a few
-    // hundred at a time, so that another thread can follow a long read.
-    void countRowsReadInto(std::shared_ptr<std::atomic<qint64>> counter) { m_rowsRead = std::move(counter); }
+    // Ends any statement of this connection with an error once `stop` is set, also
+    // while it runs: for a reader on another thread whose answer is no longer wanted.
+    void stopWhen(std::shared_ptr<const std::atomic<bool>> stop);
     // Runs a statement that changes rows and returns how many it changed.
     qint64 execute(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
@@ -177,7 +177,7 @@ private:
     QByteArray m_key;
     quint64 m_openingId = 0;
     int m_busyTimeout = 5000;
-    std::shared_ptr<std::atomic<qint64>> m_rowsRead;
+    std::shared_ptr<const std::atomic<bool>> m_stop;
 
     static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,

@@ -62,11 +62,20 @@ public:
     // How soon the copy can answer; starts loading when needed.
     Readiness readiness() {
         if (isReady())
-            return {Readiness::Ready, std::chrono::milliseconds(0), 0};
+            return {Readiness::Ready};
         const Database* db = m_connection();
         if (!db || !db->isOpen() || db->inTransaction() || !m_loading.valid() || !m_progress)
             return {};
-        return m_progress->readiness();
+        return {Readiness::Loading};
+    }
+
+    // Calls `done` once the load under way has read the table (on the loading
+    // thread), or at once when no load is under way: the copy may then answer.
+    void whenLoaded(std::function<void()> done) {
+        if (m_progress)
+            m_progress->whenFinished(std::move(done));
+        else
+            done();
     }
 
     // Waits for the load; true when the copy can answer.
@@ -102,19 +111,6 @@ private:
         m_progress.reset();
     }
 
-    // The rows the table is expected to hold: the span of its IDs, found by two
-    // seeks (min and max in one query would read a whole index).
-    qint64 expectedRows(Database& db) const {
-        try {
-            return db
-                .query(QStringLiteral("SELECT (SELECT max(ID) FROM %1) - (SELECT min(ID) FROM %1) + 1 AS n")
-                           .arg(m_tableName))
-                .integer(0, QStringLiteral("n"));
-        } catch (const AppError&) {
-            return 0;
-        }
-    }
-
     void startLoading(Database& db) {
         forget();
         m_failed = false;
@@ -125,24 +121,25 @@ private:
         m_position = db.rowChangePosition(m_tableName);
         m_dataVersion = db.dataVersion();
         m_cancel = std::make_shared<std::atomic<bool>>(false);
-        m_progress = std::make_shared<LoadProgress>(expectedRows(db));
-        // Every reading connection of the load counts its rows, so that the pace shows.
-        std::function<void(Database&)> open = [open = db.readingOpener(),
-                                               rows = m_progress->rowsRead()](Database& reader) {
-            open(reader);
-            reader.countRowsReadInto(rows);
-        };
-        m_loading = std::async(std::launch::async, [load = m_load, open, cancel = m_cancel] {
-            // A load that fails (a locked or damaged file, no memory) leaves the answers to the database.
-            try {
-                LoadHold::at(LoadHold::Point::BeforeReading);
-                Table table = load(open, *cancel);
-                LoadHold::at(LoadHold::Point::AfterReading);
-                return table;
-            } catch (const std::exception&) {
-                return Table();
-            }
-        });
+        m_progress = std::make_shared<LoadProgress>();
+        std::function<void(Database&)> open = db.readingOpener();
+        m_loading =
+            std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
+                // Those waiting for the load are told when it ends, however it ends.
+                struct Finish {
+                    LoadProgress& progress;
+                    ~Finish() { progress.finish(); }
+                } finish{*progress};
+                // A load that fails (a locked or damaged file, no memory) leaves the answers to the database.
+                try {
+                    LoadHold::at(LoadHold::Point::BeforeReading);
+                    Table table = load(open, *cancel);
+                    LoadHold::at(LoadHold::Point::AfterReading);
+                    return table;
+                } catch (const std::exception&) {
+                    return Table();
+                }
+            });
     }
 
     bool bringUpToDate() {
@@ -160,7 +157,9 @@ private:
             return false;
         }
         if (m_loading.valid()) {
-            if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            // A load whose reading is over is only returning its table: it is taken at once.
+            if (m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                !m_progress->finished())
                 return false;
             m_table = m_loading.get();
             m_cancel.reset();

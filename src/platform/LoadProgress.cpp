@@ -3,24 +3,7 @@
 #include "Database.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
-
-LoadProgress::LoadProgress(qint64 expectedRows)
-    : m_start(std::chrono::steady_clock::now())
-    , m_expected(expectedRows)
-    , m_read(std::make_shared<std::atomic<qint64>>(0)) {}
-
-std::optional<std::chrono::milliseconds> LoadProgress::timeLeft() const {
-    const qint64 read = m_read->load(std::memory_order_relaxed);
-    if (read <= 0)
-        return std::nullopt;
-    if (read >= m_expected)
-        return std::chrono::milliseconds(0);
-    const double elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
-    return std::chrono::milliseconds(qint64(elapsed * double(m_expected - read) / double(read)));
-}
 
 int loadingConnections(qint64 span, qint64 splitSpan) {
     if (span < splitSpan)
@@ -28,10 +11,31 @@ int loadingConnections(qint64 span, qint64 splitSpan) {
     return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
 }
 
-Readiness LoadProgress::readiness() const {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-    return {Readiness::Loading, timeLeft(), m_expected, m_read->load(std::memory_order_relaxed), elapsed};
+void LoadProgress::finish() {
+    std::vector<std::function<void()>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        waiting.swap(m_whenFinished);
+    }
+    for (const auto& done : waiting)
+        done();
+}
+
+bool LoadProgress::finished() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished;
+}
+
+void LoadProgress::whenFinished(std::function<void()> done) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_finished) {
+            m_whenFinished.push_back(std::move(done));
+            return;
+        }
+    }
+    done();
 }
 
 namespace LoadHold {

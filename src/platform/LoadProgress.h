@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QtGlobal>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Database;
 class QString;
@@ -17,33 +16,22 @@ class QString;
 struct Readiness {
     enum State { Ready, Loading, Idle };
     State state = Idle;
-    // While loading: the time the load still needs, once its first rows are read.
-    std::optional<std::chrono::milliseconds> timeLeft;
-    // While loading: the rows the table is expected to hold.
-    qint64 expectedRows = 0;
-    // While loading: the rows read so far and the time since the load began.
-    qint64 rowsRead = 0;
-    std::chrono::milliseconds elapsed{0};
 };
 
-// The pace of one background load: its reading connections count the rows they
-// read, and the owner judges from the pace so far how long the rest will take.
+// Whether one background load is over, for those who wait for it.
 class LoadProgress {
 public:
-    explicit LoadProgress(qint64 expectedRows);
-
-    qint64 expectedRows() const { return m_expected; }
-    // What the reading connections count their rows into (Database::countRowsReadInto).
-    const std::shared_ptr<std::atomic<qint64>>& rowsRead() const { return m_read; }
-    // The rows still to read at the pace so far; nothing before the first rows are in.
-    std::optional<std::chrono::milliseconds> timeLeft() const;
-    // How far the load has come.
-    Readiness readiness() const;
+    // Called by the loading thread once its reading is over, whether it succeeded or not.
+    void finish();
+    bool finished() const;
+    // Calls `done` once the reading is over: at once when it is, else on the
+    // loading thread as it finishes.
+    void whenFinished(std::function<void()> done);
 
 private:
-    std::chrono::steady_clock::time_point m_start;
-    qint64 m_expected;
-    std::shared_ptr<std::atomic<qint64>> m_read;
+    mutable std::mutex m_mutex;
+    bool m_finished = false;
+    std::vector<std::function<void()>> m_whenFinished;
 };
 
 // The connections that a load of a table whose IDs span `span` reads it with at

@@ -260,50 +260,6 @@ private slots:
         verifyAgreement(index);
     }
 
-    // While the log is read, a search waits for it only when it will be ready no
-    // later than the database would answer: a word is looked for in the entries
-    // (0.4 µs each on an idle machine), the filters alone in an index (0.1 µs).
-    void searchWaitsForTheLogOnlyWhenItIsReadySooner_data() {
-        QTest::addColumn<int>("state");
-        QTest::addColumn<int>("timeLeft"); // ms; -1 while the pace is not known
-        QTest::addColumn<QString>("eventWord");
-        QTest::addColumn<double>("busyFactor");
-        QTest::addColumn<int>("expected");
-        const int ready = Readiness::Ready;
-        const int loading = Readiness::Loading;
-        const int idle = Readiness::Idle;
-        const int held = int(AnswerSource::HeldCopy);
-        const int wait = int(AnswerSource::WaitForHeldCopy);
-        const int database = int(AnswerSource::Database);
-        const QString word = QStringLiteral("磁盘已满");
-        QTest::newRow("ready") << ready << 0 << word << 1.0 << held;
-        QTest::newRow("not loading") << idle << -1 << word << 1.0 << database;
-        QTest::newRow("pace not known yet") << loading << -1 << word << 1.0 << database;
-        QTest::newRow("word, ready sooner") << loading << 300 << word << 1.0 << wait;
-        QTest::newRow("word, ready at the same time") << loading << 400 << word << 1.0 << wait;
-        QTest::newRow("word, ready later") << loading << 500 << word << 1.0 << database;
-        QTest::newRow("word, busy machine") << loading << 500 << word << 2.0 << wait;
-        QTest::newRow("an idle machine counts as idle") << loading << 500 << word << 0.2 << database;
-        QTest::newRow("no word, ready later than the index")
-            << loading << 300 << QString() << 1.0 << database;
-        QTest::newRow("no word, ready sooner") << loading << 80 << QString() << 1.0 << wait;
-    }
-    void searchWaitsForTheLogOnlyWhenItIsReadySooner() {
-        QFETCH(int, state);
-        QFETCH(int, timeLeft);
-        QFETCH(QString, eventWord);
-        QFETCH(double, busyFactor);
-        QFETCH(int, expected);
-        Readiness readiness;
-        readiness.state = Readiness::State(state);
-        if (timeLeft >= 0)
-            readiness.timeLeft = std::chrono::milliseconds(timeLeft);
-        readiness.expectedRows = 1000000;
-        LogSearchIndex::Filter filter;
-        filter.eventWord = eventWord;
-        QCOMPARE(int(LogSearchIndex::answerSource(readiness, filter, busyFactor)), expected);
-    }
-
     void queriesItCannotAnswerAreLeftToTheDatabase() {
         const QDate today(2024, 6, 10);
         // The day's filters and words holding a NUL character.

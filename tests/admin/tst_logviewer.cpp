@@ -4,7 +4,9 @@
 #include "Database.h"
 #include "InputDialogs.h"
 #include "ListSteps.h"
+#include "LoadGate.h"
 #include "LogListQuery.h"
+#include "LogSearchIndex.h"
 #include "LogSearchQuery.h"
 #include "LogWindows.h"
 #include "MainWindowFixture.h"
@@ -190,6 +192,44 @@ private slots:
         control<QPushButton>(window, "cmdSearch")->click();
         QCOMPARE(fixture.main.boxes.texts().last(), QStringLiteral("不允许使用英文中的单引号 '"));
         QCOMPARE(window->keyWord(), QString());
+    }
+
+    // While the log is being read into memory the database answers a search, on a
+    // thread of its own, and lists what the log held in memory lists, page by page.
+    void searchesWhileTheLogIsReadEqualTheHeldLog() {
+        LogFixture fixture;
+        userSettings.perPageLog = 2;
+        for (int i = 0; i < 3; ++i) {
+            LogFixture::add("admin", 1, "登录系统", "2024-06-09 08:00:00");
+            LogFixture::add("li_ming", 2, "修改供应商：华信", "2024-06-09 09:00:00");
+            LogFixture::add("zhang", 3, "备份数据失败", "2024-06-10 09:00:00");
+        }
+        LoadGate gate(LoadHold::Point::BeforeReading);
+        frmLog* window = fixture.open();
+        const auto answers = [window] {
+            QStringList shown;
+            const QList<QPair<QString, QString>> searches = {
+                {"Event", "华信"}, {"userName", "an"}, {"Event", "数据"}, {"Event", ""}};
+            for (const auto& [field, word] : searches) {
+                window->searchTypeItem(field)->trigger();
+                control<QLineEdit>(window, "txtKeyWord")->setText(word);
+                control<QPushButton>(window, "cmdSearch")->click();
+                qint64 page = 2;
+                const QList<qint64> first = LogFixture::listed(window);
+                window->showList(page);
+                shown << QStringLiteral("%1 %2: %3 / %4 %5")
+                             .arg(field, word, window->statusText(4))
+                             .arg(QString::number(first.value(0)),
+                                  QString::number(LogFixture::listed(window).value(0)));
+            }
+            return shown;
+        };
+        const QStringList whileReading = answers();
+        QVERIFY(!LogSearchIndex::shared().isReady());
+        gate.open();
+        QVERIFY(LogSearchIndex::shared().waitUntilReady());
+        QCOMPARE(answers(), whileReading);
+        QCOMPARE(whileReading.first(), QStringLiteral("Event 华信: 共 3 条日志 / 8 2"));
     }
 
     void pagesPastThe16BitCount() {

@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "FirstAnswer.h"
 #include "ListView.h"
 #include "LoadGate.h"
 #include "MainWindowFixture.h"
@@ -15,8 +16,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
+#include <semaphore>
 
 // The supplier list's register in memory must answer exactly as the list's query
 // does, and keep doing so while suppliers are added, changed, deleted and pasted,
@@ -128,18 +132,29 @@ class tst_SupplierSearchIndex : public QObject {
 private slots:
     void initTestCase() { MainWindowFixture::registerAllWindows(); }
 
-    // While the register has not begun to load, the database answers at once.
-    void searchesBeforeTheLoadShowTheLoadedRows() {
+    // While the register loads, the database answers a search on a thread of its
+    // own, the window handling its events meanwhile (the database reads only once a
+    // timer posted as the wait began has run), and the rows are the loaded copy's.
+    void searchesWhileTheLoadAreAnsweredByTheDatabase() {
         MainWindowFixture f(SuperAdministrator, false);
         LoadGate gate(LoadHold::Point::BeforeReading);
-        bool waited = false;
-        WaitNotice::setShownHandlerForTesting([&waited](const QString&) { waited = true; });
+        std::counting_semaphore<> databaseMayRead(0);
+        FirstAnswer::setDatabaseHoldForTesting([&databaseMayRead] { databaseMayRead.acquire(); });
+        QStringList shown;
+        WaitNotice::setShownHandlerForTesting([&](const QString& text) {
+            shown << text;
+            QTimer::singleShot(0, f.window, [&databaseMayRead] { databaseMayRead.release(); });
+        });
         f.window = new frmMain;
         f.window->loadWindow(nullptr);
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
-        QVERIFY(!SupplierSearchIndex::shared().isReady());
+        FirstAnswer::setDatabaseHoldForTesting({});
         WaitNotice::setShownHandlerForTesting({});
-        QVERIFY(!waited);
+        QVERIFY(!SupplierSearchIndex::shared().isReady());
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.last(), QStringLiteral("正在载入供应商资料，请稍候..."));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(f.window->isEnabled());
 
         gate.open();
         QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
@@ -147,11 +162,14 @@ private slots:
         QCOMPARE(whileLoading, loadedAnswers());
     }
 
-    // A load that has only to hand its rows over is waited for, with the busy
-    // pointer and the status text on show.
-    void searchesAtTheEndOfTheLoadWaitForIt() {
+    // A load that ends while the database is still answering answers at once, with
+    // the busy pointer and the status text on show while it is awaited.
+    void aLoadEndingFirstAnswers() {
         MainWindowFixture f(SuperAdministrator, false);
         LoadGate gate(LoadHold::Point::AfterReading);
+        // The database's threads read only once the test is over.
+        const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(0);
+        FirstAnswer::setDatabaseHoldForTesting([databaseMayRead] { databaseMayRead->acquire(); });
         QStringList shown;
         WaitNotice::setShownHandlerForTesting([&](const QString& text) {
             const QCursor* cursor = QApplication::overrideCursor();
@@ -161,13 +179,12 @@ private slots:
         });
         f.window = new frmMain;
         f.window->loadWindow(nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            SupplierSearchIndex::shared().readiness().timeLeft == std::chrono::milliseconds(0), 30000);
-
         quickSearch(f.window, QStringLiteral("供应商名称"), QStringLiteral("文具"));
+        FirstAnswer::setDatabaseHoldForTesting({});
         WaitNotice::setShownHandlerForTesting({});
+        databaseMayRead->release(100);
         const QString text = QStringLiteral("正在载入供应商资料，请稍候...");
-        QCOMPARE(shown, (QStringList{text, text, QString::number(Qt::WaitCursor)}));
+        QCOMPARE(shown.mid(0, 3), (QStringList{text, text, QString::number(Qt::WaitCursor)}));
         QCOMPARE(f.listedNames(), loadedAnswers().front());
         QVERIFY(SupplierSearchIndex::shared().isReady());
         QVERIFY(!QApplication::overrideCursor());

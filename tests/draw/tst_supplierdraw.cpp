@@ -2,6 +2,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "DrawConditions.h"
+#include "FirstAnswer.h"
 #include "LoadGate.h"
 #include "RandomSource.h"
 #include "SupplierDraw.h"
@@ -12,8 +13,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
-
-Q_DECLARE_METATYPE(LoadHold::Point)
+#include <memory>
+#include <semaphore>
 
 // The draw without a window: its candidates, answered from memory, equal the
 // draw query's rows for every kind of condition and keep doing so after changes
@@ -235,24 +236,25 @@ private slots:
         QVERIFY(*list.matchingIds(drawable) == fromQuery(compileConditions({}, DrawMode::New, QString())));
     }
 
-    // A draw started while the index loads finds the candidates of the query: from
-    // the data file while the load is far from done, a typed text too; after
-    // waiting for the load when it has only to hand its rows over.
+    // A draw started while the index loads finds the candidates of the query, in
+    // the same order, so that a seeded pick names the same suppliers: from the data
+    // file on a thread of its own while the load is far from done, a typed text
+    // too; from the index when its load ends while the data file is still read.
     void drawsWhileTheIndexLoadsFindTheQuerysCandidates_data() {
-        QTest::addColumn<LoadHold::Point>("heldAt");
-        QTest::newRow("far from done") << LoadHold::Point::BeforeReading;
-        QTest::newRow("rows all read") << LoadHold::Point::AfterReading;
+        QTest::addColumn<bool>("loadEndsFirst");
+        QTest::newRow("database answers") << false;
+        QTest::newRow("load ends first") << true;
     }
     void drawsWhileTheIndexLoadsFindTheQuerysCandidates() {
-        QFETCH(LoadHold::Point, heldAt);
+        QFETCH(bool, loadEndsFirst);
         TestDataFile data;
         addSuppliers(*dbConn);
         SupplierDrawIndex index([] { return dbConn.get(); });
-        LoadGate gate(heldAt);
+        LoadGate gate(loadEndsFirst ? LoadHold::Point::AfterReading : LoadHold::Point::BeforeReading);
+        // The data file's answer waits until the test ends when the load is to end first.
+        const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(loadEndsFirst ? 0 : 1000);
+        FirstAnswer::setDatabaseHoldForTesting([databaseMayRead] { databaseMayRead->acquire(); });
         index.prepare();
-        const bool rowsRead = heldAt == LoadHold::Point::AfterReading;
-        if (rowsRead)
-            QTRY_VERIFY_WITH_TIMEOUT(index.readiness().timeLeft == std::chrono::milliseconds(0), 30000);
         int waits = 0;
         for (const Case& c : cases()) {
             if (c.name != u"nothing" && c.name != u"capital within" && c.name != u"scope contains 电子科技")
@@ -261,16 +263,25 @@ private slots:
             ConditionSide avoid;
             c.set(match, avoid);
             const CompiledConditions compiled = compileConditions({match, avoid}, DrawMode::New, QString());
-            SupplierDraw draw(*dbConn, m_random, &index);
+            SeededRandomSource random(7);
+            SupplierDraw draw(*dbConn, random, &index);
             draw.start(compiled, [&] {
                 ++waits;
-                gate.open();
+                if (loadEndsFirst)
+                    gate.open();
             });
-            QVERIFY2(draw.candidates() == fromQuery(compiled), qPrintable(c.name));
+            const std::vector<qint64> expected = fromQuery(compiled);
+            QVERIFY2(draw.candidates() == expected, qPrintable(c.name));
+            SeededRandomSource same(7);
+            SupplierDraw read(*dbConn, same);
+            read.start(compiled);
+            QVERIFY2(draw.pick(2).ids == read.pick(2).ids, qPrintable(c.name));
         }
-        // Once waited for, the index answers the rest.
-        QCOMPARE(waits, rowsRead ? 1 : 0);
-        QCOMPARE(index.readiness().state, rowsRead ? Readiness::Ready : Readiness::Loading);
+        FirstAnswer::setDatabaseHoldForTesting({});
+        databaseMayRead->release(1000);
+        // Once its load ended, the index answers the rest.
+        QCOMPARE(waits, loadEndsFirst ? 1 : 3);
+        QCOMPARE(index.readiness().state, loadEndsFirst ? Readiness::Ready : Readiness::Loading);
     }
 
     // A value the memory cannot hold as the query compares it leaves the draw to the data file.

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <future>
 #include <memory>
 
 // The window's controls by name.
@@ -120,43 +121,58 @@ private slots:
         checkCells(logBook.worksheet(QStringLiteral("Log")), {"F2=x", "F3=z", "F4="});
     }
 
-    // Another copy of the program commits while the export is between two batches:
-    // the file is not locked then, so the commit needs no wait. Rows not yet
-    // written come as they are now; a deleted one is left out.
-    void otherCopyCommitsBetweenBatches() {
+    // Another copy of the program saves while the export is between two batches:
+    // its commit waits for the export's read lock, and the workbook holds the
+    // file as it stood when the export began.
+    void otherCopySavesDuringExport() {
         dbConn->executeScript(QStringLiteral(
             "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
             "WHERE i < 1500)"
             " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
         Database other;
-        other.setBusyTimeout(0); // a lock still held fails the commit at once
+        other.setBusyTimeout(120000); // longer than any export of 1,500 entries
         other.open(m_data->dataFile(), DataFileKey::builtIn());
 
         ExportSource source = ExportSource::ofLog(LogQuery{});
         QList<qint64> boundaries;
+        std::promise<void> written;
+        std::future<QString> save;
         source.betweenBatches = [&](qint64 idsRead) {
             boundaries << idsRead;
             if (boundaries.size() > 1)
                 return;
-            other.beginTransaction();
-            other.execute(QStringLiteral("DELETE FROM Log WHERE ID = ?"), {idsRead + 10});
-            other.execute(QStringLiteral("UPDATE Log SET Event = ? WHERE ID IN (?, ?)"),
-                          {QStringLiteral("改过"), 3, idsRead + 20});
-            other.execute(
-                QStringLiteral("INSERT INTO Log (theTime, userName, Event) VALUES ('t', 'u', '新')"));
-            other.commit();
+            // The change is written, then its commit waits on the other thread.
+            save = std::async(std::launch::async, [&] {
+                try {
+                    other.beginTransaction();
+                    other.execute(QStringLiteral("DELETE FROM Log WHERE ID IN (?, 1400)"), {idsRead + 10});
+                    other.execute(QStringLiteral("UPDATE Log SET Event = '改过' WHERE ID IN (3, 1450)"));
+                    other.execute(
+                        QStringLiteral("INSERT INTO Log (theTime, userName, Event) VALUES ('t', 'u', '新')"));
+                    written.set_value();
+                    other.commit();
+                    return QString();
+                } catch (const AppError& error) {
+                    written.set_value();
+                    return error.description();
+                }
+            });
+            written.get_future().wait();
         };
         const ListExport::Result result = ListExport::run(*dbConn, QStringLiteral("Log"), source, alwaysGoOn);
+        QVERIFY(save.valid());
+        QCOMPARE(save.get(), QString());
         const qint64 batch = ExportSource::kBatchRows;
         QCOMPARE(boundaries, (QList<qint64>{batch, 2 * batch, 3 * batch}));
         QCOMPARE(result.total, 1500);
-        QCOMPARE(result.written, 1499);
-        // Entry n stands in row n + 1 until the deleted one, in row n after it.
-        const qint64 deleted = batch + 10;
+        QCOMPARE(result.written, 1500);
         checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")),
-                   {"B4#3", "F4=e3", QStringLiteral("B%1#%2").arg(deleted).arg(deleted - 1),
-                    QStringLiteral("B%1#%1").arg(deleted + 1), QStringLiteral("F%1=改过").arg(batch + 20),
-                    QStringLiteral("F%1=e%1").arg(batch + 21), "B1500#1500", "A1501="});
+                   {"B4#3", "F4=e3", QStringLiteral("B%1#%2").arg(batch + 11).arg(batch + 10), "F1401=e1400",
+                    "F1451=e1450", "B1501#1500", "A1502="});
+        // The save itself went through once the export let go.
+        QCOMPARE(
+            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, QStringLiteral("n")),
+            1499);
     }
 
     // Inside a transaction of the program's own connection a long export holds the

@@ -1,0 +1,130 @@
+#include "FirstAnswer.h"
+
+#include "AppError.h"
+#include "Database.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The reading connection passes each page once or twice: a small cache, freed with it.
+constexpr qint64 kReaderCacheKiB = 16 * 1024;
+
+std::mutex holdMutex;
+std::function<void()> databaseHold;
+
+// What the window's thread and the database's thread share while both may answer;
+// the database's thread may outlive the question.
+struct Race {
+    std::mutex mutex;
+    QEventLoop* loop = nullptr; // the window's thread waits in it
+    bool databaseDone = false;
+    std::exception_ptr failure;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+
+    // Lets the waiting thread look again.
+    void wake() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (loop)
+            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+    bool done() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return databaseDone;
+    }
+};
+
+void holdForTesting() {
+    std::function<void()> hold;
+    {
+        const std::lock_guard<std::mutex> lock(holdMutex);
+        hold = databaseHold;
+    }
+    if (hold)
+        hold();
+}
+
+} // namespace
+
+namespace FirstAnswer {
+
+bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& reader)> fromDatabase,
+            const std::function<void()>& beforeWait) {
+    if (copy.answer())
+        return true;
+    if (!copy.loading() || db.inTransaction()) {
+        fromDatabase(db);
+        return false;
+    }
+
+    const auto race = std::make_shared<Race>();
+    // Lives longer than the thread's hold on it below.
+    QEventLoop loop;
+    race->loop = &loop;
+    std::thread reading([race, open = db.readingOpener(), busyTimeout = db.busyTimeout(),
+                         fromDatabase = std::move(fromDatabase)] {
+        try {
+            holdForTesting();
+            Database reader;
+            reader.setBusyTimeout(busyTimeout);
+            open(reader);
+            reader.limitPageCache(kReaderCacheKiB);
+            reader.stopWhen(race->stop);
+            if (!race->stop->load())
+                fromDatabase(reader);
+        } catch (...) {
+            race->failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(race->mutex);
+            race->databaseDone = true;
+        }
+        race->wake();
+    });
+    // However the wait ends, the database's thread is let go: told to stop, it
+    // ends on its own (a lock it waits for may hold it a while).
+    struct LetGo {
+        std::thread& thread;
+        Race& race;
+        ~LetGo() {
+            {
+                const std::lock_guard<std::mutex> lock(race.mutex);
+                race.loop = nullptr;
+            }
+            if (race.done()) {
+                thread.join();
+            } else {
+                race.stop->store(true);
+                thread.detach();
+            }
+        }
+    } letGo{reading, *race};
+
+    if (beforeWait)
+        beforeWait();
+    copy.whenLoaded([race] { race->wake(); });
+    for (;;) {
+        if (race->done())
+            break;
+        if (copy.answer())
+            return true;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The database's thread is done: its failure is the answer's.
+    if (race->failure)
+        std::rethrow_exception(race->failure);
+    return false;
+}
+
+void setDatabaseHoldForTesting(std::function<void()> hold) {
+    const std::lock_guard<std::mutex> lock(holdMutex);
+    databaseHold = std::move(hold);
+}
+
+} // namespace FirstAnswer
