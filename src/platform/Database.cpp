@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -175,32 +176,40 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+namespace {
+// ColumnView's value, opaque in its header, is the engine's own.
+template <typename Opaque>
+sqlite3_value* engineValue(Opaque* value) {
+    return reinterpret_cast<sqlite3_value*>(value);
+}
+} // namespace
+
 bool ColumnView::isNull() const {
-    return sqlite3_value_type(m_value) == SQLITE_NULL;
+    return sqlite3_value_type(engineValue(m_value)) == SQLITE_NULL;
 }
 
 bool ColumnView::isReal() const {
-    return sqlite3_value_type(m_value) == SQLITE_FLOAT;
+    return sqlite3_value_type(engineValue(m_value)) == SQLITE_FLOAT;
 }
 
 qint64 ColumnView::integer() const {
-    return sqlite3_value_int64(m_value);
+    return sqlite3_value_int64(engineValue(m_value));
 }
 
 double ColumnView::real() const {
-    return sqlite3_value_double(m_value);
+    return sqlite3_value_double(engineValue(m_value));
 }
 
 std::pair<const char*, int> ColumnView::utf8View() const {
     // As sqlite3_column_text and sqlite3_column_bytes read the same value.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
-    return {text ? text : "", sqlite3_value_bytes(m_value)};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(engineValue(m_value)));
+    return {text ? text : "", sqlite3_value_bytes(engineValue(m_value))};
 }
 
 ColumnView RowView::column(int column) const {
     // The statement's own value, not a copy: its text is converted in place, as
     // sqlite3_column_text converts it.
-    return ColumnView(sqlite3_column_value(m_statement, column));
+    return ColumnView(reinterpret_cast<ColumnView::EngineValue*>(sqlite3_column_value(m_statement, column)));
 }
 
 int RowView::columnCount() const {
@@ -290,7 +299,13 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
-    PageCipher::install();
+    // Said once, where a maintainer looks: the pages read the same either way, but
+    // SQLCipher's own code is slower and the reason it is used belongs in a report.
+    static const bool pageDecryptionTold = [] {
+        std::fprintf(stderr, "%s\n", PageCipher::describe(PageCipher::install()).c_str());
+        return true;
+    }();
+    (void)pageDecryptionTold;
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (readers are opened on the
     // thread that reads), so SQLite need not lock it around every call: a list
