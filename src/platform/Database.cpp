@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "AppError.h"
+#include "CipherFormat.h"
 #include "DateTimeText.h"
 #include "GuardedVfs.h"
 #include "PageCipher.h"
@@ -178,8 +179,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
 
 namespace {
 // ColumnView's value, opaque in its header, is the engine's own.
-template <typename Opaque>
-sqlite3_value* engineValue(Opaque* value) {
+template <typename Opaque> sqlite3_value* engineValue(Opaque* value) {
     return reinterpret_cast<sqlite3_value*>(value);
 }
 } // namespace
@@ -301,11 +301,9 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
 
     // Said once, where a maintainer looks: the pages read the same either way, but
     // SQLCipher's own code is slower and the reason it is used belongs in a report.
-    static const bool pageDecryptionTold = [] {
-        std::fprintf(stderr, "%s\n", PageCipher::describe(PageCipher::install()).c_str());
-        return true;
-    }();
-    (void)pageDecryptionTold;
+    static std::once_flag pageDecryptionTold;
+    std::call_once(pageDecryptionTold,
+                   [] { std::fprintf(stderr, "%s\n", PageCipher::describe(PageCipher::install()).c_str()); });
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (readers are opened on the
     // thread that reads), so SQLite need not lock it around every call: a list
@@ -314,6 +312,14 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, GuardedVfs::name());
     if (code == SQLITE_OK)
         code = sqlite3_key(db, key.constData(), int(key.size()));
+    // Every opening states the file's format: what SQLCipher takes by itself depends
+    // on its version. An empty key opens the file as plain SQLite, with no format.
+    if (code == SQLITE_OK && !key.isEmpty()) {
+        if (const QString refusal = CipherFormat::pin(db); !refusal.isEmpty()) {
+            sqlite3_close(db);
+            throw AppError(refusal, kSource, -SQLITE_FORMAT);
+        }
+    }
     if (code == SQLITE_OK)
         code = sqlite3_busy_timeout(db, m_busyTimeout);
     // The key is only proved by the first read of the file.
@@ -324,6 +330,13 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (code != SQLITE_OK) {
         const QString description = describe(code, db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
+        // A file that the key does not read may be in another format: then that is the
+        // reason to give, not the key.
+        if ((code & 0xff) == SQLITE_NOTADB) {
+            if (const QString refusal = CipherFormat::refusalOfOtherFormat(path, key, GuardedVfs::name());
+                !refusal.isEmpty())
+                throw AppError(refusal, kSource, -SQLITE_FORMAT);
+        }
         throw AppError(description, kSource, -code);
     }
     // A data file that cannot be written is refused at once, not at the first change.

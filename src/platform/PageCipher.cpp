@@ -155,12 +155,11 @@ const char* differenceFromStock() {
                                               : "a page decrypted differs from SQLCipher's";
             std::vector<unsigned char> pageNumber = randomBytes(4);
             std::vector<unsigned char> ourMac(kSha1Bytes, 0), theirMac(kSha1Bytes, 1);
-            if (!difference &&
-                (hmacPage(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4, ourMac.data()) !=
-                     SQLITE_OK ||
-                 stock.hmac(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4, theirMac.data()) !=
-                     SQLITE_OK ||
-                 ourMac != theirMac))
+            if (!difference && (hmacPage(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4,
+                                         ourMac.data()) != SQLITE_OK ||
+                                stock.hmac(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4,
+                                           theirMac.data()) != SQLITE_OK ||
+                                ourMac != theirMac))
                 difference = "a page's HMAC differs from SQLCipher's";
         }
     }
