@@ -175,13 +175,11 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
-} // namespace
-
-namespace {
 // ColumnView's value, opaque in its header, is the engine's own.
 template <typename Opaque> sqlite3_value* engineValue(Opaque* value) {
     return reinterpret_cast<sqlite3_value*>(value);
 }
+
 } // namespace
 
 bool ColumnView::isNull() const {
