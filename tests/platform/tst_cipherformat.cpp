@@ -37,9 +37,9 @@ class tst_CipherFormat : public QObject {
         process.start(m_tool, {file});
         if (!process.waitForStarted())
             return QStringLiteral("<the tool did not start>");
-        // SQLCipher 4 answers the key with "ok": not part of the output.
-        process.write(".output /dev/null\nPRAGMA key = '" + key + "';\n.output stdout\n" + script +
-                      ".quit\n");
+        // SQLCipher 4 answers the key with "ok": not part of the output. No key: plain SQLite.
+        const QByteArray keying = key.isEmpty() ? QByteArray() : "PRAGMA key = '" + key + "';\n";
+        process.write(".output /dev/null\n" + keying + ".output stdout\n" + script + ".quit\n");
         process.closeWriteChannel();
         if (!process.waitForFinished(-1))
             return QStringLiteral("<the tool did not finish>");
