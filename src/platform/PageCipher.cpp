@@ -1,7 +1,5 @@
 #include "PageCipher.h"
 
-#include <sqlite3.h>
-
 #if TENVORA_PAGE_CIPHER
 #include "SqlCipherProvider.h"
 
@@ -9,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstring>
