@@ -9,9 +9,10 @@ namespace {
 const QString kFormat = QStringLiteral("每页 1 KB，AES-256-CBC 加密，HMAC-SHA1 校验，"
                                        "密钥由 PBKDF2-HMAC-SHA1 经 64000 轮算出");
 
-// Said after the key: SQLCipher 4 takes SQLCipher 3's settings from the first and
-// ignores none of the rest; SQLCipher 3 ignores the pragmas it does not know (the
-// first and the algorithms, which it has only as these).
+// Said after the key. SQLCipher 4 takes all of SQLCipher 3's settings from the
+// first, and the rest spell out the main ones; SQLCipher 3, whose own they are,
+// ignores the pragmas it does not know (the first, and the algorithms, which it
+// has only as these).
 constexpr const char* kStatements[] = {
     "PRAGMA cipher_compatibility = 3",
     "PRAGMA cipher_page_size = 1024",
