@@ -8,7 +8,8 @@ packages=(
     cmake ninja-build g++ make pkg-config git ca-certificates
     qt6-base-dev libqt6svg6 qt6-translations-l10n qt6-webengine-dev
     libsqlcipher-dev libquazip1-qt6-dev libsodium-dev
-    # The tests play another copy of the program on the data file with SQLCipher's own tool.
+    # The tests play another copy of the program on the data file with SQLCipher's own tool,
+    # and check the data file's format against it.
     sqlcipher
     # SQLCipher's key derivation, done once for the reading connections of a load.
     libssl-dev

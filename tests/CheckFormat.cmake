@@ -6,6 +6,17 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT CLANG_FORMAT)
     message(FATAL_ERROR "clang-format is not installed (scripts/install-deps.sh installs it)")
 endif()
+# The sources are formatted with Debian 12's clang-format. Other major versions
+# format some constructs otherwise (clang-format 19 of Debian 13 in 38 places,
+# `struct stat status {}` among them): the check is only made with that one.
+set(FORMAT_MAJOR 14)
+execute_process(COMMAND ${CLANG_FORMAT} --version OUTPUT_VARIABLE version_text)
+string(REGEX MATCH "version ([0-9]+)" found "${version_text}")
+if(NOT CMAKE_MATCH_1 EQUAL FORMAT_MAJOR)
+    message(STATUS "Skipped: the sources are formatted with clang-format ${FORMAT_MAJOR}, "
+                   "and this is clang-format ${CMAKE_MATCH_1}")
+    return()
+endif()
 # Listed when the test runs, so that a file added since the build was configured is checked too.
 set(patterns)
 foreach(folder src tests tools bench)

@@ -115,7 +115,8 @@ void openWithCandidates(const QString& supportFolder,
             openWith(key);
             return;
         } catch (const AppError& error) {
-            if (!firstError)
+            // A key that read the file in another format says more than one that did not read it.
+            if (!firstError || (-error.number() & 0xff) == SQLITE_FORMAT)
                 firstError = error;
         }
     }

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "AppError.h"
+#include "CipherFormat.h"
 #include "DateTimeText.h"
 #include "GuardedVfs.h"
 #include "PageCipher.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -180,34 +183,39 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+// ColumnView's value, opaque in its header, is the engine's own.
+template <typename Opaque> sqlite3_value* engineValue(Opaque* value) {
+    return reinterpret_cast<sqlite3_value*>(value);
+}
+
 } // namespace
 
 bool ColumnView::isNull() const {
-    return sqlite3_value_type(m_value) == SQLITE_NULL;
+    return sqlite3_value_type(engineValue(m_value)) == SQLITE_NULL;
 }
 
 bool ColumnView::isReal() const {
-    return sqlite3_value_type(m_value) == SQLITE_FLOAT;
+    return sqlite3_value_type(engineValue(m_value)) == SQLITE_FLOAT;
 }
 
 qint64 ColumnView::integer() const {
-    return sqlite3_value_int64(m_value);
+    return sqlite3_value_int64(engineValue(m_value));
 }
 
 double ColumnView::real() const {
-    return sqlite3_value_double(m_value);
+    return sqlite3_value_double(engineValue(m_value));
 }
 
 std::pair<const char*, int> ColumnView::utf8View() const {
     // As sqlite3_column_text and sqlite3_column_bytes read the same value.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
-    return {text ? text : "", sqlite3_value_bytes(m_value)};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(engineValue(m_value)));
+    return {text ? text : "", sqlite3_value_bytes(engineValue(m_value))};
 }
 
 ColumnView RowView::column(int column) const {
     // The statement's own value, not a copy: its text is converted in place, as
     // sqlite3_column_text converts it.
-    return ColumnView(sqlite3_column_value(m_statement, column));
+    return ColumnView(reinterpret_cast<ColumnView::EngineValue*>(sqlite3_column_value(m_statement, column)));
 }
 
 int RowView::columnCount() const {
@@ -320,7 +328,11 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
-    PageCipher::install();
+    // Said once, where a maintainer looks: the pages read the same either way, but
+    // SQLCipher's own code is slower and the reason it is used belongs in a report.
+    static std::once_flag pageDecryptionTold;
+    std::call_once(pageDecryptionTold,
+                   [] { std::fprintf(stderr, "%s\n", PageCipher::describe(PageCipher::install()).c_str()); });
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (readers are opened on the
     // thread that reads), so SQLite need not lock it around every call: a list
@@ -329,6 +341,14 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, GuardedVfs::name());
     if (code == SQLITE_OK)
         code = sqlite3_key(db, key.constData(), int(key.size()));
+    // Every opening states the file's format: what SQLCipher takes by itself depends
+    // on its version. An empty key opens the file as plain SQLite, with no format.
+    if (code == SQLITE_OK && !key.isEmpty()) {
+        if (const QString refusal = CipherFormat::pin(db); !refusal.isEmpty()) {
+            sqlite3_close(db);
+            throw AppError(refusal, kSource, -SQLITE_FORMAT);
+        }
+    }
     if (code == SQLITE_OK)
         code = sqlite3_busy_timeout(db, m_busyTimeout);
     // The key is only proved by the first read of the file.
@@ -339,6 +359,13 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (code != SQLITE_OK) {
         const QString description = describe(extendedCode(db, code), db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
+        // A file that the key does not read may be in another format: then that is the
+        // reason to give, not the key.
+        if ((code & 0xff) == SQLITE_NOTADB) {
+            if (const QString refusal = CipherFormat::refusalOfOtherFormat(path, key, GuardedVfs::name());
+                !refusal.isEmpty())
+                throw AppError(refusal, kSource, -SQLITE_FORMAT);
+        }
         throw AppError(description, kSource, -code);
     }
     // A data file that cannot be written is refused at once, not at the first change.

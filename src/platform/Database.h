@@ -14,7 +14,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-typedef struct Mem sqlite3_value; // as sqlite3.h declares it
 
 // One column of the row being read, found once: its type, number and text are
 // then read without another lookup in the statement (each lookup takes the
@@ -32,9 +31,12 @@ public:
 
 private:
     friend class RowView;
-    explicit ColumnView(sqlite3_value* value)
+    // The engine's value, which its header names differently from one SQLite to the
+    // next: only Database.cpp, which includes that header, looks inside.
+    struct EngineValue;
+    explicit ColumnView(EngineValue* value)
         : m_value(value) {}
-    sqlite3_value* m_value;
+    EngineValue* m_value;
 };
 
 // One row of a statement being read, handed to a visitor without copying it:

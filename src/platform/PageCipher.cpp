@@ -1,5 +1,8 @@
 #include "PageCipher.h"
 
+#if TENVORA_PAGE_CIPHER
+#include "SqlCipherProvider.h"
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
@@ -9,42 +12,11 @@
 #include <array>
 #include <cstring>
 #include <vector>
-
-// SQLCipher 3.4 exports its provider table but installs no header for it: these
-// are its slots, in its order. install() checks the layout before using it.
-extern "C" {
-struct SqlCipherProvider {
-    int (*activate)(void* ctx);
-    int (*deactivate)(void* ctx);
-    const char* (*get_provider_name)(void* ctx);
-    int (*add_random)(void* ctx, void* buffer, int length);
-    int (*random)(void* ctx, void* buffer, int length);
-    int (*hmac)(void* ctx, unsigned char* key, int keySize, unsigned char* in, int inSize, unsigned char* in2,
-                int in2Size, unsigned char* out);
-    int (*kdf)(void* ctx, const unsigned char* pass, int passSize, unsigned char* salt, int saltSize,
-               int workFactor, int keySize, unsigned char* key);
-    int (*cipher)(void* ctx, int mode, unsigned char* key, int keySize, unsigned char* iv, unsigned char* in,
-                  int inSize, unsigned char* out);
-    int (*set_cipher)(void* ctx, const char* name);
-    const char* (*get_cipher)(void* ctx);
-    int (*get_key_sz)(void* ctx);
-    int (*get_iv_sz)(void* ctx);
-    int (*get_block_sz)(void* ctx);
-    int (*get_hmac_sz)(void* ctx);
-    int (*ctx_copy)(void* target, void* source);
-    int (*ctx_cmp)(void* first, void* second);
-    int (*ctx_init)(void** ctx);
-    int (*ctx_free)(void** ctx);
-    void* fips_status;
-    void* get_provider_version;
-};
-void sqlcipher_activate(void);
-int sqlcipher_register_provider(SqlCipherProvider* provider);
-int sqlcipher_openssl_setup(SqlCipherProvider* provider);
-void* sqlcipher_malloc(int size);
-}
+#endif
 
 namespace PageCipher {
+
+#if TENVORA_PAGE_CIPHER
 namespace {
 
 constexpr int kEncrypt = 1; // SQLCipher's mode, as OpenSSL's
@@ -158,81 +130,100 @@ std::vector<unsigned char> randomBytes(int count) {
 }
 
 // Pages of several sizes, each way, under changing keys: this code and SQLCipher's
-// must give the same bytes, or the file would not read back.
-bool sameAsStock() {
+// must give the same bytes, or the file would not read back. Null when they do;
+// otherwise the check that failed.
+const char* differenceFromStock() {
     void* ctx = nullptr;
     if (stock.ctx_init(&ctx) != SQLITE_OK || !ctx)
-        return false;
-    bool same = stock.set_cipher(ctx, "aes-256-cbc") == SQLITE_OK && stock.get_key_sz(ctx) == 32 &&
-                stock.get_iv_sz(ctx) == 16 && stock.get_hmac_sz(ctx) == kSha1Bytes;
+        return "SQLCipher's cipher context could not be made";
+    const char* difference = nullptr;
+    if (stock.set_cipher(ctx, "aes-256-cbc") != SQLITE_OK || stock.get_key_sz(ctx) != 32 ||
+        stock.get_iv_sz(ctx) != 16 || stock.get_hmac_sz(ctx) != kSha1Bytes)
+        difference = "SQLCipher's cipher is not AES-256-CBC with HMAC-SHA1";
     for (const int size : {16, 976, 4048, 976}) {
         for (const int mode : {kEncrypt, 0, kEncrypt}) {
-            if (!same)
+            if (difference)
                 break;
             std::vector<unsigned char> key = randomBytes(32), iv = randomBytes(16), in = randomBytes(size);
             std::vector<unsigned char> ours(size_t(size), 0), theirs(size_t(size), 1);
-            same =
-                cipherPage(ctx, mode, key.data(), 32, iv.data(), in.data(), size, ours.data()) == SQLITE_OK &&
-                stock.cipher(ctx, mode, key.data(), 32, iv.data(), in.data(), size, theirs.data()) ==
-                    SQLITE_OK &&
-                ours == theirs;
+            if (cipherPage(ctx, mode, key.data(), 32, iv.data(), in.data(), size, ours.data()) != SQLITE_OK ||
+                stock.cipher(ctx, mode, key.data(), 32, iv.data(), in.data(), size, theirs.data()) !=
+                    SQLITE_OK ||
+                ours != theirs)
+                difference = mode == kEncrypt ? "a page encrypted differs from SQLCipher's"
+                                              : "a page decrypted differs from SQLCipher's";
             std::vector<unsigned char> pageNumber = randomBytes(4);
             std::vector<unsigned char> ourMac(kSha1Bytes, 0), theirMac(kSha1Bytes, 1);
-            same = same &&
-                   hmacPage(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4, ourMac.data()) ==
-                       SQLITE_OK &&
-                   stock.hmac(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4, theirMac.data()) ==
-                       SQLITE_OK &&
-                   ourMac == theirMac;
+            if (!difference && (hmacPage(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4,
+                                         ourMac.data()) != SQLITE_OK ||
+                                stock.hmac(ctx, key.data(), 32, in.data(), size, pageNumber.data(), 4,
+                                           theirMac.data()) != SQLITE_OK ||
+                                ourMac != theirMac))
+                difference = "a page's HMAC differs from SQLCipher's";
         }
     }
     stock.ctx_free(&ctx);
-    return same;
+    return difference;
 }
 
-// Fills SQLCipher's table into a larger marked buffer: the table must end where
-// ours does, and hold the slots this code calls.
-bool readStockTable() {
-    constexpr size_t kSlots = sizeof(SqlCipherProvider) / sizeof(void*);
-    std::array<unsigned char, 4 * sizeof(SqlCipherProvider)> probe;
-    probe.fill(0xA5);
-    if (sqlcipher_openssl_setup(reinterpret_cast<SqlCipherProvider*>(probe.data())) != SQLITE_OK)
-        return false;
-    const unsigned char* past = probe.data() + sizeof(SqlCipherProvider);
-    for (size_t i = 0; i < sizeof(void*); ++i)
-        if (past[i] != 0xA5)
-            return false;
-    std::array<void*, kSlots> slots;
-    std::memcpy(slots.data(), probe.data(), sizeof(SqlCipherProvider));
-    for (size_t i = 0; i < kSlots; ++i)
-        if (std::memcmp(&slots[i], past, sizeof(void*)) == 0)
-            return false;
-    std::memcpy(&stock, probe.data(), sizeof(SqlCipherProvider));
-    return stock.get_provider_name && std::strcmp(stock.get_provider_name(nullptr), "openssl") == 0 &&
-           stock.hmac && stock.cipher && stock.set_cipher && stock.get_cipher && stock.get_key_sz &&
-           stock.get_iv_sz && stock.get_hmac_sz && stock.ctx_init && stock.ctx_free;
+Status installed() {
+    Status status;
+    status.built = true;
+    if (sqlite3_initialize() != SQLITE_OK) {
+        status.failedCheck = "SQLite could not be initialised";
+        return status;
+    }
+    // Held for the program's life: when the last connection closes, SQLCipher
+    // drops the table it was given and would take its own again.
+    sqlcipher_activate();
+    const char* problem = stockTableProblem(stock);
+    if (!problem)
+        problem = differenceFromStock();
+    if (problem) {
+        status.failedCheck = problem;
+        return status;
+    }
+    auto* table = static_cast<SqlCipherProvider*>(sqlcipher_malloc(int(sizeof(SqlCipherProvider))));
+    if (!table) {
+        status.failedCheck = "no memory for the provider table";
+        return status;
+    }
+    *table = stock;
+    table->cipher = cipherPage;
+    table->hmac = hmacPage;
+    if (sqlcipher_register_provider(table) != SQLITE_OK) {
+        status.failedCheck = "SQLCipher refused the provider table";
+        return status;
+    }
+    status.inUse = true;
+    return status;
 }
 
 } // namespace
 
-bool install() {
-    static const bool installed = [] {
-        if (sqlite3_initialize() != SQLITE_OK)
-            return false;
-        // Held for the program's life: when the last connection closes, SQLCipher
-        // drops the table it was given and would take its own again.
-        sqlcipher_activate();
-        if (!readStockTable() || !sameAsStock())
-            return false;
-        auto* table = static_cast<SqlCipherProvider*>(sqlcipher_malloc(int(sizeof(SqlCipherProvider))));
-        if (!table)
-            return false;
-        *table = stock;
-        table->cipher = cipherPage;
-        table->hmac = hmacPage;
-        return sqlcipher_register_provider(table) == SQLITE_OK;
-    }();
-    return installed;
+#else
+
+namespace {
+
+Status installed() {
+    Status status;
+    status.failedCheck = std::string("left out of this build: ") + TENVORA_PAGE_CIPHER_LEFT_OUT;
+    return status;
+}
+
+} // namespace
+
+#endif
+
+const Status& install() {
+    static const Status status = installed();
+    return status;
+}
+
+std::string describe(const Status& status) {
+    if (status.inUse)
+        return "page decryption: the program's own (algorithms fetched once per thread)";
+    return "page decryption: SQLCipher's own (the program's own is not in use: " + status.failedCheck + ")";
 }
 
 } // namespace PageCipher

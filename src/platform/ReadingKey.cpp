@@ -1,5 +1,6 @@
 #include "ReadingKey.h"
 
+#include "CipherFormat.h"
 #include "KeptDescriptor.h"
 
 #include <openssl/evp.h>
@@ -8,11 +9,11 @@
 
 namespace {
 
-// SQLCipher 3's defaults: PBKDF2 with HMAC-SHA1 over the file's first 16 bytes
-// (its salt), 64,000 rounds, a 256-bit key.
-constexpr int kSaltBytes = 16;
-constexpr int kRounds = 64000;
-constexpr int kKeyBytes = 32;
+// The derivation of the data file's format (which every opening states): PBKDF2
+// over the passphrase and the file's first bytes (its salt).
+using CipherFormat::kKeyBytes;
+using CipherFormat::kSaltBytes;
+constexpr int kRounds = CipherFormat::kKdfRounds;
 
 QByteArray derive(const QString& path, const QByteArray& passphrase) {
     if (passphrase.isEmpty() || passphrase.startsWith("x'"))
@@ -24,9 +25,11 @@ QByteArray derive(const QString& path, const QByteArray& passphrase) {
     if (descriptor < 0 || ::pread(descriptor, salt.data(), kSaltBytes, 0) != kSaltBytes)
         return {};
     QByteArray key(kKeyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
-                               reinterpret_cast<const unsigned char*>(salt.constData()), kSaltBytes, kRounds,
-                               kKeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+    const EVP_MD* digest = EVP_get_digestbyname(CipherFormat::kKdfDigest);
+    if (!digest ||
+        PKCS5_PBKDF2_HMAC(passphrase.constData(), int(passphrase.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), kSaltBytes, kRounds,
+                          digest, kKeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     QByteArray raw = "x'" + key.toHex() + salt.toHex() + '\'';
     key.fill('\0');

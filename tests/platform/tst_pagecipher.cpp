@@ -15,7 +15,9 @@ public:
         if (sqlite3_open(file.constData(), &m_db) != SQLITE_OK ||
             sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
             qFatal("cannot open %s", file.constData());
-        // The key takes effect at the first read.
+        // The data file's format, which a SQLCipher 4 would not take by itself (and a
+        // SQLCipher 3 ignores: it is its own); the key takes effect at the first read.
+        execute("PRAGMA cipher_compatibility = 3");
         execute("SELECT count(*) FROM sqlite_master");
     }
     ~StockConnection() { sqlite3_close(m_db); }
@@ -69,7 +71,11 @@ private slots:
         StockConnection stockReader(writtenAfter, key);
         QVERIFY(stockReader.execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT)"));
 
-        QVERIFY(PageCipher::install());
+        // Installed only now: the stock connections above keep SQLCipher's own code.
+        const PageCipher::Status& status = PageCipher::install();
+        if (!status.built)
+            QSKIP(PageCipher::describe(status).c_str());
+        QVERIFY2(status.inUse, PageCipher::describe(status).c_str());
 
         Database ours;
         ours.open(writtenBefore, key);
@@ -90,7 +96,10 @@ private slots:
 
     // A wrong key is still refused, not read as noise.
     void aWrongKeyIsRefused() {
-        QVERIFY(PageCipher::install());
+        const PageCipher::Status& status = PageCipher::install();
+        if (!status.built)
+            QSKIP(PageCipher::describe(status).c_str());
+        QVERIFY2(status.inUse, PageCipher::describe(status).c_str());
         const QString file = m_dir.filePath(QStringLiteral("keyed.db"));
         Database ours;
         ours.open(file, "right", true);
