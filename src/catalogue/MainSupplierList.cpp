@@ -87,7 +87,7 @@ void MainSupplierList::showList(qint64& thePage) {
         }
         const qint64 total =
             matching ? qint64(matching->size()) : SupplierListQuery::count(m_session.db(), query);
-        const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
+        const qint64 perPage = m_session.settings().perPageMain > 0 ? m_session.settings().perPageMain : 20;
         const Page page = SupplierListQuery::page(total, perPage, thePage);
         m_place.pageCount = page.pageCount;
         if (total == 0) {
@@ -261,7 +261,7 @@ void MainSupplierList::rowsPerPageChosen(qint64 rows) {
         return;
     QComboBox* box = m_widgets.searchBar->rowsPerPageBox();
     box->setEnabled(false);
-    userSettings.perPageMain = qint32(rows);
+    m_session.settings().perPageMain = qint32(rows);
     showListAt(1);
     box->setEnabled(true);
     box->setFocus();

@@ -134,7 +134,7 @@ private slots:
         LoadGate gate(LoadHold::Point::BeforeReading);
         bool waited = false;
         WaitNotice::setShownHandlerForTesting([&waited](const QString&) { waited = true; });
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         f.window->loadWindow(nullptr);
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
         QVERIFY(!SupplierSearchIndex::shared().isReady());
@@ -159,7 +159,7 @@ private slots:
                   << QString::number(cursor ? cursor->shape() : -1);
             gate.open();
         });
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         f.window->loadWindow(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(
             SupplierSearchIndex::shared().readiness().timeLeft == std::chrono::milliseconds(0), 30000);
