@@ -18,7 +18,13 @@ if [ ! -f "$build/CMakeCache.txt" ] || { [ ! -f "$build/build.ninja" ] && [ ! -f
     if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
         generator=(-G Ninja)
     fi
-    cmake --log-level=WARNING -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${generator[@]}"
+    # A compiler cache, where one is installed, makes a build in a fresh clone as quick as a rebuild.
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake --log-level=WARNING -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${generator[@]}" \
+        "${launcher[@]}"
 fi
 
 targets=()

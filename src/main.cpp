@@ -13,6 +13,7 @@
 #include "LotToolWindows.h"
 #include "OnlineWindows.h"
 #include "RecordsWindows.h"
+#include "Session.h"
 #include "SettingsWindows.h"
 #include "StartUp.h"
 #include "WebPages.h"
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
     Help::setViewer(&frmHelp::open);
     Help::installF1Handler();
     frmLogin::setMainWindowOpener([](frmLogin* login) {
-        auto* window = new frmMain;
+        auto* window = new frmMain(Session::program());
         showMainWindowInAbout(window);
         if (!window->loadWindow(login)) {
             delete window;

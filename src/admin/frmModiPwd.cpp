@@ -141,13 +141,13 @@ void frmModiPwd::cmdOk_Click() {
                           QStringLiteral("错误"));
         return;
     case UserAccounts::Outcome::WrongOldPassword:
-        writeLog(m_session.db(), QStringLiteral("原密码错误，修改密码失败"), LogWarning);
+        writeLog(m_session, QStringLiteral("原密码错误，修改密码失败"), LogWarning);
         refuse(QStringLiteral("原密码错误，修改密码失败！"), QStringLiteral("警告"), 0);
         return;
     default:
         break;
     }
-    writeLog(m_session.db(), QStringLiteral("修改密码成功"), LogMessage);
+    writeLog(m_session, QStringLiteral("修改密码成功"), LogMessage);
     MessageBox::information(QStringLiteral("修改密码成功！"), QStringLiteral("操作成功"));
     accept();
 }

@@ -135,7 +135,7 @@ bool frmUsers::saveNewAccount(const QString& name, int level) {
                             QStringLiteral("用户已存在"));
         return false;
     }
-    writeLog(m_session.db(),
+    writeLog(m_session,
              QStringLiteral("增加用户“") + name + QStringLiteral("”  用户等级：") + QString::number(level),
              LogMessage);
     return true;
@@ -208,7 +208,7 @@ void frmUsers::Remove() {
         MessageBox::error(error.description(), QStringLiteral("错误"));
         return;
     }
-    writeLog(m_session.db(), QStringLiteral("删除用户“") + name + QStringLiteral("”"), LogMessage);
+    writeLog(m_session, QStringLiteral("删除用户“") + name + QStringLiteral("”"), LogMessage);
     keptRow = currRow;
     try {
         showUsers();

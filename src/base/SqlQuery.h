@@ -29,9 +29,8 @@ struct SqlQuery {
         return QStringLiteral("SELECT * FROM Supplier WHERE ") + where + QStringLiteral(" ORDER BY ID DESC");
     }
 
-    // Every row, the oldest supplier first, with the named index, as the export writes them.
-    QString oldestFirstText() const { return oldestFirst(QStringLiteral("SELECT * ")); }
-    // The rowids of those rows in that order.
+    // The rowids of every row, the oldest supplier first, with the named index, as
+    // the export writes them.
     QString oldestFirstIdsText() const { return oldestFirst(QStringLiteral("SELECT rowid ")); }
 
 private:

@@ -71,7 +71,7 @@ void MainSupplierList::showList(qint64& thePage) {
         LoadDisabling disabling(m_window);
 
         // The rows to show: from the memory copies when they can answer, else by query.
-        const qint64 perPage = userSettings.perPageMain > 0 ? userSettings.perPageMain : 20;
+        const qint64 perPage = m_session.settings().perPageMain > 0 ? m_session.settings().perPageMain : 20;
         std::shared_ptr<const std::vector<qint64>> matching;
         std::optional<qint64> counted; // the database's count, with its page of IDs
         std::vector<qint64> queried;
@@ -284,7 +284,7 @@ void MainSupplierList::rowsPerPageChosen(qint64 rows) {
         return;
     QComboBox* box = m_widgets.searchBar->rowsPerPageBox();
     box->setEnabled(false);
-    userSettings.perPageMain = qint32(rows);
+    m_session.settings().perPageMain = qint32(rows);
     showListAt(1);
     box->setEnabled(true);
     box->setFocus();

@@ -11,6 +11,7 @@
 #include "PicturePanel.h"
 #include "SupplierListView.h"
 #include "UserSettings.h"
+#include "UserSettings.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -42,9 +43,10 @@ QString listStyle(bool gridLines, bool hotTracking) {
 
 } // namespace
 
-MainWindowView::MainWindowView(const Widgets& widgets, MainCommandTable& commands)
+MainWindowView::MainWindowView(const Widgets& widgets, MainCommandTable& commands, UserSettings& settings)
     : m_widgets(widgets)
-    , m_commands(commands) {}
+    , m_commands(commands)
+    , m_settings(settings) {}
 
 void MainWindowView::showMode(int index) {
     if (index < 0 || index > 3)
@@ -78,7 +80,7 @@ void MainWindowView::chooseMenuStyle(int index) {
         menu->setStyleSheet(style);
     frmShortCut::instance().setMenuStyle(index);
     m_styleIndex = index;
-    userSettings.menuStyle = qint16(index);
+    m_settings.menuStyle = qint16(index);
 }
 
 void MainWindowView::toggleHot() {
@@ -117,7 +119,7 @@ void MainWindowView::toggleSearchBar() {
 void MainWindowView::applyShowSearch() {
     QAction* item = m_commands.command(MainCommand::ShowSearch);
     m_widgets.searchBar->setVisible(item->isChecked());
-    userSettings.showMainSearch = item->isChecked();
+    m_settings.showMainSearch = item->isChecked();
     m_commands.command(MainCommand::ToolSearch)->setChecked(item->isChecked());
     emit searchBarToggled();
 }
@@ -154,7 +156,7 @@ void MainWindowView::chooseBackPicture(int index) {
                 throw AppError(QStringLiteral("图片文件无法读取：") + reader.errorString(),
                                QStringLiteral("Tenvora"), -1);
             m_widgets.background->setPicture(QPixmap::fromImage(image));
-            userSettings.backPicture = qint16(index);
+            m_settings.backPicture = qint16(index);
         } else if (MessageBox::show(QStringLiteral("图片不存在，现在要自定义背景图片吗？"),
                                     QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
                                     QStringLiteral("自定义图片？"), QMessageBox::No) == QMessageBox::Yes) {

@@ -13,6 +13,7 @@ class QStackedWidget;
 class QTreeWidget;
 class QWidget;
 class SupplierListView;
+struct UserSettings;
 
 // The main window's view options: the list's view mode, the menu style, hot
 // tracking, grid lines, the search bar shown, and the background panel with
@@ -35,7 +36,8 @@ public:
         PicturePanel* background = nullptr;
         QMenu* backPicturesMenu = nullptr;
     };
-    MainWindowView(const Widgets& widgets, MainCommandTable& commands);
+    // The options chosen are kept in `settings`, the user's settings of the session.
+    MainWindowView(const Widgets& widgets, MainCommandTable& commands, UserSettings& settings);
 
     // 0 large icons, 1 small icons, 2 list, 3 details.
     void showMode(int index);
@@ -63,6 +65,7 @@ signals:
 private:
     Widgets m_widgets;
     MainCommandTable& m_commands;
+    UserSettings& m_settings;
     int m_viewIndex = 0;
     int m_styleIndex = 0;
 };

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ControlName.h"
 #include "DisabledWindowFocus.h"
+#include "ErrorReport.h"
 #include "Help.h"
 #include "HighlightedRow.h"
 #include "KeyboardReturn.h"
@@ -44,8 +45,9 @@ const int kHelpTopic = 2;
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent) {
+frmMain::frmMain(const Session& session, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     passFocusFromDisabledWindows();
@@ -66,7 +68,10 @@ frmMain::frmMain(QWidget* parent)
     resize(1024, 700);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The registered log holds this window's session.
+    clearErrorLog(this);
+}
 
 std::map<frmMain::Window, frmMain::Opener>& frmMain::openers() {
     static std::map<Window, Opener> registered;
@@ -574,7 +579,7 @@ void frmMain::buildParts() {
     m_view = std::make_unique<MainWindowView>(
         MainWindowView::Widgets{this, TreeView, lstView, lstIcons, m_listStack, picSearch, m_workStack,
                                 m_splitter, picBack, m_BackPicturesMenu},
-        commands);
+        commands, m_session.settings());
 
     connect(m_tree.get(), &MainCategoryTree::scopeChanged, m_list.get(), &MainSupplierList::resetSearch);
     connect(m_tree.get(), &MainCategoryTree::firstPageWanted, m_list.get(),

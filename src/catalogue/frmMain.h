@@ -48,7 +48,7 @@ class frmMain : public QMainWindow,
                 private MainCommandTable {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(const Session& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The windows of other parts of the program that this window opens. Each
@@ -168,7 +168,8 @@ public:
     // Opens this window as its part registered it; nothing if it is not registered.
     void openRegistered(Window window);
 
-    // Public state other windows read and write; the list's place is in MainListPlace.
+    // The window title the list windows opened from here take, and the error report
+    // waiting for the feedback page; the list's place is in MainListPlace.
     QString softCaption;
     QString strFeedBack;
 
@@ -240,7 +241,7 @@ private:
     QLabel* m_statusPanels[4] = {};
     QLabel* m_stepLabel = nullptr;
 
-    Session m_session = Session::program();
+    Session m_session;
     HighlightedRow* m_listHighlight = nullptr;
     double m_splitterLeft = 2350;
     bool m_keepStoredSettings = false; // the data file was replaced: nothing of this session is stored

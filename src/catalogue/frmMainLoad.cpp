@@ -204,6 +204,8 @@ bool frmMain::loadWindow(frmLogin* login) {
     enableCommand(Command::ClipboardClear, false);
     enableCommand(Command::Backup, false);
     applyUserLevel();
+    // The errors reported from now on are logged on this window's connection under its user.
+    setErrorLog(this, [session = m_session](const QString& report) { writeLog(session, report, LogError); });
 
     try {
         if (!loadUserSettings()) {
@@ -215,15 +217,15 @@ bool frmMain::loadWindow(frmLogin* login) {
             changeCaption(softCaption);
         }
         fillSearchBar();
-        command(Command::ShowSearch)->setChecked(!userSettings.showMainSearch);
+        command(Command::ShowSearch)->setChecked(!m_session.settings().showMainSearch);
         m_view->toggleSearchBar();
         picSearch->chooseField(QStringLiteral("Name"));
-        command(Command::ShowBack)->setChecked(!userSettings.showBack);
+        command(Command::ShowBack)->setChecked(!m_session.settings().showBack);
         m_view->toggleBack();
         m_view->addBackPictureItems();
-        if (userSettings.backPicture < 0 || userSettings.backPicture > 9)
-            userSettings.backPicture = 0;
-        m_view->chooseBackPicture(userSettings.backPicture);
+        if (m_session.settings().backPicture < 0 || m_session.settings().backPicture > 9)
+            m_session.settings().backPicture = 0;
+        m_view->chooseBackPicture(m_session.settings().backPicture);
         loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
@@ -239,7 +241,7 @@ bool frmMain::loadWindow(frmLogin* login) {
         this, [session = m_session] { return &session.db(); }, ListSearchBar::kAllRows);
     m_list->setBoxesIgnored(false);
     applyUserLevel();
-    if (userSettings.showDaily)
+    if (m_session.settings().showDaily)
         openRegistered(Window::Daily);
     collectSystemInfo();
 
@@ -263,13 +265,13 @@ bool frmMain::loadUserSettings() {
         MessageBox::warning(QStringLiteral("无法找到该用户的信息，系统无法正常运行。"));
         return false;
     }
-    userSettings = stored->settings;
+    m_session.settings() = stored->settings;
     // Values outside their range fall back to the defaults rather than ending the load.
     const qint64 show = stored->show;
     m_view->showMode(show >= 0 && show <= 3 ? int(show) : 3);
-    if (userSettings.menuStyle < 0 || userSettings.menuStyle > 5)
-        userSettings.menuStyle = 0;
-    m_view->chooseMenuStyle(userSettings.menuStyle);
+    if (m_session.settings().menuStyle < 0 || m_session.settings().menuStyle > 5)
+        m_session.settings().menuStyle = 0;
+    m_view->chooseMenuStyle(m_session.settings().menuStyle);
     command(Command::Hot)->setChecked(stored->hotOff);
     m_view->toggleHot();
     command(Command::GridLines)->setChecked(stored->gridLinesOff);
@@ -282,9 +284,9 @@ bool frmMain::loadUserSettings() {
 void frmMain::fillSearchBar() {
     picSearch->filterBox()->setCurrentIndex(0);
     // A size the box does not offer falls back to 20 rows, so box and list agree.
-    if (picSearch->itemOfRows(userSettings.perPageMain) < 0)
-        userSettings.perPageMain = 20;
-    picSearch->presetRowsPerPage(userSettings.perPageMain, 20);
+    if (picSearch->itemOfRows(m_session.settings().perPageMain) < 0)
+        m_session.settings().perPageMain = 20;
+    picSearch->presetRowsPerPage(m_session.settings().perPageMain, 20);
 }
 
 void frmMain::changeCaption(const QString& newCaption) {
@@ -313,7 +315,7 @@ void frmMain::storeSettings() {
     view.hot = command(Command::Hot)->isChecked();
     view.left = double(splitterLeftTwips());
     view.show = show;
-    MainWindowSettingsStore::store(m_session.db(), m_session.userName(), userSettings, view, [this] {
+    MainWindowSettingsStore::store(m_session.db(), m_session.userName(), m_session.settings(), view, [this] {
         saveListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     });
 }
@@ -337,7 +339,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         beginStartUp(m_session.connectionSlot());
         return;
     }
-    writeLog(QStringLiteral("退出系统"), LogMessage);
+    writeLog(m_session, QStringLiteral("退出系统"), LogMessage);
     m_session.db().close();
     ProgramEnd::request(0);
 }
@@ -349,7 +351,7 @@ void frmMain::m_ReLogin_Click() {
         return;
     command(Command::ReLogin)->setEnabled(false);
     command(Command::ToolReLogin)->setEnabled(false);
-    writeLog(QStringLiteral("注销"), LogMessage);
+    writeLog(m_session, QStringLiteral("注销"), LogMessage);
     close();
 }
 

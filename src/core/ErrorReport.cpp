@@ -1,7 +1,6 @@
 #include "ErrorReport.h"
 
 #include "MessageBox.h"
-#include "OperationLog.h"
 
 #include <QWidget>
 
@@ -10,6 +9,21 @@ namespace {
 std::function<void(const QString&)>& feedbackHandOff() {
     static std::function<void(const QString&)> handOff;
     return handOff;
+}
+
+struct ErrorLog {
+    const void* owner = nullptr;
+    std::function<void(const QString&)> write;
+};
+
+ErrorLog& errorLog() {
+    static ErrorLog log;
+    return log;
+}
+
+void logReport(const QString& report) {
+    if (errorLog().write)
+        errorLog().write(report);
 }
 
 const QString kOffer = QStringLiteral("是否将本错误信息提交给开发商DRAVOLEN，以便下个版本更正此错误？");
@@ -33,21 +47,21 @@ void reportError(const AppError& error, const ErrorContext& context) {
 
     switch (context.variant) {
     case ReportVariant::Full:
-        writeLog(report, LogError);
+        logReport(report);
         if (MessageBox::show(report + QStringLiteral("\n\n") + kOffer, QMessageBox::Yes | QMessageBox::No,
                              MessageBox::Icon::Critical, title, QMessageBox::Yes) == QMessageBox::Yes &&
             feedbackHandOff())
             feedbackHandOff()(report);
         break;
     case ReportVariant::ReportWithoutOffer:
-        writeLog(report, LogError);
+        logReport(report);
         MessageBox::error(report, title);
         break;
     case ReportVariant::ReportNotLogged:
         MessageBox::error(report, title);
         break;
     case ReportVariant::DescriptionWithLog:
-        writeLog(report, LogError);
+        logReport(report);
         MessageBox::error(description, title);
         break;
     case ReportVariant::DescriptionAlone:
@@ -60,6 +74,15 @@ void reportError(const AppError& error, const ErrorContext& context) {
 
 void setFeedbackHandOff(std::function<void(const QString&)> handOff) {
     feedbackHandOff() = std::move(handOff);
+}
+
+void setErrorLog(const void* owner, std::function<void(const QString&)> log) {
+    errorLog() = {owner, std::move(log)};
+}
+
+void clearErrorLog(const void* owner) {
+    if (errorLog().owner == owner)
+        errorLog() = {};
 }
 
 AppError asAppError(const std::exception& exception) {

@@ -35,5 +35,11 @@ void reportError(const AppError& error, const ErrorContext& context);
 // registers, a Yes to the offer sends nothing.
 void setFeedbackHandOff(std::function<void(const QString& report)> handOff);
 
+// Where the reports that are logged go: the main window registers the log of its
+// session's connection and user. Until one registers, nothing is logged. Clearing
+// takes away only the owner's own log, not one a later main window registered.
+void setErrorLog(const void* owner, std::function<void(const QString& report)> log);
+void clearErrorLog(const void* owner);
+
 // Wraps any other exception so that it can be reported the same way.
 AppError asAppError(const std::exception& exception);

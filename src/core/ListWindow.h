@@ -34,9 +34,10 @@ public:
     // The window's commands by name; null for a name it does not have.
     QAction* command(const QString& name) const { return m_commands.value(name); }
 
-    // State other windows read and write: the highlighted row (from 1; 0 or
-    // less: none), the row that was highlighted before, the page shown, the
-    // number of pages, and whether the advanced search window is open.
+    // The list's place, kept by the window and the commands that act on its
+    // rows: the highlighted row (from 1; 0 or less: none), the row that was
+    // highlighted before, the page shown, the number of pages, and whether the
+    // advanced search window is open.
     qint64 currItem = 0;
     qint64 oldItem = 0;
     qint64 currPage = 1;

@@ -132,7 +132,7 @@ void frmResult::applyDetailState() {
 void frmResult::cmdSet_Click() {
     if (!SettingsPages::available())
         return;
-    SettingsPages::open(this, SettingsPages::RememberedValues);
+    SettingsPages::open(this, m_session, SettingsPages::RememberedValues);
     try {
         fillPlaceList();
     } catch (const AppError& error) {
@@ -144,7 +144,7 @@ void frmResult::cmdSet_Click() {
 void frmResult::lblField_Click() {
     if (!SettingsPages::available())
         return;
-    SettingsPages::open(this, SettingsPages::ProjectFields);
+    SettingsPages::open(this, m_session, SettingsPages::ProjectFields);
     setField();
     tmrRead.start();
 }

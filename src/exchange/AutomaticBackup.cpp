@@ -14,12 +14,13 @@ namespace AutomaticBackup {
 
 namespace {
 
-void warnMissingFolder(const QString& folder) {
+void warnMissingFolder(Database& db, const QString& userName, const QString& folder) {
     MessageBox::warning(
         QStringLiteral("指定的系统自动备份数据目录“") + folder +
             QStringLiteral("” 不存在，请点主界面点“系统”--“备份数据”，重新指定系统自动备份的保存目录。"),
         QStringLiteral("自动备份未完成"));
-    writeLog(QStringLiteral("指定的系统自动备份数据目录“") + folder +
+    writeLog(db, userName,
+             QStringLiteral("指定的系统自动备份数据目录“") + folder +
                  QStringLiteral("” 不存在，自动备份失败！(点主界面点“系统”--“备份数据”，重新指定系统自动"
                                 "备份的保存目录)"),
              LogWarning);
@@ -37,7 +38,7 @@ void run(Database& db, const QString& userName) {
             return;
         const QString folder = settings->path.trimmed();
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            warnMissingFolder(folder);
+            warnMissingFolder(db, userName, folder);
             return;
         }
         const QString target = BackupEngine::automaticTarget(folder, now);

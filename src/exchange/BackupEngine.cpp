@@ -214,7 +214,8 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(db, backupText(target, automatic), userName);
     if (!readMeWritten)
-        writeLog(QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
+        writeLog(db, userName,
+                 QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
                      QStringLiteral("”"),
                  LogWarning);
 }

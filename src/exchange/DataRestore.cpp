@@ -204,12 +204,12 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     if (openDataFile(session.connectionSlot(), 2) != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
-        writeLog(QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);
+        writeLog(session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);
         refuse(failure);
         return false;
     }
     QFile::remove(newMarkerPath());
-    writeLog(QStringLiteral("恢复数据，来自“") + chosen + QStringLiteral("”"), LogMessage);
+    writeLog(session, QStringLiteral("恢复数据，来自“") + chosen + QStringLiteral("”"), LogMessage);
     MessageBox::information(QStringLiteral("数据恢复成功。恢复前的数据已保存到“") + keep +
                                 QStringLiteral("”。\n\n系统将重新登录，以读取恢复后的数据。"),
                             QStringLiteral("恢复数据"));

@@ -1,6 +1,7 @@
 #include "SupplierImport.h"
 
 #include "AppError.h"
+#include "AppState.h"
 #include "ChineseText.h"
 #include "Database.h"
 #include "ImportColumns.h"
@@ -556,7 +557,7 @@ Outcome importWithin(Database& db, const QString& path, const Progress& progress
         outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
         return outcome;
     }
-    writeLog(db,
+    writeLog(db, currUserName,
              QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”")
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),

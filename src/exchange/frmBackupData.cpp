@@ -258,7 +258,7 @@ void frmBackupData::cmdOK_Click() {
     try {
         const std::optional<BackupSettings> stored = BackupSettingsStore::load(m_session.db());
         if (stored && BackupSettingsStore::store(m_session.db(), wanted) && *stored != wanted)
-            writeLog(BackupSettingsStore::changeText(wanted), LogMessage);
+            writeLog(m_session, BackupSettingsStore::changeText(wanted), LogMessage);
     } catch (const AppError& error) {
         reportError(error, {QStringLiteral("备份数据窗体保存数据"), QString(), nullptr,
                             ReportVariant::ReportWithoutOffer, true});

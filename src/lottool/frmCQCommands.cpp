@@ -141,7 +141,7 @@ void frmCQ::removeCQ() {
         return;
     try {
         LotDrawStore::removeDraw(m_session.db(), name);
-        writeLog(m_session.db(), QStringLiteral("删除自定义抽签：") + name, LogMessage);
+        writeLog(m_session, QStringLiteral("删除自定义抽签：") + name, LogMessage);
         // The row that takes the removed one's place, or the last one, becomes current.
         refill(QString(), position);
     } catch (const AppError& error) {

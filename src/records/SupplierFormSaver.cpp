@@ -95,7 +95,7 @@ SupplierFormSaver::Result SupplierFormSaver::save(std::optional<qint64> id) {
                 RecentValueStore::rememberAllOrNothing(m_session.db(), QString::fromLatin1(key),
                                                        box->currentText(), 500);
             } catch (const AppError& error) {
-                writeLog(m_session.db(), errorReportText(error, kSaveLocation), LogWarning);
+                writeLog(m_session, errorReportText(error, kSaveLocation), LogWarning);
             }
         }
         const QVariantList values = columnValues();

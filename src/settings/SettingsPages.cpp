@@ -19,9 +19,9 @@ bool available() {
     return bool(registered());
 }
 
-void open(QWidget* owner, int tab) {
+void open(QWidget* owner, const Session& session, int tab) {
     if (registered())
-        registered()(owner, tab);
+        registered()(owner, session, tab);
 }
 
 } // namespace SettingsPages

@@ -17,9 +17,9 @@ frmMain* mainWindowOver(QWidget* owner) {
     return nullptr;
 }
 
-void openOver(QWidget* owner, int tab) {
+void openOver(QWidget* owner, const Session& session, int tab) {
     const QPointer<frmMain> main = mainWindowOver(owner);
-    frmSet::openOn(owner, main ? main->session() : Session::program(), tab, [main](const QString& caption) {
+    frmSet::openOn(owner, session, tab, [main](const QString& caption) {
         if (main)
             main->changeCaption(caption);
     });
@@ -29,6 +29,6 @@ void openOver(QWidget* owner, int tab) {
 
 void registerSettingsWindows() {
     frmMain::registerWindow(frmMain::Window::Set,
-                            [](frmMain* main) { openOver(main, SettingsPages::PublicSettings); });
+                            [](frmMain* main) { openOver(main, main->session(), SettingsPages::PublicSettings); });
     SettingsPages::registerOpener(&openOver);
 }

@@ -94,9 +94,6 @@ public:
 
     // The highest row that has a cell or a row format; 0 for an empty sheet.
     int lastRow() const;
-    // The rows a WorkbookStream has written to its file already: from 1 to this
-    // row they read as empty, and changing them throws AppError.
-    int writtenThrough() const { return m_writtenThrough; }
 
 private:
     friend class Workbook;
@@ -176,5 +173,7 @@ private:
     std::vector<CellRange> m_merges;
     std::map<std::pair<int, int>, Comment> m_comments;
     std::vector<ColumnStyle> m_columnStyles;
+    // The rows a WorkbookStream has written to its file already: from 1 to this
+    // row they read as empty, and changing them throws AppError.
     int m_writtenThrough = 0;
 };

@@ -11,7 +11,7 @@ MainWindowFixture::MainWindowFixture(int level, bool load) {
     addSmallRegister();
     if (!load)
         return;
-    window = new frmMain;
+    window = new frmMain(Session::program());
     window->loadWindow(nullptr);
 }
 

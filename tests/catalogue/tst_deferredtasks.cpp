@@ -58,7 +58,7 @@ private slots:
         writeMarker(f.data, marker);
         restores = 0;
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         QVERIFY(f.window->loadWindow(nullptr));
         QVERIFY(!f.window->command(frmMain::Command::Backup)->isEnabled());
         QTRY_VERIFY(!f.boxes.shown().isEmpty());

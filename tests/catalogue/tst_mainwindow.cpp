@@ -376,7 +376,7 @@ private slots:
     void failedLoadOffersNothing() {
         MainWindowFixture f(JuniorOperator, false);
         dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
-        frmMain window;
+        frmMain window(Session::program());
         QVERIFY(!window.loadWindow(nullptr));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("无法找到该用户的信息，系统无法正常运行。")});
         using Command = frmMain::Command;
@@ -500,7 +500,7 @@ private slots:
             QVERIFY(image.save(file, "JPG"));
         }
         f.boxes.queueAnswer(QMessageBox::No);
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         QVERIFY(f.window->loadWindow(nullptr));
 
         for (int n = 1; n <= 9; ++n) {

@@ -21,7 +21,7 @@ private slots:
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
         frmLogin::setMainWindowOpener([](frmLogin* login) {
-            auto* window = new frmMain;
+            auto* window = new frmMain(Session::program());
             if (!window->loadWindow(login)) {
                 delete window;
                 return false;

@@ -1,7 +1,12 @@
+#include "AppState.h"
+#include "SmallRegister.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
+#include "TestDataFile.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(SupplierListFilter)
 
 using namespace SupplierListQuery;
 
@@ -64,30 +69,60 @@ private slots:
         QCOMPARE(state.last, forward);
     }
 
-    void narrowing() {
+    // The rows each filter lists in the small register (suppliers 1..5; 5 paused;
+    // 2 has "50%折扣" in its memo), read through the SQL the filter makes.
+    void narrowing_data() {
         using Scope = SupplierListFilter::Scope;
-        const SqlQuery paused = SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::PausedOnly,
-                                                   QStringLiteral("Name"), QStringLiteral("50%_O'Neil")}
-                                    .query();
-        QCOMPARE(paused.where, QStringLiteral("(bigClass = ?) AND Enabled = 0 AND Name LIKE ? ESCAPE '\\'"));
-        QCOMPARE(paused.params, (QVariantList{qint64(7), QStringLiteral("%50\\%\\_O'Neil%")}));
-        const SqlQuery small = SupplierListFilter{Scope::ofSmallClass(7, 9), SupplierListFilter::AllSuppliers,
-                                                  QString(), QString()}
-                                   .query();
-        QCOMPARE(small.where, QStringLiteral("(bigClass = ? AND smallClass = ?)"));
-        QCOMPARE(small.params, (QVariantList{qint64(7), qint64(9)}));
-        // A column outside the quick-search menu never reaches the text.
-        const SqlQuery odd =
-            SupplierListFilter{Scope::ofBigClass(7), SupplierListFilter::AllSuppliers,
-                               QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x")}
-                .query();
-        QCOMPARE(odd.where, QStringLiteral("(bigClass = ?)"));
-        const SqlQuery advanced{QStringLiteral("Money > ?"), {10}};
-        QCOMPARE((SupplierListFilter{Scope::ofAdvancedSearch(advanced), SupplierListFilter::AdvancedSearch,
-                                     QStringLiteral("Name"), QStringLiteral("x")}
-                      .query()
-                      .where),
-                 advanced.where);
+        QTest::addColumn<SupplierListFilter>("filter");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("all classes") << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers,
+                                                           QString(), QString()}
+                                     << QList<qint64>{1, 2, 3, 4, 5};
+        QTest::newRow("big class, paused only")
+            << SupplierListFilter{Scope::ofBigClass(2), SupplierListFilter::PausedOnly, QString(), QString()}
+            << QList<qint64>{5};
+        QTest::newRow("big class, enabled only")
+            << SupplierListFilter{Scope::ofBigClass(2), SupplierListFilter::EnabledOnly, QString(), QString()}
+            << QList<qint64>{4};
+        QTest::newRow("small class") << SupplierListFilter{Scope::ofSmallClass(1, 2),
+                                                           SupplierListFilter::AllSuppliers, QString(), QString()}
+                                     << QList<qint64>{2, 3};
+        QTest::newRow("word in a column") << SupplierListFilter{Scope::ofBigClass(1), SupplierListFilter::AllSuppliers,
+                                                                QStringLiteral("Name"), QStringLiteral("文具")}
+                                          << QList<qint64>{2, 3};
+        // The wildcards of a typed word are the characters themselves.
+        QTest::newRow("percent is a character")
+            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers, QStringLiteral("Memo"),
+                                  QStringLiteral("%")}
+            << QList<qint64>{2};
+        QTest::newRow("underscore is a character")
+            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers, QStringLiteral("Code"),
+                                  QStringLiteral("_")}
+            << QList<qint64>{};
+        // A column outside the quick-search menu never reaches the text: no condition.
+        QTest::newRow("column outside the menu")
+            << SupplierListFilter{Scope::ofBigClass(1), SupplierListFilter::AllSuppliers,
+                                  QStringLiteral("1=1; DROP TABLE Supplier"), QStringLiteral("x")}
+            << QList<qint64>{1, 2, 3};
+        // An advanced search runs as it stands, whatever the word.
+        QTest::newRow("advanced search")
+            << SupplierListFilter{Scope::ofAdvancedSearch(SqlQuery{QStringLiteral("Enabled = ?"), {0}}),
+                                  SupplierListFilter::AdvancedSearch, QStringLiteral("Name"), QStringLiteral("x")}
+            << QList<qint64>{5};
+    }
+    void narrowing() {
+        QFETCH(SupplierListFilter, filter);
+        QFETCH(QList<qint64>, ids);
+        TestDataFile file;
+        QVERIFY(file.isValid());
+        addSmallRegister();
+        const SqlQuery query = filter.query();
+        QList<qint64> listed;
+        dbConn->forEachRow(QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
+                               QStringLiteral(" ORDER BY ID"),
+                           query.params, [&](const QVariantList& row) { listed << row.at(0).toLongLong(); });
+        QCOMPARE(listed, ids);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(), 5LL);
     }
 };
 

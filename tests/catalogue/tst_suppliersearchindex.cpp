@@ -145,7 +145,7 @@ private slots:
             shown << text;
             QTimer::singleShot(0, f.window, [&databaseMayRead] { databaseMayRead.release(); });
         });
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         f.window->loadWindow(nullptr);
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
         FirstAnswer::setDatabaseHoldForTesting({});
@@ -177,7 +177,7 @@ private slots:
                   << QString::number(cursor ? cursor->shape() : -1);
             gate.open();
         });
-        f.window = new frmMain;
+        f.window = new frmMain(Session::program());
         f.window->loadWindow(nullptr);
         quickSearch(f.window, QStringLiteral("供应商名称"), QStringLiteral("文具"));
         FirstAnswer::setDatabaseHoldForTesting({});

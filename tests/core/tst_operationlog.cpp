@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "OperationLog.h"
+#include "Session.h"
 #include "TestDataFile.h"
 
 #include <QtTest>
@@ -19,10 +20,11 @@ private slots:
 
     void writeLogTrimsAndStamps() {
         TestDataFile data;
-        currUserName = QStringLiteral("张三");
-        writeLog(QStringLiteral("   "), LogMessage);
-        writeLog(QStringLiteral(" 登录系统 "), LogMessage);
-        writeLog(QStringLiteral("用户 O'Neil 输入密码错误"), LogWarning);
+        currUserName = QStringLiteral("admin"); // not the user it is handed
+        const QString user = QStringLiteral("张三");
+        writeLog(*dbConn, user, QStringLiteral("   "), LogMessage);
+        writeLog(*dbConn, user, QStringLiteral(" 登录系统 "), LogMessage);
+        writeLog(*dbConn, user, QStringLiteral("用户 O'Neil 输入密码错误"), LogWarning);
         const RecordSet rows = logRows();
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
@@ -38,7 +40,8 @@ private slots:
     void writeLogWithoutConnectionIsSilent() {
         TestDataFile data;
         dbConn->close();
-        writeLog(QStringLiteral("退出系统"), LogMessage);
+        writeLog(*dbConn, QStringLiteral("张三"), QStringLiteral("退出系统"), LogMessage);
+        writeLog(Session::program(), QStringLiteral("退出系统"), LogMessage);
     }
 };
 

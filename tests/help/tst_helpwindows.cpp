@@ -63,7 +63,7 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
     ini.close();
     dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = 1, showDaily = ? WHERE Name = 'admin'"),
                     {showDaily ? 1 : 0});
-    fixture.window = new frmMain;
+    fixture.window = new frmMain(Session::program());
     fixture.window->loadWindow(nullptr);
     // The tip waits for the main window, which shows after its load, and then stands above it.
     QVERIFY(!openTipWindow());
@@ -94,7 +94,7 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
 void TestHelpWindows::helpPageStandsInFrontOfTheWindowThatAsks() {
     MainWindowFixture fixture(SuperAdministrator, false);
     dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-    fixture.window = new frmMain;
+    fixture.window = new frmMain(Session::program());
     fixture.window->loadWindow(nullptr);
     fixture.window->show();
     Help::setViewer(&frmHelp::open);

@@ -226,7 +226,7 @@ private slots:
     void init() {
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
         dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-        m_fixture->window = new frmMain;
+        m_fixture->window = new frmMain(Session::program());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main()));
@@ -241,7 +241,7 @@ private slots:
         delete m_fixture;
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
         dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 1"));
-        m_fixture->window = new frmMain;
+        m_fixture->window = new frmMain(Session::program());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("日有所进"), kWindowManagerWait);

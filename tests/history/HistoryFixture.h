@@ -29,9 +29,12 @@ struct HistoryFixture {
             {prjNo, name, archived ? 1 : 0, user,
              dateTimeText(QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(60 * m_added))});
     }
+    // In one transaction: a commit per row would cost a sync of the file each.
     void addProjects(int count, const QString& prefix = QStringLiteral("P")) {
+        Transaction transaction(*dbConn);
         for (int i = 1; i <= count; ++i)
             addProject(prefix + QString::number(i), QStringLiteral("项目%1").arg(i));
+        transaction.commit();
     }
 
     // Logs in as another user with the administrator's column layouts.

@@ -133,7 +133,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         checkRounds(
             [] {
-                auto* window = new frmMain;
+                auto* window = new frmMain(Session::program());
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->loadWindow(nullptr);
                 window->showMaximized();

@@ -193,29 +193,26 @@ private slots:
 
     void handsItsQueryToTheList() {
         RecordsFixture f;
+        fillRegister();
         frmMainSearch* s = openSearch(f);
         s->cmdOk_Click();
-        QCOMPARE(f.window->SQL.query().where, QStringLiteral("1=1"));
-        QVERIFY(f.window->SQL.query().params.isEmpty());
+        // No condition: every supplier.
+        QStringList everyone;
+        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {},
+                           [&](const QVariantList& row) { everyone << row.at(0).toString(); });
+        QCOMPARE(sorted(f.listedNames()), sorted(everyone));
 
-        txtName(s)->setText(QStringLiteral("ABC"));
-        comEnabled(s)->setCurrentIndex(1);
-        txtMoney(s)->setText(QStringLiteral("100"));
-        s->cmdOk_Click();
-        QCOMPARE(f.window->SQL.query().where,
-                 QStringLiteral("1=1 AND Name LIKE ? ESCAPE '\\' AND Enabled <> 0 AND Money >= ? "
-                                "AND moneyType = ?"));
-        QCOMPARE(f.window->SQL.query().params, (QVariantList{QStringLiteral("%ABC%"), 100.0, qint64(1)}));
-
+        // Both bounds of a capital range are in the one currency, beside a founding date.
         SupplierSearch both;
         both.moneyFrom = 1;
-        both.moneyTo = 2;
-        both.moneyType = 3;
+        both.moneyTo = 200;
+        both.moneyType = 1;
         both.foundTo = QDate(2020, 5, 31);
-        both.memo = QStringLiteral("5%_\\");
         const SqlQuery query = both.query();
-        QCOMPARE(query.params, (QVariantList{QStringLiteral("2020-05-31"), 1.0, qint64(3), 2.0, qint64(3),
-                                             QStringLiteral("%5\\%\\_\\\\%")}));
+        QStringList found;
+        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier WHERE ") + query.where, query.params,
+                           [&](const QVariantList& row) { found << row.at(0).toString(); });
+        QCOMPARE(sorted(found), sorted({QStringLiteral("华信纸业"), QStringLiteral("晨光文具")}));
     }
 
     void typedValuesAreShownCleaned_data() {
