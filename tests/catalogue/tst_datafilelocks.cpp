@@ -144,7 +144,7 @@ private slots:
         std::optional<FileHold> reading;
         std::unique_ptr<frmMain> window;
         frmLogin::setMainWindowOpener([&](frmLogin* from) {
-            window = std::make_unique<frmMain>();
+            window = std::make_unique<frmMain>(Session::program());
             if (!window->loadWindow(from))
                 return false;
             DataFileKey::open(reader, data.dataFile(), data.supportFolder());
