@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ProgramIcon.h"
+#include "SelectionColours.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,4 +34,6 @@ void setUpApplication(QApplication& app) {
 
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     QIcon::setThemeName(QStringLiteral("Tango"));
+    // One strong highlight on screen: the list or tree that holds the keys.
+    SelectionColours::followKeyboard();
 }
