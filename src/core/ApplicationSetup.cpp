@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 
 #include "AppState.h"
+#include "FileTypeTexts.h"
 #include "ProgramIcon.h"
 #include "SelectionColours.h"
 
@@ -31,6 +32,7 @@ void setUpApplication(QApplication& app) {
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    QApplication::installTranslator(new FileTypeTexts(&app));
 
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     QIcon::setThemeName(QStringLiteral("Tango"));

@@ -4,8 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
-#include <QHeaderView>
-#include <QTreeView>
 
 namespace FileDialogs {
 
@@ -43,16 +41,6 @@ void remember(const Request& request, const QString& chosen) {
                          request.kind == Kind::Folder ? info.absoluteFilePath() : info.absolutePath());
 }
 
-// The detail view's columns as wide as their contents (sizes, types, dates), the name taking the rest.
-void fitColumns(QFileDialog& dialog) {
-    for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
-        QHeaderView* header = view->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-    }
-}
-
 QString ask(QWidget* parent, const Request& request) {
     if (installedHandler())
         return installedHandler()(request);
@@ -73,7 +61,7 @@ QString ask(QWidget* parent, const Request& request) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    fitColumns(dialog);
+    // Wide enough for long names beside whole sizes, kinds and dates.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

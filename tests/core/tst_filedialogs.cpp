@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -75,30 +76,37 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(97 * 1024, 'x'));
         file.close();
+        QDir(start).mkdir(QStringLiteral("子文件夹"));
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             [&] {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("打开"));
-                QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("Microsoft Excel (*.XLS)")));
+                QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("工作簿 (*.xlsx)")));
                 QCOMPARE(QDir(dialog->directory()).absolutePath(), start);
                 // Qt's own texts in Chinese.
                 auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
                 QVERIFY(lookIn);
                 QVERIFY2(!lookIn->text().isEmpty() && !lookIn->text().contains(QStringLiteral("Look")),
                          qPrintable(lookIn->text()));
-                // Size, type and date as wide as their contents.
+                // The kinds of entry in Chinese too, and size, kind and date as wide as
+                // their texts once the folder is read.
+                auto* model = dialog->findChild<QFileSystemModel*>();
+                QVERIFY(model);
+                const QModelIndex folderRow = model->index(start + QStringLiteral("/子文件夹"));
+                QTRY_COMPARE(model->data(folderRow.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
                 auto* details = dialog->findChild<QTreeView*>();
                 QVERIFY(details);
-                for (int column = 1; column < details->header()->count(); ++column)
-                    QCOMPARE(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
+                const auto* view = static_cast<const QAbstractItemView*>(details);
+                for (int column = 1; column < 4; ++column)
+                    QTRY_VERIFY(details->header()->sectionSize(column) >= view->sizeHintForColumn(column));
                 seen = true;
             }();
             dialog->reject();
         });
         QCOMPARE(FileDialogs::openFileName(nullptr, QStringLiteral("打开"), start,
-                                           QStringLiteral("Microsoft Excel (*.XLS)")),
+                                           QStringLiteral("工作簿 (*.xlsx)")),
                  QString());
         QVERIFY(seen);
     }
