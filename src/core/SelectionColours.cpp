@@ -96,8 +96,4 @@ QString selectionRules() {
         .arg(QLatin1String(kAwayProperty), awayBackground().name(), awayText().name());
 }
 
-bool drawsStrong(const QAbstractItemView* view) {
-    return !view->property(kAwayProperty).toBool();
-}
-
 } // namespace SelectionColours

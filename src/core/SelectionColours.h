@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QString>
 
-class QAbstractItemView;
-
 // The highlighted rows of a list or tree that does not hold the keyboard are
 // drawn in the inactive (grey) selection colours, so that the one strong
 // highlight on screen shows where the keys are: the class tree beside the
@@ -24,8 +22,5 @@ QColor awayText();
 // Style-sheet rules for lists whose sheet restates the selection (any item rule
 // replaces the native painting): strong where the keys are, grey elsewhere.
 QString selectionRules();
-
-// Whether `view` draws its selection as the one holding the keys.
-bool drawsStrong(const QAbstractItemView* view);
 
 } // namespace SelectionColours
