@@ -124,10 +124,11 @@ int main(int argc, char* argv[]) {
     main.m_Show_Click(3);
     for (const char* holder : {"TreeView", "lstView"}) {
         main.show();
-        main.activateWindow();
+        // The offscreen platform activates no window by itself.
+        QApplication::setActiveWindow(&main);
         main.findChild<QWidget*>(QLatin1String(holder))->setFocus();
         QApplication::processEvents();
-        save(main, out, QStringLiteral("frmMain_keysIn%1").arg(QLatin1String(holder)));
+        main.grab().save(out + QStringLiteral("/frmMain_keysIn%1.png").arg(QLatin1String(holder)));
     }
     for (int style : {0, 2, 3, 5}) {
         main.m_menuStyle_Click(style);
