@@ -120,6 +120,16 @@ int main(int argc, char* argv[]) {
         main.m_Show_Click(view);
         save(main, out, QStringLiteral("frmMain_view%1").arg(view));
     }
+    // The keys in the class tree, then in the list: one strong highlight, the other grey.
+    main.m_Show_Click(3);
+    for (const char* holder : {"TreeView", "lstView"}) {
+        main.show();
+        // The offscreen platform activates no window by itself.
+        QApplication::setActiveWindow(&main);
+        main.findChild<QWidget*>(QLatin1String(holder))->setFocus();
+        QApplication::processEvents();
+        main.grab().save(out + QStringLiteral("/frmMain_keysIn%1.png").arg(QLatin1String(holder)));
+    }
     for (int style : {0, 2, 3, 5}) {
         main.m_menuStyle_Click(style);
         QMenu* menu = main.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);

@@ -1,6 +1,8 @@
 // The view options of the main window.
 #include "MainWindowView.h"
 
+#include "SelectionColours.h"
+
 #include "AppError.h"
 #include "AppState.h"
 #include "ErrorReport.h"
@@ -9,6 +11,7 @@
 #include "MenuStyle.h"
 #include "MessageBox.h"
 #include "PicturePanel.h"
+#include "SelectionColours.h"
 #include "SupplierListView.h"
 #include "UserSettings.h"
 #include "UserSettings.h"
@@ -29,9 +32,7 @@ namespace {
 // Grid lines and hot tracking of the lists, as style rules.
 QString listStyle(bool gridLines, bool hotTracking) {
     // Any item rule replaces the native item painting, so the selection is restated.
-    QString style =
-        QStringLiteral("QTreeView::item:selected, QListView::item:selected { background: palette(highlight); "
-                       "color: palette(highlighted-text); }");
+    QString style = SelectionColours::selectionRules();
     if (gridLines)
         style += QStringLiteral(
             "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");

@@ -13,6 +13,7 @@
 #include "MainSupplierCommands.h"
 #include "MainSupplierList.h"
 #include "MainWindowView.h"
+#include "MenuBarEscape.h"
 #include "MenuIcons.h"
 #include "PicturePanel.h"
 #include "SupplierListQuery.h"
@@ -238,6 +239,7 @@ void frmMain::buildMenus() {
         return action;
     };
 
+    escapeFromMenuReturnsKeys(menuBar());
     QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&Y)"));
     windowItem(system, Command::Users, QStringLiteral("用户管理(&U)"), "USERS", Window::Users);
     system->addSeparator();

@@ -6,6 +6,7 @@
 #include "DataFile.h"
 #include "ErrorReport.h"
 #include "ListColumns.h"
+#include "ListModePaging.h"
 #include "ListSearchBar.h"
 #include "MainSupplierCommands.h"
 #include "MainSupplierList.h"
@@ -456,6 +457,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool deleteKey = key->key() == Qt::Key_Delete ||
                                (key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier));
+        if (watched == lstIcons && ListModePaging::handleKey(*lstIcons, *key))
+            return true;
         if (watched == lstView || watched == lstIcons) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 m_supplierCommands->supplierCommand(0);

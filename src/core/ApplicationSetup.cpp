@@ -1,7 +1,9 @@
 #include "ApplicationSetup.h"
 
 #include "AppState.h"
+#include "FileTypeTexts.h"
 #include "ProgramIcon.h"
+#include "SelectionColours.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -30,7 +32,10 @@ void setUpApplication(QApplication& app) {
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    QApplication::installTranslator(new FileTypeTexts(&app));
 
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     QIcon::setThemeName(QStringLiteral("Tango"));
+    // One strong highlight on screen: the list or tree that holds the keys.
+    SelectionColours::followKeyboard();
 }

@@ -1,6 +1,9 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 
 namespace FileDialogs {
 
@@ -11,28 +14,81 @@ Handler& installedHandler() {
     return handler;
 }
 
+// The folder last used for each kind of file (named by its filter) in this run.
+QHash<QString, QString>& lastFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString kindOfFile(const Request& request) {
+    return request.kind == Kind::Folder ? QStringLiteral("folder") : request.filter.toLower();
+}
+
+// Where a dialog opens when its caller names no place: the folder last used for
+// that kind of file, else the user's home folder.
+QString startFolder(const Request& request) {
+    if (!request.startPath.isEmpty())
+        return request.startPath;
+    const QString last = lastFolders().value(kindOfFile(request));
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void remember(const Request& request, const QString& chosen) {
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    lastFolders().insert(kindOfFile(request),
+                         request.kind == Kind::Folder ? info.absoluteFilePath() : info.absolutePath());
+}
+
+QString ask(QWidget* parent, const Request& request) {
+    if (installedHandler())
+        return installedHandler()(request);
+    QFileDialog dialog(parent, request.caption, request.startPath, request.filter);
+    switch (request.kind) {
+    case Kind::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case Kind::SaveFile:
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The program asks its own overwrite question where it needs one.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        break;
+    case Kind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    // Wide enough for long names beside whole sizes, kinds and dates.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString run(QWidget* parent, Request request) {
+    request.startPath = startFolder(request);
+    const QString chosen = ask(parent, request);
+    remember(request, chosen);
+    return chosen;
+}
+
 } // namespace
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& startPath,
                      const QString& filter) {
-    if (installedHandler())
-        return installedHandler()({Kind::OpenFile, caption, startPath, filter});
-    return QFileDialog::getOpenFileName(parent, caption, startPath, filter);
+    return run(parent, {Kind::OpenFile, caption, startPath, filter});
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
                      const QString& filter) {
-    if (installedHandler())
-        return installedHandler()({Kind::SaveFile, caption, startPath, filter});
-    // The program asks its own overwrite question where it needs one.
-    return QFileDialog::getSaveFileName(parent, caption, startPath, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return run(parent, {Kind::SaveFile, caption, startPath, filter});
 }
 
 QString existingFolder(QWidget* parent, const QString& caption, const QString& startPath) {
-    if (installedHandler())
-        return installedHandler()({Kind::Folder, caption, startPath, QString()});
-    return QFileDialog::getExistingDirectory(parent, caption, startPath);
+    return run(parent, {Kind::Folder, caption, startPath, QString()});
 }
 
 void setHandler(Handler handler) {

@@ -90,6 +90,17 @@ void bringToFront(QWidget* window) {
 }
 
 void keepAboveOwner(QWidget* window, const QWidget* owner) {
+    // Under X11 the window manager learns the owner from WM_TRANSIENT_FOR, which
+    // Qt writes for dialog-type windows only: a plain window becomes one, with
+    // the title-bar buttons it had.
+    const Qt::WindowFlags flags = window->windowFlags();
+    if ((flags & Qt::WindowType_Mask) == Qt::Window) {
+        Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+        if (!(hints & Qt::CustomizeWindowHint))
+            hints |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        window->setWindowFlags(hints | Qt::Dialog);
+    }
     window->winId();
     if (QWindow* ownerWindow = owner->windowHandle())
         window->windowHandle()->setTransientParent(ownerWindow);

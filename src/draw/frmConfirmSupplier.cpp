@@ -101,6 +101,8 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner, const Session& session, c
     if (owner)
         keepAboveOwner(this, owner);
     Form_Load();
+    // The keys start on the list, at its highlighted row, not on the first tab stop (全选).
+    lstView->setFocus();
 }
 
 void frmConfirmSupplier::buildToolBar() {

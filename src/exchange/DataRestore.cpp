@@ -180,8 +180,8 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
         MessageBox::warning(QStringLiteral("只有超级管理员才能恢复数据！"), QStringLiteral("警告"));
         return false;
     }
-    const QString start = suggestedCopy.isEmpty() ? QDir::homePath() : suggestedCopy;
-    const QString chosen = FileDialogs::openFileName(parent, QStringLiteral("恢复数据"), start,
+    // Without a suggested copy the dialog opens where backups were last looked for, else at home.
+    const QString chosen = FileDialogs::openFileName(parent, QStringLiteral("恢复数据"), suggestedCopy,
                                                      QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
     if (chosen.isEmpty() || !stageCopy(chosen))
         return false;

@@ -281,6 +281,9 @@ bool frmInData::enterStep3() {
         cmdNext->setEnabled(true);
         cmdNext->setText(QStringLiteral("完成(&F)"));
         cmdPrevious->setEnabled(false);
+        // The keys stay on the button the user pressed to get here, and Enter on it finishes.
+        cmdNext->setAutoDefault(true);
+        cmdNext->setFocus();
     } else {
         lblResult->setText(QStringLiteral("导入数据失败，请检测选择的文件是否是系统要求的标准模版格式！"));
         setTextColor(lblResult, kFailure);

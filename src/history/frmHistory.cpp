@@ -5,6 +5,7 @@
 #include "HighlightedRow.h"
 #include "HistoryIcons.h"
 #include "HistoryListQuery.h"
+#include "MenuBarEscape.h"
 #include "MenuIcons.h"
 #include "RowListModel.h"
 #include "RowListView.h"
@@ -111,6 +112,7 @@ QAction* frmHistory::addCommand(QMenu* menu, const QString& name, const QString&
 
 void frmHistory::buildMenus() {
     auto run = [this](ProjectCommand which) { return [this, which] { runCommand(which); }; };
+    escapeFromMenuReturnsKeys(menuBar());
     QMenu* project = menuBar()->addMenu(QStringLiteral("项目(&P)"));
     project->setObjectName(QStringLiteral("m_Project"));
     addCommand(project, "m_Confirm_Supplier", QStringLiteral("确认供应商(&E)..."), "SUPPLIER",

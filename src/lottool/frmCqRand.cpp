@@ -89,6 +89,8 @@ frmCqRand::frmCqRand(const Session& session, const QString& drawName, const QStr
                   {cmdExit, "cmdExit"},
                   {Timer1, "Timer1"}});
     nameControlArray(lblMove, "lblMove");
+    // The window opens with the keys on its start command: Enter starts the draw.
+    cmdStart->setFocus();
 }
 
 QWidget* frmCqRand::buildStage() {
@@ -146,7 +148,7 @@ QWidget* frmCqRand::buildButtons() {
     saveLayout->addWidget(cmdSave);
     saveLayout->addWidget(cmdCancel);
     picSave->hide();
-    cmdExit = new QPushButton(QStringLiteral("关 闭  "));
+    cmdExit = new QPushButton(QStringLiteral("关 闭(&X)  "));
     cmdExit->setFlat(true);
     cmdExit->setToolTip(QStringLiteral("关闭本窗体"));
     for (QPushButton* button : {cmdStart, cmdStop, cmdSave, cmdCancel, cmdExit})

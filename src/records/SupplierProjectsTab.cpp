@@ -2,6 +2,7 @@
 
 #include "DateTimeText.h"
 #include "MenuIcons.h"
+#include "SelectionColours.h"
 #include "SupplierProjects.h"
 
 #include <QApplication>
@@ -21,8 +22,7 @@ QString timeText(const QString& stored, const QString& format) {
 }
 
 QString projectListStyle(bool gridLines, bool hotTracking) {
-    QString style = QStringLiteral(
-        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+    QString style = SelectionColours::selectionRules();
     if (gridLines)
         style += QStringLiteral(
             "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");

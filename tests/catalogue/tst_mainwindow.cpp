@@ -459,6 +459,41 @@ private slots:
         QVERIFY(!prompt.isEmpty());
     }
 
+    // In the list mode the rows stand in columns: PageDown and PageUp go a view's
+    // width across them, to the last and the first row at the ends.
+    void pageKeysInListMode() {
+        MainWindowFixture f;
+        // Enough rows for several views' width of columns.
+        for (int i = 0; i < 400; ++i)
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                            {QStringLiteral("供应商%1").arg(i, 3, 10, QChar(u'0'))});
+        userSettings.perPageMain = 500;
+        qint64 page = 1;
+        f.window->showList(page);
+        f.window->resize(900, 500);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        f.window->m_Show_Click(2);
+        auto* icons = control<QListView>(f.window, QStringLiteral("lstIcons"));
+        icons->doItemsLayout();
+        const int rows = icons->model()->rowCount();
+        QVERIFY(rows > 300);
+        icons->setFocus();
+        icons->setCurrentIndex(icons->model()->index(0, 0));
+        const QRect first = icons->visualRect(icons->currentIndex());
+        QTest::keyClick(icons, Qt::Key_PageDown);
+        const QRect paged = icons->visualRect(icons->currentIndex());
+        QVERIFY2(paged.left() > first.right(), "PageDown stayed in the first column");
+        QCOMPARE(paged.top(), first.top());
+        QVERIFY(icons->selectionModel()->isSelected(icons->currentIndex()));
+        for (int press = 0; press < rows && icons->currentIndex().row() != rows - 1; ++press)
+            QTest::keyClick(icons, Qt::Key_PageDown);
+        QCOMPARE(icons->currentIndex().row(), rows - 1);
+        for (int press = 0; press < rows && icons->currentIndex().row() != 0; ++press)
+            QTest::keyClick(icons, Qt::Key_PageUp);
+        QCOMPARE(icons->currentIndex().row(), 0);
+    }
+
     // Exactly one view mode is ticked: the one in use, after the load and after each switch.
     void oneViewModeTicked() {
         MainWindowFixture f;

@@ -3,8 +3,11 @@
 // window manager itself reports it (xdotool getactivewindow getwindowname).
 // Keys are typed through the X server, so they reach the window that holds the
 // focus, as a user's keys do.
+#include "../exchange/ImportTemplate.h"
+#include "ApplicationSetup.h"
 #include "Controls.h"
 #include "DrawWindows.h"
+#include "FileDialogs.h"
 #include "Help.h"
 #include "HelpWindows.h"
 #include "HistoryWindows.h"
@@ -14,25 +17,32 @@
 #include "MainWindowFixture.h"
 #include "RecordsWindows.h"
 #include "RowListView.h"
+#include "SelectionColours.h"
 #include "SettingsWindows.h"
 #include "SupplierListView.h"
 #include "frmConfirmSupplier.h"
+#include "frmCqRand.h"
 #include "frmDaily.h"
 #include "frmHelp.h"
 #include "frmHistory.h"
 #include "frmHistorySearch.h"
 #include "frmInData.h"
 #include "frmInfo.h"
+#include "frmMainSearch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -110,6 +120,65 @@ void keepScreenShot(const QString& name) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' +
                                                          QString::fromLatin1(QTest::currentTestFunction()) +
                                                          u'_' + name + QStringLiteral(".png"));
+}
+
+// The colour that covers most of `area` of `widget` on the screen.
+QColor dominantColour(QWidget* widget, const QRect& area) {
+    const QPoint at = widget->mapToGlobal(area.topLeft());
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, at.x(), at.y(), area.width(), area.height())
+                             .toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return QColor(most);
+}
+
+bool closeTo(const QColor& drawn, const QColor& colour) {
+    // The style may shade its highlight a little.
+    return qAbs(drawn.red() - colour.red()) <= 6 && qAbs(drawn.green() - colour.green()) <= 6 &&
+           qAbs(drawn.blue() - colour.blue()) <= 6;
+}
+
+// How the highlighted row `index` of `view` shows across its width: "strong"
+// (the selection where the keys are), "grey" (the selection elsewhere) or else
+// the colour's name.
+QString highlightDrawn(QAbstractItemView* view, const QModelIndex& index) {
+    QRect row = view->visualRect(index);
+    row.setLeft(0);
+    row.setRight(view->viewport()->width() - 1);
+    const QColor drawn = dominantColour(view->viewport(), row);
+    if (closeTo(drawn, QApplication::palette().color(QPalette::Active, QPalette::Highlight)))
+        return QStringLiteral("strong");
+    if (closeTo(drawn, SelectionColours::awayBackground()))
+        return QStringLiteral("grey");
+    return drawn.name();
+}
+
+// The window manager's owner of `window` (WM_TRANSIENT_FOR), 0 for none.
+quint64 transientOwner(const QWidget* window) {
+    QProcess process;
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                            QStringLiteral("WM_TRANSIENT_FOR")});
+    process.waitForFinished(5000);
+    const QString said = QString::fromLatin1(process.readAllStandardOutput());
+    const qsizetype at = said.indexOf(QStringLiteral("0x"));
+    return at < 0 ? 0 : said.mid(at).trimmed().toULongLong(nullptr, 16);
+}
+
+// The menu open over the application, if any.
+QMenu* openMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
 }
 
 } // namespace
@@ -212,6 +281,8 @@ private slots:
         if (QGuiApplication::platformName() != u"xcb" ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs an X server with a window manager and xdotool (tools/windowcheck.sh)");
+        // As the program sets itself up: Qt's Chinese texts, the highlight that follows the keys.
+        setUpApplication(*qApp);
         registerRecordsWindows();
         registerDrawWindows();
         registerHistoryWindows();
@@ -271,6 +342,194 @@ private slots:
                                       kWindowManagerWait);
             frmHelp::instance()->close();
         });
+    }
+
+    void confirmationOpensWithTheKeysOnItsList() {
+        // Ctrl+E over the history's project: the list holds the keys at its highlighted
+        // first row, so Space ticks that row alone.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        typeKey(QStringLiteral("ctrl+e"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmConfirmSupplier::instance(), kWindowManagerWait);
+        const QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        auto* list = control<ListView>(confirmation, "lstView");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        typeKey(QStringLiteral("space"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItem(0)->checkState(0), Qt::Checked, kWindowManagerWait);
+        QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QVERIFY(!control<QCheckBox>(confirmation, "chkAll")->isChecked());
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        history->close();
+    }
+
+    void onlyTheViewWithTheKeysShowsAStrongHighlight() {
+        // A class clicked in the tree: its row is strong, the list's first row grey.
+        auto* tree = control<QTreeWidget>(main(), QStringLiteral("TreeView"));
+        auto* list = control<SupplierListView>(main(), QStringLiteral("lstView"));
+        const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("电脑"), Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        tree->scrollToItem(found.first());
+        QTRY_VERIFY(tree->visualItemRect(found.first()).isValid());
+        clickWithMouseAt(tree->viewport(), tree->visualItemRect(found.first()).center());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->listedNames().size(), 2, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), tree, kWindowManagerWait);
+        const QModelIndex classRow = tree->indexFromItem(found.first());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->selectionModel()->selectedRows().isEmpty(), kWindowManagerWait);
+        const QModelIndex supplierRow = list->selectionModel()->selectedRows().first();
+        const QString strong = QStringLiteral("strong");
+        const QString grey = QStringLiteral("grey");
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(tree, classRow), strong, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(list, supplierRow), grey, kWindowManagerWait);
+
+        // The advanced search opened and closed: the keys are back in the tree, which
+        // still shows the strong highlight, and Delete asks about the class.
+        typeKey(QStringLiteral("ctrl+f"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmMainSearch::instance(), kWindowManagerWait);
+        const QPointer<frmMainSearch> search = frmMainSearch::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), search->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!search || !search->isVisible(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), tree, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(tree, classRow), strong, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(list, supplierRow), grey, kWindowManagerWait);
+        keepScreenShot(QStringLiteral("keys_on_tree"));
+        m_fixture->boxes.clear();
+        m_fixture->boxes.queueAnswer(QMessageBox::No);
+        typeKey(QStringLiteral("Delete"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->boxes.texts().size(), 1, kWindowManagerWait);
+        QVERIFY2(m_fixture->boxes.texts().first().startsWith(QStringLiteral("此操作会将该类『电脑』")),
+                 qPrintable(m_fixture->boxes.texts().first()));
+
+        // A click on the supplier: the strong highlight moves with the keys.
+        clickRow(list, supplierRow.row());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(list, supplierRow), strong, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(highlightDrawn(tree, classRow), grey, kWindowManagerWait);
+        keepScreenShot(QStringLiteral("keys_on_list"));
+    }
+
+    void escapeFromAMenuGivesTheKeysBack() {
+        // Alt+V opens the view menu over the list that has the keys; one Esc closes it
+        // and F2 acts on the list again.
+        auto* list = control<SupplierListView>(main(), QStringLiteral("lstView"));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        clickRow(list, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        typeKey(QStringLiteral("alt+v"));
+        QTRY_VERIFY_WITH_TIMEOUT(openMenu(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!openMenu(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        typeKey(QStringLiteral("F2"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmInfo::instance(), kWindowManagerWait);
+        QPointer<frmInfo> editor = frmInfo::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+
+        // The history window alike: after Alt+V and Esc, Down moves in its list.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        auto* projects = control<RowListView>(history, "lstView");
+        typeKey(QStringLiteral("alt+v"));
+        QTRY_VERIFY_WITH_TIMEOUT(openMenu(), kWindowManagerWait);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!openMenu(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), projects, kWindowManagerWait);
+        const qint64 before = history->currItem;
+        typeKey(QStringLiteral("Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
+        history->close();
+    }
+
+    void enterFinishesASuccessfulImport() {
+        // 下步 (Alt+N) pressed on a filled template: the keys stay on it, now 完成, and Enter finishes.
+        QTemporaryDir folder;
+        const QString filled =
+            fillTemplate(folder.path(), {QStringLiteral("供应商名称=新供应商|大类=办公用品")});
+        FileDialogs::setHandler([filled](const FileDialogs::Request&) { return filled; });
+        whileModal(frmMain::Command::InData, [](QWidget* wizard) {
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), wizard->windowTitle(), kWindowManagerWait);
+            auto* next = control<QPushButton>(wizard, QStringLiteral("cmdNext"));
+            typeKey(QStringLiteral("alt+n"));
+            QTRY_VERIFY_WITH_TIMEOUT(control<QWidget>(wizard, QStringLiteral("fme(2)"))->isVisible(),
+                                     kWindowManagerWait);
+            control<QToolButton>(wizard, QStringLiteral("cmdInPath"))->click();
+            typeKey(QStringLiteral("alt+n"));
+            QTRY_COMPARE_WITH_TIMEOUT(next->text(), QStringLiteral("完成(&F)"), kWindowManagerWait);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), next, kWindowManagerWait);
+            const QPointer<QWidget> open = wizard;
+            typeKey(QStringLiteral("Return"));
+            QTRY_VERIFY_WITH_TIMEOUT(!open || !open->isVisible(), kWindowManagerWait);
+        });
+        FileDialogs::setHandler({});
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE Name = '新供应商'"))
+                     .integer(0, "n"),
+                 qint64(1));
+    }
+
+    void enterStartsTheLotDraw() {
+        // The draw screen opens with the keys on its start command: Enter rolls, Enter
+        // stops, and Alt+X (its close button) closes it.
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<frmCqRand*>(QApplication::activeModalWidget()),
+                                         kWindowManagerWait);
+                const QPointer<frmCqRand> draw = qobject_cast<frmCqRand*>(QApplication::activeModalWidget());
+                QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), draw->windowTitle(), kWindowManagerWait);
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                                          control<QPushButton>(draw, QStringLiteral("cmdStart")),
+                                          kWindowManagerWait);
+                typeKey(QStringLiteral("Return"));
+                QTRY_VERIFY_WITH_TIMEOUT(draw->rolling(), kWindowManagerWait);
+                typeKey(QStringLiteral("Return"));
+                QTRY_VERIFY_WITH_TIMEOUT(!draw->rolling(), kWindowManagerWait);
+                typeKey(QStringLiteral("alt+x"));
+                QTRY_VERIFY_WITH_TIMEOUT(!draw || !draw->isVisible(), kWindowManagerWait);
+                checked = !QTest::currentTestFailed();
+            }();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        frmCqRand::showModalOver(main(), Session::program(), QStringLiteral("年终抽奖"),
+                                 {QStringLiteral("一等奖"), QStringLiteral("二等奖")}, QIcon());
+        QVERIFY(checked);
+    }
+
+    void ownedWindowsStandOverTheirOwners() {
+        // The history and its confirmation are the window manager's transients of their
+        // owners: a click on the main window leaves the stack as it was.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        QCOMPARE(transientOwner(history), quint64(main()->winId()));
+        typeKey(QStringLiteral("ctrl+e"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmConfirmSupplier::instance(), kWindowManagerWait);
+        const QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QCOMPARE(transientOwner(confirmation), quint64(history->winId()));
+        const QPoint uncovered = uncoveredPointOfMain({history, confirmation});
+        QVERIFY2(!uncovered.isNull(), "no part of the main window is in sight");
+        clickWithMouseAt(main(), uncovered);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(history, main()), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(confirmation, history), kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        history->close();
     }
 
     void confirmationStaysOverTheHistory() {
