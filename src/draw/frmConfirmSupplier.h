@@ -4,6 +4,7 @@
 #include "Session.h"
 #include "SingleInstance.h"
 #include "SteppedList.h"
+#include "SupplierEmailAddresses.h"
 #include "WindowGeometry.h"
 
 #include <QPointer>
@@ -84,6 +85,8 @@ public:
     QString strName;
     QString strAddress;
     QString strAddress2;
+    // The same lists as the window of the e-mail addresses takes them.
+    SupplierEmailAddresses::Lists m_mailLists;
     qint64 currItem = 0;
     qint64 oldItem = 0;
     bool showCondition = false;
