@@ -17,6 +17,9 @@ namespace SupplierEmailAddresses {
 
 namespace {
 
+// The rows read before the room for the rest of a range is kept.
+constexpr qint64 kMeasuredRows = 4096;
+
 // A blank address (spaces only, as QString::trimmed() sees them) counts as none.
 bool isBlank(std::string_view utf8) {
     for (const char c : utf8) {
@@ -65,7 +68,7 @@ struct Range {
 
 Lists collectRange(Database& reader, const SupplierListFilter& filter, const Range* range) {
     const SqlQuery query = filter.query();
-    QString sql = QStringLiteral("SELECT Name, Email ") + query.from() + QStringLiteral(" WHERE (") +
+    QString sql = QStringLiteral("SELECT Name, Email, ID ") + query.from() + QStringLiteral(" WHERE (") +
                   query.where + QStringLiteral(")");
     QVariantList params = query.params;
     if (range) {
@@ -74,14 +77,28 @@ Lists collectRange(Database& reader, const SupplierListFilter& filter, const Ran
     }
     sql += QStringLiteral(" ORDER BY ID DESC");
     Lists lists;
-    reader.forEachRowView(sql, params, [&lists](const RowView& row) {
+    qint64 read = 0;
+    reader.forEachRowView(sql, params, [&](const RowView& row) {
         const auto [name, nameSize] = row.utf8View(0);
         const auto [email, emailSize] = row.utf8View(1);
         lists.add(std::string_view(name, size_t(nameSize)), std::string_view(email, size_t(emailSize)));
+        // The rest of the range as dense as its first rows (newest first), with a tenth to spare.
+        if (++read == kMeasuredRows && range) {
+            const double covered = double(range->last - row.integer(2) + 1);
+            lists.reserveLike(
+                qsizetype(double(read) * double(row.integer(2) - range->first) / covered * 1.1));
+        }
         return true;
     });
     lists.releaseSpareRoom();
     return lists;
+}
+
+// A connection of its own to `db`'s file that reads each page once: a large
+// page cache would only hold memory.
+void openReader(const std::function<void(Database&)>& open, Database& reader) {
+    open(reader);
+    reader.limitPageCache(2048);
 }
 
 } // namespace
@@ -117,6 +134,19 @@ void Lists::append(Lists&& later) {
     for (Part& part : later.m_parts)
         m_parts.push_back(std::move(part));
     later.m_parts.clear();
+}
+
+void Lists::reserveLike(qsizetype suppliers) {
+    Part& part = last();
+    const qsizetype added = part.count(Addresses) + part.count(Names);
+    if (added == 0 || suppliers <= 0)
+        return;
+    const auto room = [added, suppliers](qsizetype size) { return size + size * suppliers / added; };
+    part.addressed.reserve(room(part.addressed.size()));
+    part.addressedStarts.reserve(size_t(room(part.count(Addresses)) + 1));
+    part.emailStarts.reserve(size_t(room(part.count(Addresses))));
+    part.unaddressed.reserve(room(part.unaddressed.size()));
+    part.unaddressedStarts.reserve(size_t(room(part.count(Names)) + 1));
 }
 
 void Lists::releaseSpareRoom() {
@@ -220,7 +250,7 @@ QString statementText(const SupplierListFilter& filter) {
 
 qint64 count(const Database& db, const SupplierListFilter& filter) {
     Database reader;
-    db.readingOpener()(reader);
+    openReader(db.readingOpener(), reader);
     return SupplierListQuery::count(reader, filter.query());
 }
 
@@ -228,7 +258,7 @@ Lists collect(const Database& db, const SupplierListFilter& filter,
               std::shared_ptr<std::atomic<qint64>> rowsRead) {
     const std::function<void(Database&)> open = db.readingOpener();
     Database reader;
-    open(reader);
+    openReader(open, reader);
     if (rowsRead)
         reader.countRowsReadInto(rowsRead);
     const std::optional<std::pair<qint64, qint64>> span = idSpan(reader, QStringLiteral("Supplier"));
@@ -248,7 +278,7 @@ Lists collect(const Database& db, const SupplierListFilter& filter,
     for (int part = 0; part < parts - 1; ++part) {
         others.push_back(std::async(std::launch::async, [&open, &filter, &ranges, rowsRead, part] {
             Database partReader;
-            open(partReader);
+            openReader(open, partReader);
             if (rowsRead)
                 partReader.countRowsReadInto(rowsRead);
             return collectRange(partReader, filter, &ranges[size_t(part)]);

@@ -29,6 +29,9 @@ public:
     void add(const QString& name, const QString& email);
     // The suppliers of `later` after this list's own, taken over without a copy.
     void append(Lists&& later);
+    // Keeps room for `suppliers` more like the ones added so far, so that a long
+    // list's text is not copied as it grows (room never written takes no memory).
+    void reserveLike(qsizetype suppliers);
     // Gives back the room kept for more suppliers.
     void releaseSpareRoom();
 
