@@ -13,6 +13,7 @@
 #include "BenchRegister.h"
 #include "CatalogueWindows.h"
 #include "Database.h"
+#include "MainWindowSteps.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierEmailAddresses.h"
 #include "SupplierListFilter.h"
@@ -98,14 +99,7 @@ void measure(qint64 size) {
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     reopenAsAtStart(file);
     frmMain window;
-    window.resize(1024, 700);
-    window.loadWindow(nullptr);
-    window.show();
-    QApplication::processEvents();
-    SupplierSearchIndex::shared().waitUntilReady();
-    SupplierDrawIndex::shared().waitUntilReady();
-    resetMemoryToIdle();
-    const double idle = statusMegabytes("VmRSS:");
+    const double idle = openWithCopiesLoaded(window);
 
     std::vector<Opening> openings;
     Rounds shown;
@@ -123,8 +117,9 @@ void measure(qint64 size) {
     const SupplierListFilter all;
     const Rounds oneConnection = timedRounds([&] { rawRead(all, 1); });
     const Rounds fourRanges = timedRounds([&] { rawRead(all, 4); });
-    const Rounds collected = timedRounds([&] { SupplierEmailAddresses::collect(*dbConn, all); });
-    const SupplierEmailAddresses::Lists lists = SupplierEmailAddresses::collect(*dbConn, all);
+    const Rounds collected =
+        timedRounds([&] { SupplierEmailAddresses::collect(dbConn->readingOpener(), all); });
+    const SupplierEmailAddresses::Lists lists = SupplierEmailAddresses::collect(dbConn->readingOpener(), all);
 
     std::printf("  %lld addresses, the list %.0f MB as text (UTF-16)\n",
                 static_cast<long long>(lists.count(SupplierEmailAddresses::Lists::Addresses)),

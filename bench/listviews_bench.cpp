@@ -18,6 +18,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "MainWindowSteps.h"
 #include "RowsById.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
@@ -39,24 +40,6 @@ namespace {
 constexpr size_t kShowAll = 30000;
 
 std::unique_ptr<Database> raw;
-
-// What the user waits for: the action, the events it posted and the window painted again.
-template <typename Action> double shownMs(frmMain& window, Action action) {
-    return milliseconds([&] {
-        action();
-        QApplication::processEvents();
-        window.repaint();
-    });
-}
-
-void search(frmMain& window, const QString& caption, const QString& word) {
-    for (QAction* item : control<QToolButton>(&window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
-        if (item->text() == caption)
-            item->trigger();
-    }
-    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->setText(word);
-    control<QPushButton>(&window, QStringLiteral("cmdSearch"))->click();
-}
 
 // The rows of these suppliers by ID, every column, as text; the bytes read.
 qint64 readRowsById(const qint64* ids, size_t count) {
@@ -80,15 +63,7 @@ void measure(qint64 size) {
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
     reopenAsAtStart(file);
     frmMain window;
-    window.resize(1024, 700);
-    window.loadWindow(nullptr);
-    window.show();
-    QApplication::processEvents();
-    window.repaint();
-    SupplierSearchIndex::shared().waitUntilReady();
-    SupplierDrawIndex::shared().waitUntilReady();
-    resetMemoryToIdle();
-    const double idle = statusMegabytes("VmRSS:");
+    const double idle = openWithCopiesLoaded(window);
 
     // The first of the session, then each view.
     const double firstShowAll = shownMs(window, [&] { choosePerPage(window, QString()); });

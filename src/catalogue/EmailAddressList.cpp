@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "SupplierListFilter.h"
 #include "frmEmailAddress.h"
@@ -41,13 +42,14 @@ Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* prog
     std::atomic<qint64> total{-1};
     Lists lists;
     std::exception_ptr failure;
+    const std::function<void(Database&)> open = db.readingOpener();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            std::future<qint64> counted = std::async(std::launch::async, [&db, &filter, &total] {
-                total = SupplierEmailAddresses::count(db, filter);
+            std::future<qint64> counted = std::async(std::launch::async, [&open, &filter, &total] {
+                total = SupplierEmailAddresses::count(open, filter);
                 return total.load();
             });
-            lists = SupplierEmailAddresses::collect(db, filter, rowsRead);
+            lists = SupplierEmailAddresses::collect(open, filter, rowsRead);
             counted.get();
         } catch (...) {
             failure = std::current_exception();

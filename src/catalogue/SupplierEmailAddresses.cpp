@@ -248,15 +248,14 @@ QString statementText(const SupplierListFilter& filter) {
            QStringLiteral(" ORDER BY ID DESC");
 }
 
-qint64 count(const Database& db, const SupplierListFilter& filter) {
+qint64 count(const std::function<void(Database&)>& open, const SupplierListFilter& filter) {
     Database reader;
-    openReader(db.readingOpener(), reader);
+    openReader(open, reader);
     return SupplierListQuery::count(reader, filter.query());
 }
 
-Lists collect(const Database& db, const SupplierListFilter& filter,
+Lists collect(const std::function<void(Database&)>& open, const SupplierListFilter& filter,
               std::shared_ptr<std::atomic<qint64>> rowsRead) {
-    const std::function<void(Database&)> open = db.readingOpener();
     Database reader;
     openReader(open, reader);
     if (rowsRead)

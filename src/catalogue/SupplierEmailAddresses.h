@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -68,14 +69,14 @@ private:
 
 // Reads the names and addresses of every supplier that `filter` selects, the
 // newest first as the list shows them, and builds the lists. The rows are read
-// on connections of their own to `db`'s file, in ID ranges at once, so this may
-// run on any thread; each row read is added to `rowsRead` when one is given.
-// Throws AppError.
-Lists collect(const Database& db, const SupplierListFilter& filter,
+// on connections that `open` opens (Database::readingOpener), in ID ranges at
+// once, so this may run on any thread; each row read is added to `rowsRead`
+// when one is given. Throws AppError.
+Lists collect(const std::function<void(Database&)>& open, const SupplierListFilter& filter,
               std::shared_ptr<std::atomic<qint64>> rowsRead = nullptr);
 
-// The number of suppliers collect() reads, on a connection of its own.
-qint64 count(const Database& db, const SupplierListFilter& filter);
+// The number of suppliers collect() reads, on a connection that `open` opens.
+qint64 count(const std::function<void(Database&)>& open, const SupplierListFilter& filter);
 
 // The statement collect() reads, for an error report.
 QString statementText(const SupplierListFilter& filter);

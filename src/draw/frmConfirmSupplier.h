@@ -85,8 +85,6 @@ public:
     QString strName;
     QString strAddress;
     QString strAddress2;
-    // The same lists as the window of the e-mail addresses takes them.
-    SupplierEmailAddresses::Lists m_mailLists;
     qint64 currItem = 0;
     qint64 oldItem = 0;
     bool showCondition = false;
@@ -145,6 +143,8 @@ private:
 
     QPointer<QWidget> m_owner;
     const Session m_session;
+    // The drawn suppliers' names and addresses as the e-mail address window takes them.
+    SupplierEmailAddresses::Lists m_mailLists;
     const QString m_listStyle;
     const StoredGeometry m_place;
     frmConfirmSupplierCondition* m_viewer = nullptr;
