@@ -21,6 +21,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "MainWindowSteps.h"
 #include "MessageBox.h"
 #include "RowsById.h"
 #include "SupplierDrawIndex.h"
@@ -109,24 +110,6 @@ double rawSqlSearchMs(const SqlQuery& query) {
     });
 }
 
-// What the user waits for: the action, the events it posted and the window painted again.
-template <typename Action> double shownMs(frmMain& window, Action action) {
-    return milliseconds([&] {
-        action();
-        QApplication::processEvents();
-        window.repaint();
-    });
-}
-
-void search(frmMain& window, const QString& caption, const QString& word) {
-    for (QAction* item : control<QToolButton>(&window, QStringLiteral("toolbarSearch"))->menu()->actions()) {
-        if (item->text() == caption)
-            item->trigger();
-    }
-    control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->setText(word);
-    control<QPushButton>(&window, QStringLiteral("cmdSearch"))->click();
-}
-
 // A quick search at once after login, each round on the connection opened anew
 // and a new window, so that the memory index has only begun to load; also when
 // the index was ready after the window opened.
@@ -134,15 +117,6 @@ struct EarlySearch {
     Rounds search;
     Rounds indexReady;
 };
-
-// The main window loaded after login, shown and painted.
-void openAndPaint(frmMain& window) {
-    window.resize(1024, 700);
-    window.loadWindow(nullptr);
-    window.show();
-    QApplication::processEvents();
-    window.repaint();
-}
 
 EarlySearch searchAfterLogin(const BenchDataFile& file, const QString& caption, const QString& word) {
     EarlySearch times;

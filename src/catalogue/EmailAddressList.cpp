@@ -2,15 +2,23 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "SupplierListFilter.h"
 #include "frmEmailAddress.h"
 
-#include <QCoreApplication>
-#include <QPlainTextEdit>
+#include <QEventLoop>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <future>
+#include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace EmailAddressList {
 
@@ -29,25 +37,57 @@ void report(const AppError& error, const QString& sql, QProgressBar* progressBar
 } // namespace
 
 Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar) {
-    if (!progressBar)
-        return SupplierEmailAddresses::collect(db, filter);
-    return SupplierEmailAddresses::collect(db, filter, [progressBar](qint64 done, qint64 total) {
-        if (done == 0) {
-            progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
-            progressBar->setValue(0);
-            progressBar->show();
-            return;
+    // A long list is read on a thread of its own; this thread keeps painting and counts the rows read.
+    auto rowsRead = std::make_shared<std::atomic<qint64>>(0);
+    std::atomic<qint64> total{-1};
+    Lists lists;
+    std::exception_ptr failure;
+    const std::function<void(Database&)> open = db.readingOpener();
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            std::future<qint64> counted = std::async(std::launch::async, [&open, &filter, &total] {
+                total = SupplierEmailAddresses::count(open, filter);
+                return total.load();
+            });
+            lists = SupplierEmailAddresses::collect(open, filter, rowsRead);
+            counted.get();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        progressBar->setValue(int(std::min<qint64>(done, INT_MAX)));
-        // Keeps the window painting while a long list is read.
-        QCoreApplication::processEvents();
-    });
+    }));
+    const auto showProgress = [&] {
+        if (!progressBar || total < 0)
+            return;
+        if (progressBar->maximum() != int(std::min<qint64>(total + 1, INT_MAX))) {
+            progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
+            progressBar->show();
+        }
+        progressBar->setValue(int(std::min<qint64>(std::min<qint64>(*rowsRead, total), INT_MAX)));
+    };
+    QEventLoop loop;
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, &loop, showProgress);
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    progress.start(50);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    showProgress();
+    return lists;
 }
 
-void show(QWidget* owner, const Lists& lists) {
-    frmEmailAddress window(owner);
-    window.setLists(lists);
-    window.exec();
+void show(QWidget* owner, Lists lists) {
+    {
+        frmEmailAddress window(owner);
+        window.setLists(std::move(lists));
+        window.exec();
+    }
+#ifdef __GLIBC__
+    // A long list's text goes back to the system, not only to the allocator.
+    malloc_trim(0);
+#endif
 }
 
 void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
@@ -72,7 +112,7 @@ void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
     if (mainWindow)
         mainWindow->setEnabled(true);
     if (collected)
-        show(mainWindow, lists);
+        show(mainWindow, std::move(lists));
 }
 
 } // namespace EmailAddressList

@@ -14,13 +14,13 @@ namespace EmailAddressList {
 
 using Lists = SupplierEmailAddresses::Lists;
 
-// Reads the suppliers that `filter` selects and builds the lists, counting the
-// rows on `progressBar` when one is given. A blank address counts as none;
-// addresses go in as stored. Throws AppError.
+// Reads the suppliers that `filter` selects and builds the lists on a thread of
+// its own while this one paints, counting the rows on `progressBar` when one is
+// given. A blank address counts as none; addresses go in as stored. Throws AppError.
 Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar = nullptr);
 
 // Fills frmEmailAddress as its contract says and shows it modally over `owner`.
-void show(QWidget* owner, const Lists& lists);
+void show(QWidget* owner, Lists lists);
 
 // The main window's "生成邮件地址列表(&E)": disables `mainWindow` while the
 // suppliers of its list's filter (none before the list was first loaded) are

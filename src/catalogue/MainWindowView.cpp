@@ -14,7 +14,7 @@
 #include "SelectionColours.h"
 #include "SupplierListView.h"
 #include "UserSettings.h"
-#include "UserSettings.h"
+#include "WidestTextDelegate.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -64,6 +64,10 @@ void MainWindowView::showMode(int index) {
         m_widgets.icons->setWordWrap(index == 0); // long names take two lines under a large icon
         m_widgets.icons->setGridSize(index == 0 ? QSize(120, 76) : QSize());
         m_widgets.icons->setSpacing(index == 0 ? 4 : 2);
+        // Large icons keep each name's own size within their grid; the other modes take the widest's.
+        if (auto* sizes = qobject_cast<WidestTextDelegate*>(m_widgets.icons->itemDelegate()))
+            sizes->setUniform(index != 0);
+        m_widgets.icons->setUniformItemSizes(index != 0);
         m_widgets.listStack->setCurrentWidget(m_widgets.icons);
     }
     m_viewIndex = index;

@@ -3,12 +3,14 @@
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
+#include "FoundingDateKey.h"
 #include "RowsById.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <future>
+#include <string_view>
 
 namespace {
 
@@ -27,11 +29,13 @@ constexpr int kFirstNumber = 2;
 constexpr int kMoney = kFirstNumber + int(Column::Money);
 constexpr int kPlain = kMoney + 1;
 constexpr int kFirstText = kPlain + 1;
+constexpr int kFoundType = kFirstText + SupplierDrawIndex::kTextColumns;
+constexpr int kFoundPrefix = kFoundType + 1;
 
 // The columns as the draw's query compares them: the enabled test, the numbers,
 // whether every number is stored as a number (a text would compare as SQL
 // compares texts with numbers, which the memory does not copy), and the texts
-// as LIKE reads them.
+// as LIKE reads them; the founding date as the search compares it.
 QString columnsText() {
     QString numbers;
     QString plain;
@@ -43,7 +47,8 @@ QString columnsText() {
     for (const char* name : kTextNames)
         texts += QStringLiteral(", CAST(%1 AS TEXT)").arg(QLatin1String(name));
     return QStringLiteral("SELECT ID, Enabled = 1") + numbers + QStringLiteral(", Money, ") + plain +
-           QStringLiteral("typeof(Money) IN ('integer', 'real')") + texts + QStringLiteral(" FROM Supplier");
+           QStringLiteral("typeof(Money) IN ('integer', 'real')") + texts +
+           QStringLiteral(", typeof(foundDate), substr(foundDate, 1, 10) FROM Supplier");
 }
 
 // Never destroyed: a load still running while the program ends reads it after
@@ -61,6 +66,17 @@ int partsFor(qint64 span, qint64 splitSpan) {
     return std::min(loadingConnections(span, splitSpan), 4);
 }
 
+qint32 foundedKey(const RowView& view) {
+    const auto [type, typeLength] = view.utf8View(kFoundType);
+    const std::string_view stored(type, size_t(typeLength));
+    if (stored == "null")
+        return FoundingDateKey::kNone;
+    if (stored == "blob")
+        return FoundingDateKey::ofBlob();
+    const auto [prefix, length] = view.utf8View(kFoundPrefix);
+    return FoundingDateKey::ofText(std::string_view(prefix, size_t(length)));
+}
+
 // One row; its texts appended to the part's columns when `holdTexts`. False when
 // the row does not fit the memory layout (the index then stands aside and the
 // draw asks the database).
@@ -74,6 +90,7 @@ bool readRow(const RowView& view, Part& part, bool holdTexts, Row& row) {
         fits = fits && value == row.number[size_t(c)];
     }
     row.money = view.real(kMoney);
+    row.founded = foundedKey(view);
     if (holdTexts)
         row.textEntry = part.texts.append(view, kFirstText);
     return fits;
@@ -236,6 +253,10 @@ bool passes(const PreparedTest& prepared, const Row& row) {
     case Kind::OutsideCapital:
         return !(row.number[size_t(Column::MoneyType)] == test.id &&
                  (!test.lower || row.money >= *test.lower) && (!test.upper || row.money <= *test.upper));
+    case Kind::FoundFrom:
+        return FoundingDateKey::notBefore(row.founded, qint32(test.id));
+    case Kind::FoundTo:
+        return FoundingDateKey::notAfter(row.founded, qint32(test.id));
     case Kind::Contains:
     case Kind::NotContains: {
         const bool found = (prepared.found[row.textEntry / 64] >> (row.textEntry % 64)) & 1;

@@ -13,8 +13,8 @@
 #include <vector>
 
 // The columns a draw tests, held in memory for every supplier: the enabled flag,
-// class, region, star, capital and currency, the six properties and the typed
-// texts that the draw searches by "contains". A draw then counts and picks its
+// class, region, star, capital and currency, the six properties, the typed
+// texts that the draw searches by "contains" and the founding date. A draw then counts and picks its
 // candidates without reading the encrypted file. Loaded on threads of its own,
 // it follows every change the program's connection makes to Supplier and loads
 // again when another program changed the file; until it can answer, the draw
@@ -52,13 +52,15 @@ public:
     // One condition of a draw, as its query states it.
     struct Test {
         enum class Kind {
-            Equal,         // column = id
-            NotEqual,      // column <> id
-            AtLeast,       // Money >= bound
-            AtMost,        // Money <= bound
-            Contains,      // column LIKE '%text%' (wildcards escaped; ASCII letters without case)
-            NotContains,   // column NOT LIKE '%text%'
-            OutsideCapital // NOT (moneyType = id AND Money >= lower AND Money <= upper)
+            Equal,          // column = id
+            NotEqual,       // column <> id
+            AtLeast,        // Money >= bound
+            AtMost,         // Money <= bound
+            Contains,       // column LIKE '%text%' (wildcards escaped; ASCII letters without case)
+            NotContains,    // column NOT LIKE '%text%'
+            OutsideCapital, // NOT (moneyType = id AND Money >= lower AND Money <= upper)
+            FoundFrom,      // substr(foundDate, 1, 10) >= the day id (yyyymmdd); column unused
+            FoundTo         // substr(foundDate, 1, 10) <= the day id
         };
         Kind kind = Kind::Equal;
         Column column = Column::BigClass;
@@ -108,6 +110,7 @@ public:
         double money = 0;
         std::array<qint32, int(Column::Money)> number{}; // BigClass..Pro6
         quint32 textEntry = 0; // the entry of the row's texts in its part's text columns
+        qint32 founded = 0;    // the founding date's FoundingDateKey
         bool drawable = false; // Enabled = 1
     };
     // The rows of one range of IDs, as one loading thread read them: the parts

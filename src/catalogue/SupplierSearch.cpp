@@ -1,6 +1,7 @@
 #include "SupplierSearch.h"
 
 #include "DateTimeText.h"
+#include "FoundingDateKey.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -37,6 +38,21 @@ struct Both {
         Test test;
         test.column = heldColumn;
         test.id = id;
+        held.draw.push_back(test);
+    }
+
+    // The founding date's day against a bound; the draw's copy ranks only the days "yyyy-MM-dd".
+    void founded(const char* comparison, Test::Kind kind, const QString& day, bool& memoryAnswers) {
+        query.where += QStringLiteral(" AND substr(foundDate, 1, 10) %1 ?").arg(QLatin1String(comparison));
+        query.params << day;
+        const std::optional<qint32> value = FoundingDateKey::boundValue(day);
+        if (!value) {
+            memoryAnswers = false;
+            return;
+        }
+        Test test;
+        test.kind = kind;
+        test.id = *value;
         held.draw.push_back(test);
     }
 
@@ -81,17 +97,10 @@ void SupplierSearch::build(SqlQuery& query, Held& held, bool& memoryAnswers) con
     both.equals(QStringLiteral("Province"), Column::Province, province);
     both.equals(QStringLiteral("City"), Column::City, city);
     // foundDate holds a date-time; comparing its date part keeps the last day in the range.
-    // No memory copy holds it.
-    if (foundFrom) {
-        query.where += QStringLiteral(" AND substr(foundDate, 1, 10) >= ?");
-        query.params << dateText(*foundFrom);
-        memoryAnswers = false;
-    }
-    if (foundTo) {
-        query.where += QStringLiteral(" AND substr(foundDate, 1, 10) <= ?");
-        query.params << dateText(*foundTo);
-        memoryAnswers = false;
-    }
+    if (foundFrom)
+        both.founded(">=", Test::Kind::FoundFrom, dateText(*foundFrom), memoryAnswers);
+    if (foundTo)
+        both.founded("<=", Test::Kind::FoundTo, dateText(*foundTo), memoryAnswers);
     if (moneyFrom)
         both.capital(">=", Test::Kind::AtLeast, *moneyFrom, moneyType);
     if (moneyTo)

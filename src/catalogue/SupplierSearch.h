@@ -41,7 +41,7 @@ struct SupplierSearch {
         SupplierSearchIndex::Filter list;
         std::vector<SupplierDrawIndex::Test> draw;
     };
-    // Nothing when a condition tests a column no copy holds (the founding date).
+    // Nothing when a condition cannot be tested there (a founding date bound that is no day "yyyy-MM-dd").
     std::optional<Held> held() const;
 
     // The IDs the query finds, in ascending order, answered by the memory copies;

@@ -18,6 +18,7 @@
 #include "PicturePanel.h"
 #include "SupplierListQuery.h"
 #include "SupplierListView.h"
+#include "WidestTextDelegate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -145,9 +146,11 @@ void frmMain::buildWidgets() {
     lstIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstIcons->setContextMenuPolicy(Qt::CustomContextMenu);
     lstIcons->setResizeMode(QListView::Adjust);
-    // Each item is as wide as its own name: a size taken from the first row
-    // would cut every longer name.
-    lstIcons->setUniformItemSizes(false);
+    // In the list and small-icon modes every item is as wide as the longest name,
+    // found once per list: measuring each item took longer than reading the rows.
+    auto* itemSizes = new WidestTextDelegate(lstIcons);
+    itemSizes->follow(lstIcons->model());
+    lstIcons->setItemDelegate(itemSizes);
     lstView->installEventFilter(this);
     lstIcons->installEventFilter(this);
     m_listHighlight = new HighlightedRow(lstView);

@@ -4,6 +4,7 @@
 #include "Session.h"
 #include "SingleInstance.h"
 #include "SteppedList.h"
+#include "SupplierEmailAddresses.h"
 #include "WindowGeometry.h"
 
 #include <QPointer>
@@ -142,6 +143,8 @@ private:
 
     QPointer<QWidget> m_owner;
     const Session m_session;
+    // The drawn suppliers' names and addresses as the e-mail address window takes them.
+    SupplierEmailAddresses::Lists m_mailLists;
     const QString m_listStyle;
     const StoredGeometry m_place;
     frmConfirmSupplierCondition* m_viewer = nullptr;

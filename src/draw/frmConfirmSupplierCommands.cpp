@@ -89,11 +89,7 @@ void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void frmConfirmSupplier::showMailList() {
-    EmailAddressList::Lists lists;
-    lists.addresses = strAddress;
-    lists.bareAddresses = strAddress2;
-    lists.names = strName;
-    EmailAddressList::show(this, lists);
+    EmailAddressList::show(this, m_mailLists);
 }
 
 void frmConfirmSupplier::setBusy(bool busy) {

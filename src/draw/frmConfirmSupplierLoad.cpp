@@ -39,6 +39,7 @@ void fillCells(QTreeWidgetItem* item, const ListView* list, const RecordSet& sup
 void frmConfirmSupplier::addMailEntry(const RecordSet& supplier) {
     const QString name = supplier.text(0, QStringLiteral("Name"));
     const QString email = supplier.text(0, QStringLiteral("Email"));
+    m_mailLists.add(name, email);
     if (email.trimmed().isEmpty()) {
         strName += name + QStringLiteral(";");
         return;
@@ -63,6 +64,7 @@ void frmConfirmSupplier::loadProject(const Project& project, const Progress& pro
     strAddress.clear();
     strAddress2.clear();
     strName.clear();
+    m_mailLists = {};
     const int reRndColumn = lstView->columnOfKey(QStringLiteral("reRndTime"));
     const int conditionColumn = lstView->columnCountOfHeaders() - 1;
 

@@ -172,10 +172,13 @@ private slots:
     }
 
     void leavesWhatNoCopyHoldsToTheDatabase() {
-        SupplierSearch founded;
-        founded.bound = QStringLiteral("电子");
-        founded.foundFrom = QDate(2020, 1, 1);
-        QVERIFY(!founded.held());
+        // A founding date bound that is no day "yyyy-MM-dd".
+        for (const QDate& odd : {QDate(), QDate(-5, 1, 1), QDate(12345, 1, 1)}) {
+            SupplierSearch founded;
+            founded.bound = QStringLiteral("电子");
+            founded.foundTo = odd;
+            QVERIFY(!founded.held());
+        }
 
         // A word that LIKE would end at a zero byte.
         SupplierSearch zero;
@@ -188,6 +191,85 @@ private slots:
         SupplierSearch scope;
         scope.bound = QStringLiteral("电子");
         QVERIFY(!SupplierSearch::heldIds(*scope.held(), other, *m_list, *m_draw));
+    }
+
+    // The founding date as stored: date-times, bare days, Null, empty, blanks,
+    // other separators, digits missing, Chinese and full-width digits, a blob.
+    // Every pair of bounds, alone and with other conditions, finds what the query
+    // finds, also after the dates changed.
+    void foundingDateFindsWhatTheQueryFinds() {
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        const QStringList stored = {"2020-05-31 00:00:00",
+                                    "2020-05-31",
+                                    "2020-05-30 23:59:59",
+                                    "2020-5-3",
+                                    "2020/05/31",
+                                    "  2020-01-01",
+                                    "",
+                                    "2021-02-30 12:00:00",
+                                    "0000-00-00",
+                                    "9999-12-31 00:00:00",
+                                    "2020-05-31T08:00",
+                                    "2020-05",
+                                    "20200531",
+                                    "abc",
+                                    "二〇二〇年五月",
+                                    "2020-05-3１",
+                                    "2019-12-31 23:59:59",
+                                    "2020-06-01",
+                                    "2020-05-3 12:00:00",
+                                    "2020-05-2１"};
+        Transaction adding(*dbConn);
+        qint64 id = 0;
+        for (const QString& date : stored)
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, Star, foundDate) "
+                                           "VALUES (?, ?, ?, ?, ?)"),
+                            {++id, QStringLiteral("供应商%1").arg(id), id % 3 != 0, id % 2 + 1, date});
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', NULL)"),
+                        {++id});
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', X'32303230')"),
+            {++id});
+        adding.commit();
+        SupplierDrawIndex draw([] { return dbConn.get(); });
+        QVERIFY(draw.waitUntilReady());
+
+        const std::vector<std::optional<QDate>> days = {
+            std::nullopt,       QDate(2020, 5, 31), QDate(2020, 5, 30), QDate(2020, 6, 1),
+            QDate(2020, 5, 3),  QDate(2020, 5, 29), QDate(2020, 1, 1),  QDate(2019, 12, 31),
+            QDate(2021, 2, 28), QDate(1, 1, 1),     QDate(9999, 12, 31)};
+        const auto verifyAll = [&] {
+            size_t found = 0;
+            for (const std::optional<QDate>& from : days) {
+                for (const std::optional<QDate>& to : days) {
+                    SupplierSearch alone;
+                    alone.foundFrom = from;
+                    alone.foundTo = to;
+                    SupplierSearch narrowed = alone;
+                    narrowed.state = 1;
+                    narrowed.star = 2;
+                    SupplierSearch named = alone;
+                    named.name = QStringLiteral("供应商1");
+                    for (const SupplierSearch& search : {alone, narrowed, named}) {
+                        QVERIFY(search.held());
+                        const Answers both = answers(search, draw);
+                        const QString which =
+                            QStringLiteral("%1 to %2")
+                                .arg(from ? from->toString(Qt::ISODate) : QStringLiteral("-"),
+                                     to ? to->toString(Qt::ISODate) : QStringLiteral("-"));
+                        QVERIFY2(both.held, qPrintable(which));
+                        QVERIFY2(*both.held == both.queried, qPrintable(which));
+                        found += both.queried.size();
+                    }
+                }
+            }
+            QVERIFY(found > 0);
+        };
+        verifyAll();
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET foundDate = CASE WHEN foundDate IS NULL THEN "
+                           "'2020-05-31 10:00:00' ELSE substr(foundDate, 2) END WHERE ID % 2 = 0"));
+        verifyAll();
     }
 
     // Many short texts of a few letters, so that words stand at every place of a

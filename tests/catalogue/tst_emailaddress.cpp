@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "EmailAddressList.h"
+#include "EntryTextView.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
 #include "SupplierListFilter.h"
@@ -8,6 +9,7 @@
 #include "frmEmailAddress.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,9 +69,9 @@ private slots:
         QProgressBar bar;
         const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly(), &bar);
         // Newest first, as the query orders them; a blank address is none, others go as stored.
-        QCOMPARE(lists.addresses, QStringLiteral("丁公司< d@ding.cn >;甲公司<a@jia.cn>;"));
-        QCOMPARE(lists.bareAddresses, QStringLiteral(" d@ding.cn ;a@jia.cn;"));
-        QCOMPARE(lists.names, QStringLiteral("丙公司;乙公司;"));
+        QCOMPARE(lists.addresses(), QStringLiteral("丁公司< d@ding.cn >;甲公司<a@jia.cn>;"));
+        QCOMPARE(lists.bareAddresses(), QStringLiteral(" d@ding.cn ;a@jia.cn;"));
+        QCOMPARE(lists.names(), QStringLiteral("丙公司;乙公司;"));
         QCOMPARE(bar.maximum(), 5);
         QCOMPARE(bar.value(), 4);
     }
@@ -77,15 +79,92 @@ private slots:
     void noAddressAtAll() {
         addSupplier(QStringLiteral("甲公司"), QString());
         const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly());
-        QVERIFY(lists.addresses.isEmpty());
-        QVERIFY(lists.bareAddresses.isEmpty());
-        QCOMPARE(lists.names, QStringLiteral("甲公司;"));
+        QVERIFY(lists.addresses().isEmpty());
+        QVERIFY(lists.bareAddresses().isEmpty());
+        QCOMPARE(lists.names(), QStringLiteral("甲公司;"));
+    }
+
+    // Suppliers read in ID ranges at once come out newest first, as one query gives them.
+    void rangesReadAtOnceKeepTheOrder() {
+        Transaction adding(*dbConn);
+        QString expected;
+        for (qint64 id = 1; id <= 1000000; id += 21737) {
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, Email) VALUES (?, ?, ?)"),
+                            {id, QStringLiteral("供应商%1").arg(id), QStringLiteral("s%1@x.cn").arg(id)});
+            expected.prepend(QStringLiteral("供应商%1<s%1@x.cn>;").arg(id));
+        }
+        adding.commit();
+        QCOMPARE(EmailAddressList::collect(*dbConn, SupplierListFilter{}).addresses(), expected);
+    }
+
+    // Lists joined from parts give the same entries, whole or a few at a time across the seam.
+    void joinedListsGiveTheirEntries() {
+        EmailAddressList::Lists first;
+        first.add(QStringLiteral("甲"), QStringLiteral("a@jia.cn"));
+        first.add(QStringLiteral("无地址"), QStringLiteral(" \t"));
+        first.add(QStringLiteral("乙"), QStringLiteral(" b@yi.cn"));
+        EmailAddressList::Lists second;
+        second.add(QStringLiteral("丙<x>"), QStringLiteral("c@bing.cn"));
+        second.add(QStringLiteral("全角空格"), QStringLiteral("\u3000"));
+        first.append(std::move(second));
+        using Kind = EmailAddressList::Lists::Kind;
+        QCOMPARE(first.addresses(), QStringLiteral("甲<a@jia.cn>;乙< b@yi.cn>;丙<x><c@bing.cn>;"));
+        QCOMPARE(first.text(Kind::BareAddresses, 1, 5), QStringLiteral(" b@yi.cn;c@bing.cn;"));
+        QCOMPARE(first.text(Kind::Addresses, 2, 1), QStringLiteral("丙<x><c@bing.cn>;"));
+        QCOMPARE(first.names(), QStringLiteral("无地址;全角空格;"));
+        for (Kind kind : {Kind::Addresses, Kind::BareAddresses, Kind::Names})
+            QCOMPARE(first.utf8Size(kind), first.text(kind).toUtf8().size());
+    }
+
+    // A list too long to edit is shown in the view: both formats, selected whole
+    // and copied as they are, and never sent as a mail link.
+    void longListIsShownSelectedAndCopied() {
+        EmailAddressList::Lists lists;
+        QString addresses, bare;
+        for (int i = 0; i < 6000; ++i) {
+            const QString name = QStringLiteral("供应商%1").arg(i);
+            const QString email = QStringLiteral("s%1@example.cn").arg(i);
+            lists.add(name, email);
+            addresses += name + u'<' + email + QStringLiteral(">;");
+            bare += email + u';';
+        }
+        frmEmailAddress window;
+        window.setLists(std::move(lists));
+        window.show();
+        auto* view = control<EntryTextView>(&window, QStringLiteral("viewAddress"));
+        QVERIFY(view->isVisible());
+        QVERIFY(!addressBox(window)->isVisible());
+        QCOMPARE(window.addressText(), addresses);
+        clickChange(window);
+        QCOMPARE(window.addressText(), bare);
+
+        clickSend(window);
+        QVERIFY(m_desktop->openedUrls().isEmpty());
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY(view->hasSelection());
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), bare);
+
+        clickChange(window);
+        QCOMPARE(window.addressText(), addresses);
+        QVERIFY(!view->hasSelection());
+        // Scrolled down a page, a line clicked from its start and shift-clicked at its end is selected.
+        QTest::keyClick(view, Qt::Key_PageDown);
+        const QPoint lineStart(view->viewport()->rect().left() + 1, view->viewport()->height() / 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, lineStart);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          lineStart + QPoint(view->viewport()->width() - 3, 0));
+        const QString dragged = view->selectedText();
+        QVERIFY(dragged.size() > 5);
+        QVERIFY(addresses.indexOf(dragged) > 0);
     }
 
     void changeTogglesAndRestoresEditedText() {
         frmEmailAddress window;
-        window.setLists(
-            {QStringLiteral("甲<a@jia.cn>;乙<b@yi.cn>;"), QStringLiteral("a@jia.cn;b@yi.cn;"), QString()});
+        EmailAddressList::Lists lists;
+        lists.add(QStringLiteral("甲"), QStringLiteral("a@jia.cn"));
+        lists.add(QStringLiteral("乙"), QStringLiteral("b@yi.cn"));
+        window.setLists(std::move(lists));
         clickChange(window);
         QCOMPARE(addressBox(window)->toPlainText(), QStringLiteral("a@jia.cn;b@yi.cn;"));
         clickChange(window);
@@ -146,7 +225,7 @@ private slots:
             watch.stop();
             addresses = addressBox(*window)->toPlainText();
             names = control<QPlainTextEdit>(window, QStringLiteral("txtName"))->toPlainText();
-            bare = window->lists().bareAddresses;
+            bare = window->lists().bareAddresses();
             enabledWhileShown = mainWindow.isEnabled();
             window->reject();
         });

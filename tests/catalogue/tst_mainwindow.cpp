@@ -515,6 +515,52 @@ private slots:
         QCOMPARE(ticked(), QList<int>{1});
     }
 
+    // In the list and small-icon modes every name shows whole, the widest found
+    // again when the rows change, wherever it stands in the list.
+    void listModesShowEveryNameWhole() {
+        MainWindowFixture f;
+        f.window->resize(800, 600);
+        f.window->show();
+        auto* icons = control<QListView>(f.window, QStringLiteral("lstIcons"));
+        // Each item as wide as its own name needs, measured by a view that sizes every item apart.
+        const auto verifyWhole = [icons](int mode) {
+            QListView own;
+            own.setModel(icons->model());
+            own.setViewMode(icons->viewMode());
+            own.setFlow(icons->flow());
+            own.setWrapping(icons->isWrapping());
+            own.setIconSize(icons->iconSize());
+            own.setSpacing(icons->spacing());
+            own.setFont(icons->font());
+            own.resize(icons->size());
+            own.doItemsLayout();
+            QCoreApplication::processEvents();
+            const QAbstractItemModel* rows = icons->model();
+            QVERIFY(rows->rowCount() > 3);
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const QModelIndex index = rows->index(row, 0);
+                const int needed = own.visualRect(index).width();
+                QVERIFY2(needed > 0 && icons->visualRect(index).width() >= needed,
+                         qPrintable(QStringLiteral("mode %1, row %2: %3 < %4")
+                                        .arg(mode)
+                                        .arg(row)
+                                        .arg(icons->visualRect(index).width())
+                                        .arg(needed)));
+            }
+        };
+        for (int mode : {2, 1}) {
+            f.window->command(MainCommands::viewMode(mode))->trigger();
+            verifyWhole(mode);
+        }
+        dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = Name || ? WHERE ID = (SELECT min(ID) FROM "
+                                       "Supplier)"),
+                        {QStringLiteral("科技发展股份有限公司第二分公司WWWW")});
+        f.window->command(frmMain::Command::SupplierRefresh)->trigger();
+        verifyWhole(1);
+        f.window->command(MainCommands::viewMode(2))->trigger();
+        verifyWhole(2);
+    }
+
     // The load lists the nine pictures and shows the stored one; a stored
     // picture that is gone is asked about and nothing else changes.
     void backgroundPictures_data() {

@@ -1,0 +1,196 @@
+// Measures the main window's supplier list over a large register where the list
+// and small-icon views and the founding-date search met the user: "显示全部"
+// (30,000 rows on one page) in each view, the first of the session apart; the
+// switch between the views and a resize with 30,000 rows shown; the advanced
+// search by founding date; the first quick search and clearing the search word.
+// Each through the shown window with its repaint, the first run apart from five
+// repeats, beside its raw floor in the same run on a connection of its own: the
+// shown rows read by ID, for the search the memory copies' answer and the first
+// page's rows by ID (and the database's own answer, as the window asked before).
+// Also the peak memory.
+//
+// QT_QPA_PLATFORM=offscreen listviews_bench [N ...]   (default 1000000)
+// With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
+
+#include "AppState.h"
+#include "ApplicationSetup.h"
+#include "BenchRegister.h"
+#include "Controls.h"
+#include "DataFileKey.h"
+#include "Database.h"
+#include "MainWindowSteps.h"
+#include "RowsById.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierListFilter.h"
+#include "SupplierListQuery.h"
+#include "SupplierSearch.h"
+#include "SupplierSearchIndex.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kShowAll = 30000;
+
+std::unique_ptr<Database> raw;
+
+// The rows of these suppliers by ID, every column, as text; the bytes read.
+qint64 readRowsById(const qint64* ids, size_t count) {
+    qint64 read = 0;
+    forEachRowOfIds(*raw, QStringLiteral("SELECT * FROM Supplier WHERE ID IN (%1) ORDER BY ID ASC"), ids,
+                    count, [&read](const RowView& row) {
+                        for (int column = 0; column < row.columnCount(); ++column)
+                            read += row.utf8View(column).second;
+                    });
+    return read;
+}
+
+void print(const char* what, const Rounds& window, const Rounds* floor) {
+    std::printf("  %-44s %-40s %s\n", what, qPrintable(window.text()),
+                floor ? qPrintable(floor->text()) : "");
+}
+
+void measure(qint64 size) {
+    BenchDataFile file;
+    prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
+    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
+    reopenAsAtStart(file);
+    frmMain window;
+    const double idle = openWithCopiesLoaded(window);
+
+    // The first of the session, then each view.
+    const double firstShowAll = shownMs(window, [&] { choosePerPage(window, QString()); });
+    const double firstSearch =
+        shownMs(window, [&] { search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子")); });
+    const double firstClear =
+        shownMs(window, [&] { control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear(); });
+    const struct {
+        const char* what;
+        int mode;
+    } views[] = {{"显示全部, details (30,000 rows)", 3}, {"显示全部, list", 2}, {"显示全部, small icons", 1}};
+    std::vector<Rounds> showAll;
+    for (const auto& view : views) {
+        window.m_Show_Click(view.mode);
+        showAll.push_back(rounds([&] {
+            choosePerPage(window, QStringLiteral("1000"));
+            return shownMs(window, [&] { choosePerPage(window, QString()); });
+        }));
+    }
+    // Switching with 30,000 rows shown, and a resize in each of the list views.
+    const int switches[][2] = {{3, 2}, {2, 1}, {1, 3}, {3, 1}};
+    std::vector<Rounds> switching;
+    for (const auto& pair : switches) {
+        switching.push_back(rounds([&] {
+            window.m_Show_Click(pair[0]);
+            QApplication::processEvents();
+            return shownMs(window, [&] { window.m_Show_Click(pair[1]); });
+        }));
+    }
+    std::vector<Rounds> resizing;
+    for (int mode : {2, 1}) {
+        window.m_Show_Click(mode);
+        QApplication::processEvents();
+        int step = 0;
+        resizing.push_back(
+            rounds([&] { return shownMs(window, [&] { window.resize(1024 - 40 * (++step % 2), 700); }); }));
+    }
+    window.m_Show_Click(3);
+
+    // Quick search and clearing the word, repeated.
+    const Rounds searching = rounds([&] {
+        control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+        return shownMs(window,
+                       [&] { search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子")); });
+    });
+    const Rounds clearing = rounds([&] {
+        search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子"));
+        return shownMs(window, [&] { control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear(); });
+    });
+    choosePerPage(window, QStringLiteral("1000"));
+
+    // The founding-date search as its window hands it over.
+    SupplierSearch founded;
+    founded.foundFrom = QDate(2000, 1, 1);
+    founded.foundTo = QDate(2020, 12, 31);
+    SupplierSearch foundedEnabled = founded;
+    foundedEnabled.state = 1;
+    foundedEnabled.bigClass = 7;
+    const SupplierSearch* foundingSearches[] = {&founded, &foundedEnabled};
+    const char* foundingNames[] = {"advanced: 成立日期 2000-01-01..2020-12-31",
+                                   "  the same, 正常状态, class 7"};
+    std::vector<Rounds> foundingWindow;
+    for (const SupplierSearch* s : foundingSearches) {
+        foundingWindow.push_back(rounds([&] {
+            search(window, QStringLiteral("编号"), QStringLiteral("123"));
+            control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
+            return shownMs(window, [&] { window.showSearchResult(*s); });
+        }));
+    }
+    const double peak = statusMegabytes("VmHWM:");
+
+    // The raw floors on a connection of their own.
+    raw = std::make_unique<Database>();
+    raw->open(file.path(), DataFileKey::builtIn());
+    const std::vector<qint64> all = *SupplierSearchIndex::shared().matchingIds({});
+    const size_t shown = std::min(all.size(), kShowAll);
+    const qint64* newest = all.data() + all.size() - shown;
+    const Rounds showAllFloor = timedRounds([&] { readRowsById(newest, shown); });
+    std::vector<Rounds> foundingFloor;
+    std::vector<double> foundingSql;
+    for (const SupplierSearch* s : foundingSearches) {
+        const SupplierSearch::Held held = *s->held();
+        foundingFloor.push_back(timedRounds([&] {
+            const auto ids = SupplierSearch::heldIds(held, *dbConn, SupplierSearchIndex::shared(),
+                                                     SupplierDrawIndex::shared());
+            readRowsById(ids->data() + ids->size() - std::min<size_t>(ids->size(), 1000),
+                         std::min<size_t>(ids->size(), 1000));
+        }));
+        const SqlQuery query = s->query();
+        foundingSql.push_back(milliseconds([&] {
+            const qint64 total =
+                raw->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + query.where,
+                           query.params)
+                    .integer(0, QStringLiteral("n"));
+            SupplierListQuery::readPage(*raw, query, total, SupplierListQuery::page(total, 1000, 1));
+        }));
+    }
+    raw.reset();
+
+    std::printf("  %-44s %-40s %s\n", "case", "window: first | repeats (median, least-most)", "raw floor");
+    std::printf("  %-44s first of the session %.1f ms\n", "显示全部, details, after login", firstShowAll);
+    for (size_t i = 0; i < showAll.size(); ++i)
+        print(views[i].what, showAll[i], &showAllFloor);
+    const char* switchNames[] = {"switch details -> list (30,000 rows)", "switch list -> small icons",
+                                 "switch small icons -> details", "switch details -> small icons"};
+    for (size_t i = 0; i < switching.size(); ++i)
+        print(switchNames[i], switching[i], nullptr);
+    print("resize, list (30,000 rows)", resizing[0], nullptr);
+    print("resize, small icons", resizing[1], nullptr);
+    std::printf("  %-44s first of the session %.1f ms\n", "quick search 金桥电子, index ready", firstSearch);
+    print("quick search 金桥电子, repeated", searching, nullptr);
+    std::printf("  %-44s first of the session %.1f ms\n", "clearing the search word", firstClear);
+    print("clearing the search word, repeated", clearing, nullptr);
+    for (size_t i = 0; i < foundingWindow.size(); ++i) {
+        print(foundingNames[i], foundingWindow[i], &foundingFloor[i]);
+        std::printf("  %-44s the database's own answer (count and first page) %.1f ms, once\n", "",
+                    foundingSql[i]);
+    }
+    std::printf("  memory: idle %.0f MB with the register's copies, peak %.0f MB\n", idle, peak);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    answerMessageBoxesWithOk();
+    const QStringList sizes = app.arguments().mid(1);
+    return measureEachSizeApart(sizes.isEmpty() ? QStringList{QStringLiteral("1000000")} : sizes, measure);
+}
