@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -99,6 +100,16 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     const qsizetype up = order.indexOf(quint64(upper->winId()));
     const qsizetype low = order.indexOf(quint64(lower->winId()));
     return up >= 0 && low >= 0 && up > low;
+}
+
+// The control of `window` that Tab reaches first: the one the window gives the keys to as it opens.
+QWidget* firstInTabOrder(QWidget* window) {
+    for (QWidget* control = window->nextInFocusChain(); control != window;
+         control = control->nextInFocusChain()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled())
+            return control;
+    }
+    return nullptr;
 }
 
 // With WINDOWCHECK_SHOTS set to a folder, the whole screen as the window manager
@@ -369,6 +380,41 @@ private slots:
         typeKey(QStringLiteral("Down"));
         QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
         QCOMPARE(filter->currentText(), shownFilter);
+        history->close();
+    }
+
+    void editorFromTheConfirmationTakesTheKeys() {
+        // A click on the confirmation's row, then on its 查看 button: the supplier's
+        // editor is in front, its first field with the keys; Esc typed next closes
+        // it and the confirmation's list has the keys again.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        auto* bar = control<QToolBar>(confirmation, "Toolbar1");
+        const QList<QAction*> actions = bar->actions();
+        const auto view = std::find_if(actions.begin(), actions.end(),
+                                       [](const QAction* action) { return action->objectName() == u"View"; });
+        QVERIFY(view != actions.end());
+        QTRY_VERIFY_WITH_TIMEOUT((*view)->isEnabled(), kWindowManagerWait);
+        clickWithMouse(bar->widgetForAction(*view));
+        QTRY_VERIFY_WITH_TIMEOUT(frmInfo::instance(), kWindowManagerWait);
+        QPointer<frmInfo> editor = frmInfo::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(editor, confirmation), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), firstInTabOrder(editor), kWindowManagerWait);
+        keepScreenShot(QStringLiteral("editor"));
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control<ListView>(confirmation, "lstView"),
+                                  kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
     }
 
