@@ -46,10 +46,12 @@ namespace {
 // busy machine that takes several times its usual few hundred milliseconds.
 constexpr int kWindowManagerWait = 20000;
 
+// Each run of xdotool or xprop is waited for to its end, however long a busy
+// machine takes: stopped early, it would lose the key or the click it sends.
 QString xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(5000);
+    process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -88,7 +90,7 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     QProcess process;
     process.start(QStringLiteral("xprop"),
                   {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    process.waitForFinished(5000);
+    process.waitForFinished(-1);
     const QString listed = QString::fromLatin1(process.readAllStandardOutput());
     QList<quint64> order; // bottom first
     for (const QString& part : listed.mid(listed.indexOf(u'#') + 1).split(u',')) {
@@ -153,7 +155,7 @@ class tst_WindowFront : public QObject {
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, kWindowManagerWait);
                 check(QApplication::activeModalWidget());
                 checked = !QTest::currentTestFailed();
             }();
@@ -240,7 +242,7 @@ private slots:
         m_fixture->window = new frmMain;
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main()));
+        QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
     }
     void cleanup() {
         delete m_fixture;
@@ -319,7 +321,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
         tree->scrollToItem(found.first()); // its big class opened
-        QTRY_VERIFY(tree->visualItemRect(found.first()).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->visualItemRect(found.first()).isValid(), kWindowManagerWait);
         clickWithMouseAt(tree->viewport(), tree->visualItemRect(found.first()).center());
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->listedNames(),
                                   QStringList({QStringLiteral("联想电脑"), QStringLiteral("戴尔电脑")}),
