@@ -43,7 +43,7 @@ class tst_WindowPlaces : public QObject {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return true;
         return QTest::qWaitFor([window] { return frameOf(window) != window->geometry().topLeft(); },
-                                 kWindowManagerWait);
+                               kWindowManagerWait);
     }
 
     // Opens the window `kRounds` times. In the first round the user moves it to
