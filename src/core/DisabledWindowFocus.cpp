@@ -129,6 +129,9 @@ private:
                 overDepth = depth;
             }
         }
+        // The click on the blocked window raised it over the modal one.
+        if (modal)
+            modal->raise();
         if (over)
             bringStackForward(over, base);
         else if (modal && modal->isEnabled())
