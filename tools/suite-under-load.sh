@@ -27,14 +27,16 @@ if [ ! -f "$build/CTestTestfile.cmake" ]; then
 fi
 
 load_pid=""
-stop_load() {
-    if [ -n "$load_pid" ]; then
-        kill "$load_pid" 2>/dev/null
-        wait "$load_pid" 2>/dev/null
-        load_pid=""
-    fi
+suite_pid=""
+stop_all() {
+    for pid in $suite_pid $load_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    suite_pid=""
+    load_pid=""
 }
-trap stop_load EXIT
+trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -53,8 +55,12 @@ failed=0
 for run in $(seq "$runs"); do
     log="$(mktemp)"
     start=$(date +%s%N)
-    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)") >"$log" 2>&1
+    # In the background, so that a signal to this script is acted on at once.
+    (cd "$build" && QT_QPA_PLATFORM=offscreen exec ctest --output-on-failure --parallel "$(nproc)") >"$log" 2>&1 &
+    suite_pid=$!
+    wait "$suite_pid"
     status=$?
+    suite_pid=""
     tenths=$((($(date +%s%N) - start) / 100000000))
     load=$(cut -d' ' -f1 /proc/loadavg)
     summary=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no summary")
