@@ -20,6 +20,8 @@ packages=(
     openbox xdotool x11-utils
     # The format check of the test suite.
     clang-format
+    # tools/suite-under-load.sh keeps every core busy while the suite runs.
+    stress-ng
     # The raw floor that export_bench measures the list export against.
     libxlsxwriter-dev
     # The load that firstanswer_bench keeps every processor busy with.

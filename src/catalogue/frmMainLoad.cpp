@@ -23,10 +23,12 @@
 #include "SupplierSearchIndex.h"
 #include "SystemInformation.h"
 #include "UserSettings.h"
+#include "WindowGeometry.h"
 #include "frmLogin.h"
 #include "frmShortCut.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -402,7 +404,12 @@ void frmMain::tmrNew_Timer() {
         reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr,
                             ReportVariant::Full});
     }
-    activateWindow();
+    // The keys come back here, unless the user has meanwhile opened a window
+    // that holds them, or that this window waits behind: on a busy machine the
+    // step runs well after the user started working.
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || active == this)
+        giveFocusBack(this);
 }
 
 void frmMain::tmrFeedBack_Timer() {

@@ -20,12 +20,6 @@ QWidget* topLevelOf(const QWindow* window) {
     return nullptr;
 }
 
-// A disabled window of ours that holds the keyboard, or null.
-QWidget* disabledFocusWindow() {
-    QWidget* focused = topLevelOf(QGuiApplication::focusWindow());
-    return focused && !focused->isEnabled() ? focused : nullptr;
-}
-
 // Whether `window` stands over `owner`, directly or through other windows.
 bool standsOver(const QWidget* window, const QWidget* owner) {
     const QWindow* ownerHandle = owner->windowHandle();
@@ -37,6 +31,26 @@ bool standsOver(const QWidget* window, const QWidget* owner) {
     return false;
 }
 
+// The modal window that keeps `window` from taking input, or null: keys given
+// to `window` would go nowhere while it is open.
+QWidget* modalBlocking(const QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window || !modal->isVisible() || standsOver(window, modal))
+        return nullptr;
+    const bool blocks = modal->windowModality() == Qt::ApplicationModal || standsOver(modal, window);
+    return blocks ? modal : nullptr;
+}
+
+// A window of ours that holds the keyboard while it waits for another one
+// (disabled, or blocked by a modal window), or null.
+QWidget* waitingFocusWindow() {
+    QWidget* focused = topLevelOf(QGuiApplication::focusWindow());
+    if (!focused || !focused->isEnabled())
+        return focused;
+    const Qt::WindowType type = focused->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && modalBlocking(focused) ? focused : nullptr;
+}
+
 // How many windows up from `window` its owner chain reaches `owner`.
 int depthOver(const QWidget* window, const QWidget* owner) {
     int depth = 1;
@@ -46,10 +60,11 @@ int depthOver(const QWidget* window, const QWidget* owner) {
     return depth;
 }
 
-bool canTakeKeys(const QWidget* window, const QWidget* disabled) {
+bool canTakeKeys(const QWidget* window, const QWidget* waiting) {
     const Qt::WindowType type = window->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && window != disabled && window->isVisible() &&
-           window->isEnabled() && !window->isMinimized() && standsOver(window, disabled);
+    return (type == Qt::Window || type == Qt::Dialog) && window != waiting && window->isVisible() &&
+           window->isEnabled() && !window->isMinimized() && standsOver(window, waiting) &&
+           !modalBlocking(window);
 }
 
 class FocusPasser : public QObject {
@@ -61,7 +76,7 @@ public:
     }
 
 protected:
-    // A window over the disabled one that shows or becomes enabled after the
+    // A window over the waiting one that shows or becomes enabled after the
     // window manager's choice is the one to take the keys.
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
@@ -70,7 +85,7 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isWindow())
             return false;
-        if (QWidget* disabled = disabledFocusWindow(); disabled && canTakeKeys(widget, disabled))
+        if (QWidget* waiting = waitingFocusWindow(); waiting && canTakeKeys(widget, waiting))
             activate(widget);
         return false;
     }
@@ -82,44 +97,53 @@ private:
         QWidget* focused = topLevelOf(window);
         if (!focused)
             return;
-        if (focused->isEnabled()) {
-            m_lastEnabled = focused;
+        if (focused != waitingFocusWindow()) {
+            if (focused->isEnabled())
+                m_lastEnabled = focused;
             return;
         }
         // Decided once the events pending now are handled: the window manager's
         // choice may be a passing one while a window opens.
-        QTimer::singleShot(0, this, [this, disabled = QPointer<QWidget>(focused)] {
-            if (disabled && disabled == disabledFocusWindow())
-                passOn(disabled);
+        QTimer::singleShot(0, this, [this, waiting = QPointer<QWidget>(focused)] {
+            if (waiting && waiting == waitingFocusWindow())
+                passOn(waiting);
         });
     }
 
-    // To the window standing highest over the disabled one (a window opened over
+    // To the window standing highest over the waiting one (a window opened over
     // the one the user works in stands higher); of two as high, the one that
-    // last had the keys.
-    void passOn(const QWidget* disabled) {
+    // last had the keys. A window that a modal one blocks waits for the modal
+    // window: the keys go to it, or to a window standing over it.
+    void passOn(QWidget* waiting) {
+        QWidget* modal = modalBlocking(waiting);
+        QWidget* base = modal ? modal : waiting;
         QWidget* over = nullptr;
         int overDepth = 0;
         const QWidgetList tops = QApplication::topLevelWidgets();
         for (QWidget* top : tops) {
-            if (!canTakeKeys(top, disabled))
+            if (!canTakeKeys(top, base))
                 continue;
-            const int depth = depthOver(top, disabled);
+            const int depth = depthOver(top, base);
             if (!over || depth > overDepth || (depth == overDepth && top == m_lastEnabled)) {
                 over = top;
                 overDepth = depth;
             }
         }
+        // The click on the blocked window raised it over the modal one.
+        if (modal)
+            modal->raise();
         if (over)
-            bringStackForward(over, disabled);
+            bringStackForward(over, base);
+        else if (modal && modal->isEnabled())
+            activate(modal);
     }
 
-    // The click that gave the disabled window the keys raised it over the
+    // The click that gave the waiting window the keys raised it over the
     // windows it waits for: each window from the one just over it up to `top`
     // is raised again, lowest first, so none stays buried under it.
-    static void bringStackForward(QWidget* top, const QWidget* disabled) {
+    static void bringStackForward(QWidget* top, const QWidget* waiting) {
         QWidgetList stack;
-        for (QWidget* window = top; window && window != disabled;
+        for (QWidget* window = top; window && window != waiting;
              window = topLevelOf(window->windowHandle()->transientParent()))
             stack.prepend(window);
         for (QWidget* window : std::as_const(stack))

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QUrlQuery>
 #include <QtTest>
@@ -76,6 +77,23 @@ private slots:
         MainWindowFixture f;
         QTRY_VERIFY(f.window->command(frmMain::Command::Backup)->isEnabled());
         QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    void startUpStepLeavesTheKeysInTheWindowOpenedMeanwhile() {
+        // On a busy machine the step runs after the user has opened a window.
+        MainWindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QWidget opened(f.window, Qt::Window);
+        opened.show();
+        QTRY_COMPARE(QApplication::activeWindow(), &opened);
+        QVERIFY(f.window->isEnabled());
+        f.window->tmrNew.start(0);
+        QTRY_VERIFY(!f.window->tmrNew.isActive());
+        // Any activation the step asked for has reached the window system's queue: handled now.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &opened);
     }
 
     void feedbackAddressIsEncoded() {

@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -55,10 +56,12 @@ namespace {
 // busy machine that takes several times its usual few hundred milliseconds.
 constexpr int kWindowManagerWait = 20000;
 
+// Each run of xdotool or xprop is waited for to its end, however long a busy
+// machine takes: stopped early, it would lose the key or the click it sends.
 QString xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(5000);
+    process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -97,7 +100,7 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     QProcess process;
     process.start(QStringLiteral("xprop"),
                   {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    process.waitForFinished(5000);
+    process.waitForFinished(-1);
     const QString listed = QString::fromLatin1(process.readAllStandardOutput());
     QList<quint64> order; // bottom first
     for (const QString& part : listed.mid(listed.indexOf(u'#') + 1).split(u',')) {
@@ -109,6 +112,16 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     const qsizetype up = order.indexOf(quint64(upper->winId()));
     const qsizetype low = order.indexOf(quint64(lower->winId()));
     return up >= 0 && low >= 0 && up > low;
+}
+
+// The control of `window` that Tab reaches first: the one the window gives the keys to as it opens.
+QWidget* firstInTabOrder(QWidget* window) {
+    for (QWidget* control = window->nextInFocusChain(); control != window;
+         control = control->nextInFocusChain()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled())
+            return control;
+    }
+    return nullptr;
 }
 
 // With WINDOWCHECK_SHOTS set to a folder, the whole screen as the window manager
@@ -211,7 +224,7 @@ class tst_WindowFront : public QObject {
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, kWindowManagerWait);
                 check(QApplication::activeModalWidget());
                 checked = !QTest::currentTestFailed();
             }();
@@ -300,7 +313,7 @@ private slots:
         m_fixture->window = new frmMain(Session::program());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main()));
+        QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
     }
     void cleanup() {
         delete m_fixture;
@@ -567,7 +580,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
         tree->scrollToItem(found.first()); // its big class opened
-        QTRY_VERIFY(tree->visualItemRect(found.first()).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->visualItemRect(found.first()).isValid(), kWindowManagerWait);
         clickWithMouseAt(tree->viewport(), tree->visualItemRect(found.first()).center());
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->listedNames(),
                                   QStringList({QStringLiteral("联想电脑"), QStringLiteral("戴尔电脑")}),
@@ -628,6 +641,41 @@ private slots:
         typeKey(QStringLiteral("Down"));
         QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
         QCOMPARE(filter->currentText(), shownFilter);
+        history->close();
+    }
+
+    void editorFromTheConfirmationTakesTheKeys() {
+        // A click on the confirmation's row, then on its 查看 button: the supplier's
+        // editor is in front, its first field with the keys; Esc typed next closes
+        // it and the confirmation's list has the keys again.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        auto* bar = control<QToolBar>(confirmation, "Toolbar1");
+        const QList<QAction*> actions = bar->actions();
+        const auto view = std::find_if(actions.begin(), actions.end(),
+                                       [](const QAction* action) { return action->objectName() == u"View"; });
+        QVERIFY(view != actions.end());
+        QTRY_VERIFY_WITH_TIMEOUT((*view)->isEnabled(), kWindowManagerWait);
+        clickWithMouse(bar->widgetForAction(*view));
+        QTRY_VERIFY_WITH_TIMEOUT(frmInfo::instance(), kWindowManagerWait);
+        QPointer<frmInfo> editor = frmInfo::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(editor, confirmation), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), firstInTabOrder(editor), kWindowManagerWait);
+        keepScreenShot(QStringLiteral("editor"));
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control<ListView>(confirmation, "lstView"),
+                                  kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
     }
 

@@ -188,6 +188,49 @@ private slots:
         delete history;
     }
 
+    // The window system hands the keys to a window waiting under the supplier
+    // editor (a late request, a click on it): the editor takes them back, the
+    // window the user opened last.
+    void keysOnAWindowUnderTheEditorGoBackToIt_data() {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("confirmation, blocked by the editor") << QStringLiteral("frmConfirmSupplier");
+        QTest::newRow("history, disabled") << QStringLiteral("frmHistory");
+        QTest::newRow("main window, disabled") << QStringLiteral("frmMain");
+    }
+    void keysOnAWindowUnderTheEditorGoBackToIt() {
+        QFETCH(QString, waiting);
+        HistoryFixture f;
+        addDrawnProject(f);
+        clickSupplierOfClass(f);
+        frmHistory* history = openHistory(f);
+        history->m_Confirm_Supplier_Click();
+        frmConfirmSupplier* confirmation = frmConfirmSupplier::instance();
+        inFront(confirmation);
+        focus(control<ListView>(confirmation, "lstView"));
+        confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
+        QPointer<frmInfo> editor = frmInfo::instance();
+        inFront(editor);
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(field && field->window() == editor);
+
+        QWidget* under = nullptr;
+        for (QWidget* window : {static_cast<QWidget*>(confirmation), static_cast<QWidget*>(history),
+                                static_cast<QWidget*>(f.main.window)})
+            if (window->objectName() == waiting)
+                under = window;
+        QVERIFY(under);
+        QSignalSpy handed(qApp, &QGuiApplication::focusWindowChanged);
+        under->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!handed.isEmpty(), kSettleMs);
+        inFront(editor);
+        QCOMPARE(QApplication::focusWidget(), field);
+        type(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), confirmation, kSettleMs);
+        delete confirmation;
+        delete history;
+    }
+
     void detailClosedOverTheLogList() {
         HistoryFixture f;
         dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES "

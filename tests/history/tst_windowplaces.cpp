@@ -18,6 +18,9 @@ class tst_WindowPlaces : public QObject {
     Q_OBJECT
 
     static constexpr int kRounds = 5;
+    // How long the window manager may take to answer: on a busy machine it waits
+    // for the processor as this test does, and may take seconds.
+    static constexpr int kWindowManagerWait = 20000;
 
     struct Place {
         QPoint frame;
@@ -39,7 +42,8 @@ class tst_WindowPlaces : public QObject {
     static bool waitForFrame(const QWidget* window) {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return true;
-        return QTest::qWaitFor([window] { return frameOf(window) != window->geometry().topLeft(); }, 20000);
+        return QTest::qWaitFor([window] { return frameOf(window) != window->geometry().topLeft(); },
+                               kWindowManagerWait);
     }
 
     // Opens the window `kRounds` times. In the first round the user moves it to
@@ -50,16 +54,16 @@ class tst_WindowPlaces : public QObject {
         for (int round = 1; round <= kRounds; ++round) {
             QPointer<QWidget> window = open();
             QVERIFY2(window, qPrintable(QStringLiteral("round %1: nothing opened").arg(round)));
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, kWindowManagerWait));
             QVERIFY2(waitForFrame(window), qPrintable(QStringLiteral("round %1: no frame").arg(round)));
             if (!first) {
                 if (moveTo) {
                     window->move(*moveTo);
-                    QTRY_COMPARE(window->pos(), *moveTo);
+                    QTRY_COMPARE_WITH_TIMEOUT(window->pos(), *moveTo, kWindowManagerWait);
                 }
                 first = placeOf(window);
             } else {
-                QTRY_COMPARE(placeOf(window).client, first->client);
+                QTRY_COMPARE_WITH_TIMEOUT(placeOf(window).client, first->client, kWindowManagerWait);
                 QCOMPARE(placeOf(window).frame, first->frame);
                 QCOMPARE(placeOf(window).size, first->size);
             }
@@ -73,7 +77,7 @@ class tst_WindowPlaces : public QObject {
     // The owner stands where the window manager put it before anything opens over it.
     static void showOwner(QWidget* owner) {
         owner->show();
-        QVERIFY(QTest::qWaitForWindowExposed(owner));
+        QVERIFY(QTest::qWaitForWindowExposed(owner, kWindowManagerWait));
     }
 
     static void addDrawnProject(HistoryFixture& f) {
