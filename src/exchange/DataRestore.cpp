@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFileSchema.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
@@ -47,6 +48,7 @@ void checkCopy(const QString& path) {
     Database copy;
     DataFileKey::openForReading(copy, path, supportFolder());
     checkDataFileContents(copy, true);
+    checkDataFileSchema(copy);
 }
 
 // The restored file, read only, so that nothing can be rolled into it before it is proved.
@@ -55,6 +57,7 @@ bool readsAsDataFile(const QString& path) {
         Database restored;
         DataFileKey::openForReading(restored, path, supportFolder());
         checkDataFileContents(restored, false);
+        checkDataFileSchema(restored);
         return true;
     } catch (const AppError&) {
         return false;

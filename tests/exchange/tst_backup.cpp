@@ -164,23 +164,37 @@ private slots:
     // anything is touched.
     void restoreRefusesUnfitFiles_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("damaged page") << "damaged";
-        QTest::newRow("cut short") << "truncated";
-        QTest::newRow("not a data file") << "text";
-        QTest::newRow("another key") << "wrongkey";
-        QTest::newRow("right key, foreign tables") << "foreign";
-        QTest::newRow("no settings row") << "nosettings";
+        QTest::addColumn<QString>("sql"); // changes a backup of the data file, made with the built-in key
+        QTest::addColumn<QString>("named");
+        QTest::newRow("damaged page") << "damaged" << QString() << QString();
+        QTest::newRow("cut short") << "truncated" << QString() << QString();
+        QTest::newRow("not a data file") << "text" << QString() << QString();
+        QTest::newRow("another key") << "wrongkey" << QString() << QString();
+        QTest::newRow("right key, foreign tables") << "foreign" << QString() << QString();
+        QTest::newRow("no settings row") << "changed"
+                                         << "DELETE FROM publicSet;" << QString();
+        QTest::newRow("a trigger") << "changed"
+                                   << "CREATE TRIGGER quiet AFTER INSERT ON Log BEGIN DELETE FROM Log; END;"
+                                   << "有触发器 quiet";
+        QTest::newRow("a view") << "changed"
+                                << "CREATE VIEW everyone AS SELECT Name FROM Users;"
+                                << "有视图 everyone";
+        QTest::newRow("a table") << "changed"
+                                 << "CREATE TABLE Notes (ID INTEGER);"
+                                 << "有数据表 Notes";
     }
     void restoreRefusesUnfitFiles() {
         QFETCH(QString, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
         QFile::remove(copy);
-        if (kind == u"nosettings") {
+        if (kind == u"changed") {
             BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
             Database changed;
             changed.open(copy, DataFileKey::builtIn());
-            changed.execute(QStringLiteral("DELETE FROM publicSet"));
+            changed.executeScript(sql);
         } else if (kind == u"damaged" || kind == u"truncated") {
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
             BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
@@ -208,6 +222,7 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
                  qPrintable(boxes.texts().first()));
+        QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
         QVERIFY(dbConn->isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
