@@ -135,7 +135,8 @@ void setStepHookForTesting(std::function<void(Step)> hook) {
     stepHook = std::move(hook);
 }
 
-void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
+void placeCheckedCopy(QFile& source, const QString& target, bool replace,
+                      const DurableFile::CopyProgress& progress) {
     QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
@@ -144,7 +145,8 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
     // Another program (on another computer sharing the folder, say) may take the name
     // between the look and the creation: the next free name is tried then.
-    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim); ++attempt) {
+    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, progress);
+         ++attempt) {
         if (attempt >= kNameAttempts || !QFileInfo::exists(partial))
             throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
         partial = freePartialName(target, attempt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -44,7 +46,9 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when
 // `replace`). Throws AppError on failure, leaving nothing under `target`'s name.
-void placeCheckedCopy(QFile& source, const QString& target, bool replace);
+// `progress` is told how much of the source is copied.
+void placeCheckedCopy(QFile& source, const QString& target, bool replace,
+                      const DurableFile::CopyProgress& progress = {});
 
 // Removes the temporary files that copies cut off earlier left in `folder`: any
 // "*.KVB.partial…", and those of `targetName` when given.
