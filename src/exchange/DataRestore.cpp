@@ -268,8 +268,15 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     BackupEngine::removeStalePartials(QDir::homePath());
     const QString failure = replaceDataFile(session.db(), keep, window);
     removeStaged();
-    session.db().close();
-    if (openDataFile(session.connectionSlot(), 2) != DataFileResult::Opened)
+    // The connection on the former file frees its page cache as it closes, a while at a
+    // large register: it closes off the window's thread once its place is taken. Its file
+    // is no longer the data file, so closing it drops no lock on the restored one.
+    std::unique_ptr<Database> previous = std::move(session.connectionSlot());
+    session.connectionSlot() = std::make_unique<Database>();
+    session.connectionSlot()->setBusyTimeout(previous->busyTimeout());
+    const DataFileResult reopened = openDataFile(session.connectionSlot(), 2);
+    OffThreadWork::run([&previous](const OffThreadWork::Tell&) { previous.reset(); }, {});
+    if (reopened != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
         writeLog(QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);

@@ -6,6 +6,7 @@
 #include "DataFileLeftovers.h"
 #include "DataFileRekey.h"
 #include "Database.h"
+#include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
 #include "Session.h"
 #include "TestDataFile.h"
@@ -168,15 +169,8 @@ private slots:
                                          << "DELETE FROM publicSet;" << QString();
         QTest::newRow("tables missing") << "changed"
                                         << "DROP TABLE Supplier;" << QString();
-        QTest::newRow("a trigger") << "changed"
-                                   << "CREATE TRIGGER quiet AFTER INSERT ON Log BEGIN DELETE FROM Log; END;"
-                                   << "有触发器 quiet";
-        QTest::newRow("a view") << "changed"
-                                << "CREATE VIEW everyone AS SELECT Name FROM Users;"
-                                << "有视图 everyone";
-        QTest::newRow("a table") << "changed"
-                                 << "CREATE TABLE Notes (ID INTEGER);"
-                                 << "有数据表 Notes";
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << "changed" << change.sql << change.named;
     }
     void badReplacementIsSetAside() {
         QFETCH(QString, kind);

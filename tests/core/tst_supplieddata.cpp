@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "DataFileSchema.h"
+#include "ForeignSchemaChanges.h"
 #include "PasswordHash.h"
 #include "ProgramSchemaText.h"
 #include "TestDataFile.h"
@@ -124,12 +125,8 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("found"); // empty: accepted
         QTest::newRow("as supplied") << QString() << QString();
-        QTest::newRow("a trigger") << "CREATE TRIGGER quiet AFTER INSERT ON Log BEGIN DELETE FROM Log; END;"
-                                   << "有触发器 quiet";
-        QTest::newRow("a view") << "CREATE VIEW everyone AS SELECT Name FROM Users;"
-                                << "有视图 everyone";
-        QTest::newRow("a table") << "CREATE TABLE Notes (ID INTEGER);"
-                                 << "有数据表 Notes";
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << change.sql << change.named;
         QTest::newRow("an index") << "CREATE INDEX Supplier_Memo ON Supplier (Memo);"
                                   << "有索引 Supplier_Memo";
         QTest::newRow("an index missing") << "DROP INDEX Supplier_Draw;"

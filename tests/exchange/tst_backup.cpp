@@ -9,6 +9,7 @@
 #include "DataRestore.h"
 #include "Database.h"
 #include "FileDialogs.h"
+#include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
 #include "RestoreProgress.h"
 #include "Session.h"
@@ -228,15 +229,8 @@ private slots:
         QTest::newRow("right key, foreign tables") << "foreign" << QString() << QString();
         QTest::newRow("no settings row") << "changed"
                                          << "DELETE FROM publicSet;" << QString();
-        QTest::newRow("a trigger") << "changed"
-                                   << "CREATE TRIGGER quiet AFTER INSERT ON Log BEGIN DELETE FROM Log; END;"
-                                   << "有触发器 quiet";
-        QTest::newRow("a view") << "changed"
-                                << "CREATE VIEW everyone AS SELECT Name FROM Users;"
-                                << "有视图 everyone";
-        QTest::newRow("a table") << "changed"
-                                 << "CREATE TABLE Notes (ID INTEGER);"
-                                 << "有数据表 Notes";
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << "changed" << change.sql << change.named;
     }
     void restoreRefusesUnfitFiles() {
         QFETCH(QString, kind);
