@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
+#include "DataFileSchema.h"
 #include "Database.h"
 #include "DateTimeText.h"
 #include "OperationLog.h"
@@ -167,6 +168,19 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
         QFile::remove(partial);
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
     }
+}
+
+void checkWholeCopy(const QString& path, const QString& supportFolder,
+                    const DurableFile::CopyProgress& progress) {
+    Database copy;
+    DataFileKey::openForReading(copy, path, supportFolder);
+    if (!copy.quickCheck(progress))
+        throwDamagedDataFile(QStringLiteral("快速检查没有通过"));
+    const qint64 pageSize = copy.query(QStringLiteral("PRAGMA page_size")).value(0, 0).toLongLong();
+    if (copy.pageCount() * pageSize != QFileInfo(path).size())
+        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
+    checkDataFileTables(copy);
+    checkDataFileSchema(copy);
 }
 
 void removeStalePartials(const QString& folder, const QString& targetName) {

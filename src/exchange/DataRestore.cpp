@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupEngine.h"
+#include "ChangesRefused.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -55,24 +56,6 @@ int share(int from, int to, qint64 done, qint64 total) {
     return total > 0 ? from + int((to - from) * std::min(done, total) / total) : from;
 }
 
-// The copy is proved as the first start proves the file it gives a key: it opens with
-// the install's key (or the built-in one, for an older copy); SQLite's quick check
-// reads every page in use, so each is decrypted and its authentication code checked,
-// and checks the structure of every table and index; its pages fill the file exactly;
-// it holds every table, the one settings row and nothing but the program's schema.
-// An error says why it cannot serve.
-void checkCopy(const QString& path, const DurableFile::CopyProgress& progress) {
-    Database copy;
-    DataFileKey::openForReading(copy, path, supportFolder());
-    if (!copy.quickCheck(progress))
-        throwDamagedDataFile(QStringLiteral("快速检查没有通过"));
-    const qint64 pageSize = copy.query(QStringLiteral("PRAGMA page_size")).value(0, 0).toLongLong();
-    if (copy.pageCount() * pageSize != QFileInfo(path).size())
-        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
-    checkDataFileTables(copy);
-    checkDataFileSchema(copy);
-}
-
 // The restored file, read only, so that nothing can be rolled into it before it is proved.
 bool readsAsDataFile(const QString& path) {
     try {
@@ -110,8 +93,9 @@ QString stageAndCheck(const QString& chosen, const OffThreadWork::Tell& tell) {
                    : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
                          QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
     try {
-        checkCopy(stagedPath(),
-                  [&](qint64 done, qint64 total) { tell(share(kStagedCopyEnd, 1000, done, total)); });
+        BackupEngine::checkWholeCopy(stagedPath(), supportFolder(), [&](qint64 done, qint64 total) {
+            tell(share(kStagedCopyEnd, 1000, done, total));
+        });
     } catch (const AppError& error) {
         removeStaged();
         return QStringLiteral("所选文件不能用于恢复：") + error.description();
@@ -182,29 +166,6 @@ QString replaceHeldDataFile(QFile& present, const QString& keep, const OffThread
                QStringLiteral("）。原来的数据保存在“") + keep + QStringLiteral("”。");
     return QStringLiteral("恢复后的数据文件无法打开，已放回原来的数据。");
 }
-
-// While the window goes on painting, a timer's handler may still reach the held
-// connection: it may read, but a change would write a journal beside the data
-// file that the restored file would take for its own.
-class ChangesRefused {
-public:
-    explicit ChangesRefused(Database& db)
-        : m_db(db) {
-        m_db.query(QStringLiteral("PRAGMA query_only = 1"));
-    }
-    ~ChangesRefused() {
-        try {
-            m_db.query(QStringLiteral("PRAGMA query_only = 0"));
-        } catch (const AppError&) {
-            // The connection is closed and opened anew after every restore.
-        }
-    }
-    ChangesRefused(const ChangesRefused&) = delete;
-    ChangesRefused& operator=(const ChangesRefused&) = delete;
-
-private:
-    Database& m_db;
-};
 
 // Holds the data file from the copy of the present data to the last rename, so that
 // no other copy of the program can change it meanwhile or leave a journal that the
