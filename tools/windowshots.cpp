@@ -41,6 +41,7 @@ void shootLogWindows(frmMain& main, const QString& outputFolder);
 void shootLotToolWindows(const QString& outputFolder);
 void shootExportWindow(const QString& outputFolder);
 void shootBackupWindow(const QString& outputFolder);
+void shootRestoreProgress(const QString& outputFolder);
 void shootImportWindow(const QString& outputFolder);
 void shootHelpWindows(const QString& outputFolder);
 void shootOnlineWindows(const QString& outputFolder);
@@ -196,6 +197,7 @@ int main(int argc, char* argv[]) {
     shootLotToolWindows(out);
     shootExportWindow(out);
     shootBackupWindow(out);
+    shootRestoreProgress(out);
     shootImportWindow(out);
     shootHelpWindows(out);
     shootOnlineWindows(out);

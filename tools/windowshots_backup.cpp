@@ -1,6 +1,7 @@
 // Screenshots of the backup window: automatic backup on, as a stored folder
-// shows it, and off with nothing stored.
+// shows it, and off with nothing stored; and the restore's progress window.
 #include "Controls.h"
+#include "RestoreProgress.h"
 #include "frmBackupData.h"
 
 #include <QApplication>
@@ -29,4 +30,12 @@ void shootBackupWindow(const QString& outputFolder) {
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmBackupData_off.png"));
     window.close();
+}
+
+void shootRestoreProgress(const QString& outputFolder) {
+    RestoreProgress window(nullptr);
+    window.showStep(QStringLiteral("正在检查所选文件..."), 430);
+    QApplication::processEvents();
+    window.grab().save(outputFolder + QStringLiteral("/RestoreProgress.png"));
+    window.hide();
 }

@@ -14,7 +14,7 @@ QString supportFolder() {
     return appPath + QStringLiteral("Support/");
 }
 
-void throwFileError(const QString& description) {
+[[noreturn]] void throwFileError(const QString& description) {
     throw AppError(description, QStringLiteral("Tenvora"), -1);
 }
 
@@ -58,6 +58,10 @@ void checkDataFileTables(const Database& db) {
     checkTablesPresent(db);
     if (db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet")).integer(0, QStringLiteral("n")) != 1)
         throwFileError(kDamaged.arg(QStringLiteral("系统设置（publicSet）不是一行")));
+}
+
+void throwDamagedDataFile(const QString& what) {
+    throwFileError(kDamaged.arg(what));
 }
 
 void setAppPath() {

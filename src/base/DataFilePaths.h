@@ -27,3 +27,5 @@ void checkDataFileContents(const Database& db, bool thorough);
 // Every table of a data file and the one publicSet row, without SQLite's own check of
 // the file: for a copy whose pages are checked otherwise.
 void checkDataFileTables(const Database& db);
+// Throws the AppError of a file that is damaged or no data file of the program, `what` saying why.
+[[noreturn]] void throwDamagedDataFile(const QString& what);

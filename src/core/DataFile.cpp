@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataFileKey.h"
 #include "DataFileRekey.h"
+#include "DataFileSchema.h"
 #include "Database.h"
 #include "MessageBox.h"
 #include "ProgramEnd.h"
@@ -85,12 +86,14 @@ void setAsideReplacement(const QString& why) {
                      MessageBox::Icon::Warning, QStringLiteral("警告"));
 }
 
-// Proves the replacement before anything moves: it opens with the key and holds a whole data file.
+// Proves the replacement before anything moves: it opens with the key and holds a whole data
+// file of the program's own schema.
 bool replacementUsable() {
     try {
         Database copy;
         DataFileKey::openForReading(copy, replacementFilePath(), supportFolder());
         checkDataFileContents(copy, true);
+        checkDataFileSchema(copy);
     } catch (const AppError& error) {
         setAsideReplacement(error.description());
         return false;
@@ -99,10 +102,11 @@ bool replacementUsable() {
 }
 
 // A replacement data file dropped into Support/ becomes the data file; the old
-// one is moved aside and the main window later offers to restore from it.
-void takeOverReplacement() {
+// one is moved aside and the main window later offers to restore from it. True
+// when the replacement was taken over.
+bool takeOverReplacement() {
     if (!QFile::exists(replacementFilePath()) || !replacementUsable())
-        return;
+        return false;
     QString reason;
     if (QFile::exists(dataFilePath())) {
         const QString moved = movedDataFilePath(QDir::homePath(), currentDateTime());
@@ -125,6 +129,7 @@ void takeOverReplacement() {
     if (QFile::exists(replacementFilePath()) &&
         !DurableFile::rename(replacementFilePath(), dataFilePath(), false, &reason))
         throwFileError(QStringLiteral("无法将 %1 改名为 %2。").arg(replacementFilePath(), dataFilePath()));
+    return true;
 }
 
 } // namespace
@@ -141,10 +146,13 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
 
     try {
         refuseLinkedDataFile();
+        // The first opening of a file taken from outside (restored, or taken over now)
+        // checks its schema once more: it is the file that will be used.
+        bool fromOutside = mode == 2;
         if (mode == 1) {
             checkSupportFolderWritable();
             recoverInterruptedRestore();
-            takeOverReplacement();
+            fromOutside = takeOverReplacement();
         }
         if (!QFile::exists(dataFilePath())) {
             MessageBox::warning(QStringLiteral("找不到数据文件，无法继续运行！"));
@@ -156,6 +164,8 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         DataFileKey::open(*connection, dataFilePath(), supportFolder());
         try {
             checkDataFileContents(*connection, false);
+            if (fromOutside)
+                checkDataFileSchema(*connection);
         } catch (const AppError&) {
             connection->close();
             throw;

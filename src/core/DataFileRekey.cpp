@@ -68,8 +68,10 @@ bool opensWith(const QString& path, const QByteArray& key) {
 
 // The install's key is in Kelvaro.ini and opens the data file: nothing to do.
 bool alreadySecured(const QString& dataFile, const QString& supportFolder) {
-    const QByteArray own = DataFileKey::configured(supportFolder);
-    return !own.isEmpty() && opensWith(dataFile, own);
+    for (const QByteArray& own : DataFileKey::ownKeys(supportFolder))
+        if (opensWith(dataFile, own))
+            return true;
+    return false;
 }
 
 void removeStaged(const QString& staged) {
@@ -235,7 +237,7 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
     Steps steps(progress);
     for (int attempt = 1;; ++attempt) {
         const QByteArray own = DataFileKey::configured(supportFolder);
-        if (!own.isEmpty() && opensWith(dataFile, own))
+        if (alreadySecured(dataFile, supportFolder))
             return;
         const auto identityBefore = identity(dataFile);
         // Held from the first step to the rename: no other copy of the program changes

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
+#include "DataFileSchema.h"
 #include "Database.h"
 #include "DateTimeText.h"
 #include "KeptDescriptor.h"
@@ -148,7 +149,8 @@ void openDataFileToCopy(QFile& source) {
                 .arg(descriptor < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : source.errorString()));
 }
 
-void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
+void placeCheckedCopy(QFile& source, const QString& target, bool replace,
+                      const DurableFile::CopyProgress& progress) {
     QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
@@ -157,7 +159,8 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
     // Another program (on another computer sharing the folder, say) may take the name
     // between the look and the creation: the next free name is tried then.
-    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim); ++attempt) {
+    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, progress);
+         ++attempt) {
         if (attempt >= kNameAttempts || !QFileInfo::exists(partial))
             throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
         partial = freePartialName(target, attempt);
@@ -178,6 +181,19 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace) {
         QFile::remove(partial);
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
     }
+}
+
+void checkWholeCopy(const QString& path, const QString& supportFolder,
+                    const DurableFile::CopyProgress& progress) {
+    Database copy;
+    DataFileKey::openForReading(copy, path, supportFolder);
+    if (!copy.quickCheck(progress))
+        throwDamagedDataFile(QStringLiteral("快速检查没有通过"));
+    const qint64 pageSize = copy.query(QStringLiteral("PRAGMA page_size")).value(0, 0).toLongLong();
+    if (copy.pageCount() * pageSize != QFileInfo(path).size())
+        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
+    checkDataFileTables(copy);
+    checkDataFileSchema(copy);
 }
 
 void removeStalePartials(const QString& folder, const QString& targetName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -49,7 +51,19 @@ void openDataFileToCopy(QFile& source);
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when
 // `replace`). Throws AppError on failure, leaving nothing under `target`'s name.
-void placeCheckedCopy(QFile& source, const QString& target, bool replace);
+// `progress` is told how much of the source is copied.
+void placeCheckedCopy(QFile& source, const QString& target, bool replace,
+                      const DurableFile::CopyProgress& progress = {});
+
+// Proves a copy taken from outside as the first start proves the file it gives a key:
+// it opens with the keys of the install whose Support folder is `supportFolder`;
+// SQLite's quick check reads every page in use, so each is decrypted and its
+// authentication code checked, and checks the structure of every table and index;
+// its pages fill the file exactly; it holds every table, the one settings row and
+// nothing but the program's schema. `progress` is told the bytes checked. Throws
+// AppError saying why it cannot serve.
+void checkWholeCopy(const QString& path, const QString& supportFolder,
+                    const DurableFile::CopyProgress& progress);
 
 // Removes the temporary files that copies cut off earlier left in `folder`: any
 // "*.KVB.partial…", and those of `targetName` when given.

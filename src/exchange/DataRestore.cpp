@@ -4,18 +4,23 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupEngine.h"
+#include "ChangesRefused.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
+#include "DataFileSchema.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "OffThreadWork.h"
 #include "OperationLog.h"
+#include "RestoreProgress.h"
 #include "Session.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -41,12 +46,14 @@ void removeStaged() {
     stagedClaim.release();
 }
 
-// Reads the copy with the install's key (or the built-in one, for an older copy);
-// an error says why it cannot serve.
-void checkCopy(const QString& path) {
-    Database copy;
-    DataFileKey::openForReading(copy, path, supportFolder());
-    checkDataFileContents(copy, true);
+// Where each part of a step ends, in thousandths of the step: the check reads every
+// page and decrypts it, several times the work of a copy.
+constexpr int kStagedCopyEnd = 200;
+constexpr int kKeptCopyEnd = 900;
+
+// `done` of `total` as a share between `from` and `to` thousandths.
+int share(int from, int to, qint64 done, qint64 total) {
+    return total > 0 ? from + int((to - from) * std::min(done, total) / total) : from;
 }
 
 // The restored file, read only, so that nothing can be rolled into it before it is proved.
@@ -55,6 +62,7 @@ bool readsAsDataFile(const QString& path) {
         Database restored;
         DataFileKey::openForReading(restored, path, supportFolder());
         checkDataFileContents(restored, false);
+        checkDataFileSchema(restored);
         return true;
     } catch (const AppError&) {
         return false;
@@ -66,48 +74,53 @@ bool isBusy(const AppError& error) {
     return code == 5 || code == 6; // busy or locked
 }
 
-// The check of a large copy reads all of it (seconds at a million suppliers):
-// the pointer shows that the program is at work meanwhile.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 void refuse(const QString& text) {
     MessageBox::error(text, QStringLiteral("错误"));
 }
 
+// Copies the chosen file beside the data file and proves the copy; off the window's
+// thread. Empty when it can serve; otherwise why not, and nothing is left behind.
+QString stageAndCheck(const QString& chosen, const OffThreadWork::Tell& tell) {
+    tell(0);
+    QString reason;
+    DurableFile::CopySide failed = DurableFile::CopySide::None;
+    if (!DurableFile::copyNew(
+            chosen, stagedPath(), &reason, &failed, &stagedClaim,
+            [&](qint64 done, qint64 total) { tell(share(0, kStagedCopyEnd, done, total)); }))
+        return failed == DurableFile::CopySide::Source
+                   ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
+                         QStringLiteral("），数据没有恢复。")
+                   : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
+                         QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
+    try {
+        BackupEngine::checkWholeCopy(stagedPath(), supportFolder(), [&](qint64 done, qint64 total) {
+            tell(share(kStagedCopyEnd, 1000, done, total));
+        });
+    } catch (const AppError& error) {
+        removeStaged();
+        return QStringLiteral("所选文件不能用于恢复：") + error.description();
+    }
+    // The check reads the pages in use, not the free ones: its end is told when it ends.
+    tell(1000);
+    return {};
+}
+
 // Takes the chosen file beside the data file and proves it, so that what was
 // checked is exactly what takes the data file's place. False after telling why.
-bool stageCopy(const QString& chosen) {
+bool stageCopy(const QString& chosen, RestoreProgress& window) {
     if (BackupEngine::isForbiddenTarget(chosen)) {
         refuse(QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
         return false;
     }
     removeStaged();
-    QString reason;
     QString problem;
-    {
-        BusyPointer busy;
-        DurableFile::CopySide failed = DurableFile::CopySide::None;
-        if (!DurableFile::copyNew(chosen, stagedPath(), &reason, &failed, &stagedClaim)) {
-            problem = failed == DurableFile::CopySide::Source
-                          ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
-                                QStringLiteral("），数据没有恢复。")
-                          : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
-                                QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
-        } else {
-            try {
-                checkCopy(stagedPath());
-            } catch (const AppError& error) {
-                removeStaged();
-                problem = QStringLiteral("所选文件不能用于恢复：") + error.description();
-            }
-        }
-    }
+    OffThreadWork::run([&](const OffThreadWork::Tell& tell) { problem = stageAndCheck(chosen, tell); },
+                       [&](int permille) {
+                           window.showStep(permille < kStagedCopyEnd ? QStringLiteral("正在复制所选文件...")
+                                                                     : QStringLiteral("正在检查所选文件..."),
+                                           permille);
+                       });
+    window.hide();
     if (!problem.isEmpty()) {
         refuse(problem);
         return false;
@@ -123,25 +136,31 @@ bool confirmed(const QString& chosen, const QString& keep) {
                             QStringLiteral("恢复数据"), QMessageBox::No) == QMessageBox::Yes;
 }
 
-// The steps after the data file is held: keeps the present data, renames the
-// staged copy over the data file and proves the result. An empty result means the
-// copy is in place; otherwise the data file holds the present data again and the
-// text says which step failed.
-QString replaceHeldDataFile(QFile& present, const QString& keep) {
+// The steps after the data file is held, off the window's thread: keeps the present
+// data, renames the staged copy over the data file and proves the result. An empty
+// result means the copy is in place; otherwise the data file holds the present data
+// again and the text says which step failed.
+QString replaceHeldDataFile(QFile& present, const QString& keep, const OffThreadWork::Tell& tell) {
+    tell(0);
     try {
-        BackupEngine::placeCheckedCopy(present, keep, false);
+        BackupEngine::placeCheckedCopy(present, keep, false, [&](qint64 done, qint64 total) {
+            tell(share(0, kKeptCopyEnd, done, total));
+        });
     } catch (const AppError& error) {
         return QStringLiteral("无法保存现在的数据到“") + keep + QStringLiteral("”，数据没有恢复：") +
                error.description();
     }
+    tell(kKeptCopyEnd);
     QString reason;
     // Let go before the copy becomes the data file: closing the claim's descriptor
     // afterwards would drop the database's own locks on it.
     stagedClaim.release();
     if (!DurableFile::rename(stagedPath(), dataFilePath(), true, &reason))
         return QStringLiteral("无法替换数据文件（") + reason + QStringLiteral("），现在的数据没有改变。");
-    if (readsAsDataFile(dataFilePath()))
+    if (readsAsDataFile(dataFilePath())) {
+        tell(1000);
         return QString();
+    }
     if (!DurableFile::copyOver(keep, dataFilePath(), &reason))
         return QStringLiteral("恢复后的数据文件无法打开，也无法放回原来的数据（") + reason +
                QStringLiteral("）。原来的数据保存在“") + keep + QStringLiteral("”。");
@@ -151,9 +170,8 @@ QString replaceHeldDataFile(QFile& present, const QString& keep) {
 // Holds the data file from the copy of the present data to the last rename, so that
 // no other copy of the program can change it meanwhile or leave a journal that the
 // restored file would take for its own.
-QString replaceDataFile(Database& db, const QString& keep) {
+QString replaceDataFile(Database& db, const QString& keep, RestoreProgress& window) {
     try {
-        BusyPointer busy;
         FileHold hold(db, FileHold::Kind::Exclusive);
         // Another copy of the program restored meanwhile: its file is not this one's to replace.
         if (db.fileReplaced())
@@ -162,10 +180,22 @@ QString replaceDataFile(Database& db, const QString& keep) {
         try {
             BackupEngine::openDataFileToCopy(present);
         } catch (const AppError& error) {
+            window.hide();
             return error.description() + QStringLiteral("数据没有恢复。");
         }
-        return replaceHeldDataFile(present, keep);
+        const ChangesRefused refused(db);
+        QString failure;
+        OffThreadWork::run(
+            [&](const OffThreadWork::Tell& tell) { failure = replaceHeldDataFile(present, keep, tell); },
+            [&](int permille) {
+                window.showStep(permille < kKeptCopyEnd ? QStringLiteral("正在保存现在的数据...")
+                                                        : QStringLiteral("正在替换数据文件..."),
+                                permille);
+            });
+        window.hide();
+        return failure;
     } catch (const AppError& error) {
+        window.hide();
         if (isBusy(error))
             return kInUse;
         return QStringLiteral("无法锁定数据文件（") + error.description() +
@@ -183,7 +213,8 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     // Without a suggested copy the dialog opens where backups were last looked for, else at home.
     const QString chosen = FileDialogs::openFileName(parent, QStringLiteral("恢复数据"), suggestedCopy,
                                                      QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
-    if (chosen.isEmpty() || !stageCopy(chosen))
+    RestoreProgress window(parent);
+    if (chosen.isEmpty() || !stageCopy(chosen, window))
         return false;
     const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());
     if (!confirmed(chosen, keep)) {
@@ -198,10 +229,17 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
 
     // A restore cut off earlier left its unfinished copy of the present data.
     BackupEngine::removeStalePartials(QDir::homePath());
-    const QString failure = replaceDataFile(session.db(), keep);
+    const QString failure = replaceDataFile(session.db(), keep, window);
     removeStaged();
-    session.db().close();
-    if (openDataFile(session.connectionSlot(), 2) != DataFileResult::Opened)
+    // The connection on the former file frees its page cache as it closes, a while at a
+    // large register: it closes off the window's thread once its place is taken. Its file
+    // is no longer the data file, so closing it drops no lock on the restored one.
+    std::unique_ptr<Database> previous = std::move(session.connectionSlot());
+    session.connectionSlot() = std::make_unique<Database>();
+    session.connectionSlot()->setBusyTimeout(previous->busyTimeout());
+    const DataFileResult reopened = openDataFile(session.connectionSlot(), 2);
+    OffThreadWork::run([&previous](const OffThreadWork::Tell&) { previous.reset(); }, {});
+    if (reopened != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
         writeLog(session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);

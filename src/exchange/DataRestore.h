@@ -7,10 +7,12 @@ class Session;
 
 // Puts a backup copy of the data file (a .KVB file) in the place of the data
 // file. The copy is first taken beside the data file and proved a whole data
-// file (it opens with the key, holds every table and the one settings row and
-// passes the integrity check); the present data is kept in the user's home
-// folder; the copy then takes the data file's name in one rename, and the kept
-// data is put back when the result does not open. Only for a super administrator.
+// file (it opens with the key, passes SQLite's quick check, its pages fill it, it
+// holds every table, the one settings row and only the program's schema); the
+// present data is kept in the user's home folder; the copy then takes the data
+// file's name in one rename, and the kept data is put back when the result does
+// not open. The copies and the check run off the window's thread, a small window
+// showing how far they have come. Only for a super administrator.
 // True when the data file was replaced and reopened; the caller then starts the
 // program over so that everything is read from the restored file. The session's
 // connection is closed and opened again on the new file.

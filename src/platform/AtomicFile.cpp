@@ -110,7 +110,7 @@ void removeUnclaimed(const QString& folder, const QRegularExpression& pattern) {
 }
 
 bool copyNew(const QString& source, const QString& target, QString* reason, CopySide* failedSide,
-             FileClaim* claim) {
+             FileClaim* claim, const CopyProgress& progress) {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) {
         setReason(reason, input.errorString());
@@ -118,10 +118,11 @@ bool copyNew(const QString& source, const QString& target, QString* reason, Copy
             *failedSide = CopySide::Source;
         return false;
     }
-    return copyNew(input, target, reason, failedSide, claim);
+    return copyNew(input, target, reason, failedSide, claim, progress);
 }
 
-bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* failedSide, FileClaim* claim) {
+bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* failedSide, FileClaim* claim,
+             const CopyProgress& progress) {
     const auto failOn = [failedSide](CopySide side) {
         if (failedSide)
             *failedSide = side;
@@ -161,6 +162,8 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
             left -= count;
             written += count;
         }
+        if (ok && progress)
+            progress(written, input.size());
     }
     if (!ok) {
         setReason(reason, systemReason());

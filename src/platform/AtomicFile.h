@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QFile;
 class QRegularExpression;
@@ -41,17 +42,20 @@ private:
 // Which side of a copy failed: reading the source or writing the target.
 enum class CopySide { None, Source, Target };
 
+// How far a copy has come: the bytes copied and the source's size, told after each block.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Copies `source` to a new owner-only file `target` (which must not exist) and
 // flushes it; the copy is checked for its full size. With `claim`, `target` is
 // claimed from its creation until the claim is released.
 bool copyNew(const QString& source, const QString& target, QString* reason = nullptr,
-             CopySide* failedSide = nullptr, FileClaim* claim = nullptr);
+             CopySide* failedSide = nullptr, FileClaim* claim = nullptr, const CopyProgress& progress = {});
 // The same from a file the caller opened and keeps open. Closing any descriptor
 // of a file drops every lock this process holds on it, the database's own
 // among them, so a copy made under a database lock reads through a descriptor
 // that stays open until the lock is let go.
 bool copyNew(QFile& source, const QString& target, QString* reason = nullptr, CopySide* failedSide = nullptr,
-             FileClaim* claim = nullptr);
+             FileClaim* claim = nullptr, const CopyProgress& progress = {});
 // Removes the files in `folder` whose names match `pattern` and that no running
 // program claims: temporary files left by a copy that was cut off.
 void removeUnclaimed(const QString& folder, const QRegularExpression& pattern);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +23,8 @@ namespace DataFileKey {
 namespace {
 
 const QString kSource = QStringLiteral("DataFileKey");
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+// Kelvaro.ini holds a key and a few lines of comment.
+constexpr qint64 kMaxFileSize = 16 * 1024;
 constexpr int kKeyLength = 64;
 
 QString shownPath(const QString& supportFolder) {
@@ -71,11 +73,81 @@ KeyFile parse(const QByteArray& text) {
     return file;
 }
 
-// The file's bytes; empty when there is no file. A file found holding a key is
-// made owner-only through the descriptor read, so that no other file is changed.
-QByteArray readIni(const QString& supportFolder, bool protectKey) {
+// How the INI file's text is stored: it is written back as it was found.
+struct IniText {
+    QByteArray utf8; // the text, as UTF-8
+    enum class Encoding { Utf8, Utf16LE, Utf16BE } encoding = Encoding::Utf8;
+    bool byteOrderMark = false; // a UTF-16 file's; a UTF-8 file's stays in `utf8`
+};
+
+AppError unreadable(const QString& supportFolder, const QString& why) {
+    return AppError(QStringLiteral("无法从文件“%1”中读取数据文件的密钥：%2。数据文件没有打开，也没有改变。")
+                        .arg(shownPath(supportFolder), why),
+                    kSource, -1);
+}
+
+// UTF-16 (as a Windows editor saves it) told by its byte-order mark, or, without one,
+// by zero bytes that stand only at the high-order side of its characters. Other text
+// with zero bytes is no INI file.
+IniText decoded(const QByteArray& bytes, const QString& supportFolder) {
+    using Encoding = IniText::Encoding;
+    IniText text;
+    qsizetype start = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        text.encoding = bytes.at(0) == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
+        text.byteOrderMark = true;
+        start = 2;
+    } else if (bytes.contains('\0')) {
+        bool zeroAtEven = false;
+        bool zeroAtOdd = false;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes.at(i) == '\0')
+                (i % 2 == 0 ? zeroAtEven : zeroAtOdd) = true;
+        if (zeroAtEven == zeroAtOdd)
+            throw unreadable(supportFolder, QStringLiteral("它不是文本文件"));
+        text.encoding = zeroAtOdd ? Encoding::Utf16LE : Encoding::Utf16BE;
+    }
+    if (text.encoding == Encoding::Utf8) {
+        text.utf8 = bytes;
+        return text;
+    }
+    if ((bytes.size() - start) % 2 != 0)
+        throw unreadable(supportFolder, QStringLiteral("它不是完整的UTF-16文本"));
+    QString decoded;
+    decoded.reserve((bytes.size() - start) / 2);
+    for (qsizetype i = start; i + 1 < bytes.size(); i += 2) {
+        const auto low = uchar(bytes.at(i));
+        const auto high = uchar(bytes.at(i + 1));
+        decoded += text.encoding == Encoding::Utf16LE ? QChar(ushort(low | high << 8))
+                                                      : QChar(ushort(high | low << 8));
+    }
+    text.utf8 = decoded.toUtf8();
+    return text;
+}
+
+QByteArray encoded(const IniText& text) {
+    if (text.encoding == IniText::Encoding::Utf8)
+        return text.utf8;
+    const bool littleEndian = text.encoding == IniText::Encoding::Utf16LE;
+    QByteArray bytes;
+    const QString decoded = QString::fromUtf8(text.utf8);
+    for (const QChar c : (text.byteOrderMark ? QString(QChar(0xFEFF)) : QString()) + decoded) {
+        const char low = char(c.unicode() & 0xff);
+        const char high = char(c.unicode() >> 8);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+// The file's text; empty when there is no file. Only a regular file of a few KB is
+// read: a device, a pipe or a folder put in its place would never end, block the start
+// or fail as no text would. A file found holding a key is made owner-only through the
+// descriptor read, so that no other file is changed.
+IniText readIni(const QString& supportFolder, bool protectKey) {
     const QByteArray path = QFile::encodeName(iniPath(supportFolder));
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a pipe would wait for a writer.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) {
         if (errno == ENOENT)
             return {};
@@ -83,16 +155,32 @@ QByteArray readIni(const QString& supportFolder, bool protectKey) {
                            .arg(shownPath(supportFolder), QString::fromLocal8Bit(std::strerror(errno))),
                        kSource, -1);
     }
-    QFile file;
+    const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || status.st_size > kMaxFileSize ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
+    if (::fstat(descriptor, &status) != 0)
         throw AppError(QStringLiteral("无法读取文件“%1”。").arg(shownPath(supportFolder)), kSource, -1);
+    if (!S_ISREG(status.st_mode))
+        throw unreadable(supportFolder, QStringLiteral("它不是普通文件"));
+    QByteArray bytes(kMaxFileSize + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(descriptor, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw AppError(QStringLiteral("无法读取文件“%1”（%2）。")
+                               .arg(shownPath(supportFolder), QString::fromLocal8Bit(std::strerror(errno))),
+                           kSource, -1);
+        if (got == 0)
+            break;
+        size += got;
     }
-    const QByteArray text = file.readAll();
+    if (size > kMaxFileSize)
+        throw unreadable(supportFolder, QStringLiteral("它大于%1 KB").arg(kMaxFileSize / 1024));
+    bytes.truncate(size);
+    IniText text = decoded(bytes, supportFolder);
     if (protectKey && (status.st_mode & 077) != 0 && status.st_uid == ::geteuid() &&
-        !parse(text).key.isEmpty())
+        !parse(text.utf8).key.isEmpty())
         ::fchmod(descriptor, 0600);
     return text;
 }
@@ -154,7 +242,20 @@ QByteArray builtIn() {
 }
 
 QByteArray configured(const QString& supportFolder) {
-    const QByteArray key = parse(readIni(supportFolder, true)).key;
+    return written(supportFolder).toLower();
+}
+
+QList<QByteArray> ownKeys(const QString& supportFolder) {
+    const QByteArray asWritten = written(supportFolder);
+    if (asWritten.isEmpty())
+        return {};
+    if (asWritten == asWritten.toLower())
+        return {asWritten};
+    return {asWritten.toLower(), asWritten};
+}
+
+QByteArray written(const QString& supportFolder) {
+    const QByteArray key = parse(readIni(supportFolder, true).utf8).key;
     if (!key.isEmpty() && !isWellFormed(key))
         throw AppError(
             QStringLiteral("文件“%1”中的数据文件密钥（Key）格式不对，应为64位十六进制数字（0-9、a-f）。"
@@ -170,10 +271,7 @@ QByteArray forSupportFolder(const QString& supportFolder) {
 }
 
 QList<QByteArray> candidates(const QString& supportFolder) {
-    const QByteArray own = configured(supportFolder);
-    if (own.isEmpty())
-        return {builtIn()};
-    return {own, builtIn()};
+    return ownKeys(supportFolder) << builtIn();
 }
 
 AppError explained(const AppError& error, const QString& supportFolder) {
@@ -214,8 +312,9 @@ QByteArray makeRandom() {
 
 void store(const QString& supportFolder, const QByteArray& key) {
     const QString path = iniPath(supportFolder);
-    writeFileAtomically(path, withKey(readIni(supportFolder, false), key), QStringLiteral("无法写入%1：%2"),
-                        kSource, -1, OwnerOnly);
+    IniText text = readIni(supportFolder, false);
+    text.utf8 = withKey(text.utf8, key);
+    writeFileAtomically(path, encoded(text), QStringLiteral("无法写入%1：%2"), kSource, -1, OwnerOnly);
     if (!DurableFile::syncFolder(QFileInfo(path).absolutePath()))
         throw AppError(QStringLiteral("无法写入%1").arg(path), kSource, -1);
 }

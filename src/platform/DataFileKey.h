@@ -18,10 +18,18 @@ class Database;
 namespace DataFileKey {
 
 QString iniPath(const QString& supportFolder);
-// The install's own key; empty when the INI file sets none. A key that is not 64
-// hexadecimal digits is refused with an AppError naming the file, which is left
-// as it is. A file found holding a key is made owner-only.
+// The install's own key as the INI file gives it; empty when it sets none. A key
+// that is not 64 hexadecimal digits is refused with an AppError naming the file,
+// which is left as it is; so is a file that is not a regular text file of a few KB
+// (UTF-8, GBK or UTF-16). A file found holding a key is made owner-only.
+QByteArray written(const QString& supportFolder);
+// The same in lower case: the form a data file is given. A key written in upper
+// case names the same key.
 QByteArray configured(const QString& supportFolder);
+// The forms of the install's key that may open its data file: `configured`, and the
+// key as written when that differs (a data file given its key before the key was
+// read without regard to case). Empty when the INI file sets none.
+QList<QByteArray> ownKeys(const QString& supportFolder);
 QByteArray forSupportFolder(const QString& supportFolder);
 QByteArray builtIn();
 // The keys a data file of this install may have, the install's own first.

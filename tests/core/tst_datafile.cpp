@@ -6,6 +6,7 @@
 #include "DataFileLeftovers.h"
 #include "DataFileRekey.h"
 #include "Database.h"
+#include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
 #include "OtherCopy.h"
 #include "Session.h"
@@ -51,6 +52,19 @@ class tst_DataFile : public QObject {
     }
 
     static QByteArray hexKey(char digit) { return QByteArray(64, digit); }
+    // UTF-8 text as UTF-16, little- or big-endian; a leading UTF-8 byte-order mark becomes UTF-16's.
+    static QByteArray utf16(const QByteArray& utf8, bool littleEndian) {
+        QByteArray bytes;
+        for (const QChar c : QString::fromUtf8(utf8)) {
+            const char low = char(c.unicode() & 0xff);
+            const char high = char(c.unicode() >> 8);
+            bytes += littleEndian ? low : high;
+            bytes += littleEndian ? high : low;
+        }
+        return bytes;
+    }
+    static QByteArray utf16le(const QByteArray& utf8) { return utf16(utf8, true); }
+    static QByteArray utf16be(const QByteArray& utf8) { return utf16(utf8, false); }
     static void rekeyDataFile(const TestDataFile& data, const QByteArray& key) {
         Database db;
         db.open(data.dataFile(), DataFileKey::builtIn());
@@ -146,27 +160,30 @@ private slots:
 
     void badReplacementIsSetAside_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("garbage") << "garbage";
-        QTest::newRow("empty") << "empty";
-        QTest::newRow("another key") << "another key";
-        QTest::newRow("no settings row") << "no settings row";
-        QTest::newRow("tables missing") << "tables missing";
+        QTest::addColumn<QString>("sql"); // changes a copy of the supplied file
+        QTest::addColumn<QString>("named");
+        QTest::newRow("garbage") << "garbage" << QString() << QString();
+        QTest::newRow("empty") << "empty" << QString() << QString();
+        QTest::newRow("another key") << "changed"
+                                     << "PRAGMA rekey = 'other';" << QString();
+        QTest::newRow("no settings row") << "changed"
+                                         << "DELETE FROM publicSet;" << QString();
+        QTest::newRow("tables missing") << "changed"
+                                        << "DROP TABLE Supplier;" << QString();
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << "changed" << change.sql << change.named;
     }
     void badReplacementIsSetAside() {
         QFETCH(QString, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
         TestDataFile data(false);
         if (kind == u"garbage")
             writeFile(replacementFilePath(), QByteArray(8192, '\x5a'));
         else if (kind == u"empty")
             writeFile(replacementFilePath(), QByteArray());
-        else if (kind == u"another key")
-            writeChangedCopy(data.dataFile(), replacementFilePath(),
-                             QStringLiteral("PRAGMA rekey = 'other';"));
-        else if (kind == u"no settings row")
-            writeChangedCopy(data.dataFile(), replacementFilePath(),
-                             QStringLiteral("DELETE FROM publicSet;"));
         else
-            writeChangedCopy(data.dataFile(), replacementFilePath(), QStringLiteral("DROP TABLE Supplier;"));
+            writeChangedCopy(data.dataFile(), replacementFilePath(), sql);
         keyInstall(data);
         const QByteArray dataBytes = readFile(data.dataFile());
         const QByteArray badBytes = readFile(replacementFilePath());
@@ -185,6 +202,7 @@ private slots:
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("无法使用")));
         QVERIFY(boxes.texts().first().contains(aside));
+        QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
         QVERIFY(dbConn->isOpen());
         QVERIFY(!end.requested());
     }
@@ -531,6 +549,24 @@ private slots:
                               "请不要修改或替换这个文件，并保留好它和它的副本：数据文件只能用它原来的"
                               "密钥打开。")
             << 0600;
+        QTest::newRow("UTF-16 with its byte-order mark, a key that opens the file")
+            << utf16le("\xEF\xBB\xBF[DataFile]\r\nKey=" + key + "\r\n") << key << QByteArray() << QString()
+            << 0600;
+        QTest::newRow("UTF-16, big-endian without a mark, empty key")
+            << utf16be("[DataFile]\r\nKey=\r\n") << QByteArray() << utf16be("[DataFile]\r\nKey=KEY\r\n")
+            << QString() << 0600;
+        QTest::newRow("UTF-16 with its mark, no key")
+            << utf16le("\xEF\xBB\xBF; the office\r\n") << QByteArray()
+            << utf16le("\xEF\xBB\xBF; the office\r\n[DataFile]\r\nKey=KEY\r\n") << QString() << 0600;
+        QTest::newRow("a key in upper case names the same key")
+            << QByteArray("[DataFile]\nKey=" + key.toUpper() + "\n") << key << QByteArray() << QString()
+            << 0600;
+        QTest::newRow("a file given the upper-case key as written")
+            << QByteArray("[DataFile]\nKey=" + key.toUpper() + "\n") << key.toUpper() << QByteArray()
+            << QString() << 0600;
+        QTest::newRow("an upper-case key given to a file with the built-in key")
+            << QByteArray("[DataFile]\nKey=" + key.toUpper() + "\n") << QByteArray() << QByteArray()
+            << QString() << 0600;
         QTest::newRow("empty key on a file with a key of its own")
             << QByteArray("[DataFile]\r\nKey=\r\n") << hexKey('e') << QByteArray()
             << QStringLiteral(
@@ -567,9 +603,73 @@ private slots:
         QCOMPARE(result, DataFileResult::Opened);
         QVERIFY(boxes.shown().isEmpty());
         const QByteArray written = DataFileKey::configured(data.supportFolder());
-        QCOMPARE(readFile(iniFile), iniAfter.isEmpty() ? ini : QByteArray(iniAfter).replace("KEY", written));
+        QCOMPARE(readFile(iniFile), iniAfter.isEmpty() ? ini
+                                                       : QByteArray(iniAfter)
+                                                             .replace("KEY", written)
+                                                             .replace(utf16le("KEY"), utf16le(written))
+                                                             .replace(utf16be("KEY"), utf16be(written)));
         Database check;
-        check.openForReading(data.dataFile(), written);
+        check.openForReading(data.dataFile(), dataFileKey.isEmpty() ? written : dataFileKey);
+    }
+
+    // What stands at Kelvaro.ini is read only when it is a text file of a few KB: anything else
+    // is refused by name, the start neither waits nor runs out of memory, and nothing changes.
+    // A link to a key file is followed.
+    void keyFileThatIsNoTextFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // empty: the start goes on
+        QTest::newRow("a link to an endless device") << "device"
+                                                     << "它不是普通文件";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "它不是普通文件";
+        QTest::newRow("a folder") << "folder"
+                                  << "它不是普通文件";
+        QTest::newRow("larger than a key file") << "large"
+                                                << "它大于16 KB";
+        QTest::newRow("zero bytes in no order of UTF-16") << "binary"
+                                                          << "它不是文本文件";
+        QTest::newRow("half a UTF-16 character") << "odd"
+                                                 << "它不是完整的UTF-16文本";
+        QTest::newRow("a link to a key file") << "link" << QString();
+    }
+    void keyFileThatIsNoTextFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        TestDataFile data(false);
+        const QString iniFile = DataFileKey::iniPath(data.supportFolder());
+        const QByteArray path = QFile::encodeName(iniFile);
+        if (kind == u"device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), iniFile));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(iniFile));
+        else if (kind == u"large")
+            writeFile(iniFile, "[DataFile]\nKey=\n" + QByteArray(16 * 1024, ';'));
+        else if (kind == u"binary")
+            writeFile(iniFile, QByteArray("[DataFile]\0\0\nKey=\n", 18));
+        else if (kind == u"odd")
+            writeFile(iniFile, utf16le("[DataFile]\r\n") + "K");
+        else {
+            const QString target = data.programFolder() + QStringLiteral("key.ini");
+            writeFile(target, "[DataFile]\nKey=" + hexKey('b') + "\n");
+            QVERIFY(QFile::link(target, iniFile));
+            rekeyDataFile(data, hexKey('b'));
+        }
+        const QByteArray dataBefore = readFile(data.dataFile());
+        MessageBoxRecorder boxes;
+        const DataFileResult result = openDataFile(dbConn, 1);
+        dbConn->close();
+        QCOMPARE(readFile(data.dataFile()), dataBefore);
+        if (why.isEmpty()) {
+            QCOMPARE(result, DataFileResult::Opened);
+            return;
+        }
+        QCOMPARE(result, DataFileResult::Failed);
+        QCOMPARE(boxes.texts(),
+                 QStringList{
+                     QStringLiteral("无法从文件“%1”中读取数据文件的密钥：%2。数据文件没有打开，也没有改变。")
+                         .arg(shownIniPath(data), why)});
     }
 
     // A change cut off by a crash or a power cut leaves its journal beside the data file: the

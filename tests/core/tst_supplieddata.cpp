@@ -1,5 +1,9 @@
+#include "AppError.h"
 #include "AppState.h"
+#include "DataFileSchema.h"
+#include "ForeignSchemaChanges.h"
 #include "PasswordHash.h"
+#include "ProgramSchemaText.h"
 #include "TestDataFile.h"
 
 #include <QtTest>
@@ -112,6 +116,51 @@ private slots:
         for (const char* table : {"Supplier", "Project", "P_S", "rndCondition", "BigClass", "SmallClass",
                                   "Log", "CQ", "cqValue", "cqHistory"})
             QVERIFY2(count(QStringLiteral("SELECT count(*) AS n FROM %1").arg(table)) == 0, table);
+    }
+
+    // The supplied file holds exactly the program's schema; so does a file made from the
+    // same SQL text with other comments and blanks (as an older build wrote it). Anything
+    // added, missing or defined otherwise is refused by name.
+    void onlyTheProgramsSchemaIsAccepted_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("found"); // empty: accepted
+        QTest::newRow("as supplied") << QString() << QString();
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << change.sql << change.named;
+        QTest::newRow("an index") << "CREATE INDEX Supplier_Memo ON Supplier (Memo);"
+                                  << "有索引 Supplier_Memo";
+        QTest::newRow("an index missing") << "DROP INDEX Supplier_Draw;"
+                                          << "缺少索引 Supplier_Draw";
+        QTest::newRow("a column added") << "ALTER TABLE CQ ADD COLUMN extra TEXT;"
+                                        << "数据表 CQ 的定义与本系统的不同";
+        QTest::newRow("an index on other columns")
+            << "DROP INDEX Supplier_Name; CREATE INDEX Supplier_Name ON Supplier (Memo);"
+            << "索引 Supplier_Name 的定义与本系统的不同";
+    }
+    void onlyTheProgramsSchemaIsAccepted() {
+        QFETCH(QString, change);
+        QFETCH(QString, found);
+        TestDataFile data;
+        if (!change.isEmpty())
+            dbConn->executeScript(change);
+        try {
+            checkDataFileSchema(*dbConn);
+            QVERIFY2(found.isEmpty(), "accepted");
+        } catch (const AppError& error) {
+            QVERIFY2(!found.isEmpty(), qPrintable(error.description()));
+            QCOMPARE(error.description(), QStringLiteral("数据文件的结构与本系统的不同：") + found + u'。');
+        }
+    }
+
+    void otherCommentsAndBlanksMakeTheSameSchema() {
+        TestDataFile data;
+        QString text = QString::fromUtf8(programSchemaText());
+        text.replace(QRegularExpression(QStringLiteral("--[^\\n]*")), QStringLiteral("/* older */"));
+        text.replace(QStringLiteral(", "), QStringLiteral(",\n\t  "));
+        Database other;
+        other.open(data.supportFolder() + QStringLiteral("other.Dll"), QByteArray("key"), true);
+        other.executeScript(text);
+        checkDataFileSchema(other);
     }
 };
 

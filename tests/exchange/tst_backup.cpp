@@ -9,13 +9,16 @@
 #include "DataRestore.h"
 #include "Database.h"
 #include "FileDialogs.h"
+#include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
+#include "RestoreProgress.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -160,28 +163,88 @@ private slots:
         QFile::remove(m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB")));
     }
 
+    // The copies and the check run while the windows go on painting (a timer of the
+    // window's thread keeps firing), a window showing each step's progress. A change
+    // tried meanwhile on the held connection is refused: it would leave its journal
+    // beside the file that takes the data file's place.
+    void restoreShowsItsProgressWhileTheWindowPaints() {
+        TestDataFile data;
+        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
+        const QString copy = m_home.filePath(QStringLiteral("progress.KVB"));
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+
+        QStringList steps;
+        QList<int> values;
+        QStringList changeErrors;
+        RestoreProgress::setShownHandlerForTesting([&](const QString& step, int permille) {
+            if (steps.isEmpty() || steps.last() != step)
+                steps << step;
+            values << permille;
+            if (step == u"正在保存现在的数据..." && changeErrors.isEmpty()) {
+                try {
+                    dbConn->execute(
+                        QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复时写入的供应商')"));
+                    changeErrors << QString();
+                } catch (const AppError& error) {
+                    changeErrors << error.description();
+                }
+            }
+        });
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start();
+        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
+        tick.stop();
+        RestoreProgress::setShownHandlerForTesting({});
+
+        QVERIFY(ticks > 0);
+        QCOMPARE(steps, (QStringList{
+                            QStringLiteral("正在复制所选文件..."), QStringLiteral("正在检查所选文件..."),
+                            QStringLiteral("正在保存现在的数据..."), QStringLiteral("正在替换数据文件...")}));
+        QCOMPARE(values.last(), 1000);
+        QCOMPARE(suppliers(), 1);
+        QCOMPARE(changeErrors.size(), 1);
+        QVERIFY2(!changeErrors.first().isEmpty(), "a change on the held file went through");
+        QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
+        removeKeptCopies();
+        QFile::remove(copy);
+    }
+
     // Files that are no backup of this program's data: each is refused before
     // anything is touched.
     void restoreRefusesUnfitFiles_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("damaged page") << "damaged";
-        QTest::newRow("cut short") << "truncated";
-        QTest::newRow("not a data file") << "text";
-        QTest::newRow("another key") << "wrongkey";
-        QTest::newRow("right key, foreign tables") << "foreign";
-        QTest::newRow("no settings row") << "nosettings";
+        QTest::addColumn<QString>("sql"); // changes a backup of the data file, made with the built-in key
+        QTest::addColumn<QString>("named");
+        QTest::newRow("damaged page") << "damaged" << QString() << QString();
+        QTest::newRow("cut short") << "truncated" << QString() << QString();
+        QTest::newRow("bytes beyond its pages") << "appended" << QString() << "页数与文件大小不符";
+        QTest::newRow("not a data file") << "text" << QString() << QString();
+        QTest::newRow("another key") << "wrongkey" << QString() << QString();
+        QTest::newRow("right key, foreign tables") << "foreign" << QString() << QString();
+        QTest::newRow("no settings row") << "changed"
+                                         << "DELETE FROM publicSet;" << QString();
+        for (const ForeignSchemaChange& change : foreignSchemaChanges())
+            QTest::newRow(change.row) << "changed" << change.sql << change.named;
     }
     void restoreRefusesUnfitFiles() {
         QFETCH(QString, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
         QFile::remove(copy);
-        if (kind == u"nosettings") {
+        if (kind == u"changed") {
             BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
             Database changed;
             changed.open(copy, DataFileKey::builtIn());
-            changed.execute(QStringLiteral("DELETE FROM publicSet"));
-        } else if (kind == u"damaged" || kind == u"truncated") {
+            changed.executeScript(sql);
+        } else if (kind == u"damaged" || kind == u"truncated" || kind == u"appended") {
             dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
             BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
             QByteArray bytes = readAll(copy);
@@ -189,6 +252,8 @@ private slots:
                 bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
             else if (kind == u"truncated")
                 bytes.truncate(bytes.size() / 2);
+            else
+                bytes += QByteArray(1024, '\0');
             writeFile(copy, bytes);
         } else if (kind == u"text") {
             writeFile(copy, QByteArray(8192, 'g'));
@@ -208,6 +273,7 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
                  qPrintable(boxes.texts().first()));
+        QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
         QVERIFY(dbConn->isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());

@@ -1,0 +1,195 @@
+// Measures 恢复数据 (restoring a backup) over a large register through the shown main
+// window: from the command until the restore has reopened the data file, the window
+// painting meanwhile, beside the raw floor of the same work in the same run: a copy of
+// the backup flushed to disk and SQLite's quick check of it. Each the first run apart
+// from five repeats (median, least to most), the longest the window's thread went
+// without handling a 20 ms timer, and the peak memory of the process.
+//
+// QT_QPA_PLATFORM=offscreen restore_bench [N]   (default 1000000)
+// With RESTORE_BENCH_CACHE=<folder> filled registers are kept there and reused (the
+// files are those of SUPPLIERLIST_BENCH_CACHE, which may name the same folder).
+
+#include "AppState.h"
+#include "ApplicationSetup.h"
+#include "BenchRegister.h"
+#include "DataFile.h"
+#include "DataFileKey.h"
+#include "DataRestore.h"
+#include "Database.h"
+#include "FileDialogs.h"
+#include "MessageBox.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kCheckCacheKiB = 8 * 1024;
+
+// Flushes a file to disk and drops it from the page cache: an office restores a backup
+// that has not been read for a while.
+void flushAndForget(const QString& path, bool forget = true) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        if (forget)
+            ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+    }
+}
+
+void removeKeptCopies(const QString& home) {
+    for (const QString& kept : QDir(home).entryList({QStringLiteral("Kelvaro*")}, QDir::Files))
+        QFile::remove(QDir(home).filePath(kept));
+}
+
+// The longest time the window's thread went without handling a 20 ms timer.
+class FreezeWatch {
+public:
+    FreezeWatch() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    double longestMs() const { return std::max(m_longest, (m_clock.nsecsElapsed() - m_last) / 1e6); }
+
+private:
+    void tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, (now - m_last) / 1e6);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
+void measure(qint64 size) {
+    BenchDataFile file;
+    prepareCachedRegister(file, size, "RESTORE_BENCH_CACHE");
+    QTemporaryDir work;
+    const QString backup = work.filePath(QStringLiteral("backup.KVB"));
+    const QString floorCopy = work.filePath(QStringLiteral("floor.dll"));
+    dbConn->close();
+    QFile::copy(file.path(), backup);
+    flushAndForget(backup);
+    openDataFile(dbConn, 2);
+    FileDialogs::setHandler([backup](const FileDialogs::Request&) { return backup; });
+
+    frmMain main;
+    main.loadWindow(nullptr);
+    main.show();
+    SupplierSearchIndex::shared().waitUntilReady();
+    SupplierDrawIndex::shared().waitUntilReady();
+    QApplication::processEvents();
+
+    // What the machine's load alone makes of the timer, the window idle for 3 s.
+    double idleFreeze = 0;
+    {
+        FreezeWatch watch;
+        QElapsedTimer idleFor;
+        idleFor.start();
+        while (idleFor.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        idleFreeze = watch.longestMs();
+    }
+
+    Rounds restore, floor;
+    double idle = 0, peak = 0, floorPeak = 0, longestFreeze = 0, firstFreeze = 0;
+    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+        flushAndForget(backup);
+        resetMemoryToIdle();
+        idle = std::max(idle, statusMegabytes("VmRSS:"));
+        bool restored = false;
+        double freeze = 0;
+        restore.add(milliseconds([&] {
+            FreezeWatch watch;
+            restored = restoreDataFile(&main, main.session(), QString());
+            freeze = watch.longestMs();
+        }));
+        peak = std::max(peak, statusMegabytes("VmHWM:"));
+        if (!restored) {
+            std::fprintf(stderr, "the restore failed\n");
+            std::exit(1);
+        }
+        if (round == 0)
+            firstFreeze = freeze;
+        else
+            longestFreeze = std::max(longestFreeze, freeze);
+        removeKeptCopies(QDir::homePath());
+        // The window's memory copies follow the restored file before the next measure.
+        SupplierSearchIndex::shared().waitUntilReady();
+        SupplierDrawIndex::shared().waitUntilReady();
+
+        flushAndForget(backup);
+        resetMemoryToIdle();
+        QFile::remove(floorCopy);
+        floor.add(milliseconds([&] {
+            std::filesystem::copy_file(backup.toStdString(), floorCopy.toStdString());
+            flushAndForget(floorCopy, false);
+            Database check;
+            check.openForReading(floorCopy, DataFileKey::builtIn());
+            // Each page is read once: a cache as small as the restore's check keeps.
+            check.limitPageCache(kCheckCacheKiB);
+            check.query(QStringLiteral("PRAGMA quick_check"));
+        }));
+        floorPeak = std::max(floorPeak, statusMegabytes("VmHWM:"));
+        QFile::remove(floorCopy);
+    }
+    std::printf("  restore through the main window (command to data file reopened): %s\n",
+                qPrintable(restore.text(0)));
+    std::printf("  raw floor (copy of the backup flushed to disk, quick_check):     %s\n",
+                qPrintable(floor.text(0)));
+    std::printf("  median: restore = %.2f x the raw floor\n", restore.median() / floor.median());
+    std::printf("  longest the window went without a 20 ms timer: first %.0f ms, repeats at most %.0f ms "
+                "(the window idle for 3 s: %.0f ms)\n",
+                firstFreeze, longestFreeze, idleFreeze);
+    std::printf("  peak memory: restore %.0f MB (idle before it %.0f MB), raw floor %.0f MB\n", peak, idle,
+                floorPeak);
+    const auto checkMs = [&](const QString& pragma) {
+        return milliseconds([&] {
+            Database check;
+            check.openForReading(backup, DataFileKey::builtIn());
+            check.query(pragma);
+        });
+    };
+    std::printf(
+        "  checks of the backup alone: quick_check %.0f ms (run by the restore), integrity_check %.0f ms "
+        "(no longer run)\n",
+        checkMs(QStringLiteral("PRAGMA quick_check")), checkMs(QStringLiteral("PRAGMA integrity_check")));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The restore keeps the present data in the home folder: a folder of the run's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    MessageBox::setHandler([](const MessageBox::Request& request) {
+        // The restore's question is answered Yes; every other box is told on stderr.
+        if (request.buttons & QMessageBox::Yes)
+            return QMessageBox::Yes;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+    const QStringList sizes = app.arguments().mid(1);
+    return measureEachSizeApart(sizes.isEmpty() ? QStringList{QStringLiteral("1000000")} : sizes, measure);
+}

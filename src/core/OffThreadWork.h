@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+// Slow work run off the window's thread while the windows go on painting.
+namespace OffThreadWork {
+
+// How far the work has come, in thousandths; called on the work's thread.
+using Tell = std::function<void(int permille)>;
+
+// Runs `work` on a thread of its own while this thread handles its events (painting
+// and timers; the user's input waits), and returns when it ends. What `work` tells
+// reaches `progress` on this thread, in the order told, each change once; what it
+// throws is thrown here. Without an application it runs on this thread.
+void run(const std::function<void(const Tell& tell)>& work,
+         const std::function<void(int permille)>& progress);
+
+} // namespace OffThreadWork
