@@ -286,7 +286,8 @@ public:
                 problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, quoted(cell.text)));
                 continue;
             }
-            if (!withinLimit(column, text))
+            // A name is limited as it is stored: upper case can be longer ("ﬃ" is "FFI").
+            if (!withinLimit(column, column.kind == Kind::Name ? supplierKey(text) : text))
                 continue;
             m_characters += text.size();
             QVariant& value = values[m_positions.value(column.field)];

@@ -154,8 +154,9 @@ public:
         case ZipPartStream::Failure::TooManyAttributes:
             failDamaged(name, QStringLiteral("中有元素的属性超过 %1 个").arg(WorkbookReader::maxAttributes));
         case ZipPartStream::Failure::TooManyNamespaces:
-            failDamaged(name,
-                        QStringLiteral("中同时有效的命名空间声明超过 %1 个").arg(WorkbookReader::maxNamespaces));
+            failDamaged(
+                name,
+                QStringLiteral("中同时有效的命名空间声明超过 %1 个").arg(WorkbookReader::maxNamespaces));
         case ZipPartStream::Failure::DocumentType:
             fail(QStringLiteral("工作簿中的 %1 含有不允许的文档类型声明。").arg(name));
         case ZipPartStream::Failure::Encoding:
@@ -407,13 +408,14 @@ struct FirstSheet {
 FirstSheet findFirstSheet(Package& package) {
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     bool documentFound = false;
-    readRelationships(package, QStringLiteral("_rels/.rels"), false, QString(), [&](const Relationship& found) {
-        if (!documentFound && found.type.endsWith(u"/officeDocument")) {
-            documentFound = true;
-            if (!found.target.isEmpty())
-                workbookPart = found.target;
-        }
-    });
+    readRelationships(package, QStringLiteral("_rels/.rels"), false, QString(),
+                      [&](const Relationship& found) {
+                          if (!documentFound && found.type.endsWith(u"/officeDocument")) {
+                              documentFound = true;
+                              if (!found.target.isEmpty())
+                                  workbookPart = found.target;
+                          }
+                      });
     FirstSheet sheet;
     QString sheetId;
     {
@@ -481,7 +483,8 @@ public:
                 const QStringView reference = m_reader.attributes().value(QStringLiteral("ref"));
                 const qsizetype colon = reference.indexOf(u':');
                 int column = 0;
-                if (!CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &lastRow, &column))
+                if (!CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &lastRow,
+                                          &column))
                     lastRow = 0;
             }
         }

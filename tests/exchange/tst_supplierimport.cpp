@@ -663,6 +663,8 @@ private slots:
         QTest::newRow("decomposed form of a registered name")
             << QStringLiteral("RE\u0301SUME\u0301")
             << QStringLiteral("第3行：供应商“RÉSUMÉ”已经存在于供应商库中。");
+        QTest::newRow("a name that upper case makes longer than its limit")
+            << QString(60, QChar(0xFB03)) << QStringLiteral("第3行：供应商名称不允许超过60个字。");
         QTest::newRow("a joiner in a long text is no fault") << QString() << QString();
     }
     void lookAlikeNamesAreRefused() {
