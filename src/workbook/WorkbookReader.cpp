@@ -102,10 +102,6 @@ public:
         QuaZipFileInfo64 info;
         if (!m_zip.getCurrentFileInfo(&info))
             failDamaged(name, QStringLiteral("无法解压"));
-        // The package format stores or deflates its parts; other methods are not read.
-        if (info.method != 0 && info.method != Z_DEFLATED)
-            fail(QStringLiteral("工作簿中的 %1 使用了不支持的压缩方式（只支持存储和Deflate），无法读取。")
-                     .arg(name));
         if (info.uncompressedSize > quint64(limit))
             failTooLarge(name, limit);
         auto stream = std::make_unique<ZipPartStream>(m_zip, limit, xmlLimits(), m_budget);
@@ -184,6 +180,10 @@ private:
                 fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
             if (info.isEncrypted())
                 fail(QStringLiteral("工作簿中的 %1 已加密，无法读取。").arg(info.name));
+            // The package format stores or deflates its parts; other methods are not read.
+            if (info.method != 0 && info.method != Z_DEFLATED)
+                fail(QStringLiteral("工作簿中的 %1 使用了不支持的压缩方式（只支持存储和Deflate），无法读取。")
+                         .arg(info.name));
             // Opened raw, nothing is unpacked: only where the bytes start is read.
             if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK)
                 failDamaged(info.name, QStringLiteral("无法解压"));
