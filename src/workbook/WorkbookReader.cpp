@@ -60,7 +60,7 @@ XmlReadLimits xmlLimits() {
 }
 
 XmlReadBudget freshBudget() {
-    return {WorkbookReader::maxWorkbookBytes, WorkbookReader::maxElements};
+    return {WorkbookReader::maxWorkbookBytes, WorkbookReader::maxMarkup};
 }
 
 // The zip archive of the workbook, read one part at a time within the size
@@ -143,10 +143,10 @@ public:
                      .arg(WorkbookReader::maxTokenCharacters));
         case ZipPartStream::Failure::TooDeep:
             failDamaged(name, QStringLiteral("中的元素嵌套超过 %1 层").arg(WorkbookReader::maxDepth));
-        case ZipPartStream::Failure::TooManyElements:
-            fail(QStringLiteral("该工作簿含有太多元素（到 %1 时超过 %2 个），无法读取。")
+        case ZipPartStream::Failure::TooMuchMarkup:
+            fail(QStringLiteral("该工作簿含有太多元素和属性（到 %1 时超过 %2 个），无法读取。")
                      .arg(name)
-                     .arg(WorkbookReader::maxElements));
+                     .arg(WorkbookReader::maxMarkup));
         case ZipPartStream::Failure::TooManyAttributes:
             failDamaged(name, QStringLiteral("中有元素的属性超过 %1 个").arg(WorkbookReader::maxAttributes));
         case ZipPartStream::Failure::TooManyNamespaces:

@@ -97,9 +97,10 @@ constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
 // The most bytes unpacked of all the parts one read takes together, counted as
 // they are unpacked: bounds the time of any file, whatever it states of itself.
 constexpr qint64 maxWorkbookBytes = 512 * 1024 * 1024;
-// The most XML elements of all those parts together; a workbook of the most
-// suppliers one import takes, every column filled, holds about 10,000,000.
-constexpr qint64 maxElements = 25'000'000;
+// The most XML elements and attributes of all those parts together, which cost
+// the parser about the same each; a workbook of the most suppliers one import
+// takes, every column filled, as a spreadsheet program writes it, holds about 27,000,000.
+constexpr qint64 maxMarkup = 40'000'000;
 // The most attributes of one element, namespace declarations included; a
 // spreadsheet program writes at most about a dozen.
 constexpr int maxAttributes = 32;

@@ -4,8 +4,8 @@
 
 // What reading the XML parts of one workbook may cost, over all its parts
 // together and within each: the parser's work grows with the bytes unpacked,
-// the elements, the attributes of an element and the namespace declarations
-// in scope (each name is looked up among them), so each is counted.
+// the elements and attributes (each costs about as much) and the namespace
+// declarations in scope (each name is looked up among them), so each is counted.
 struct XmlReadLimits {
     qint64 maxTokenUnits = 0; // the longest token, in characters of the part's encoding
     int maxDepth = 0;         // the deepest nesting of elements
@@ -15,6 +15,6 @@ struct XmlReadLimits {
 
 // What is left of one reading's allowance, shared by the parts it reads.
 struct XmlReadBudget {
-    qint64 bytesLeft = 0;    // unpacked bytes
-    qint64 elementsLeft = 0; // elements, of every part
+    qint64 bytesLeft = 0;  // unpacked bytes
+    qint64 markupLeft = 0; // elements and attributes of every part: each a name to read and resolve
 };

@@ -135,8 +135,8 @@ void XmlTokenGuard::step(char16_t unit) {
             m_inDeclaration = m_atStart;
             m_declaration.clear();
         } else {
-            if (--m_budget.elementsLeft < 0) {
-                fail(Failure::TooManyElements);
+            if (--m_budget.markupLeft < 0) {
+                fail(Failure::TooMuchMarkup);
                 return;
             }
             m_state = State::StartTag;
@@ -220,6 +220,10 @@ void XmlTokenGuard::startTagUnit(char16_t unit) {
         m_quote = unit;
         if (++m_attributes > m_limits.maxAttributes) {
             fail(Failure::TooManyAttributes);
+            return;
+        }
+        if (--m_budget.markupLeft < 0) {
+            fail(Failure::TooMuchMarkup);
             return;
         }
         if (m_name == "xmlns" || m_name.startsWith("xmlns:")) {

@@ -13,9 +13,10 @@
 // use), and stops the part at the first token longer than `maxTokenUnits`
 // characters of its encoding, the first element nested deeper than
 // `maxDepth`, a document type declaration, or another encoding; and it counts
-// what costs the parser work beside the bytes: the elements, taken from the
-// budget shared with the other parts of the file, the attributes of each, and
-// the namespace declarations in scope, which the parser searches for every name.
+// what costs the parser work beside the bytes: the elements and attributes,
+// taken from the budget shared with the other parts of the file, the
+// attributes of each element, and the namespace declarations in scope, which
+// the parser searches for every name.
 class XmlTokenGuard {
 public:
     enum class Failure {
@@ -24,7 +25,7 @@ public:
         TooDeep,
         DocumentType,
         Encoding,
-        TooManyElements,
+        TooMuchMarkup,
         TooManyAttributes,
         TooManyNamespaces
     };

@@ -58,8 +58,8 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
         case XmlTokenGuard::Failure::Encoding:
             m_failure = Failure::Encoding;
             break;
-        case XmlTokenGuard::Failure::TooManyElements:
-            m_failure = Failure::TooManyElements;
+        case XmlTokenGuard::Failure::TooMuchMarkup:
+            m_failure = Failure::TooMuchMarkup;
             break;
         case XmlTokenGuard::Failure::TooManyAttributes:
             m_failure = Failure::TooManyAttributes;

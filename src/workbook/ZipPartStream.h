@@ -25,7 +25,7 @@ public:
         TooDeep,
         DocumentType,
         Encoding,
-        TooManyElements,
+        TooMuchMarkup,
         TooManyAttributes,
         TooManyNamespaces,
         Damaged

@@ -657,9 +657,10 @@ private slots:
             << "xl/worksheets/sheet1.xml 中同时有效的命名空间声明超过 32 个";
         QTest::newRow("many attributes on one row") << "attributes"
                                                     << "xl/worksheets/sheet1.xml 中有元素的属性超过 32 个";
-        QTest::newRow("many empty elements before the rows")
+        // Half before the rows, half among the shared texts: the budget is the whole file's.
+        QTest::newRow("many empty elements in two parts")
             << "elements"
-            << "该工作簿含有太多元素（到 xl/worksheets/sheet1.xml 时超过 25000000 个）";
+            << "该工作簿含有太多元素和属性（到 xl/sharedStrings.xml 时超过 40000000 个）";
         QTest::newRow("a row of one cell more than a sheet has columns")
             << "cells"
             << "工作表第 2 行的单元格太多（超过 16384 个）";
@@ -706,8 +707,9 @@ private slots:
                 attributes += " a" + QByteArray::number(i) + "=\"\"";
             sheet.replace("<row r=\"2\">", "<row r=\"2\"" + attributes + ">");
         } else if (kind == u"elements") {
-            sheet.replace("<sheetData>",
-                          QByteArray("<a/>").repeated(WorkbookReader::maxElements) + "<sheetData>");
+            const QByteArray half = QByteArray("<a/>").repeated(WorkbookReader::maxMarkup / 2 + 10);
+            sheet.replace("<sheetData>", half + "<sheetData>");
+            strings = "<sst>" + half + "<si><t>x</t></si></sst>";
         } else if (kind == u"cells" || kind == u"allcolumns") {
             const int empty = WorkbookReader::maxRowCells - 2 + (kind == u"cells" ? 1 : 0);
             // Empty cells of one place cost as much as cells of many.
