@@ -53,17 +53,17 @@ struct Shape {
 
 const Shape kShapes[] = {
     {"relationships", "10,000 relationships, each ID, type and target 2,048 characters"},
-    {"namespaces", "32 namespace declarations in scope, 25,000,000 prefixed elements"},
+    {"namespaces", "32 namespace declarations in scope, 40,000,000 prefixed elements"},
     {"attributes", "32 attributes on each element, 512 MB of such elements"},
-    {"elements", "25,000,000 empty elements before the rows"},
-    {"cells", "rows of 16,384 empty cells, 25,000,000 in all"},
-    {"texts", "128 MB of different shared texts at a cell's limit behind 3,000 cells"},
+    {"elements", "40,000,000 empty elements before the rows"},
+    {"cells", "rows of 16,384 empty cells, 40,000,000 in all"},
+    {"texts", "128 MB of different shared texts at a cell's limit, 60 of them behind each of 50 suppliers"},
     {"bytes", "512 MB of text in elements the reader passes over"},
     {"bzip2", "the worksheet packed with bzip2"},
 };
 
 // Writes the workbook of `shape` to `path`.
-void writeShape(const QString& shape, const QString& path) {
+void writeShape(const QString& shape, const QString& path, const QByteArray& bigClass) {
     QByteArray relationships = kWorkbookRels;
     QByteArray strings = "<sst><si><t>x</t></si></sst>";
     QByteArray head;
@@ -104,7 +104,7 @@ void writeShape(const QString& shape, const QString& path) {
         // Each row a supplier and 60 long texts in columns the import does not read,
         // as many as the sheet's characters allow.
         for (qint64 r = 2, text = 0; r < 2 + 50; ++r) {
-            rows += "<row>" + inlineCell("供应商" + QByteArray::number(r)) + inlineCell("办公用品");
+            rows += "<row>" + inlineCell("供应商" + QByteArray::number(r)) + inlineCell(bigClass);
             for (int c = 0; c < 60; ++c)
                 rows += "<c t=\"s\"><v>" + QByteArray::number(text++ % count) + "</v></c>";
             rows += "</row>";
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == u"--write") {
-        writeShape(arguments.value(1), arguments.value(2));
+        writeShape(arguments.value(1), arguments.value(2), arguments.value(3).toUtf8());
         return 0;
     }
     if (arguments.value(0) == u"--import") {
@@ -185,10 +185,17 @@ int main(int argc, char** argv) {
     std::printf("| workbook | outcome | time (processor time) | peak memory above the process before | data "
                 "file grew |\n|---|---|---|---|---|\n");
     std::fflush(stdout);
+    QString bigClass;
+    {
+        BenchDataFile data;
+        bigClass =
+            dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
+    }
     QTemporaryDir folder;
     for (const QString& shape : shapes) {
         const QString path = folder.filePath(shape + QStringLiteral(".xlsx"));
-        if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--write"), shape, path}) != 0)
+        if (QProcess::execute(app.applicationFilePath(),
+                              {QStringLiteral("--write"), shape, path, bigClass}) != 0)
             qFatal("the workbook %s was not written", qPrintable(shape));
         QProcess::execute(app.applicationFilePath(), {QStringLiteral("--import"), shape, path});
         QFile::remove(path);

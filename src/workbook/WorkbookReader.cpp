@@ -158,6 +158,8 @@ public:
         case ZipPartStream::Failure::Encoding:
             fail(QStringLiteral("工作簿中的 %1 使用了不允许的字符编码（只允许 UTF-8 或 UTF-16），无法读取。")
                      .arg(name));
+        case ZipPartStream::Failure::Stopped:
+            throw WorkbookReader::Stopped();
         case ZipPartStream::Failure::Damaged:
         case ZipPartStream::Failure::None:
             break;
@@ -737,11 +739,13 @@ void SheetTable::addRow(SheetRow row) {
 
 namespace WorkbookReader {
 
-void readRows(const QString& path, SheetRowSink& sink, const Progress& progress) {
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress,
+              const std::atomic<bool>* stop) {
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("找不到文件：%1").arg(path), 1);
     refuseOtherFormats(path);
     XmlReadBudget budget = freshBudget();
+    budget.stop = stop;
     Package package(path, budget);
     const FirstSheet first = findFirstSheet(package);
     // Progress goes by the bytes unpacked of the shared texts and the worksheet together.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -84,10 +85,15 @@ namespace WorkbookReader {
 // Called now and then with the share of the workbook read, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
+// Thrown by readRows once its `stop` was set.
+struct Stopped {};
+
 // Hands the rows of the first worksheet to `sink`. A failure found after some
 // rows were handed over is thrown all the same: the sink must not keep what it
-// was given until this returns.
-void readRows(const QString& path, SheetRowSink& sink, const Progress& progress = {});
+// was given until this returns. Setting `stop`, from another thread, ends the
+// reading within a few kilobytes with Stopped.
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress = {},
+              const std::atomic<bool>* stop = nullptr);
 SheetTable readFirstSheet(const QString& path, const Progress& progress = {});
 
 // The largest part unpacked but the worksheet; a larger one fails the read.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 
 // What reading the XML parts of one workbook may cost, over all its parts
 // together and within each: the parser's work grows with the bytes unpacked,
@@ -13,8 +14,10 @@ struct XmlReadLimits {
     int maxNamespaces = 0;    // namespace declarations in scope at once
 };
 
-// What is left of one reading's allowance, shared by the parts it reads.
+// What is left of one reading's allowance, shared by the parts it reads, and
+// whether the reading was called off (from another thread).
 struct XmlReadBudget {
     qint64 bytesLeft = 0;  // unpacked bytes
     qint64 markupLeft = 0; // elements and attributes of every part: each a name to read and resolve
+    const std::atomic<bool>* stop = nullptr; // set: stop reading; null: never
 };

@@ -30,6 +30,10 @@ void ZipPartStream::close() {
 qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
     if (m_failure != Failure::None)
         return -1;
+    if (m_budget.stop && m_budget.stop->load(std::memory_order_relaxed)) {
+        m_failure = Failure::Stopped;
+        return -1;
+    }
     // Never more than the limits leave, plus one byte to tell that the part goes on.
     const qint64 allowed = qMin(m_limit - m_unpacked, m_budget.bytesLeft) + 1;
     const qint64 got = m_file->read(data, qMin(maxSize, qMax<qint64>(1, allowed)));

@@ -814,6 +814,36 @@ private slots:
         QCOMPARE(supplierCount(), before);
     }
 
+    // Read on a thread of its own, the import ends as the direct one does, and a stop writes nothing.
+    void importWhileEventsRunEndsAsTheDirectOne() {
+        SmallRegisterData f;
+        const qint64 before = supplierCount();
+        const QString bad = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=家具"),
+                                                          QStringLiteral("供应商名称=乙|大类=办公用品")});
+        std::atomic<bool> stop = false;
+        QStringList told;
+        const auto progress = [&](int percent) { told << QString::number(percent); };
+        SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliersWhileEventsRun(*dbConn, bad, SuperAdministrator, progress, stop);
+        QCOMPARE(outcome.problems, QStringList{QStringLiteral("第2行：大类“家具”不存在。")});
+        QVERIFY(!outcome.stopped);
+        QCOMPARE(told.last(), QStringLiteral("100"));
+        QCOMPARE(supplierCount(), before);
+
+        const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
+        stop = true;
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        QVERIFY(outcome.stopped);
+        QVERIFY(!outcome.imported);
+        QCOMPARE(supplierCount(), before);
+        QVERIFY(!dbConn->inTransaction());
+
+        stop = false;
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+        QCOMPARE(supplierCount(), before + 1);
+    }
+
     void runningOutOfMemoryLeavesNothing() {
         SmallRegisterData f;
         const qint64 before = supplierCount();
