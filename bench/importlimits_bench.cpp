@@ -140,6 +140,7 @@ void writeShape(const QString& shape, const QString& path, const QByteArray& big
 // Imports the workbook at `path` into a fresh data file and prints one line of figures.
 void importShape(const QString& shape, const QString& path) {
     BenchDataFile data;
+    fillSuppliers(0); // the big classes
     const qint64 fileBefore = QFileInfo(dbConn->path()).size();
     resetMemoryToIdle();
     const double before = statusMegabytes("VmRSS:");
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
     QString bigClass;
     {
         BenchDataFile data;
+        fillSuppliers(0);
         bigClass =
             dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
     }

@@ -54,9 +54,12 @@ bool ImportPump::run(const Read& read) {
     }));
     QEventLoop loop;
     QTimer timer;
+    bool finished = false;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        if (step())
+        if (step()) {
+            finished = true;
             loop.quit();
+        }
         else
             timer.setInterval(m_storedLastStep ? 0 : idleMilliseconds);
     });
@@ -71,7 +74,8 @@ bool ImportPump::run(const Read& read) {
         std::rethrow_exception(m_storeFailure);
     if (readFailure)
         std::rethrow_exception(readFailure);
-    return m_stop.load();
+    // A loop ended from outside (the program quitting) leaves rows unstored: as good as stopped.
+    return m_stop.load() || !finished;
 }
 
 bool ImportPump::step() {

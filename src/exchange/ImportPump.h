@@ -29,7 +29,8 @@ public:
 
     // Runs `read` on a thread of its own and stores what it hands over, handling
     // this thread's events meanwhile, until the reading ended and its rows are
-    // stored, or the import halted. True when `stop` was set by then. Throws what
+    // stored, or the import halted. True when `stop` was set by then, or the
+    // events' loop was ended from outside before the rows were in. Throws what
     // the reading threw, or what storing a row threw (the reading then halts).
     bool run(const Read& read);
 
