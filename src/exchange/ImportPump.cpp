@@ -59,8 +59,7 @@ bool ImportPump::run(const Read& read) {
         if (step()) {
             finished = true;
             loop.quit();
-        }
-        else
+        } else
             timer.setInterval(m_storedLastStep ? 0 : idleMilliseconds);
     });
     reader->start();
