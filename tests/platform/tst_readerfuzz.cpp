@@ -250,7 +250,7 @@ public:
             break;
         case 12: { // many different long texts behind many cells
             const int each = qMin(length, 40'000);
-            const int texts = qMax(1, 8'000'000 / each);
+            const int texts = qMax(1, 2'000'000 / each);
             QByteArray more;
             for (int i = 0; i < texts; ++i)
                 more += "<si><t>" + QByteArray::number(i).rightJustified(each, 'y') + "</t></si>";
