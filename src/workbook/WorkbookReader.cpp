@@ -53,7 +53,7 @@ QString plainNumber(double value) {
     return text;
 }
 
-// The XML limits of every part, and a reading's allowance of bytes and elements, fresh.
+// The XML limits of every part, and a reading's allowance of bytes, elements and attributes, fresh.
 XmlReadLimits xmlLimits() {
     return {WorkbookReader::maxTokenCharacters, WorkbookReader::maxDepth, WorkbookReader::maxAttributes,
             WorkbookReader::maxNamespaces};
@@ -64,7 +64,7 @@ XmlReadBudget freshBudget() {
 }
 
 // The zip archive of the workbook, read one part at a time within the size
-// limits, every part's bytes and elements taken from `budget`.
+// limits, every part's bytes, elements and attributes taken from `budget`.
 class Package {
 public:
     Package(const QString& path, XmlReadBudget& budget)
