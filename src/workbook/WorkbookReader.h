@@ -104,8 +104,9 @@ constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
 // they are unpacked: bounds the time of any file, whatever it states of itself.
 constexpr qint64 maxWorkbookBytes = 512 * 1024 * 1024;
 // The most XML elements and attributes of all those parts together, which cost
-// the parser about the same each; a workbook of the most suppliers one import
-// takes, every column filled, as a spreadsheet program writes it, holds about 27,000,000.
+// the parser about the same each. A workbook of the most suppliers one import
+// takes, every column filled, each cell with its reference, style and type as a
+// spreadsheet program writes them, holds about 26,000,000 by count.
 constexpr qint64 maxMarkup = 40'000'000;
 // The most attributes of one element, namespace declarations included; a
 // spreadsheet program writes at most about a dozen.
