@@ -7,8 +7,9 @@
 // import_bench [rows] [register] [--few] [--no-dimension] [--largest]   (default 10000 30000)
 //   --few            only the name and big class columns
 //   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
-//   --largest        the most an import takes: every long text at its limit in Chinese, one shared text
-//                    behind every row, as many rows as the limit of one import's characters allows
+//   --largest        the most an import takes: the three long texts at their limit in Chinese, one shared
+//                    text behind every row, the name and big class beside them, as many rows as the
+//                    limit of one import's characters allows
 
 #include "AppState.h"
 #include "BenchRegister.h"
@@ -33,6 +34,13 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     QHash<QString, QString> values;
     values.insert(QStringLiteral("供应商名称"), QStringLiteral("导入测试供应商有限公司%1").arg(row));
     values.insert(QStringLiteral("大类"), bigClass);
+    if (largest) {
+        // Nothing else: the fewer characters a row has beside its long texts, the more rows fit.
+        const QString longest(ImportColumns::maxLongText, u'简');
+        for (const char* title : {"企业简介", "经营范围", "备注"})
+            values.insert(QString::fromUtf8(title), longest);
+        return values;
+    }
     if (few)
         return values;
     values.insert(QStringLiteral("编号"), QStringLiteral("IMP-%1").arg(row));
@@ -69,11 +77,6 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("企业简介"), QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
     values.insert(QStringLiteral("经营范围"), QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
     values.insert(QStringLiteral("备注"), QStringLiteral("批量导入"));
-    if (largest) {
-        const QString longest(ImportColumns::maxLongText, u'简');
-        for (const char* title : {"企业简介", "经营范围", "备注"})
-            values.insert(QString::fromUtf8(title), longest);
-    }
     return values;
 }
 
@@ -176,9 +179,9 @@ int main(int argc, char** argv) {
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
     const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
-    // Each row's other texts take about 400 characters beside the three long ones.
+    // With the long texts at their limit, a row holds only its name and big class beside them.
     const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong()
-                        : largest ? SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText + 400)
+                        : largest ? SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText + 15)
                                   : 10000;
     const qint64 registered = arguments.size() > 1 ? arguments[1].toLongLong() : 30000;
 
@@ -213,10 +216,10 @@ int main(int argc, char** argv) {
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
-    const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1048576.0;
+    const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1e6;
     std::printf("import: %lld rows%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
                 "processor time); memory %.0f MB "
-                "before, peak %.0f MB; data file grew %.0f MB; %d progress updates, last %d%%\n",
+                "before, peak %.0f MB; data file grew %.1f MB (10^6 bytes); %d progress updates, last %d%%\n",
                 static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
                 largest ? ", long texts at their limit" : "", QFileInfo(path).size() / 1048576.0,
                 static_cast<long long>(registered),

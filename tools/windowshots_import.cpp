@@ -1,15 +1,21 @@
 // Screenshots of the supplier import wizard: its three pages, the last one
-// after a success and after a refused file with its list of problems.
+// after a success and after a refused file with its list of problems, and the
+// wizard while it imports.
+#include "AppState.h"
 #include "Controls.h"
+#include "FileDialogs.h"
+#include "Workbook.h"
 #include "frmInData.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -58,4 +64,32 @@ void shootImportWindow(const QString& outputFolder) {
     control<QPushButton>(&wizard, QStringLiteral("cmdNext"))->setEnabled(false);
     control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"))->setEnabled(true);
     save(wizard, outputFolder, QStringLiteral("frmInData_step3_failed"));
+
+    // While a filled template imports into the copy of the data file: the progress shown, only 取消 usable.
+    QTemporaryDir folder;
+    const QString filled = folder.filePath(QStringLiteral("filled.xlsx"));
+    {
+        Workbook workbook = Workbook::open(appPath + QStringLiteral("Support/MOD/InData.xlsx"));
+        Worksheet& sheet = workbook.worksheet(workbook.sheetNames().first());
+        for (int row = 2; row < 3002; ++row) {
+            sheet.setText(row, 1, QStringLiteral("截图供应商%1").arg(row));
+            sheet.setText(row, 2, QStringLiteral("办公用品"));
+        }
+        workbook.saveAs(filled);
+    }
+    frmInData importing(Session::program());
+    importing.show();
+    importing.cmdNext_Click();
+    FileDialogs::setHandler([&](const FileDialogs::Request&) { return filled; });
+    importing.cmdInPath_Click();
+    FileDialogs::setHandler({});
+    bool shot = false;
+    QObject::connect(control<QProgressBar>(&importing, QStringLiteral("ProgressBar")),
+                     &QProgressBar::valueChanged, &importing, [&](int percent) {
+                         if (percent < 30 || shot)
+                             return;
+                         shot = true;
+                         save(importing, outputFolder, QStringLiteral("frmInData_importing"));
+                     });
+    importing.cmdNext_Click();
 }

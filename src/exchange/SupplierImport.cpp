@@ -5,6 +5,7 @@
 #include "ChineseText.h"
 #include "Database.h"
 #include "ImportColumns.h"
+#include "ImportPump.h"
 #include "ImportRights.h"
 #include "OperationLog.h"
 #include "SupplierRecord.h"
@@ -287,7 +288,8 @@ public:
                 problem(QStringLiteral("“%1”的内容是错误值%2。").arg(column.title, quoted(cell.text)));
                 continue;
             }
-            if (!withinLimit(column, text))
+            // A name is limited as it is stored: upper case can be longer ("ﬃ" is "FFI").
+            if (!withinLimit(column, column.kind == Kind::Name ? supplierKey(text) : text))
                 continue;
             m_characters += text.size();
             QVariant& value = values[m_positions.value(column.field)];
@@ -449,8 +451,11 @@ private:
 // checked and, while no row has had a problem, inserted.
 class RowImporter : public SheetRowSink {
 public:
-    RowImporter(Database& db, const Lookups& lookups, ProblemList& problems)
-        : m_db(db)
+    // Hands each row to store, which returns false to stop the reading.
+    using Store = std::function<bool(QVariantList&& values)>;
+
+    RowImporter(Store store, const Lookups& lookups, ProblemList& problems)
+        : m_store(std::move(store))
         , m_lookups(lookups)
         , m_problems(problems) {}
 
@@ -488,7 +493,8 @@ public:
         }
         if (values && m_problems.isEmpty()) {
             try {
-                SupplierRecord::insert(m_db, *values);
+                if (!m_store(std::move(*values)))
+                    return false;
             } catch (const AppError&) {
                 m_dataFileError = std::current_exception();
                 return false;
@@ -511,7 +517,7 @@ private:
                 .arg(maxSuppliers);
     }
 
-    Database& m_db;
+    Store m_store;
     const Lookups& m_lookups;
     ProblemList& m_problems;
     std::vector<const Column*> m_header;
@@ -524,19 +530,13 @@ private:
     QString m_sizeRefusal;
 };
 
-Outcome importWithin(Database& db, const QString& path, const Progress& progress) {
+// What a reading ended with, once the rows it handed over are stored: the
+// outcome, the transaction committed only when the rows are all in.
+Outcome conclude(Database& db, Transaction& transaction, const QString& path, const RowImporter& importer,
+                 const ProblemList& problems, const QString& readFailure) {
     Outcome outcome;
-    ProblemList problems;
-    // Rolled back unless committed below: a row with a problem, a damaged file
-    // or a failing data file leaves the register as it was.
-    Transaction transaction(db);
-    Lookups lookups;
-    lookups.load(db);
-    RowImporter importer(db, lookups, problems);
-    try {
-        WorkbookReader::readRows(path, importer, progress);
-    } catch (const AppError& error) {
-        outcome.problems << error.description();
+    if (!readFailure.isEmpty()) {
+        outcome.problems << readFailure;
         return outcome;
     }
     if (importer.dataFileError())
@@ -568,6 +568,55 @@ Outcome importWithin(Database& db, const QString& path, const Progress& progress
     return outcome;
 }
 
+Outcome importWithin(Database& db, const QString& path, const Progress& progress) {
+    ProblemList problems;
+    // Rolled back unless committed: a row with a problem, a damaged file
+    // or a failing data file leaves the register as it was.
+    Transaction transaction(db);
+    Lookups lookups;
+    lookups.load(db);
+    RowImporter importer(
+        [&db](QVariantList&& values) {
+            SupplierRecord::insert(db, values);
+            return true;
+        },
+        lookups, problems);
+    QString readFailure;
+    try {
+        WorkbookReader::readRows(path, importer, progress);
+    } catch (const AppError& error) {
+        readFailure = error.description();
+    }
+    return conclude(db, transaction, path, importer, problems, readFailure);
+}
+
+Outcome importWithinWhileEventsRun(Database& db, const QString& path, const Progress& progress,
+                                   const std::atomic<bool>& stop) {
+    ProblemList problems;
+    Transaction transaction(db);
+    Lookups lookups;
+    lookups.load(db);
+    ImportPump pump([&db](const QVariantList& values) { SupplierRecord::insert(db, values); }, progress,
+                    stop);
+    RowImporter importer([&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, lookups,
+                         problems);
+    QString readFailure;
+    const bool stopped = pump.run([&](const std::atomic<bool>& halt, const Progress& told) {
+        try {
+            WorkbookReader::readRows(path, importer, told, &halt);
+        } catch (const AppError& error) {
+            readFailure = error.description();
+        } catch (const WorkbookReader::Stopped&) {
+        }
+    });
+    if (stopped) {
+        Outcome outcome;
+        outcome.stopped = true;
+        return outcome;
+    }
+    return conclude(db, transaction, path, importer, problems, readFailure);
+}
+
 } // namespace
 
 Outcome importSuppliers(Database& db, const QString& path, int userLevel, const Progress& progress) {
@@ -577,6 +626,18 @@ Outcome importSuppliers(Database& db, const QString& path, int userLevel, const 
         return importWithin(db, path, progress);
     } catch (const std::bad_alloc&) {
         // By now the transaction is rolled back and what the import held is freed.
+        throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
+                       QStringLiteral("SupplierImport"), 7);
+    }
+}
+
+Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, int userLevel,
+                                      const Progress& progress, const std::atomic<bool>& stop) {
+    if (!ImportRights::mayImport(userLevel))
+        return {false, 0, {ImportRights::refusalText()}};
+    try {
+        return importWithinWhileEventsRun(db, path, progress, stop);
+    } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
                        QStringLiteral("SupplierImport"), 7);
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class Database;
@@ -18,6 +19,7 @@ struct Outcome {
     qint64 count = 0;      // how many suppliers were appended
     // What stopped the import, one line each, by row number where a row is at fault.
     QStringList problems;
+    bool stopped = false; // the caller stopped the import; nothing was written
 };
 
 // Called now and then with the share of the work done, 0 to 100.
@@ -28,6 +30,15 @@ using Progress = std::function<void(int percent)>;
 // saying why. A failure of the data file, or memory running out, is thrown as
 // AppError after the transaction was rolled back.
 Outcome importSuppliers(Database& db, const QString& path, int userLevel, const Progress& progress = {});
+
+// The same, the workbook read and its rows checked on a thread of its own while
+// this thread writes them into the data file in short steps and handles its
+// events between the steps, so that the windows stay painted and usable. The
+// connection stays on this thread. Setting `stop` (from an event) ends the
+// import within a step: the reading stops, the transaction is rolled back and
+// the outcome says `stopped`. `progress` is told on this thread.
+Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, int userLevel,
+                                      const Progress& progress, const std::atomic<bool>& stop);
 
 // The most suppliers one import takes; a larger file is refused as soon as it shows.
 constexpr qint64 maxSuppliers = 100'000;

@@ -10,8 +10,6 @@
 #include "SupplierImport.h"
 #include "WindowGeometry.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -273,6 +271,8 @@ bool frmInData::enterStep3() {
         return false;
     }
     importOK = importSuppliers();
+    if (m_quitAfterImport)
+        return true; // the wizard closes
     if (importOK) {
         lblResult->setText(QStringLiteral("导入数据成功,共导入") + QString::number(importCount) +
                            QStringLiteral("个供应商，导入数据向导结束！"));
@@ -299,20 +299,16 @@ bool frmInData::importSuppliers() {
     SupplierImport::Outcome outcome;
     bool dataFileFailed = false;
     m_busy = true;
-    setEnabled(false);
+    m_stopImport = false;
+    // The workbook is read on a thread of its own: the wizard paints meanwhile, and 取消 stays usable.
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_pages, cmdHelp, cmdPrevious, cmdNext})
+        widget->setEnabled(false);
     ProgressBar->setValue(0);
     ProgressBar->show();
-    QElapsedTimer sincePaint;
-    sincePaint.start();
     try {
-        outcome =
-            SupplierImport::importSuppliers(m_session.db(), inFile, m_session.userLevel(), [&](int percent) {
-                // Often enough to keep the window painting, seldom enough to cost nothing.
-                if (sincePaint.elapsed() >= 50 || percent >= 100) {
-                    sincePaint.restart();
-                    showProgress(percent);
-                }
-            });
+        outcome = SupplierImport::importSuppliersWhileEventsRun(
+            m_session.db(), inFile, m_session.userLevel(),
+            [this](int percent) { ProgressBar->setValue(qBound(0, percent, 100)); }, m_stopImport);
     } catch (const AppError& error) {
         // The data file failed or memory ran out: the transaction was rolled back and nothing was imported.
         outcome = {};
@@ -324,8 +320,11 @@ bool frmInData::importSuppliers() {
         dataFileFailed = true;
     }
     m_busy = false;
-    setEnabled(true);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_pages, cmdHelp, cmdPrevious, cmdNext})
+        widget->setEnabled(true);
     ProgressBar->hide();
+    if (outcome.stopped)
+        return false;
     if (dataFileFailed)
         MessageBox::show(outcome.problems.first(), QMessageBox::Ok, MessageBox::Icon::Critical,
                          QStringLiteral("错误"));
@@ -338,17 +337,14 @@ bool frmInData::importSuppliers() {
     return false;
 }
 
-void frmInData::showProgress(int percent) {
-    ProgressBar->setValue(qBound(0, percent, 100));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void frmInData::cmdNext_Click() {
     ++currStep;
     if (currStep < 4)
         showStep();
     else
         reject();
+    if (m_quitAfterImport)
+        closeNow();
 }
 
 void frmInData::cmdPrevious_Click() {
@@ -426,18 +422,34 @@ void frmInData::cmdHelp_Click() {
 }
 
 bool frmInData::mayClose() {
-    if (m_busy)
-        return false;
     if (importOK || currStep < 2)
         return true;
+    return userConfirmsQuit();
+}
+
+bool frmInData::userConfirmsQuit() {
     return MessageBox::show(QStringLiteral("确实要退出导入数据向导吗？"), QMessageBox::Yes | QMessageBox::No,
                             MessageBox::Icon::Question, QStringLiteral("退出"),
                             QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void frmInData::reject() {
-    if (m_closed || !mayClose())
+    if (m_closed)
         return;
+    // During an import the wizard closes once the import has stopped and rolled back.
+    if (m_busy) {
+        if (!m_quitAfterImport && userConfirmsQuit()) {
+            m_quitAfterImport = true;
+            m_stopImport = true;
+        }
+        return;
+    }
+    if (!mayClose())
+        return;
+    closeNow();
+}
+
+void frmInData::closeNow() {
     m_closed = true;
     QDialog::reject();
     if (importOK)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <functional>
 
 class QLabel;
@@ -57,7 +58,8 @@ private:
     bool enterStep3();
     bool importSuppliers();
     bool mayClose();
-    void showProgress(int percent);
+    bool userConfirmsQuit();
+    void closeNow();
 
     QLabel* imgLeft;
     std::array<QWidget*, 4> fme{}; // 1 to 3
@@ -79,4 +81,7 @@ private:
     QStackedWidget* m_pages;
     bool m_busy = false;
     bool m_closed = false;
+    // Set when the user quits the wizard during an import, which then stops and writes nothing.
+    std::atomic<bool> m_stopImport{false};
+    bool m_quitAfterImport = false;
 };

@@ -42,6 +42,15 @@ SupplierFormSaver::Result SupplierFormSaver::save(std::optional<qint64> id) {
         m_form.txtName->setFocus();
         return Result::Refused;
     }
+    // The name is stored in upper case, which can be longer ("ﬃ" is "FFI"): its box's limit holds for that.
+    if (const int limit = m_form.txtName->maxLength();
+        SupplierRecord::storedName(m_form.txtName->text()).size() > limit) {
+        MessageBox::show(QStringLiteral("供应商名称不允许超过%1个字，请修改后再提交！").arg(limit),
+                         QMessageBox::Ok, MessageBox::Icon::Warning, QStringLiteral("警告"));
+        m_selectTab(1);
+        m_form.txtName->setFocus();
+        return Result::Refused;
+    }
     if (!checkOneLineTexts())
         return Result::Refused;
     if (m_form.comBigClass->count() == 0 || m_form.comBigClass->currentIndex() < 0) {

@@ -6,6 +6,9 @@ namespace {
 
 // Shorter texts cost less to decode again than to keep decoded.
 constexpr qint64 minDecodedKept = 256;
+// The most characters kept decoded, 16 MB: texts past it are decoded at each use,
+// so that many long texts cost their UTF-8 once, not their decoded form as well.
+constexpr qint64 maxDecodedKept = 8 * 1024 * 1024;
 
 } // namespace
 
@@ -31,5 +34,10 @@ QString SharedStringTable::at(qint64 index) const {
     const auto found = m_decoded.constFind(index);
     if (found != m_decoded.constEnd())
         return *found;
-    return *m_decoded.insert(index, QString::fromUtf8(m_utf8.constData() + start, length));
+    QString text = QString::fromUtf8(m_utf8.constData() + start, length);
+    if (m_decodedCharacters + text.size() <= maxDecodedKept) {
+        m_decodedCharacters += text.size();
+        m_decoded.insert(index, text);
+    }
+    return text;
 }

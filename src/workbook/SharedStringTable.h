@@ -6,9 +6,10 @@
 #include <vector>
 
 // The shared texts of a workbook being read, held as UTF-8 one after the
-// other, so that a large table costs little more than its own text. A text
-// that many cells refer to is decoded once and then shared, never once per
-// cell; a text too long for a cell is held only as that fact.
+// other, so that a large table costs little more than its own text. A long
+// text that many cells refer to is decoded once and then shared, never once
+// per cell, as long as the texts kept decoded stay within a budget; a text
+// too long for a cell is held only as that fact.
 class SharedStringTable {
 public:
     void append(const QString& text);
@@ -23,4 +24,5 @@ private:
     std::vector<qint64> m_ends;               // where each text ends in m_utf8
     std::vector<qint64> m_tooLong;            // the indexes of texts too long, in ascending order
     mutable QHash<qint64, QString> m_decoded; // the longer texts once read
+    mutable qint64 m_decodedCharacters = 0;   // of them all
 };

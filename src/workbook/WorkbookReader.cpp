@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CellRange.h"
 #include "SharedStringTable.h"
+#include "XmlReadLimits.h"
 #include "XmlText.h"
 #include "ZipPartStream.h"
 
@@ -52,11 +53,23 @@ QString plainNumber(double value) {
     return text;
 }
 
-// The zip archive of the workbook, read one part at a time within the size limits.
+// The XML limits of every part, and a reading's allowance of bytes, elements and attributes, fresh.
+XmlReadLimits xmlLimits() {
+    return {WorkbookReader::maxTokenCharacters, WorkbookReader::maxDepth, WorkbookReader::maxAttributes,
+            WorkbookReader::maxNamespaces};
+}
+
+XmlReadBudget freshBudget() {
+    return {WorkbookReader::maxWorkbookBytes, WorkbookReader::maxMarkup};
+}
+
+// The zip archive of the workbook, read one part at a time within the size
+// limits, every part's bytes, elements and attributes taken from `budget`.
 class Package {
 public:
-    explicit Package(const QString& path)
-        : m_zip(path) {
+    Package(const QString& path, XmlReadBudget& budget)
+        : m_zip(path)
+        , m_budget(budget) {
         if (!m_zip.open(QuaZip::mdUnzip))
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
         if (m_zip.getEntriesCount() > maxEntries)
@@ -79,23 +92,6 @@ public:
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    // Empty when the part is missing and not required.
-    QByteArray part(const QString& name, bool required) {
-        std::unique_ptr<ZipPartStream> stream = open(name, required, WorkbookReader::maxPartBytes);
-        if (!stream)
-            return {};
-        QByteArray data;
-        char buffer[65536];
-        for (;;) {
-            const qint64 got = stream->read(buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            data.append(buffer, got);
-        }
-        finish(*stream, name, WorkbookReader::maxPartBytes);
-        return data;
-    }
-
     // The part unpacked as it is read; null when it is missing and not required.
     std::unique_ptr<ZipPartStream> open(const QString& name, bool required, qint64 limit) {
         if (!has(name)) {
@@ -104,13 +100,22 @@ public:
             return nullptr;
         }
         QuaZipFileInfo64 info;
-        if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limit))
+        if (!m_zip.getCurrentFileInfo(&info))
+            failDamaged(name, QStringLiteral("无法解压"));
+        if (info.uncompressedSize > quint64(limit))
             failTooLarge(name, limit);
-        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, WorkbookReader::maxTokenCharacters,
-                                                      WorkbookReader::maxDepth);
+        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, xmlLimits(), m_budget);
         if (!stream->open(QIODevice::ReadOnly))
             failDamaged(name, QStringLiteral("无法解压"));
         return stream;
+    }
+
+    // What the archive says of the current part, to tell that another handle on the file sees the same.
+    QuaZipFileInfo64 currentInfo() {
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info))
+            info = {};
+        return info;
     }
 
     // The declared size of the current part, for progress; at least 1.
@@ -128,17 +133,33 @@ public:
         switch (stream.failure()) {
         case ZipPartStream::Failure::TooLarge:
             failTooLarge(name, limit);
+        case ZipPartStream::Failure::OverBudget:
+            fail(QStringLiteral("该工作簿解压后太大（到 %1 时超过 %2 MB），无法读取。")
+                     .arg(name)
+                     .arg(WorkbookReader::maxWorkbookBytes / (1024 * 1024)));
         case ZipPartStream::Failure::TokenTooLarge:
             fail(QStringLiteral("工作簿中的 %1 含有过长的内容（超过 %2 个字符），无法读取。")
                      .arg(name)
                      .arg(WorkbookReader::maxTokenCharacters));
         case ZipPartStream::Failure::TooDeep:
             failDamaged(name, QStringLiteral("中的元素嵌套超过 %1 层").arg(WorkbookReader::maxDepth));
+        case ZipPartStream::Failure::TooMuchMarkup:
+            fail(QStringLiteral("该工作簿含有太多元素和属性（到 %1 时超过 %2 个），无法读取。")
+                     .arg(name)
+                     .arg(WorkbookReader::maxMarkup));
+        case ZipPartStream::Failure::TooManyAttributes:
+            failDamaged(name, QStringLiteral("中有元素的属性超过 %1 个").arg(WorkbookReader::maxAttributes));
+        case ZipPartStream::Failure::TooManyNamespaces:
+            failDamaged(
+                name,
+                QStringLiteral("中同时有效的命名空间声明超过 %1 个").arg(WorkbookReader::maxNamespaces));
         case ZipPartStream::Failure::DocumentType:
             fail(QStringLiteral("工作簿中的 %1 含有不允许的文档类型声明。").arg(name));
         case ZipPartStream::Failure::Encoding:
             fail(QStringLiteral("工作簿中的 %1 使用了不允许的字符编码（只允许 UTF-8 或 UTF-16），无法读取。")
                      .arg(name));
+        case ZipPartStream::Failure::Stopped:
+            throw WorkbookReader::Stopped();
         case ZipPartStream::Failure::Damaged:
         case ZipPartStream::Failure::None:
             break;
@@ -161,6 +182,10 @@ private:
                 fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
             if (info.isEncrypted())
                 fail(QStringLiteral("工作簿中的 %1 已加密，无法读取。").arg(info.name));
+            // The package format stores or deflates its parts; other methods are not read.
+            if (info.method != 0 && info.method != Z_DEFLATED)
+                fail(QStringLiteral("工作簿中的 %1 使用了不支持的压缩方式（只支持存储和Deflate），无法读取。")
+                         .arg(info.name));
             // Opened raw, nothing is unpacked: only where the bytes start is read.
             if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK)
                 failDamaged(info.name, QStringLiteral("无法解压"));
@@ -183,6 +208,7 @@ private:
     }
 
     QuaZip m_zip;
+    XmlReadBudget& m_budget;
 };
 
 // An XML reader's error, or the stream's failure that caused it.
@@ -232,42 +258,48 @@ QString relationshipsOf(const QString& part) {
 }
 
 struct Relationship {
-    QString id;
-    QString type;
+    QStringView id;
+    QStringView type;
     QString target; // resolved part name
 };
 
-std::vector<Relationship> readRelationships(const QByteArray& xml, const QString& part,
-                                            const QString& sourceFolder) {
-    std::vector<Relationship> found;
+// Streams the relationships of `part` to `visit`, each checked and its target
+// resolved; none is kept but its ID, for the check of two of one ID. An empty
+// part that is not required holds none.
+void readRelationships(Package& package, const QString& part, bool required, const QString& sourceFolder,
+                       const std::function<void(const Relationship&)>& visit) {
+    const qint64 limit = WorkbookReader::maxPartBytes;
+    const std::unique_ptr<ZipPartStream> stream = package.open(part, required, limit);
+    if (!stream)
+        return;
     QSet<QString> ids;
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader reader(stream.get());
     while (nextStart(reader, part)) {
         if (XmlText::localName(reader.qualifiedName()) != u"Relationship")
             continue;
+        if (ids.size() >= WorkbookReader::maxRelationships)
+            failDamaged(part, QStringLiteral("中的关系超过 %1 个").arg(WorkbookReader::maxRelationships));
         const QXmlStreamAttributes attributes = reader.attributes();
-        const QString id = attributes.value(QStringLiteral("Id")).toString();
+        const QStringView id = attributes.value(QStringLiteral("Id"));
+        const QStringView type = attributes.value(QStringLiteral("Type"));
+        const QStringView target = attributes.value(QStringLiteral("Target"));
+        if (qMax(id.size(), qMax(type.size(), target.size())) > WorkbookReader::maxRelationshipText)
+            failDamaged(part, QStringLiteral("中的关系过长"));
         // Two relationships of one ID leave open which one a reference means.
-        if (ids.contains(id))
-            failDamaged(part, QStringLiteral("中的关系编号“%1”重复").arg(id.left(40)));
-        ids.insert(id);
+        if (ids.contains(id.toString()))
+            failDamaged(part, QStringLiteral("中的关系编号“%1”重复").arg(id.left(40).toString()));
+        ids.insert(id.toString());
         if (attributes.value(QStringLiteral("TargetMode")) == u"External")
             continue;
-        found.push_back(
-            {id, attributes.value(QStringLiteral("Type")).toString(),
-             resolveTarget(part, sourceFolder, attributes.value(QStringLiteral("Target")).toString())});
+        visit({id, type, resolveTarget(part, sourceFolder, target.toString())});
     }
-    if (reader.hasError())
-        failUnreadable(part, reader);
-    return found;
-}
-
-QString targetOfType(const std::vector<Relationship>& relationships, QStringView typeEnd) {
-    for (const Relationship& relationship : relationships) {
-        if (relationship.type.endsWith(typeEnd))
-            return relationship.target;
+    if (reader.hasError()) {
+        const bool empty = !required && stream->bytesUnpacked() == 0 &&
+                           reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (!empty)
+            failReading(reader, stream.get(), part, limit);
     }
-    return {};
+    Package::finish(*stream, part, limit);
 }
 
 // A text as the file writes it is longer than the text it stands for by at
@@ -377,90 +409,100 @@ struct FirstSheet {
 
 FirstSheet findFirstSheet(Package& package) {
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    const QString rootPart = QStringLiteral("_rels/.rels");
-    const QByteArray rootRelationships = package.part(rootPart, false);
-    if (!rootRelationships.isEmpty()) {
-        const QString found =
-            targetOfType(readRelationships(rootRelationships, rootPart, QString()), u"/officeDocument");
-        if (!found.isEmpty())
-            workbookPart = found;
-    }
-    const QByteArray workbookXml = package.part(workbookPart, true);
+    bool documentFound = false;
+    readRelationships(package, QStringLiteral("_rels/.rels"), false, QString(),
+                      [&](const Relationship& found) {
+                          if (!documentFound && found.type.endsWith(u"/officeDocument")) {
+                              documentFound = true;
+                              if (!found.target.isEmpty())
+                                  workbookPart = found.target;
+                          }
+                      });
     FirstSheet sheet;
     QString sheetId;
-    QXmlStreamReader reader(workbookXml);
-    while (nextStart(reader, workbookPart)) {
-        const QStringView name = XmlText::localName(reader.qualifiedName());
-        if (name == u"workbookPr") {
-            const QStringView value = reader.attributes().value(QStringLiteral("date1904"));
-            sheet.date1904 = value == u"1" || value == u"true";
-        } else if (name == u"sheet" && sheetId.isEmpty()) {
-            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-                if (XmlText::localName(attribute.qualifiedName()) == u"id")
-                    sheetId = attribute.value().toString();
+    {
+        const qint64 limit = WorkbookReader::maxPartBytes;
+        const std::unique_ptr<ZipPartStream> stream = package.open(workbookPart, true, limit);
+        QXmlStreamReader reader(stream.get());
+        while (nextStart(reader, workbookPart)) {
+            const QStringView name = XmlText::localName(reader.qualifiedName());
+            if (name == u"workbookPr") {
+                const QStringView value = reader.attributes().value(QStringLiteral("date1904"));
+                sheet.date1904 = value == u"1" || value == u"true";
+            } else if (name == u"sheet" && sheetId.isEmpty()) {
+                for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                    if (XmlText::localName(attribute.qualifiedName()) == u"id")
+                        sheetId = attribute.value().left(WorkbookReader::maxRelationshipText + 1).toString();
+                }
+                if (sheetId.isEmpty())
+                    fail(QStringLiteral("工作簿中的 %1 无法读取（工作表没有编号）。").arg(workbookPart));
             }
-            if (sheetId.isEmpty())
-                fail(QStringLiteral("工作簿中的 %1 无法读取（工作表没有编号）。").arg(workbookPart));
         }
+        if (reader.hasError())
+            failReading(reader, stream.get(), workbookPart, limit);
+        Package::finish(*stream, workbookPart, limit);
     }
-    if (reader.hasError())
-        failUnreadable(workbookPart, reader);
     if (sheetId.isEmpty())
         fail(QStringLiteral("该工作簿中没有工作表。"));
-    const QString relationshipsPart = relationshipsOf(workbookPart);
-    const auto relationships =
-        readRelationships(package.part(relationshipsPart, true), relationshipsPart, folderOf(workbookPart));
-    for (const Relationship& relationship : relationships) {
-        if (relationship.id == sheetId)
-            sheet.part = relationship.target;
-    }
-    sheet.sharedStrings = targetOfType(relationships, u"/sharedStrings");
+    bool sharedStringsFound = false;
+    readRelationships(package, relationshipsOf(workbookPart), true, folderOf(workbookPart),
+                      [&](const Relationship& found) {
+                          if (found.id == sheetId)
+                              sheet.part = found.target;
+                          if (!sharedStringsFound && found.type.endsWith(u"/sharedStrings")) {
+                              sharedStringsFound = true;
+                              sheet.sharedStrings = found.target;
+                          }
+                      });
     if (sheet.part.isEmpty())
         fail(QStringLiteral("该工作簿不完整，找不到它的第一个工作表。"));
     return sheet;
 }
 
-// The last row that the worksheet's dimension names, read from the part's head
-// before anything else, so that a sheet too large is refused before its texts
-// are read; 0 when it names none.
-int declaredLastRow(Package& package, const QString& part) {
-    const std::unique_ptr<ZipPartStream> stream = package.open(part, true, WorkbookReader::maxSheetBytes);
-    QXmlStreamReader reader(stream.get());
-    while (nextStart(reader, part)) {
-        const QStringView name = XmlText::localName(reader.qualifiedName());
-        if (name == u"sheetData")
-            break;
-        if (name == u"dimension") {
-            const QStringView reference = reader.attributes().value(QStringLiteral("ref"));
-            const qsizetype colon = reference.indexOf(u':');
-            int row = 0;
-            int column = 0;
-            return CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &row, &column) ? row
-                                                                                                         : 0;
-        }
-    }
-    return 0; // a broken head shows again when the rows are read
-}
-
-// Streams the rows of a worksheet part to a sink.
+// Streams the rows of a worksheet part to a sink, parsing the part once: its
+// head up to the rows first, then, once the shared texts are read, its rows.
 class SheetParser {
 public:
-    SheetParser(ZipPartStream& stream, const QString& part, const SharedStringTable& strings,
-                SheetRowSink& sink, const std::function<void(qint64)>& done)
+    SheetParser(ZipPartStream& stream, const QString& part, SheetRowSink& sink,
+                std::function<void(qint64)> done)
         : m_stream(stream)
+        , m_reader(&stream)
         , m_part(part)
-        , m_strings(strings)
         , m_sink(sink)
-        , m_done(done) {}
+        , m_done(std::move(done)) {}
 
-    void parse() {
-        QXmlStreamReader reader(&m_stream);
-        bool started = false;
+    // Reads up to the start of the rows; returns the last row that the sheet's
+    // dimension names, 0 when it names none.
+    int readHead() {
+        int lastRow = 0;
+        while (nextStart(m_reader, m_part)) {
+            const QStringView name = XmlText::localName(m_reader.qualifiedName());
+            if (name == u"sheetData") {
+                m_started = true;
+                break;
+            }
+            if (name == u"dimension" && lastRow == 0) {
+                const QStringView reference = m_reader.attributes().value(QStringLiteral("ref"));
+                const qsizetype colon = reference.indexOf(u':');
+                int column = 0;
+                if (!CellRange::parseCell(colon < 0 ? reference : reference.mid(colon + 1), &lastRow,
+                                          &column))
+                    lastRow = 0;
+            }
+        }
+        if (m_reader.hasError())
+            failReading(m_reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
+        return lastRow;
+    }
+
+    void readRows(const SharedStringTable& strings) {
+        m_strings = &strings;
+        QXmlStreamReader& reader = m_reader;
         while (nextStart(reader, m_part)) {
             const QStringView name = XmlText::localName(reader.qualifiedName());
             if (name == u"sheetData") {
-                started = true;
-            } else if (name == u"row" && started) {
+                m_started = true;
+            } else if (name == u"row" && m_started) {
                 if (!readRow(reader))
                     return;
             }
@@ -491,8 +533,15 @@ private:
         SheetRow row;
         row.number = number;
         int column = 0;
-        while (XmlText::nextChild(reader, u"c"))
+        int cells = 0;
+        while (XmlText::nextChild(reader, u"c")) {
+            // Empty cells cost as much to read as full ones.
+            if (++cells > WorkbookReader::maxRowCells)
+                fail(QStringLiteral("工作表第 %1 行的单元格太多（超过 %2 个），无法读取。")
+                         .arg(m_row)
+                         .arg(WorkbookReader::maxRowCells));
             column = readCell(reader, column, row);
+        }
         if (reader.hasError())
             failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
         if (m_done && ++m_rowsRead % 256 == 0)
@@ -568,11 +617,11 @@ private:
         } else if (type == u"s") {
             bool ok = false;
             const qint64 index = value.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= m_strings.size())
+            if (!ok || index < 0 || index >= m_strings->size())
                 fail(QStringLiteral("工作簿中的 %1 引用了不存在的共享文字 %2。").arg(m_part, value.left(20)));
             cell.kind = SheetCell::Kind::Text;
-            cell.text = m_strings.at(index);
-            cell.tooLong = m_strings.isTooLong(index);
+            cell.text = m_strings->at(index);
+            cell.tooLong = m_strings->isTooLong(index);
         } else if (type == u"str" || type == u"d") {
             const CellText text = decodedCellText(value, valueTooLong);
             cell.kind = SheetCell::Kind::Text;
@@ -601,18 +650,26 @@ private:
             fail(QStringLiteral("工作表第 %1 行的内容太多（超过 %2 个字符），无法读取。")
                      .arg(m_row)
                      .arg(WorkbookReader::maxRowCharacters));
+        // Each cell's text is decoded anew when too many long texts were kept decoded.
+        m_sheetCharacters += cell.text.size();
+        if (m_sheetCharacters > WorkbookReader::maxSheetCharacters)
+            fail(QStringLiteral("工作表中的文字太多（超过 %1 个字符），无法读取。")
+                     .arg(WorkbookReader::maxSheetCharacters));
         row.cells.emplace_back(column, std::move(cell));
         return column;
     }
 
     ZipPartStream& m_stream;
+    QXmlStreamReader m_reader;
     const QString& m_part;
-    const SharedStringTable& m_strings;
+    const SharedStringTable* m_strings = nullptr;
     SheetRowSink& m_sink;
-    const std::function<void(qint64)>& m_done;
+    std::function<void(qint64)> m_done;
+    bool m_started = false; // within <sheetData>
     int m_row = 0;
     qint64 m_cells = 0;
     qint64 m_rowCharacters = 0;
+    qint64 m_sheetCharacters = 0;
     qint64 m_rowsRead = 0;
 };
 
@@ -682,30 +739,43 @@ void SheetTable::addRow(SheetRow row) {
 
 namespace WorkbookReader {
 
-void readRows(const QString& path, SheetRowSink& sink, const Progress& progress) {
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress,
+              const std::atomic<bool>* stop) {
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("找不到文件：%1").arg(path), 1);
     refuseOtherFormats(path);
-    Package package(path);
+    XmlReadBudget budget = freshBudget();
+    budget.stop = stop;
+    Package package(path, budget);
     const FirstSheet first = findFirstSheet(package);
     // Progress goes by the bytes unpacked of the shared texts and the worksheet together.
     const qint64 stringsSize = package.has(first.sharedStrings) ? package.declaredSize() : 0;
     if (!package.has(first.part))
         fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(first.part));
     const qint64 total = stringsSize + package.declaredSize();
+    const QuaZipFileInfo64 sheetEntry = package.currentInfo();
     int shown = -1;
     const auto report = [&](qint64 done) {
         const int percent = int(qMin<qint64>(100, done * 100 / qMax<qint64>(1, total)));
         if (progress && percent != shown)
             progress(shown = percent);
     };
-    if (!sink.sheetStarts(first.date1904, declaredLastRow(package, first.part)))
+    // The worksheet is read through a second handle on the file, so that its head
+    // is read before the shared texts and its rows after them, in one pass.
+    Package sheetPackage(path, budget);
+    const std::unique_ptr<ZipPartStream> sheet = sheetPackage.open(first.part, true, maxSheetBytes);
+    const QuaZipFileInfo64 seen = sheetPackage.currentInfo();
+    if (seen.crc != sheetEntry.crc || seen.compressedSize != sheetEntry.compressedSize ||
+        seen.uncompressedSize != sheetEntry.uncompressedSize || seen.method != sheetEntry.method)
+        fail(QStringLiteral("该工作簿在读取时被更改，请再试一次。"), 3);
+    SheetParser parser(*sheet, first.part, sink, [&](qint64 done) { report(stringsSize + done); });
+    // A sheet that states a size too large is refused before its texts are read.
+    if (!sink.sheetStarts(first.date1904, parser.readHead()))
         return;
     const SharedStringTable strings = first.sharedStrings.isEmpty()
                                           ? SharedStringTable()
                                           : readSharedStrings(package, first.sharedStrings, report);
-    const std::unique_ptr<ZipPartStream> sheet = package.open(first.part, true, maxSheetBytes);
-    SheetParser(*sheet, first.part, strings, sink, [&](qint64 done) { report(stringsSize + done); }).parse();
+    parser.readRows(strings);
     if (progress)
         progress(100);
 }

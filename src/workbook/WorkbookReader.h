@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -66,10 +67,13 @@ private:
 };
 
 // Reads the values of the first worksheet of an Office Open XML workbook
-// (.xlsx, .xltx), for imports. Files come from outside: the worksheet streams
-// through without being held; the size of every part read, the length of
-// every XML token, the nesting of elements, the characters of a cell and of a
-// row and the number of values are limited; an XML part with a document type
+// (.xlsx, .xltx), for imports. Files come from outside: every part streams
+// through without being held whole, and the worksheet is parsed once; the
+// bytes unpacked and the XML elements of the whole file, the size of every
+// part read, the length of every XML token, the nesting of elements, the
+// attributes of an element and the namespace declarations in scope, the cells
+// and characters of a row, the characters of the sheet and the number of
+// values are limited; only stored and deflated entries are read; an XML part with a document type
 // or in an encoding other than UTF-8 or UTF-16 is refused; and a part
 // that is missing, broken or ambiguous (two entries of one name, two
 // relationships of one ID, a target outside the package, two entries sharing
@@ -81,16 +85,39 @@ namespace WorkbookReader {
 // Called now and then with the share of the workbook read, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
+// Thrown by readRows once its `stop` was set.
+struct Stopped {};
+
 // Hands the rows of the first worksheet to `sink`. A failure found after some
 // rows were handed over is thrown all the same: the sink must not keep what it
-// was given until this returns.
-void readRows(const QString& path, SheetRowSink& sink, const Progress& progress = {});
+// was given until this returns. Setting `stop`, from another thread, ends the
+// reading within a few kilobytes with Stopped.
+void readRows(const QString& path, SheetRowSink& sink, const Progress& progress = {},
+              const std::atomic<bool>* stop = nullptr);
 SheetTable readFirstSheet(const QString& path, const Progress& progress = {});
 
 // The largest part unpacked but the worksheet; a larger one fails the read.
 constexpr qint64 maxPartBytes = 128 * 1024 * 1024;
 // The largest worksheet part; it streams through, so this bounds time, not memory.
 constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
+// The most bytes unpacked of all the parts one read takes together, counted as
+// they are unpacked: bounds the time of any file, whatever it states of itself.
+constexpr qint64 maxWorkbookBytes = 512 * 1024 * 1024;
+// The most XML elements and attributes of all those parts together, which cost
+// the parser about the same each. A workbook of the most suppliers one import
+// takes, every column filled, each cell with its reference, style and type as a
+// spreadsheet program writes them, holds about 26,000,000 by count.
+constexpr qint64 maxMarkup = 40'000'000;
+// The most attributes of one element, namespace declarations included; a
+// spreadsheet program writes at most about a dozen.
+constexpr int maxAttributes = 32;
+// The most namespace declarations in scope at once; a spreadsheet program's
+// worksheet declares about ten.
+constexpr int maxNamespaces = 32;
+// The most relationships of one part; a workbook has one for each sheet and a few more.
+constexpr int maxRelationships = 10'000;
+// The longest ID, type or target of a relationship, in characters.
+constexpr qsizetype maxRelationshipText = 2048;
 // The longest XML token of a part (a text, a tag, a comment, a CDATA section), in
 // characters of its encoding: a cell's 32,767 characters stay well below it, even escaped.
 constexpr qint64 maxTokenCharacters = 1'000'000;
@@ -101,6 +128,11 @@ constexpr int maxDepth = 64;
 constexpr qsizetype maxCellCharacters = 32'767;
 // The most characters the cells of one row hold together.
 constexpr qint64 maxRowCharacters = 2'000'000;
+// The most cells of one row, values or not: as many as a sheet has columns.
+constexpr int maxRowCells = 16'384;
+// The most characters the cells of the worksheet hand over together, a shared
+// text counted at each cell that refers to it: twice what one import takes.
+constexpr qint64 maxSheetCharacters = 100'000'000;
 // The most values a worksheet may hold.
 constexpr qint64 maxCells = 5'000'000;
 // The most shared texts a workbook may hold.

@@ -36,9 +36,11 @@ QByteArray declaredEncoding(const QByteArray& declaration) {
 
 } // namespace
 
-XmlTokenGuard::XmlTokenGuard(qint64 maxTokenUnits, int maxDepth)
-    : m_maxTokenUnits(maxTokenUnits)
-    , m_maxDepth(maxDepth) {}
+XmlTokenGuard::XmlTokenGuard(const XmlReadLimits& limits, XmlReadBudget& budget)
+    : m_limits(limits)
+    , m_budget(budget) {
+    m_limits.maxDepth = qMin(m_limits.maxDepth, maxTrackedDepth);
+}
 
 bool XmlTokenGuard::feed(const char* data, qint64 size) {
     if (m_failure != Failure::None)
@@ -86,7 +88,7 @@ void XmlTokenGuard::feedUnits(const char* data, qint64 size) {
                 const char* markup = static_cast<const char*>(std::memchr(data, '<', size_t(end - data)));
                 const qint64 length = (markup ? markup : end) - data;
                 m_run += length;
-                if (m_run > m_maxTokenUnits) {
+                if (m_run > m_limits.maxTokenUnits) {
                     fail(Failure::TokenTooLong);
                     return;
                 }
@@ -111,7 +113,7 @@ void XmlTokenGuard::feedUnits(const char* data, qint64 size) {
 }
 
 void XmlTokenGuard::step(char16_t unit) {
-    if (++m_run > m_maxTokenUnits) {
+    if (++m_run > m_limits.maxTokenUnits) {
         fail(Failure::TokenTooLong);
         return;
     }
@@ -133,24 +135,28 @@ void XmlTokenGuard::step(char16_t unit) {
             m_inDeclaration = m_atStart;
             m_declaration.clear();
         } else {
+            if (--m_budget.markupLeft < 0) {
+                fail(Failure::TooMuchMarkup);
+                return;
+            }
             m_state = State::StartTag;
             m_quote = 0;
+            m_attributes = 0;
+            m_declarations = 0;
+            m_name.clear();
+            m_nameEnded = false; // the element's own name comes first
         }
         break;
     case State::StartTag:
-        if (m_quote) {
-            if (unit == m_quote)
-                m_quote = 0;
-        } else if (unit == u'"' || unit == u'\'') {
-            m_quote = unit;
-        } else if (unit == u'>') {
-            endTag(m_previous == u'/');
-        }
+        startTagUnit(unit);
         break;
     case State::EndTag:
         if (unit == u'>') {
-            if (m_depth > 0)
+            if (m_depth > 0) {
+                m_inScope -= m_declaredAt[size_t(m_depth)];
+                m_declaredAt[size_t(m_depth)] = 0;
                 --m_depth;
+            }
             m_state = State::Text;
             m_run = 0;
             m_atStart = false;
@@ -200,10 +206,57 @@ void XmlTokenGuard::step(char16_t unit) {
     m_previous = unit;
 }
 
-void XmlTokenGuard::endTag(bool selfClosing) {
-    if (!selfClosing && ++m_depth > m_maxDepth) {
-        fail(Failure::TooDeep);
+// Counts the attributes of a start tag, and the namespace declarations among
+// them, each when its value opens.
+void XmlTokenGuard::startTagUnit(char16_t unit) {
+    if (m_quote) {
+        if (unit == m_quote) {
+            m_quote = 0;
+            m_nameEnded = true;
+        }
         return;
+    }
+    if (unit == u'"' || unit == u'\'') {
+        m_quote = unit;
+        if (++m_attributes > m_limits.maxAttributes) {
+            fail(Failure::TooManyAttributes);
+            return;
+        }
+        if (--m_budget.markupLeft < 0) {
+            fail(Failure::TooMuchMarkup);
+            return;
+        }
+        if (m_name == "xmlns" || m_name.startsWith("xmlns:")) {
+            ++m_declarations;
+            if (m_inScope + m_declarations > m_limits.maxNamespaces)
+                fail(Failure::TooManyNamespaces);
+        }
+        return;
+    }
+    if (unit == u'>') {
+        endTag(m_previous == u'/');
+        return;
+    }
+    if (unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n' || unit == u'=') {
+        m_nameEnded = true;
+        return;
+    }
+    if (m_nameEnded) {
+        m_name.clear();
+        m_nameEnded = false;
+    }
+    if (m_name.size() < 6)
+        m_name += char(unit < 0x80 ? unit : 0x01);
+}
+
+void XmlTokenGuard::endTag(bool selfClosing) {
+    if (!selfClosing) {
+        if (++m_depth > m_limits.maxDepth) {
+            fail(Failure::TooDeep);
+            return;
+        }
+        m_declaredAt[size_t(m_depth)] = m_declarations;
+        m_inScope += m_declarations;
     }
     m_state = State::Text;
     m_run = 0;

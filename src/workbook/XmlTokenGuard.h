@@ -1,7 +1,10 @@
 #pragma once
 
+#include "XmlReadLimits.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+#include <array>
 
 // Watches the bytes of an XML part on their way to QXmlStreamReader, which
 // holds a whole token (a text, a tag, a comment, a CDATA section) and every
@@ -9,12 +12,25 @@
 // parser will, in UTF-8 or UTF-16 (the only encodings a package's XML may
 // use), and stops the part at the first token longer than `maxTokenUnits`
 // characters of its encoding, the first element nested deeper than
-// `maxDepth`, a document type declaration, or another encoding.
+// `maxDepth`, a document type declaration, or another encoding; and it counts
+// what costs the parser work beside the bytes: the elements and attributes,
+// taken from the budget shared with the other parts of the file, the
+// attributes of each element, and the namespace declarations in scope, which
+// the parser searches for every name.
 class XmlTokenGuard {
 public:
-    enum class Failure { None, TokenTooLong, TooDeep, DocumentType, Encoding };
+    enum class Failure {
+        None,
+        TokenTooLong,
+        TooDeep,
+        DocumentType,
+        Encoding,
+        TooMuchMarkup,
+        TooManyAttributes,
+        TooManyNamespaces
+    };
 
-    XmlTokenGuard(qint64 maxTokenUnits, int maxDepth);
+    XmlTokenGuard(const XmlReadLimits& limits, XmlReadBudget& budget);
 
     // False once the bytes so far break a limit; failure() says which.
     bool feed(const char* data, qint64 size);
@@ -27,18 +43,30 @@ private:
     void detectLayout();
     void feedUnits(const char* data, qint64 size);
     void step(char16_t unit);
+    void startTagUnit(char16_t unit);
     void endTag(bool selfClosing);
     void checkDeclaration();
     void fail(Failure failure);
 
-    qint64 m_maxTokenUnits;
-    int m_maxDepth;
+    static constexpr int maxTrackedDepth = 256;
+
+    XmlReadLimits m_limits;
+    XmlReadBudget& m_budget;
     Layout m_layout = Layout::Unknown;
     QByteArray m_head;      // the first bytes, until the layout is known
     int m_pendingByte = -1; // the first byte of a UTF-16 unit split between two feeds
     State m_state = State::Text;
     qint64 m_run = 0; // units of the token being read
     int m_depth = 0;
+    // Of the start tag being read: its attributes, its namespace declarations, and
+    // the start of the attribute name being read ("xmlns", "xmlns:…"), at most 6 units.
+    int m_attributes = 0;
+    int m_declarations = 0;
+    QByteArray m_name;
+    bool m_nameEnded = true;
+    // The namespace declarations of each open element, and of them all.
+    std::array<int, maxTrackedDepth + 1> m_declaredAt{};
+    int m_inScope = 0;
     char16_t m_quote = 0;          // the quote of the attribute value being read; 0 outside one
     char16_t m_previous = 0;       // the unit before, for "/>"
     char16_t m_beforePrevious = 0; // and the one before it, for "-->", "]]>"

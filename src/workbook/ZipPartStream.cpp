@@ -3,10 +3,11 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-ZipPartStream::ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenCharacters, int maxDepth)
+ZipPartStream::ZipPartStream(QuaZip& zip, qint64 limit, const XmlReadLimits& limits, XmlReadBudget& budget)
     : m_file(std::make_unique<QuaZipFile>(&zip))
     , m_limit(limit)
-    , m_guard(maxTokenCharacters, maxDepth) {}
+    , m_budget(budget)
+    , m_guard(limits, budget) {}
 
 ZipPartStream::~ZipPartStream() {
     close();
@@ -29,14 +30,25 @@ void ZipPartStream::close() {
 qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
     if (m_failure != Failure::None)
         return -1;
-    const qint64 got = m_file->read(data, maxSize);
+    if (m_budget.stop && m_budget.stop->load(std::memory_order_relaxed)) {
+        m_failure = Failure::Stopped;
+        return -1;
+    }
+    // Never more than the limits leave, plus one byte to tell that the part goes on.
+    const qint64 allowed = qMin(m_limit - m_unpacked, m_budget.bytesLeft) + 1;
+    const qint64 got = m_file->read(data, qMin(maxSize, qMax<qint64>(1, allowed)));
     if (got < 0) {
         m_failure = Failure::Damaged;
         return -1;
     }
     m_unpacked += got;
+    m_budget.bytesLeft -= got;
     if (m_unpacked > m_limit) {
         m_failure = Failure::TooLarge;
+        return -1;
+    }
+    if (m_budget.bytesLeft < 0) {
+        m_failure = Failure::OverBudget;
         return -1;
     }
     if (!m_guard.feed(data, got)) {
@@ -49,6 +61,15 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
             break;
         case XmlTokenGuard::Failure::Encoding:
             m_failure = Failure::Encoding;
+            break;
+        case XmlTokenGuard::Failure::TooMuchMarkup:
+            m_failure = Failure::TooMuchMarkup;
+            break;
+        case XmlTokenGuard::Failure::TooManyAttributes:
+            m_failure = Failure::TooManyAttributes;
+            break;
+        case XmlTokenGuard::Failure::TooManyNamespaces:
+            m_failure = Failure::TooManyNamespaces;
             break;
         case XmlTokenGuard::Failure::TokenTooLong:
         case XmlTokenGuard::Failure::None:

@@ -9,15 +9,30 @@ class QuaZip;
 class QuaZipFile;
 
 // One XML part of a zip archive, unpacked while it is read, for parts that
-// come from outside. Reading fails once more than `limit` bytes came out (the
-// size the archive declares may lie) or once the XML breaks one of the
-// guard's limits, so that no single XML token or nesting can fill the memory.
-// The archive's current file must be the part when the stream opens.
+// come from outside. Reading fails once more than `limit` bytes came out of
+// the part (the size the archive declares may lie), once the bytes of all the
+// parts that share `budget` pass it, or once the XML breaks one of the guard's
+// limits, so that no single XML token or nesting can fill the memory and no
+// file costs more work than its budget allows; and once the budget's stop is set. The archive's current file
+// must be the part when the stream opens.
 class ZipPartStream : public QIODevice {
 public:
-    enum class Failure { None, TooLarge, TokenTooLarge, TooDeep, DocumentType, Encoding, Damaged };
+    enum class Failure {
+        None,
+        TooLarge,
+        OverBudget,
+        TokenTooLarge,
+        TooDeep,
+        DocumentType,
+        Encoding,
+        TooMuchMarkup,
+        TooManyAttributes,
+        TooManyNamespaces,
+        Stopped,
+        Damaged
+    };
 
-    ZipPartStream(QuaZip& zip, qint64 limit, qint64 maxTokenCharacters, int maxDepth);
+    ZipPartStream(QuaZip& zip, qint64 limit, const XmlReadLimits& limits, XmlReadBudget& budget);
     ~ZipPartStream() override;
 
     bool open(OpenMode mode) override;
@@ -35,6 +50,7 @@ protected:
 private:
     std::unique_ptr<QuaZipFile> m_file;
     qint64 m_limit;
+    XmlReadBudget& m_budget;
     XmlTokenGuard m_guard;
     qint64 m_unpacked = 0;
     Failure m_failure = Failure::None;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -234,6 +235,51 @@ private slots:
         QVERIFY(!txtProblems(&wizard)->isVisible());
         // The failure's colour stays for the rest of the run.
         QCOMPARE(lblResult(&wizard)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+    }
+
+    // 取消 during the import asks as before; once answered yes, the import stops, nothing is
+    // written and the wizard closes. Answered no, the import goes on.
+    void quittingDuringTheImportStopsIt_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void quittingDuringTheImportStopsIt() {
+        QFETCH(bool, quit);
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const qint64 logBefore =
+            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
+        QStringList rows;
+        for (int i = 1; i <= 600; ++i)
+            rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), rows);
+        frmInData wizard(Session::program());
+        wizard.show();
+        cmdNext(&wizard)->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
+        cmdInPath(&wizard)->click();
+        // Clicked while the rows are being read and stored.
+        int clicks = 0;
+        connect(control<QProgressBar>(&wizard, QStringLiteral("ProgressBar")), &QProgressBar::valueChanged,
+                &wizard, [&](int percent) {
+                    if (percent > 0 && clicks++ == 0) {
+                        QVERIFY(!cmdNext(&wizard)->isEnabled());
+                        QVERIFY(cmdCancel(&wizard)->isEnabled());
+                        f.boxes.queueAnswer(quit ? QMessageBox::Yes : QMessageBox::No);
+                        cmdCancel(&wizard)->click();
+                    }
+                });
+        cmdNext(&wizard)->click();
+        QCOMPARE(clicks > 0, true);
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
+        QVERIFY(!dbConn->inTransaction());
+        QCOMPARE(wizard.isVisible(), !quit);
+        QCOMPARE(wizard.importOK, !quit);
+        QCOMPARE(supplierCount(), before + (quit ? 0 : rows.size()));
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"),
+                 logBefore + (quit ? 0 : 1));
     }
 
     void successRefreshesTheMainList_data() {

@@ -644,6 +644,131 @@ private slots:
         QCOMPARE(QFileInfo(dbConn->path()).size(), sizeBefore);
     }
 
+    // Files of a few kilobytes shaped to cost the parser work or memory out of proportion to
+    // their size: each is refused with a message that names the limit, or imported within the
+    // limits, and nothing is written.
+    void costlyShapesAreBounded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // empty: imported
+        QTest::newRow("many relationships") << "relationships"
+                                            << "xl/_rels/workbook.xml.rels 中的关系超过 10000 个";
+        QTest::newRow("many namespace declarations in scope")
+            << "namespaces"
+            << "xl/worksheets/sheet1.xml 中同时有效的命名空间声明超过 32 个";
+        QTest::newRow("many attributes on one row") << "attributes"
+                                                    << "xl/worksheets/sheet1.xml 中有元素的属性超过 32 个";
+        // Half before the rows, half among the shared texts: the budget is the whole file's.
+        QTest::newRow("many empty elements in two parts")
+            << "elements"
+            << "该工作簿含有太多元素和属性（到 xl/sharedStrings.xml 时超过 40000000 个）";
+        QTest::newRow("a row of one cell more than a sheet has columns")
+            << "cells"
+            << "工作表第 2 行的单元格太多（超过 16384 个）";
+        QTest::newRow("a row of as many cells as a sheet has columns") << "allcolumns"
+                                                                       << "";
+        QTest::newRow("many long shared texts behind many cells")
+            << "longtexts"
+            << "工作表中的文字太多（超过 100000000 个字符）";
+        QTest::newRow("a part packed with bzip2") << "bzip2"
+                                                  << "xl/worksheets/sheet1.xml 使用了不支持的压缩方式";
+        QTest::newRow("a part packed with LZMA") << "lzma"
+                                                 << "xl/worksheets/sheet1.xml 使用了不支持的压缩方式";
+    }
+    void costlyShapesAreBounded() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        SmallRegisterData f;
+        const qint64 before = supplierCount();
+        const qint64 sizeBefore = QFileInfo(dbConn->path()).size();
+        const auto inlineCell = [](const QByteArray& text) {
+            return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        };
+        const QByteArray titles = "<row r=\"1\">" + inlineCell("供应商名称") + inlineCell("大类") + "</row>";
+        const QByteArray supplier = inlineCell("甲公司") + inlineCell("办公用品");
+        QByteArray relationships = kWorkbookRels;
+        QByteArray strings = "<sst><si><t>x</t></si></sst>";
+        QByteArray sheet = sheetXml(titles + "<row r=\"2\">" + supplier + "</row>");
+        if (kind == u"relationships") {
+            QByteArray many;
+            for (int i = 3; i <= WorkbookReader::maxRelationships + 1; ++i)
+                many += "<Relationship Id=\"r" + QByteArray::number(i) + "\" Type=\"t\" Target=\"x.xml\"/>";
+            relationships.replace("</Relationships>", many + "</Relationships>");
+        } else if (kind == u"namespaces") {
+            QByteArray open;
+            QByteArray close;
+            for (int i = 0; i <= WorkbookReader::maxNamespaces; ++i) {
+                open += "<x:e xmlns:x=\"urn:x\" xmlns:n" + QByteArray::number(i) + "=\"urn:n\">";
+                close += "</x:e>";
+            }
+            sheet.replace("<sheetData>", open + close + "<sheetData>");
+        } else if (kind == u"attributes") {
+            QByteArray attributes;
+            for (int i = 0; i < WorkbookReader::maxAttributes; ++i)
+                attributes += " a" + QByteArray::number(i) + "=\"\"";
+            sheet.replace("<row r=\"2\">", "<row r=\"2\"" + attributes + ">");
+        } else if (kind == u"elements") {
+            const QByteArray half = QByteArray("<a/>").repeated(WorkbookReader::maxMarkup / 2 + 10);
+            sheet.replace("<sheetData>", half + "<sheetData>");
+            strings = "<sst>" + half + "<si><t>x</t></si></sst>";
+        } else if (kind == u"cells" || kind == u"allcolumns") {
+            const int empty = WorkbookReader::maxRowCells - 2 + (kind == u"cells" ? 1 : 0);
+            // Empty cells of one place cost as much as cells of many.
+            const QByteArray cell = kind == u"cells" ? "<c r=\"C2\"/>" : "<c/>";
+            sheet = sheetXml(titles + "<row r=\"2\">" + supplier + cell.repeated(empty) + "</row>");
+        } else if (kind == u"longtexts") {
+            // Many texts at a cell's limit, each its own, behind columns the import does not read.
+            const int texts = 300;
+            strings = "<sst>" +
+                      ("<si><t>" + QByteArray(WorkbookReader::maxCellCharacters, 'x') + "</t></si>")
+                          .repeated(texts) +
+                      "</sst>";
+            QByteArray rows = titles;
+            for (int r = 2; r < 2 + 66; ++r) {
+                rows += "<row r=\"" + QByteArray::number(r) + "\">" + supplier;
+                for (int c = 0; c < 61; ++c)
+                    rows += "<c t=\"s\"><v>" + QByteArray::number((r * 61 + c) % texts) + "</v></c>";
+                rows += "</row>";
+            }
+            sheet = sheetXml(rows);
+        }
+        QString path = writePackage(m_files.filePath(kind + QStringLiteral(".xlsx")),
+                                    {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                     {QStringLiteral("xl/_rels/workbook.xml.rels"), relationships},
+                                     {QStringLiteral("xl/sharedStrings.xml"), strings},
+                                     {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+        if (kind == u"bzip2" || kind == u"lzma") {
+            // The method as the archive's directory and the entry's own header state it.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray zip = file.readAll();
+            file.close();
+            char* entry = centralEntry(zip, "xl/worksheets/sheet1.xml");
+            const quint16 method = kind == u"bzip2" ? 12 : 14;
+            entry[10] = char(method);
+            entry[11] = 0;
+            const quint32 local = quint32(quint8(entry[42])) | quint32(quint8(entry[43])) << 8 |
+                                  quint32(quint8(entry[44])) << 16 | quint32(quint8(entry[45])) << 24;
+            zip[local + 8] = char(method);
+            zip[local + 9] = 0;
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(zip);
+            file.close();
+        }
+        QVERIFY2(QFileInfo(path).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+        QVERIFY(!dbConn->inTransaction());
+        if (message.isEmpty()) {
+            QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+            QCOMPARE(supplierCount(), before + 1);
+            return;
+        }
+        QVERIFY(!outcome.imported);
+        QVERIFY2(outcome.problems.value(0).contains(message), qPrintable(outcome.problems.join(u'\n')));
+        QCOMPARE(supplierCount(), before);
+        QCOMPARE(QFileInfo(dbConn->path()).size(), sizeBefore);
+    }
+
     // Names that look alike but differ by characters nobody sees, or by their Unicode form.
     void lookAlikeNamesAreRefused_data() {
         QTest::addColumn<QString>("name");
@@ -663,6 +788,8 @@ private slots:
         QTest::newRow("decomposed form of a registered name")
             << QStringLiteral("RE\u0301SUME\u0301")
             << QStringLiteral("第3行：供应商“RÉSUMÉ”已经存在于供应商库中。");
+        QTest::newRow("a name that upper case makes longer than its limit")
+            << QString(60, QChar(0xFB03)) << QStringLiteral("第3行：供应商名称不允许超过60个字。");
         QTest::newRow("a joiner in a long text is no fault") << QString() << QString();
     }
     void lookAlikeNamesAreRefused() {
@@ -685,6 +812,36 @@ private slots:
         }
         QCOMPARE(outcome.problems, QStringList{problem});
         QCOMPARE(supplierCount(), before);
+    }
+
+    // Read on a thread of its own, the import ends as the direct one does, and a stop writes nothing.
+    void importWhileEventsRunEndsAsTheDirectOne() {
+        SmallRegisterData f;
+        const qint64 before = supplierCount();
+        const QString bad = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=家具"),
+                                                          QStringLiteral("供应商名称=乙|大类=办公用品")});
+        std::atomic<bool> stop = false;
+        QStringList told;
+        const auto progress = [&](int percent) { told << QString::number(percent); };
+        SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliersWhileEventsRun(*dbConn, bad, SuperAdministrator, progress, stop);
+        QCOMPARE(outcome.problems, QStringList{QStringLiteral("第2行：大类“家具”不存在。")});
+        QVERIFY(!outcome.stopped);
+        QCOMPARE(told.last(), QStringLiteral("100"));
+        QCOMPARE(supplierCount(), before);
+
+        const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
+        stop = true;
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        QVERIFY(outcome.stopped);
+        QVERIFY(!outcome.imported);
+        QCOMPARE(supplierCount(), before);
+        QVERIFY(!dbConn->inTransaction());
+
+        stop = false;
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+        QCOMPARE(supplierCount(), before + 1);
     }
 
     void runningOutOfMemoryLeavesNothing() {

@@ -1,9 +1,11 @@
 // Feeds the workbook reader a stream of mutated packages, small valid and
 // broken ones made here and the supplied import template, their bytes changed
 // or their structure grown (one text referred to thousands of times, long
-// texts, CDATA and comments, deep nesting, other encodings). Each is read in a
-// child process with a memory limit: every one must be read or refused with
-// AppError, never crash, hang or run out of memory. By default a fixed number
+// texts, CDATA and comments, deep nesting, other encodings, and what costs the
+// parser work: many relationships, namespace declarations, attributes,
+// elements and cells, other packing methods). Each is read in a child process
+// with a memory and a processor-time limit: every one must be read or refused
+// with AppError, never crash, hang, run out of memory or run long. By default a fixed number
 // of packages from a fixed seed, so that every run is the same; for longer
 // runs by hand, TENVORA_FUZZ_SECONDS sets a time and TENVORA_FUZZ_SEED a seed
 // ("random" for a new one, which is printed).
@@ -155,16 +157,20 @@ public:
         return data;
     }
 
-    // The shapes that made a few kilobytes cost gigabytes: one text behind many cells,
-    // long texts, sections the parser holds whole, deep nesting, other encodings. The
-    // `round` goes through every shape with every length and count in turn.
-    static constexpr qint64 grownShapes = 7 * 4 * 3;
+    // The shapes that made a few kilobytes cost gigabytes or minutes: one text behind many
+    // cells, long texts, sections the parser holds whole, deep nesting, other encodings, many
+    // relationships, namespace declarations, attributes, elements or cells, many long texts
+    // behind many cells, parts packed with other methods. The `round` goes through every shape
+    // with every length and count in turn.
+    static constexpr int shapes = 14;
+    static constexpr qint64 grownShapes = shapes * 4 * 3;
     Parts grow(Parts parts, qint64 round) {
         static const QList<int> lengths = {100, 40'000, 900'000, 1'100'000};
         static const QList<int> counts = {1, 1000, 16'384};
-        const int shape = int(round % 7);
-        const int length = lengths[int(round / 7 % lengths.size())];
-        const int count = counts[int(round / 28 % counts.size())];
+        const int shape = int(round % shapes);
+        const int length = lengths[int(round / shapes % lengths.size())];
+        const int count = counts[int(round / (shapes * lengths.size()) % counts.size())];
+        m_packing = 0;
         // Markup characters where the parser holds a section whole, plain text elsewhere.
         const QByteArray text(length, shape == 1 || shape == 2 ? '<' : 'x');
         QByteArray& strings = parts[3].second;
@@ -206,14 +212,78 @@ public:
             sheet.prepend("<?xml version=\"1.0\" encoding=\"" + names[below(int(names.size()))] + "\"?>");
             break;
         }
-        default: // many texts, each long
+        case 6: // many texts, each long
             strings.replace(
                 "</sst>",
                 ("<si><t>" + text + "</t></si>").repeated(qMax<qsizetype>(1, 4'000'000 / text.size())) +
                     "</sst>");
             break;
+        case 7: { // many relationships
+            QByteArray many;
+            for (int i = 0; i < count; ++i)
+                many += "<Relationship Id=\"x" + QByteArray::number(i) + "\" Type=\"t\" Target=\"x.xml\"/>";
+            parts[2].second.replace("</Relationships>", many + "</Relationships>");
+            break;
+        }
+        case 8: { // namespace declarations piling up in nested elements
+            const int levels = qMin(count, 60);
+            QByteArray open;
+            for (int i = 0; i < levels; ++i)
+                open += "<x:e xmlns:x=\"urn:x\" xmlns:n" + QByteArray::number(i) + "=\"urn:n\">";
+            sheet.insert(rowsEnd, open + QByteArray("<x:a/>").repeated(length / 10) +
+                                      QByteArray("</x:e>").repeated(levels));
+            break;
+        }
+        case 9: { // many attributes on one row
+            QByteArray attributes;
+            for (int i = 0; i < count; ++i)
+                attributes += " a" + QByteArray::number(i) + "=\"\"";
+            sheet.insert(rowsEnd, "<row r=\"9\"" + attributes + "><c><v>1</v></c></row>");
+            break;
+        }
+        case 10: // many empty elements before the rows
+            sheet.insert(sheet.indexOf("<sheetData>"), QByteArray("<a/>").repeated(qint64(count) * 100));
+            break;
+        case 11: // a row of one place's empty cells, around as many as a sheet has columns
+            sheet.insert(rowsEnd,
+                         "<row r=\"9\">" + QByteArray("<c r=\"B9\"/>").repeated(count + 16'383) + "</row>");
+            break;
+        case 12: { // many different long texts behind many cells
+            const int each = qMin(length, 40'000);
+            const int texts = qMax(1, 2'000'000 / each);
+            QByteArray more;
+            for (int i = 0; i < texts; ++i)
+                more += "<si><t>" + QByteArray::number(i).rightJustified(each, 'y') + "</t></si>";
+            strings.replace("</sst>", more + "</sst>");
+            QByteArray rows;
+            for (int r = 0; r < 1 + count / 64; ++r) {
+                rows += "<row>";
+                for (int c = 0; c < 61; ++c)
+                    rows += "<c t=\"s\"><v>" + QByteArray::number(3 + (r * 61 + c) % texts) + "</v></c>";
+                rows += "</row>";
+            }
+            sheet.insert(rowsEnd, rows);
+            break;
+        }
+        default: // a part packed with bzip2 or LZMA
+            m_packing = below(2) ? 12 : 14;
+            break;
         }
         return parts;
+    }
+
+    // The archive with the method the last grown package asked for stated for every entry.
+    QByteArray repack(QByteArray zip) const {
+        if (m_packing == 0)
+            return zip;
+        for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+            zip[at + 10] = char(m_packing);
+            const quint32 local = quint32(quint8(zip[at + 42])) | quint32(quint8(zip[at + 43])) << 8 |
+                                  quint32(quint8(zip[at + 44])) << 16 | quint32(quint8(zip[at + 45])) << 24;
+            if (local + 9 < quint32(zip.size()))
+                zip[local + 8] = char(m_packing);
+        }
+        return zip;
     }
 
     Parts mutateParts(Parts parts) {
@@ -233,6 +303,7 @@ public:
 
 private:
     QRandomGenerator m_random;
+    int m_packing = 0; // the method the grown package is to be packed with; 0: as written
 };
 
 // Touches every value, as an import would.
@@ -258,6 +329,8 @@ enum Ending { Read = 0, Refused = 1, OutOfMemory = 2, OtherException = 3 };
 
 // Far more than a package within the reader's limits needs.
 constexpr rlim_t kMemoryAllowance = rlim_t(1536) * 1024 * 1024;
+// Far more processor time than any package here needs: the slowest take a second or two.
+constexpr rlim_t kProcessorSeconds = 20;
 
 // The address space the process has now, in bytes.
 rlim_t addressSpaceInUse() {
@@ -277,7 +350,11 @@ int readInChild(const QString& path, rlim_t memoryLimit) {
     if (child == 0) {
         const rlimit limit{memoryLimit, memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
-        alarm(120); // a package that never ends is a hang, whatever the machine's load
+        // A package that costs more processor time than any within the reader's limits is a fault,
+        // as one that costs too much memory is; the processor time does not grow with the load.
+        const rlimit cpu{kProcessorSeconds, kProcessorSeconds + 5};
+        setrlimit(RLIMIT_CPU, &cpu);
+        alarm(300); // a package that never ends is a hang, whatever the machine's load
         Toucher toucher;
         int ending = Read;
         try {
@@ -309,7 +386,8 @@ private slots:
         const quint32 seed = seedSetting.isEmpty()      ? 20261215u
                              : seedSetting == u"random" ? QRandomGenerator::global()->generate()
                                                         : quint32(seedSetting.toULong());
-        constexpr qint64 packages = 4 * Mutator::grownShapes;
+        // Each shape once as it is, and a quarter of them mutated too.
+        constexpr qint64 packages = 2 * (Mutator::grownShapes + Mutator::grownShapes / 4);
         if (seconds > 0)
             qInfo("seed %u, %lld s (TENVORA_FUZZ_SEED, TENVORA_FUZZ_SECONDS)", seed, seconds);
         else
@@ -349,7 +427,8 @@ private slots:
             // Every other one grown from the small workbook, whose parts it knows: each shape once as
             // it is, then once mutated as well. The others mutated from any, or left as they are.
             Parts parts;
-            if (runs % 2 == 0) {
+            const bool growing = runs % 2 == 0;
+            if (growing) {
                 parts = mutator.grow(corpus.front(), grown);
                 if (grown++ >= Mutator::grownShapes)
                     parts = mutator.mutateParts(parts);
@@ -359,6 +438,8 @@ private slots:
                     parts = mutator.mutateParts(parts);
             }
             QByteArray file = zipOf(parts);
+            if (growing)
+                file = mutator.repack(file);
             if (mutator.below(4) == 0) // the archive itself
                 file = mutator.mutate(file);
             QFile out(path);
@@ -370,9 +451,11 @@ private slots:
                                      QByteArray::number(seed) + ", kept at " + path.toUtf8();
             if (!WIFEXITED(status)) {
                 folder.setAutoRemove(false);
-                QFAIL(WIFSIGNALED(status)
-                          ? (where + ": ended by signal " + QByteArray::number(WTERMSIG(status)))
-                          : where + ": did not end");
+                QFAIL(!WIFSIGNALED(status) ? where + ": did not end"
+                      : WTERMSIG(status) == SIGXCPU
+                          ? where + ": took more than " + QByteArray::number(qulonglong(kProcessorSeconds)) +
+                                " s of processor time"
+                          : where + ": ended by signal " + QByteArray::number(WTERMSIG(status)));
             }
             if (WEXITSTATUS(status) == OutOfMemory || WEXITSTATUS(status) == OtherException) {
                 folder.setAutoRemove(false);

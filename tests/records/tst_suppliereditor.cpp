@@ -204,6 +204,12 @@ private slots:
         };
         QTest::newRow("name of blanks") << QStringList{"txtName"} << "   "
                                         << "供应商名称必须填写！" << warning << 1;
+        QTest::newRow("name that upper case makes longer than its box")
+            << QStringList{"txtName"} << QString(21, QChar(0xFB03))
+            << "供应商名称不允许超过60个字，请修改后再提交！" << warning << 1;
+        QTest::newRow("name of 20 ligatures, 60 letters stored")
+            << QStringList{"txtName"} << QString(20, QChar(0xFB03)) << ""
+            << "" << 0;
         QTest::newRow("no big class") << QStringList{"noBigClass"} << ""
                                       << "请选择一个大类，才能继续！"
                                       << "" << 2;
