@@ -92,6 +92,28 @@ class tst_OpenerFocus : public QObject {
         return history;
     }
 
+    // The history, its confirmation with the keys in its list, and the supplier
+    // viewed from there: the editor in front.
+    struct OverTheConfirmation {
+        frmHistory* history = nullptr;
+        frmConfirmSupplier* confirmation = nullptr;
+        QPointer<frmInfo> editor;
+    };
+    static OverTheConfirmation viewSupplierFromTheConfirmation(HistoryFixture& f) {
+        addDrawnProject(f);
+        clickSupplierOfClass(f);
+        OverTheConfirmation windows;
+        windows.history = openHistory(f);
+        windows.history->m_Confirm_Supplier_Click();
+        windows.confirmation = frmConfirmSupplier::instance();
+        inFront(windows.confirmation);
+        focus(control<ListView>(windows.confirmation, "lstView"));
+        windows.confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
+        windows.editor = frmInfo::instance();
+        inFront(windows.editor);
+        return windows;
+    }
+
 private slots:
     void initTestCase() {
         MainWindowFixture::registerAllWindows();
@@ -168,17 +190,8 @@ private slots:
 
     void editorClosedOverTheConfirmationList() {
         HistoryFixture f;
-        addDrawnProject(f);
-        clickSupplierOfClass(f);
-        frmHistory* history = openHistory(f);
-        history->m_Confirm_Supplier_Click();
-        frmConfirmSupplier* confirmation = frmConfirmSupplier::instance();
-        inFront(confirmation);
+        const auto [history, confirmation, editor] = viewSupplierFromTheConfirmation(f);
         auto* list = control<ListView>(confirmation, "lstView");
-        focus(list);
-        confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
-        QPointer<frmInfo> editor = frmInfo::instance();
-        inFront(editor);
         type(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!editor, kSettleMs);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kSettleMs);
@@ -200,16 +213,7 @@ private slots:
     void keysOnAWindowUnderTheEditorGoBackToIt() {
         QFETCH(QString, waiting);
         HistoryFixture f;
-        addDrawnProject(f);
-        clickSupplierOfClass(f);
-        frmHistory* history = openHistory(f);
-        history->m_Confirm_Supplier_Click();
-        frmConfirmSupplier* confirmation = frmConfirmSupplier::instance();
-        inFront(confirmation);
-        focus(control<ListView>(confirmation, "lstView"));
-        confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
-        QPointer<frmInfo> editor = frmInfo::instance();
-        inFront(editor);
+        const auto [history, confirmation, editor] = viewSupplierFromTheConfirmation(f);
         QWidget* field = QApplication::focusWidget();
         QVERIFY(field && field->window() == editor);
 
