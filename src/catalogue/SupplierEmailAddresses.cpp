@@ -66,7 +66,9 @@ struct Range {
     qint64 last;
 };
 
-Lists collectRange(Database& reader, const SupplierListFilter& filter, const Range* range) {
+// `rowsRead`, when given, counts the rows read as they are read, for the progress shown.
+Lists collectRange(Database& reader, const SupplierListFilter& filter, const Range* range,
+                   const std::shared_ptr<std::atomic<qint64>>& rowsRead) {
     const SqlQuery query = filter.query();
     QString sql = QStringLiteral("SELECT Name, Email, ID ") + query.from() + QStringLiteral(" WHERE (") +
                   query.where + QStringLiteral(")");
@@ -82,6 +84,8 @@ Lists collectRange(Database& reader, const SupplierListFilter& filter, const Ran
         const auto [name, nameSize] = row.utf8View(0);
         const auto [email, emailSize] = row.utf8View(1);
         lists.add(std::string_view(name, size_t(nameSize)), std::string_view(email, size_t(emailSize)));
+        if (rowsRead && read % 512 == 511)
+            rowsRead->fetch_add(512, std::memory_order_relaxed);
         // The rest of the range as dense as its first rows (newest first), with a tenth to spare.
         if (++read == kMeasuredRows && range) {
             const double covered = double(range->last - row.integer(2) + 1);
@@ -90,6 +94,8 @@ Lists collectRange(Database& reader, const SupplierListFilter& filter, const Ran
         }
         return true;
     });
+    if (rowsRead)
+        rowsRead->fetch_add(read % 512, std::memory_order_relaxed);
     lists.releaseSpareRoom();
     return lists;
 }
@@ -258,14 +264,12 @@ Lists collect(const std::function<void(Database&)>& open, const SupplierListFilt
               std::shared_ptr<std::atomic<qint64>> rowsRead) {
     Database reader;
     openReader(open, reader);
-    if (rowsRead)
-        reader.countRowsReadInto(rowsRead);
     const std::optional<std::pair<qint64, qint64>> span = idSpan(reader, QStringLiteral("Supplier"));
     const int parts = span && span->first > LLONG_MIN
                           ? std::min(loadingConnections(span->second - span->first + 1, 200000), 4)
                           : 1;
     if (parts <= 1)
-        return collectRange(reader, filter, nullptr);
+        return collectRange(reader, filter, nullptr, rowsRead);
     // Decrypting the pages sets the pace: ranges of IDs are read on connections of their own at once.
     const qint64 first = span->first;
     const double width = double(span->second - first + 1) / parts;
@@ -278,13 +282,11 @@ Lists collect(const std::function<void(Database&)>& open, const SupplierListFilt
         others.push_back(std::async(std::launch::async, [&open, &filter, &ranges, rowsRead, part] {
             Database partReader;
             openReader(open, partReader);
-            if (rowsRead)
-                partReader.countRowsReadInto(rowsRead);
-            return collectRange(partReader, filter, &ranges[size_t(part)]);
+            return collectRange(partReader, filter, &ranges[size_t(part)], rowsRead);
         }));
     }
     // The newest first: the highest range here, then the others from the top down.
-    Lists lists = collectRange(reader, filter, &ranges.back());
+    Lists lists = collectRange(reader, filter, &ranges.back(), rowsRead);
     for (auto other = others.rbegin(); other != others.rend(); ++other)
         lists.append(other->get());
     return lists;
