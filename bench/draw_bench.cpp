@@ -149,7 +149,7 @@ void drawAfterLogin(const BenchDataFile& file) {
         reopenAsAtStart(file);
         QElapsedTimer open;
         open.start();
-        frmMain main(Session::program());
+        frmMain main{Session::program()};
         main.loadWindow(nullptr);
         main.show();
         double ok = 0, stop = 0;
@@ -170,7 +170,7 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     std::printf("\n%lld suppliers\n", static_cast<long long>(size));
     drawAfterLogin(file);
     reopenAsAtStart(file);
-    frmMain main(Session::program());
+    frmMain main{Session::program()};
     main.loadWindow(nullptr);
     main.show();
     // The memory indexes load in the background from the main window's start.

@@ -98,7 +98,7 @@ void measure(qint64 size) {
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     reopenAsAtStart(file);
-    frmMain window(Session::program());
+    frmMain window{Session::program()};
     const double idle = openWithCopiesLoaded(window);
 
     std::vector<Opening> openings;

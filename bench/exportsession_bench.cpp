@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
     reopenAsAtStart(data);
     std::printf("session, %lld suppliers exported; resident at login %.0f MB\n",
                 static_cast<long long>(suppliers), statusMegabytes("VmRSS:"));
-    frmMain window(Session::program());
+    frmMain window{Session::program()};
     step("main window shown and painted", [&] {
         window.resize(1024, 700);
         window.loadWindow(nullptr);

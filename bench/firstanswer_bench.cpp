@@ -60,7 +60,7 @@ struct AfterLogin {
         SupplierSearchIndex::shared().waitUntilReady();
         SupplierDrawIndex::shared().waitUntilReady();
     }
-    frmMain window(Session::program());
+    frmMain window{Session::program()};
 };
 
 double searchThroughWindow(const BenchDataFile& file) {

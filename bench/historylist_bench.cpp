@@ -161,7 +161,7 @@ int main(int argc, char* argv[]) {
     prepareProjects(file, projects);
 
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageHistory = 1000 WHERE Name = 'admin'"));
-    frmMain main(Session::program());
+    frmMain main{Session::program()};
     main.loadWindow(nullptr);
     userSettings.perPageHistory = 1000;
     frmHistory::openOver(&main, main.session(), main.listStyleSheet());

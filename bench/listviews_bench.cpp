@@ -62,7 +62,7 @@ void measure(qint64 size) {
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
     reopenAsAtStart(file);
-    frmMain window(Session::program());
+    frmMain window{Session::program()};
     const double idle = openWithCopiesLoaded(window);
 
     // The first of the session, then each view.

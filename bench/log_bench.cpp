@@ -216,7 +216,7 @@ void measure(qint64 entries) {
 
     // The raw form of the first search, before the window reads the log.
     const Rounds earlyRaw = rawSearchMs(QStringLiteral("Event"), QStringLiteral("磁盘已满"));
-    frmMain main(Session::program());
+    frmMain main{Session::program()};
     main.loadWindow(nullptr);
     userSettings.perPageLog = kPerPage;
     userSettings.showLogSearch = true;

@@ -90,7 +90,7 @@ void measure(qint64 size) {
     openDataFile(dbConn, 2);
     FileDialogs::setHandler([backup](const FileDialogs::Request&) { return backup; });
 
-    frmMain main(Session::program());
+    frmMain main{Session::program()};
     main.loadWindow(nullptr);
     main.show();
     SupplierSearchIndex::shared().waitUntilReady();

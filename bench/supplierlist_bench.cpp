@@ -124,7 +124,7 @@ EarlySearch searchAfterLogin(const BenchDataFile& file, const QString& caption, 
         reopenAsAtStart(file);
         QElapsedTimer open;
         open.start();
-        frmMain window(Session::program());
+        frmMain window{Session::program()};
         openAndPaint(window);
         times.search.add(shownMs(window, [&] { search(window, caption, word); }));
         SupplierSearchIndex::shared().waitUntilReady();
@@ -155,7 +155,7 @@ void measure(qint64 size) {
     // First the window alone, so that the memory it reports is the program's own.
     QElapsedTimer open;
     open.start();
-    frmMain window(Session::program());
+    frmMain window{Session::program()};
     openAndPaint(window);
 
     SupplierSearchIndex::shared().waitUntilReady();
