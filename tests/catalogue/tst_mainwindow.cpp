@@ -425,7 +425,7 @@ private slots:
             const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
             QCOMPARE(log.text(log.rowCount() - 1, "Event"), QStringLiteral("退出系统"));
 
-            frmMain again;
+            frmMain again{Session::program()};
             QVERIFY(again.loadWindow(nullptr));
             QCOMPARE(again.currentViewMode(), 1);
             QVERIFY(again.command(frmMain::Command::Hot)->isChecked());
