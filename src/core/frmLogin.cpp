@@ -253,7 +253,8 @@ void frmLogin::cmd_OK_Click() {
         const bool isHash = PasswordHash::isHash(account->password);
         if (!PasswordRule::matches(account->password, password)) {
             refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
-            writeLog(m_db, name, QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
+            writeLog(m_db, name,
+                     QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
                      LogWarning);
             return;
         }
@@ -261,7 +262,8 @@ void frmLogin::cmd_OK_Click() {
         const qint64 level = account->level;
         if (level < JuniorOperator || level > SuperAdministrator) {
             refuse(QStringLiteral("该用户的级别无效，无法登录！请与超级管理员联系。"), comUsers);
-            writeLog(m_db, name, QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"), LogWarning);
+            writeLog(m_db, name, QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"),
+                     LogWarning);
             return;
         }
 

@@ -242,7 +242,8 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     if (reopened != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
-        writeLog(session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure, LogError);
+        writeLog(session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure,
+                 LogError);
         refuse(failure);
         return false;
     }

@@ -28,7 +28,8 @@ void openOver(QWidget* owner, const Session& session, int tab) {
 } // namespace
 
 void registerSettingsWindows() {
-    frmMain::registerWindow(frmMain::Window::Set,
-                            [](frmMain* main) { openOver(main, main->session(), SettingsPages::PublicSettings); });
+    frmMain::registerWindow(frmMain::Window::Set, [](frmMain* main) {
+        openOver(main, main->session(), SettingsPages::PublicSettings);
+    });
     SettingsPages::registerOpener(&openOver);
 }

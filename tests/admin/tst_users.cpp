@@ -11,9 +11,11 @@
 #include "frmModiPwd.h"
 #include "frmUsers.h"
 
+#include "ProgramErrorLog.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
 #include <QtTest>
 
 namespace {
@@ -102,6 +104,7 @@ class tst_Users : public QObject {
 
 private slots:
     void initTestCase() {
+        logReportedErrorsOnTheProgramSession();
         Clock::setInstance(&m_clock);
         frmLogin::setMainWindowOpener([](frmLogin* login) {
             login->close();

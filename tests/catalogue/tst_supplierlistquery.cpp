@@ -75,8 +75,9 @@ private slots:
         using Scope = SupplierListFilter::Scope;
         QTest::addColumn<SupplierListFilter>("filter");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("all classes") << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers,
-                                                           QString(), QString()}
+        QTest::newRow("all classes") << SupplierListFilter{Scope::allClasses(),
+                                                           SupplierListFilter::AllSuppliers, QString(),
+                                                           QString()}
                                      << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("big class, paused only")
             << SupplierListFilter{Scope::ofBigClass(2), SupplierListFilter::PausedOnly, QString(), QString()}
@@ -85,19 +86,21 @@ private slots:
             << SupplierListFilter{Scope::ofBigClass(2), SupplierListFilter::EnabledOnly, QString(), QString()}
             << QList<qint64>{4};
         QTest::newRow("small class") << SupplierListFilter{Scope::ofSmallClass(1, 2),
-                                                           SupplierListFilter::AllSuppliers, QString(), QString()}
+                                                           SupplierListFilter::AllSuppliers, QString(),
+                                                           QString()}
                                      << QList<qint64>{2, 3};
-        QTest::newRow("word in a column") << SupplierListFilter{Scope::ofBigClass(1), SupplierListFilter::AllSuppliers,
-                                                                QStringLiteral("Name"), QStringLiteral("文具")}
-                                          << QList<qint64>{2, 3};
+        QTest::newRow("word in a column")
+            << SupplierListFilter{Scope::ofBigClass(1), SupplierListFilter::AllSuppliers,
+                                  QStringLiteral("Name"), QStringLiteral("文具")}
+            << QList<qint64>{2, 3};
         // The wildcards of a typed word are the characters themselves.
         QTest::newRow("percent is a character")
-            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers, QStringLiteral("Memo"),
-                                  QStringLiteral("%")}
+            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers,
+                                  QStringLiteral("Memo"), QStringLiteral("%")}
             << QList<qint64>{2};
         QTest::newRow("underscore is a character")
-            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers, QStringLiteral("Code"),
-                                  QStringLiteral("_")}
+            << SupplierListFilter{Scope::allClasses(), SupplierListFilter::AllSuppliers,
+                                  QStringLiteral("Code"), QStringLiteral("_")}
             << QList<qint64>{};
         // A column outside the quick-search menu never reaches the text: no condition.
         QTest::newRow("column outside the menu")
@@ -107,7 +110,8 @@ private slots:
         // An advanced search runs as it stands, whatever the word.
         QTest::newRow("advanced search")
             << SupplierListFilter{Scope::ofAdvancedSearch(SqlQuery{QStringLiteral("Enabled = ?"), {0}}),
-                                  SupplierListFilter::AdvancedSearch, QStringLiteral("Name"), QStringLiteral("x")}
+                                  SupplierListFilter::AdvancedSearch, QStringLiteral("Name"),
+                                  QStringLiteral("x")}
             << QList<qint64>{5};
     }
     void narrowing() {
@@ -122,7 +126,8 @@ private slots:
                                QStringLiteral(" ORDER BY ID"),
                            query.params, [&](const QVariantList& row) { listed << row.at(0).toLongLong(); });
         QCOMPARE(listed, ids);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(), 5LL);
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(),
+                 5LL);
     }
 };
 

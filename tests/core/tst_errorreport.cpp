@@ -5,7 +5,9 @@
 #include "OperationLog.h"
 #include "TestDataFile.h"
 
+#include "ProgramErrorLog.h"
 #include <QWidget>
+
 #include <QtTest>
 
 class tst_ErrorReport : public QObject {
@@ -16,7 +18,10 @@ class tst_ErrorReport : public QObject {
     static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
 
 private slots:
-    void initTestCase() { Clock::setInstance(&m_clock); }
+    void initTestCase() {
+        Clock::setInstance(&m_clock);
+        logReportedErrorsOnTheProgramSession();
+    }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void reportText() {

@@ -15,10 +15,12 @@
 #include "Session.h"
 #include "TestDataFile.h"
 
+#include "ProgramErrorLog.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -47,6 +49,7 @@ class tst_Backup : public QObject {
 
 private slots:
     void initTestCase() {
+        logReportedErrorsOnTheProgramSession();
         qputenv("HOME", m_home.path().toUtf8());
         Clock::setInstance(&m_clock);
     }

@@ -7,6 +7,7 @@
 #include "TestDataFile.h"
 #include "frmBackupData.h"
 
+#include "ProgramErrorLog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
 #include <QtTest>
 
 // The window's controls by name.
@@ -68,7 +70,10 @@ class tst_BackupWindow : public QObject {
     QString folder() const { return m_folder.path() + QStringLiteral("/"); }
 
 private slots:
-    void initTestCase() { Clock::setInstance(&m_clock); }
+    void initTestCase() {
+        Clock::setInstance(&m_clock);
+        logReportedErrorsOnTheProgramSession();
+    }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
     void cleanup() {
         FileDialogs::setHandler({});

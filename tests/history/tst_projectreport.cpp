@@ -5,6 +5,7 @@
 #include "Workbook.h"
 #include "frmHistoryReport.h"
 
+#include "ProgramErrorLog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
 #include <memory>
 
@@ -79,6 +81,7 @@ class tst_ProjectReport : public QObject {
 
 private slots:
     void initTestCase() {
+        logReportedErrorsOnTheProgramSession();
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
