@@ -57,6 +57,33 @@ bool syncDescriptor(int descriptor) {
     return ::fsync(descriptor) == 0;
 }
 
+// A new file at `target` that appears under its name only once this program holds its
+// lock: created unnamed in its folder, locked, then linked in. Another copy clearing
+// stale partial files then never takes one that is being written (between a plain
+// create and the lock it could). -1 with errno set when the name is taken or the link
+// fails otherwise; -2 when the file system cannot make an unnamed file, so the caller
+// creates it by name.
+constexpr int kUnnamedUnsupported = -2;
+
+int createLocked(const QByteArray& target) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return kUnnamedUnsupported;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return kUnnamedUnsupported;
+    }
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor);
+    if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return error == EEXIST ? -1 : kUnnamedUnsupported;
+    }
+    return descriptor;
+}
+
 } // namespace
 
 namespace DurableFile {
@@ -133,15 +160,18 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         failOn(CopySide::Source);
         return false;
     }
-    const int descriptor = ::open(QFile::encodeName(target).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QByteArray targetName = QFile::encodeName(target);
+    int descriptor = claim ? createLocked(targetName) : kUnnamedUnsupported;
+    const bool locked = descriptor >= 0;
+    if (descriptor == kUnnamedUnsupported)
+        descriptor = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         setReason(reason, systemReason());
         failOn(CopySide::Target);
         return false;
     }
     // The lock goes with the open file, which the claim keeps open after this copy closes its own.
-    if (claim && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+    if (claim && (locked || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0))
         claim->hold(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     // The umask only takes bits away; this makes sure the mode is exactly owner-only.
     bool ok = ::fchmod(descriptor, 0600) == 0;
