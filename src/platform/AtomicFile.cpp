@@ -164,7 +164,8 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
     int descriptor = claim ? createLocked(targetName) : kUnnamedUnsupported;
     const bool locked = descriptor >= 0;
     if (descriptor == kUnnamedUnsupported)
-        descriptor = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        descriptor =
+            ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         setReason(reason, systemReason());
         failOn(CopySide::Target);
