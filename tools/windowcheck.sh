@@ -42,13 +42,17 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-# Waits up to 30 s (a loaded machine starts slowly) for a check to pass.
-wait_for() {
-    for _ in $(seq 300); do
+# Waits for a check to pass as long as the process that should make it pass runs:
+# a loaded machine starts a server slowly, and only its end means it never will.
+# (ctest's time-out bounds the whole check.)
+wait_while_running() {
+    local pid="$1"
+    shift
+    while kill -0 "$pid" 2>/dev/null; do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    return 1
+    "$@" >/dev/null 2>&1
 }
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -56,7 +60,7 @@ pids+=($!)
 export DISPLAY="$display"
 # Our own server answers: another one on the display would make it quit.
 xvfb_answers() { kill -0 "${pids[0]}" && xdotool getmouselocation; }
-if ! wait_for xvfb_answers; then
+if ! wait_while_running "${pids[0]}" xvfb_answers; then
     echo "windowcheck: Xvfb did not start on $display" >&2
     cat "$work/xvfb.log" >&2
     exit 1
@@ -66,7 +70,7 @@ pids+=($!)
 # The window manager is up once it names itself on the root window; without
 # it every test would fail for want of a frame and a keyboard focus.
 wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-if ! wait_for wm_named; then
+if ! wait_while_running "${pids[1]}" wm_named; then
     echo "windowcheck: openbox did not start on $display" >&2
     cat "$work/openbox.log" >&2
     exit 1
