@@ -5,11 +5,10 @@
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
 #include "Database.h"
+#include "OffThreadWork.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -283,23 +282,10 @@ void secureDataFileWhileEventsRun(const QString& dataFile, const QString& suppor
             QMetaObject::invokeMethod(
                 &here, [&progress, step, permille] { progress(step, permille); }, Qt::QueuedConnection);
     };
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            secureDataFile(dataFile, supportFolder, relay);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    // Told after the progress it posted, which is handled first.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    // Input waits until the start-up goes on; painting does not.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    // Input waits until the start-up goes on; painting does not. The re-key tells its
+    // steps through the relay above, so the work's own permille is not used.
+    OffThreadWork::run([&](const OffThreadWork::Tell&) { secureDataFile(dataFile, supportFolder, relay); },
+                       {});
 }
 
 } // namespace DataFileRekey
