@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessMemory.h"
+#include "ProgramState.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "BenchRegister.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearchIndex.h"
 #include "frmMain.h"
@@ -47,8 +48,8 @@ inline void openAndPaint(frmMain& window) {
 // then, in MB, as the program's idle memory, with the peak counted afresh.
 inline double openWithCopiesLoaded(frmMain& window) {
     openAndPaint(window);
-    SupplierSearchIndex::shared().waitUntilReady();
-    SupplierDrawIndex::shared().waitUntilReady();
+    programSession().searchIndex().waitUntilReady();
+    programSession().drawIndex().waitUntilReady();
     resetMemoryToIdle();
     return statusMegabytes("VmRSS:");
 }

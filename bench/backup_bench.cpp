@@ -12,6 +12,7 @@
 #include "DataFile.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "ProgramState.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -17,6 +17,7 @@
 #include "DrawPick.h"
 #include "DrawWindows.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearchIndex.h"
@@ -149,7 +150,7 @@ void drawAfterLogin(const BenchDataFile& file) {
         reopenAsAtStart(file);
         QElapsedTimer open;
         open.start();
-        frmMain main{Session::program()};
+        frmMain main{programSession()};
         main.loadWindow(nullptr);
         main.show();
         double ok = 0, stop = 0;
@@ -157,9 +158,9 @@ void drawAfterLogin(const BenchDataFile& file) {
         if (!drawOnce(main, cases().front().setup, &ok, &stop, &compiled))
             return;
         draw.add(ok + stop);
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
         ready.add(open.nsecsElapsed() / 1e6);
-        SupplierSearchIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
     }
     std::printf("  no condition, at once after login: OK + Stop %s; draw index ready %s after the window "
                 "opened\n",
@@ -170,13 +171,13 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     std::printf("\n%lld suppliers\n", static_cast<long long>(size));
     drawAfterLogin(file);
     reopenAsAtStart(file);
-    frmMain main{Session::program()};
+    frmMain main{programSession()};
     main.loadWindow(nullptr);
     main.show();
     // The memory indexes load in the background from the main window's start.
     const double load = milliseconds([] {
-        SupplierSearchIndex::shared().waitUntilReady();
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
     });
     std::printf("  memory indexes ready %.0f ms after the main window opened\n", load);
     std::printf("  %-26s %9s  %-36s %-18s %s\n", "condition set", "qualify",
@@ -204,8 +205,8 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     }
     std::printf("  memory: resident %.0f MB, peak %.0f MB; draw index %.0f MB, list index %.0f MB\n",
                 statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"),
-                SupplierDrawIndex::shared().memoryBytes() / 1048576.0,
-                SupplierSearchIndex::shared().memoryBytes() / 1048576.0);
+                programSession().drawIndex().memoryBytes() / 1048576.0,
+                programSession().searchIndex().memoryBytes() / 1048576.0);
 
     Database raw;
     dbConn->readingOpener()(raw);

@@ -14,6 +14,7 @@
 #include "CatalogueWindows.h"
 #include "Database.h"
 #include "MainWindowSteps.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierEmailAddresses.h"
 #include "SupplierListFilter.h"
@@ -98,7 +99,7 @@ void measure(qint64 size) {
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     reopenAsAtStart(file);
-    frmMain window{Session::program()};
+    frmMain window{programSession()};
     const double idle = openWithCopiesLoaded(window);
 
     std::vector<Opening> openings;

@@ -15,6 +15,7 @@
 #include "ListExport.h"
 #include "LogListQuery.h"
 #include "ProcessMemory.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierSearchIndex.h"
@@ -75,10 +76,10 @@ int main(int argc, char** argv) {
     fillLog(entries);
     // The register as the program holds it after login.
     reopenAsAtStart(data);
-    SupplierSearchIndex::shared().prepare();
-    SupplierDrawIndex::shared().prepare();
-    SupplierSearchIndex::shared().waitUntilReady();
-    SupplierDrawIndex::shared().waitUntilReady();
+    programSession().searchIndex().prepare();
+    programSession().drawIndex().prepare();
+    programSession().searchIndex().waitUntilReady();
+    programSession().drawIndex().waitUntilReady();
 
     // The first run's idle process and peak, then the highest peak of the repeats above their idle.
     struct Run {
@@ -157,8 +158,9 @@ int main(int argc, char** argv) {
             output);
     };
     std::printf("register of %lld suppliers held in memory (%.0f + %.0f MB)\n",
-                static_cast<long long>(registerSize), SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
-                SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
+                static_cast<long long>(registerSize),
+                programSession().searchIndex().memoryBytes() / 1048576.0,
+                programSession().drawIndex().memoryBytes() / 1048576.0);
     const QString supplierRows = QStringLiteral("SELECT * FROM Supplier WHERE ID <= ? ORDER BY ID ASC");
     measureExport("suppliers", QStringLiteral("Supplier"),
                   ExportSource::ofSuppliers({SupplierListFilter::Scope::ofAdvancedSearch(

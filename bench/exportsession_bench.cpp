@@ -18,6 +18,7 @@
 #include "ExportWindows.h"
 #include "MessageBox.h"
 #include "ProcessMemory.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierSearchIndex.h"
@@ -96,7 +97,7 @@ int main(int argc, char* argv[]) {
     reopenAsAtStart(data);
     std::printf("session, %lld suppliers exported; resident at login %.0f MB\n",
                 static_cast<long long>(suppliers), statusMegabytes("VmRSS:"));
-    frmMain window{Session::program()};
+    frmMain window{programSession()};
     step("main window shown and painted", [&] {
         window.resize(1024, 700);
         window.loadWindow(nullptr);
@@ -106,8 +107,8 @@ int main(int argc, char* argv[]) {
     });
     step("quick search by name at once", [&] { search(window, QStringLiteral("金桥电子")); });
     step("the copies of the register loaded", [] {
-        SupplierSearchIndex::shared().waitUntilReady();
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
     });
     step("search word cleared", [&] { search(window, QString()); });
     step("\"显示全部\"", [&] {
@@ -116,8 +117,8 @@ int main(int argc, char* argv[]) {
         window.repaint();
     });
     std::printf("  (%s; the copies hold %.0f and %.0f MB)\n", qPrintable(window.statusText(2)),
-                SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
-                SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
+                programSession().searchIndex().memoryBytes() / 1048576.0,
+                programSession().drawIndex().memoryBytes() / 1048576.0);
     // The list stands on the suppliers filled, as an advanced search would show them.
     window.outSQL = SupplierListFilter{
         SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("ID <= ?"), {suppliers})),

@@ -18,6 +18,7 @@
 #include "Database.h"
 #include "DrawWindows.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
@@ -57,10 +58,10 @@ struct AfterLogin {
         window.repaint();
     }
     ~AfterLogin() {
-        SupplierSearchIndex::shared().waitUntilReady();
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
     }
-    frmMain window{Session::program()};
+    frmMain window{programSession()};
 };
 
 double searchThroughWindow(const BenchDataFile& file) {

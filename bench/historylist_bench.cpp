@@ -18,6 +18,7 @@
 #include "DateTimeText.h"
 #include "HistoryListQuery.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "RowListView.h"
 #include "SupplierListQuery.h"
 #include "UserSettings.h"
@@ -161,7 +162,7 @@ int main(int argc, char* argv[]) {
     prepareProjects(file, projects);
 
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageHistory = 1000 WHERE Name = 'admin'"));
-    frmMain main{Session::program()};
+    frmMain main{programSession()};
     main.loadWindow(nullptr);
     userSettings.perPageHistory = 1000;
     frmHistory::openOver(&main, main.session(), main.listStyleSheet());

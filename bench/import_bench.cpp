@@ -15,6 +15,7 @@
 #include "BenchRegister.h"
 #include "Database.h"
 #include "ImportColumns.h"
+#include "ProgramState.h"
 #include "SupplierImport.h"
 #include "ZipPackage.h"
 
@@ -209,10 +210,11 @@ int main(int argc, char** argv) {
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
     const double importMs = milliseconds([&] {
-        outcome = SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [&](int percent) {
-            ++updates;
-            lastPercent = percent;
-        });
+        outcome = SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path,
+                                                  [&](int percent) {
+                                                      ++updates;
+                                                      lastPercent = percent;
+                                                  });
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "BenchRegister.h"
 #include "Database.h"
+#include "ProgramState.h"
 #include "SupplierImport.h"
 #include "WorkbookReader.h"
 #include "ZipPackage.h"
@@ -146,8 +147,10 @@ void importShape(const QString& shape, const QString& path) {
     const double before = statusMegabytes("VmRSS:");
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
-    const double importMs = milliseconds(
-        [&] { outcome = SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [](int) {}); });
+    const double importMs = milliseconds([&] {
+        outcome =
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path, [](int) {});
+    });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = statusMegabytes("VmHWM:");
     QString description;

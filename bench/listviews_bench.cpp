@@ -19,6 +19,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "MainWindowSteps.h"
+#include "ProgramState.h"
 #include "RowsById.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
@@ -62,7 +63,7 @@ void measure(qint64 size) {
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
     reopenAsAtStart(file);
-    frmMain window{Session::program()};
+    frmMain window{programSession()};
     const double idle = openWithCopiesLoaded(window);
 
     // The first of the session, then each view.
@@ -138,7 +139,7 @@ void measure(qint64 size) {
     // The raw floors on a connection of their own.
     raw = std::make_unique<Database>();
     raw->open(file.path(), DataFileKey::builtIn());
-    const std::vector<qint64> all = *SupplierSearchIndex::shared().matchingIds({});
+    const std::vector<qint64> all = *programSession().searchIndex().matchingIds({});
     const size_t shown = std::min(all.size(), kShowAll);
     const qint64* newest = all.data() + all.size() - shown;
     const Rounds showAllFloor = timedRounds([&] { readRowsById(newest, shown); });
@@ -147,8 +148,8 @@ void measure(qint64 size) {
     for (const SupplierSearch* s : foundingSearches) {
         const SupplierSearch::Held held = *s->held();
         foundingFloor.push_back(timedRounds([&] {
-            const auto ids = SupplierSearch::heldIds(held, *dbConn, SupplierSearchIndex::shared(),
-                                                     SupplierDrawIndex::shared());
+            const auto ids = SupplierSearch::heldIds(held, *dbConn, programSession().searchIndex(),
+                                                     programSession().drawIndex());
             readRowsById(ids->data() + ids->size() - std::min<size_t>(ids->size(), 1000),
                          std::min<size_t>(ids->size(), 1000));
         }));

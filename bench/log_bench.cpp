@@ -21,6 +21,7 @@
 #include "LogSearchIndex.h"
 #include "LogSearchQuery.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "RecentValues.h"
 #include "RowsById.h"
 #include "SqlQuery.h"
@@ -216,7 +217,7 @@ void measure(qint64 entries) {
 
     // The raw form of the first search, before the window reads the log.
     const Rounds earlyRaw = rawSearchMs(QStringLiteral("Event"), QStringLiteral("磁盘已满"));
-    frmMain main{Session::program()};
+    frmMain main{programSession()};
     main.loadWindow(nullptr);
     userSettings.perPageLog = kPerPage;
     userSettings.showLogSearch = true;
@@ -234,12 +235,13 @@ void measure(qint64 entries) {
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
     report("search \"磁盘已满\" right after opening", earlyRaw, {}, once(early));
-    while (!LogSearchIndex::shared().isReady()) {
+    while (!programSession().logIndex().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
     }
     std::printf("  the log is in memory %lld ms after the window opened; it holds %.1f MB\n",
-                static_cast<long long>(open.elapsed()), LogSearchIndex::shared().memoryBytes() / 1048576.0);
+                static_cast<long long>(open.elapsed()),
+                programSession().logIndex().memoryBytes() / 1048576.0);
 
     const struct {
         const char* what;
@@ -341,11 +343,11 @@ void measure(qint64 entries) {
         QApplication::processEvents();
         QThread::msleep(2);
     }
-    const bool readyBefore = LogSearchIndex::shared().isReady();
+    const bool readyBefore = programSession().logIndex().isReady();
     const double afterASecond =
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     report("search \"磁盘已满\" a second after opening", earlyRaw, {}, once(afterASecond));
-    while (!LogSearchIndex::shared().isReady()) {
+    while (!programSession().logIndex().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
     }

@@ -17,6 +17,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "ProgramEnd.h"
+#include "ProgramState.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 
@@ -77,7 +78,7 @@ struct Start {
 
 Start startThroughSplash() {
     Start start;
-    auto* splash = new frmSplash(dbConn);
+    auto* splash = new frmSplash(programSession());
     PaintCount count;
     splash->installEventFilter(&count);
     auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));

@@ -11,6 +11,7 @@
 #include "Desktop.h"
 #include "HistoryReport.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "frmHistoryReport.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
         HistoryReport(*dbConn, QStringLiteral("ZB2026-099"), options).produce({});
         workbook.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        frmHistoryReport dialog(Session::program(), QStringLiteral("ZB2026-099"), nullptr);
+        frmHistoryReport dialog(programSession(), QStringLiteral("ZB2026-099"), nullptr);
         control<QCheckBox>(dialog, "chkNotConfirmed")->setChecked(true);
         control<QCheckBox>(dialog, "chkMemo")->setChecked(true);
         control<QCheckBox>(dialog, "chkIncludeCondition")->setChecked(true);

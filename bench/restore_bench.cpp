@@ -18,6 +18,7 @@
 #include "Database.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearchIndex.h"
 #include "frmMain.h"
@@ -90,11 +91,11 @@ void measure(qint64 size) {
     openDataFile(dbConn, 2);
     FileDialogs::setHandler([backup](const FileDialogs::Request&) { return backup; });
 
-    frmMain main{Session::program()};
+    frmMain main{programSession()};
     main.loadWindow(nullptr);
     main.show();
-    SupplierSearchIndex::shared().waitUntilReady();
-    SupplierDrawIndex::shared().waitUntilReady();
+    programSession().searchIndex().waitUntilReady();
+    programSession().drawIndex().waitUntilReady();
     QApplication::processEvents();
 
     // What the machine's load alone makes of the timer, the window idle for 3 s.
@@ -132,8 +133,8 @@ void measure(qint64 size) {
             longestFreeze = std::max(longestFreeze, freeze);
         removeKeptCopies(QDir::homePath());
         // The window's memory copies follow the restored file before the next measure.
-        SupplierSearchIndex::shared().waitUntilReady();
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
 
         flushAndForget(backup);
         resetMemoryToIdle();

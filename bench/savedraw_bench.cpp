@@ -6,6 +6,7 @@
 
 #include "AppState.h"
 #include "DataFileKey.h"
+#include "ProgramState.h"
 #include "ProjectStore.h"
 
 #include <QCoreApplication>

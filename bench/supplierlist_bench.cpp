@@ -23,6 +23,7 @@
 #include "Database.h"
 #include "MainWindowSteps.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "RowsById.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
@@ -124,12 +125,12 @@ EarlySearch searchAfterLogin(const BenchDataFile& file, const QString& caption, 
         reopenAsAtStart(file);
         QElapsedTimer open;
         open.start();
-        frmMain window{Session::program()};
+        frmMain window{programSession()};
         openAndPaint(window);
         times.search.add(shownMs(window, [&] { search(window, caption, word); }));
-        SupplierSearchIndex::shared().waitUntilReady();
+        programSession().searchIndex().waitUntilReady();
         times.indexReady.add(open.nsecsElapsed() / 1e6);
-        SupplierDrawIndex::shared().waitUntilReady();
+        programSession().drawIndex().waitUntilReady();
     }
     return times;
 }
@@ -155,12 +156,12 @@ void measure(qint64 size) {
     // First the window alone, so that the memory it reports is the program's own.
     QElapsedTimer open;
     open.start();
-    frmMain window{Session::program()};
+    frmMain window{programSession()};
     openAndPaint(window);
 
-    SupplierSearchIndex::shared().waitUntilReady();
+    programSession().searchIndex().waitUntilReady();
     const qint64 searchReady = open.elapsed();
-    SupplierDrawIndex::shared().waitUntilReady();
+    programSession().drawIndex().waitUntilReady();
     const qint64 drawReady = open.elapsed();
     const Rounds repaint = rounds([&] { return shownMs(window, [] {}); });
 
@@ -184,7 +185,7 @@ void measure(qint64 size) {
         control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
     }
     // All suppliers in ID order, as the index holds them; the raw page reads know their IDs beforehand.
-    const std::vector<qint64> all = *SupplierSearchIndex::shared().matchingIds({});
+    const std::vector<qint64> all = *programSession().searchIndex().matchingIds({});
     const qint64 lastPage = (qint64(all.size()) + kPerPage - 1) / kPerPage;
     const struct {
         const char* what;
@@ -260,9 +261,9 @@ void measure(qint64 size) {
         filter.column = QString::fromUtf8(searches[n].column);
         filter.word = QString::fromUtf8(searches[n].word);
         cases[n].raw = rounds([&] {
-            SupplierSearchIndex::shared().matchingIds({}); // the answer of the round before is not reused
+            programSession().searchIndex().matchingIds({}); // the answer of the round before is not reused
             return milliseconds([&] {
-                const auto ids = SupplierSearchIndex::shared().matchingIds(filter);
+                const auto ids = programSession().searchIndex().matchingIds(filter);
                 readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
             });
         });
@@ -283,8 +284,8 @@ void measure(qint64 size) {
     for (size_t n = 0; n < std::size(advanced); ++n) {
         const SupplierSearch::Held held = *advanced[n].search->held();
         cases[std::size(searches) + std::size(pages) + 1 + n].raw = timedRounds([&] {
-            const auto ids = SupplierSearch::heldIds(held, *dbConn, SupplierSearchIndex::shared(),
-                                                     SupplierDrawIndex::shared());
+            const auto ids = SupplierSearch::heldIds(held, *dbConn, programSession().searchIndex(),
+                                                     programSession().drawIndex());
             readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
         });
         const SqlQuery query = advanced[n].search->query();
@@ -305,8 +306,8 @@ void measure(qint64 size) {
         "  list's memory index ready %lld ms, draw's %lld ms after the window opened; they hold %.0f and "
         "%.0f MB\n",
         static_cast<long long>(searchReady), static_cast<long long>(drawReady),
-        SupplierSearchIndex::shared().memoryBytes() / 1048576.0,
-        SupplierDrawIndex::shared().memoryBytes() / 1048576.0);
+        programSession().searchIndex().memoryBytes() / 1048576.0,
+        programSession().drawIndex().memoryBytes() / 1048576.0);
     std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
     std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)",
                 "window: first | repeats", "ratio");

@@ -1,5 +1,4 @@
 #include "AdminWindows.h"
-#include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BackupWindows.h"
 #include "CatalogueWindows.h"
@@ -12,8 +11,9 @@
 #include "ImportWindows.h"
 #include "LotToolWindows.h"
 #include "OnlineWindows.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
 #include "RecordsWindows.h"
-#include "Session.h"
 #include "SettingsWindows.h"
 #include "StartUp.h"
 #include "WebPages.h"
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     Help::setViewer(&frmHelp::open);
     Help::installF1Handler();
     frmLogin::setMainWindowOpener([](frmLogin* login) {
-        auto* window = new frmMain(Session::program());
+        auto* window = new frmMain(login->session());
         showMainWindowInAbout(window);
         if (!window->loadWindow(login)) {
             delete window;
@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
     WebPages::install();
     registerOnlineWindows();
 
-    beginStartUp(dbConn);
+    ProgramEnd::closeAtEnd(dbConn);
+    beginStartUp(programSession());
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "DataFileKey.h"
 #include "InputDialog.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "WebPages.h"
 #include "frmInfo.h"
 #include "frmLogin.h"
@@ -83,7 +84,7 @@ int main(int argc, char* argv[]) {
     const QString out = args.at(3);
     QDir().mkpath(out);
 
-    frmLogin login(*dbConn);
+    frmLogin login(programSession());
     login.loadWindow();
     save(login, out, QStringLiteral("frmLogin"));
     login.frmLoginEnd = false;
@@ -113,7 +114,7 @@ int main(int argc, char* argv[]) {
         "('上海晨光文具股份有限公司', 1, 2, 1, 9, 0, '股份制企业', 12000.5, 1, '李娜', '021-5555', "
         "'13900001111', ''),"
         "('深圳科技电脑有限公司', 2, 3, 0, 19, 0, '外资企业', 300, 2, 'Wang', '', '', '');"));
-    frmMain main{Session::program()};
+    frmMain main{programSession()};
     if (!main.loadWindow(nullptr))
         return 1;
     main.resize(1100, 640);

@@ -1,6 +1,7 @@
 // Screenshots of the backup window: automatic backup on, as a stored folder
 // shows it, and off with nothing stored; and the restore's progress window.
 #include "Controls.h"
+#include "ProgramState.h"
 #include "RestoreProgress.h"
 #include "frmBackupData.h"
 
@@ -12,7 +13,7 @@
 #include <QString>
 
 void shootBackupWindow(const QString& outputFolder) {
-    frmBackupData window(Session::program());
+    frmBackupData window(programSession());
     control<QCheckBox>(&window, QStringLiteral("chkOpen"))->setChecked(true);
     control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->setChecked(true);
     window.chkOpen_Click();

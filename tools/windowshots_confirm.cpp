@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ConfirmationCommands.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "RowListView.h"
 #include "UserSettings.h"
 #include "frmConfirmSupplier.h"

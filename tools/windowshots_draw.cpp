@@ -3,6 +3,7 @@
 // loaded (the class lists come from its tree).
 #include "Controls.h"
 #include "DrawWindows.h"
+#include "ProgramState.h"
 #include "frmMain.h"
 #include "frmRand2.h"
 

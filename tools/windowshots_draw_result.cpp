@@ -2,6 +2,7 @@
 // project details open. Needs dbConn open and `main` loaded.
 #include "AppState.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "RecordSet.h"
 #include "frmMain.h"
 #include "frmResult.h"

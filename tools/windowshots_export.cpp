@@ -1,6 +1,7 @@
 // Screenshots of the export window, idle as the main window opens it and
 // while it writes rows.
 #include "Controls.h"
+#include "ProgramState.h"
 #include "frmOutData.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@
 #include <QString>
 
 void shootExportWindow(const QString& outputFolder) {
-    frmOutData dialog(Session::program());
+    frmOutData dialog(programSession());
     dialog.setAction(frmOutData::List::Supplier);
     dialog.describe(0, QStringLiteral("导出供应商信息到Excel中。"));
     dialog.describe(2, QStringLiteral("导出范围为当前搜索结果，共 1234 个。"));

@@ -1,5 +1,6 @@
 // Screenshots of the help windows: the tip of the day, the about box, the
 // calendar and the help window on two topics. Needs dbConn open, logged in as admin.
+#include "ProgramState.h"
 #include "frmAbout.h"
 #include "frmCalendar.h"
 #include "frmDaily.h"
@@ -22,7 +23,7 @@ void grab(QWidget& window, const QString& folder, const QString& name) {
 
 void shootHelpWindows(const QString& outputFolder) {
     {
-        frmDaily window(Session::program());
+        frmDaily window(programSession());
         window.loadWindow();
         grab(window, outputFolder, QStringLiteral("frmDaily"));
         window.showTip(3);

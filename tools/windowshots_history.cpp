@@ -2,6 +2,7 @@
 // added to the open data file. Needs dbConn open and `main` loaded.
 #include "AppState.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "UserSettings.h"
 #include "frmHistory.h"
 #include "frmHistoryMemo.h"

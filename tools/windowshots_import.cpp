@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "FileDialogs.h"
+#include "ProgramState.h"
 #include "Workbook.h"
 #include "frmInData.h"
 
@@ -27,7 +28,7 @@ void save(frmInData& wizard, const QString& outputFolder, const QString& name) {
 } // namespace
 
 void shootImportWindow(const QString& outputFolder) {
-    frmInData wizard(Session::program());
+    frmInData wizard(programSession());
     wizard.show();
     control<QLineEdit>(&wizard, QStringLiteral("txtOutPath"))
         ->setText(QStringLiteral("/home/office/文档/供应商导入模版.xlsx"));
@@ -77,7 +78,7 @@ void shootImportWindow(const QString& outputFolder) {
         }
         workbook.saveAs(filled);
     }
-    frmInData importing(Session::program());
+    frmInData importing(programSession());
     importing.show();
     importing.cmdNext_Click();
     FileDialogs::setHandler([&](const FileDialogs::Request&) { return filled; });

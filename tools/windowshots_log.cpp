@@ -2,6 +2,7 @@
 // over a few entries added to the open data file. Needs dbConn open and `main`
 // loaded.
 #include "AppState.h"
+#include "ProgramState.h"
 #include "UserSettings.h"
 #include "frmLog.h"
 #include "frmLogDetail.h"

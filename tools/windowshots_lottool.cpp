@@ -5,6 +5,7 @@
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
 #include "LotValueStore.h"
+#include "ProgramState.h"
 #include "Session.h"
 #include "frmCQ.h"
 #include "frmCqHistory.h"
@@ -34,12 +35,12 @@ void shootLotToolWindows(const QString& outputFolder) {
     for (int i = 0; i < names.size(); ++i)
         LotValueStore::addValue(*dbConn, QStringLiteral("值班"), {names.at(i), i + 1});
     {
-        frmCQ window(Session::program());
+        frmCQ window(programSession());
         window.showList();
         grab(window, outputFolder, QStringLiteral("frmCQ"));
     }
     {
-        frmCqValue window(Session::program(), QStringLiteral("值班"), 1);
+        frmCqValue window(programSession(), QStringLiteral("值班"), 1);
         window.loadWindow();
         window.chooseView(QStringLiteral("V4"));
         grab(window, outputFolder, QStringLiteral("frmCqValue"));
@@ -51,7 +52,7 @@ void shootLotToolWindows(const QString& outputFolder) {
     LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("王五"), true, currUserName);
     LotHistoryStore::savePick(*dbConn, QStringLiteral("值班"), QStringLiteral("李四"), true, currUserName);
     {
-        frmCqRand window(Session::program(), QStringLiteral("值班"), names);
+        frmCqRand window(programSession(), QStringLiteral("值班"), names);
         window.loadWindow();
         window.cmdStart_Click();
         for (int tick = 0; tick < 7; ++tick)
@@ -62,7 +63,7 @@ void shootLotToolWindows(const QString& outputFolder) {
         window.cmdCancel_Click();
     }
     {
-        frmCqHistory window(Session::program(), QStringLiteral("值班"), 1);
+        frmCqHistory window(programSession(), QStringLiteral("值班"), 1);
         window.showList();
         grab(window, outputFolder, QStringLiteral("frmCqHistory"));
     }

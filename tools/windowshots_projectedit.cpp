@@ -2,6 +2,7 @@
 // search. Needs dbConn open, `main` loaded and the history projects added.
 #include "AppState.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "ProjectPrefill.h"
 #include "Session.h"
 #include "frmHistory.h"

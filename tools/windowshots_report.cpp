@@ -1,11 +1,12 @@
 // Screenshot of the project report window over the open data file.
+#include "ProgramState.h"
 #include "frmHistoryReport.h"
 
 #include <QApplication>
 #include <QString>
 
 void shootReportWindow(const QString& outputFolder) {
-    frmHistoryReport window(Session::program(), QStringLiteral("ZB2024-002"), nullptr);
+    frmHistoryReport window(programSession(), QStringLiteral("ZB2024-002"), nullptr);
     window.show();
     QApplication::processEvents();
     window.grab().save(outputFolder + QStringLiteral("/frmHistoryReport.png"));

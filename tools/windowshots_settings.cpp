@@ -2,6 +2,7 @@
 // and remembered places added to the open data file.
 #include "AppState.h"
 #include "Controls.h"
+#include "ProgramState.h"
 #include "RegionsPage.h"
 #include "frmMain.h"
 #include "frmSet.h"

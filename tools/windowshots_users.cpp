@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "ListView.h"
 #include "PasswordHash.h"
+#include "ProgramState.h"
 #include "frmModiPwd.h"
 #include "frmUsers.h"
 
@@ -36,7 +37,7 @@ void shootUserWindows(const QString& outputFolder) {
                         {QString::fromUtf8(account.name), account.level, PasswordHash::hash(QString()),
                          account.logins, QString::fromLatin1(account.lastLogin)});
     {
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         if (window.loadWindow()) {
             grab(window, outputFolder, QStringLiteral("frmUsers"));
             window.Add();
@@ -52,7 +53,7 @@ void shootUserWindows(const QString& outputFolder) {
     }
     currLoginCount = 58;
     lastLoginTime = QDateTime(QDate(2026, 11, 30), QTime(17, 42, 5));
-    frmModiPwd change(Session::program());
+    frmModiPwd change(programSession());
     control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("admin"));
     grab(change, outputFolder, QStringLiteral("frmModiPwd"));
 }

@@ -176,9 +176,9 @@ QString newestFirst() {
 }
 
 // The entries the log held in memory finds for the query, or nothing when it cannot answer.
-std::shared_ptr<const std::vector<qint64>> heldIds(const LogQuery& query) {
+std::shared_ptr<const std::vector<qint64>> heldIds(LogSearchIndex& index, const LogQuery& query) {
     const std::optional<LogSearchIndex::Filter> filter = indexFilter(query);
-    return filter ? LogSearchIndex::shared().matchingIds(*filter) : nullptr;
+    return filter ? index.matchingIds(*filter) : nullptr;
 }
 
 // The list's columns of the entries of these numbers (newest first), read by number.
@@ -216,11 +216,10 @@ void forEachDatabasePageRow(Database& db, const LogQuery& query, qint64 total, q
 
 } // namespace
 
-std::optional<AnsweredPage> answerFirst(Database& db, const LogQuery& query,
+std::optional<AnsweredPage> answerFirst(Database& db, LogSearchIndex& index, const LogQuery& query,
                                         const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
                                         const std::function<void()>& beforeWait) {
     const std::optional<LogSearchIndex::Filter> filter = indexFilter(query);
-    LogSearchIndex& index = LogSearchIndex::shared();
     if (!filter || index.readiness().state != Readiness::Loading)
         return std::nullopt;
     const auto page = std::make_shared<AnsweredPage>();
@@ -242,14 +241,15 @@ std::optional<AnsweredPage> answerFirst(Database& db, const LogQuery& query,
     return std::move(*page);
 }
 
-qint64 countRows(Database& db, const LogQuery& query) {
-    if (const auto held = heldIds(query))
+qint64 countRows(Database& db, LogSearchIndex& index, const LogQuery& query) {
+    if (const auto held = heldIds(index, query))
         return qint64(held->size());
     return databaseCount(db, query);
 }
 
-void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
-                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit,
+void forEachPageRow(Database& db, LogSearchIndex& index, const LogQuery& query, qint64 total, qint64 offset,
+                    qint64 rows, const std::vector<ListCell>& cells,
+                    const std::function<void(const RowView& row)>& visit,
                     const std::vector<qint64>* answered) {
     if (rows <= 0)
         return;
@@ -267,7 +267,7 @@ void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 of
         forEachEntry(db, columns, *answered, visit);
         return;
     }
-    if (const auto held = heldIds(query)) {
+    if (const auto held = heldIds(index, query)) {
         // Offsets count from the newest entry, the held numbers from the oldest.
         const qint64 count = qint64(held->size());
         std::vector<qint64> page;

@@ -61,13 +61,13 @@ struct AnsweredPage {
 // first (FirstAnswer); `beforeWait` is called before events are let through.
 // Nothing when the log held in memory answers or no read is under way: countRows
 // and forEachPageRow answer then.
-std::optional<AnsweredPage> answerFirst(Database& db, const LogQuery& query,
+std::optional<AnsweredPage> answerFirst(Database& db, LogSearchIndex& index, const LogQuery& query,
                                         const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
                                         const std::function<void()>& beforeWait);
 
-// Count and page are answered from the log held in memory (LogSearchIndex::shared())
+// Count and page are answered from `index`, the log held in memory for `db`,
 // when it can, else by the database.
-qint64 countRows(Database& db, const LogQuery& query);
+qint64 countRows(Database& db, LogSearchIndex& index, const LogQuery& query);
 
 // A column of the list as a page reads it: the Log column it shows, and whether it is the event.
 struct ListCell {
@@ -82,8 +82,9 @@ ListCell listCell(const QString& key);
 // turn. A cell whose key names no column of Log fails, with the error of reading
 // a column by a name the rows lack. `answered`, when given, are the page's entry
 // numbers (newest first) as answerFirst found them.
-void forEachPageRow(Database& db, const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
-                    const std::vector<ListCell>& cells, const std::function<void(const RowView& row)>& visit,
+void forEachPageRow(Database& db, LogSearchIndex& index, const LogQuery& query, qint64 total, qint64 offset,
+                    qint64 rows, const std::vector<ListCell>& cells,
+                    const std::function<void(const RowView& row)>& visit,
                     const std::vector<qint64>* answered = nullptr);
 
 // The text of a cell, column `column` of `row`, as UTF-8 in place: valid until the

@@ -369,11 +369,6 @@ LogSearchIndex::LogSearchIndex(std::function<Database*()> connection, qint64 lea
           },
           &applyChanges) {}
 
-LogSearchIndex& LogSearchIndex::shared() {
-    static LogSearchIndex index([] { return dbConn.get(); });
-    return index;
-}
-
 void LogSearchIndex::prepare() {
     m_held.prepare();
 }

@@ -57,9 +57,6 @@ public:
     LogSearchIndex(const LogSearchIndex&) = delete;
     LogSearchIndex& operator=(const LogSearchIndex&) = delete;
 
-    // The index of the program's connection dbConn.
-    static LogSearchIndex& shared();
-
     // Starts reading the log when it is not held yet.
     void prepare();
     // Lets go of the log held (the viewer closed).

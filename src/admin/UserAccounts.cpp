@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "Database.h"
 #include "DateTimeText.h"
 #include "PasswordHash.h"
 #include "PasswordRule.h"

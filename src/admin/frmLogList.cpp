@@ -47,14 +47,15 @@ void frmLog::showList(qint64& thePage) {
         // under the busy pointer and the status text.
         std::optional<WaitNotice> notice;
         const std::optional<LogListQuery::AnsweredPage> answered = LogListQuery::answerFirst(
-            m_session.db(), query,
+            m_session.db(), m_session.logIndex(), query,
             [perPage = rowsPerPage(), wanted = thePage](qint64 total) {
                 const SupplierListQuery::Page page = SupplierListQuery::page(total, perPage, wanted);
                 return std::pair<qint64, qint64>(page.offset, page.rows);
             },
             [&] { notice.emplace(this, QStringLiteral("正在载入操作日志，请稍候...")); });
         notice.reset();
-        const qint64 total = answered ? answered->total : LogListQuery::countRows(m_session.db(), query);
+        const qint64 total =
+            answered ? answered->total : LogListQuery::countRows(m_session.db(), m_session.logIndex(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -87,7 +88,7 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
     RowListModel::Rows list(columns, size_t(rows));
     QByteArray scratch;
     LogListQuery::forEachPageRow(
-        m_session.db(), query, total, offset, rows, cells,
+        m_session.db(), m_session.logIndex(), query, total, offset, rows, cells,
         [&](const RowView& row) {
             const qint64 type = row.integer(1);
             list.addRow(row.integer(0),

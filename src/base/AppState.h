@@ -1,16 +1,9 @@
 #pragma once
 
-#include "Database.h"
-
-#include <QDateTime>
 #include <QString>
-#include <memory>
 
-// The state the whole program shares: the one connection, the folders, the
-// logged-in user. Set during start-up and login; read everywhere.
-
-// The one connection to the data file. Replaced by each openDataFile; never null.
-extern std::unique_ptr<Database> dbConn;
+// What the whole program reads: its folders, version and title, the user levels.
+// The connection and the logged-in user are not here: windows are handed them.
 
 // Folders, each ending with '/'. appPath is the program folder with Support/ in it;
 // tempPath is private to the user.
@@ -25,10 +18,5 @@ inline const QString programTitle = QStringLiteral("Tenvora");
 
 // User levels.
 enum UserLevel { JuniorOperator = 1, SeniorOperator = 2, SuperAdministrator = 3 };
-
-extern QString currUserName;
-extern int currUserLevel;
-extern qint64 currLoginCount;
-extern QDateTime lastLoginTime; // invalid at a first login
 
 extern QString sysInfo;

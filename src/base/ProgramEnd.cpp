@@ -1,6 +1,6 @@
 #include "ProgramEnd.h"
 
-#include "AppState.h"
+#include "Database.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +13,8 @@ std::function<void(int)>& installedHandler() {
     return handler;
 }
 
+std::unique_ptr<Database>* connectionToClose = nullptr;
+
 } // namespace
 
 void request(int exitCode) {
@@ -20,10 +22,15 @@ void request(int exitCode) {
         installedHandler()(exitCode);
         return;
     }
-    dbConn->close();
+    if (connectionToClose && *connectionToClose)
+        (*connectionToClose)->close();
     // Queued, so that it also works while start-up runs before the event loop.
     QMetaObject::invokeMethod(
         qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+void closeAtEnd(std::unique_ptr<Database>& connection) {
+    connectionToClose = &connection;
 }
 
 void setHandler(std::function<void(int)> handler) {

@@ -1,13 +1,14 @@
 #include "Session.h"
 
-#include "AppState.h"
 #include "Database.h"
-#include "UserSettings.h"
-
-Session Session::program() {
-    return Session(dbConn, currUserName, currUserLevel, currLoginCount, ::lastLoginTime, userSettings);
-}
 
 bool Session::connected() const {
     return *m_connection && (*m_connection)->isOpen();
+}
+
+void Session::logIn(const QString& name, int level, qint64 loginCount, const QDateTime& lastLoginTime) const {
+    *m_userName = name;
+    *m_userLevel = level;
+    *m_loginCount = loginCount;
+    *m_lastLoginTime = lastLoginTime;
 }

@@ -2,8 +2,6 @@
 
 #include "RecordSet.h"
 
-UserSettings userSettings;
-
 UserSettings UserSettings::fromRow(const RecordSet& row) {
     auto number = [&row](const char* column) { return row.integer(0, QString::fromLatin1(column)); };
     UserSettings s;

@@ -29,6 +29,3 @@ struct UserSettings {
     // From the user's Users row; a stored perPageMain of 0 reads as 20.
     static UserSettings fromRow(const RecordSet& row);
 };
-
-// The settings of the logged-in user.
-extern UserSettings userSettings;

@@ -76,7 +76,7 @@ void MainSupplierList::showList(qint64& thePage) {
         std::optional<qint64> counted; // the database's count, with its page of IDs
         std::vector<qint64> queried;
         if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
-            SupplierSearchIndex& index = SupplierSearchIndex::shared();
+            SupplierSearchIndex& index = m_session.searchIndex();
             std::optional<WaitNotice> notice;
             // The database's count and page, should it answer first.
             struct Counted {
@@ -104,10 +104,10 @@ void MainSupplierList::showList(qint64& thePage) {
             }
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
             if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
-                    *search, m_session.db(), SupplierSearchIndex::shared(), SupplierDrawIndex::shared()))
+                    *search, m_session.db(), m_session.searchIndex(), m_session.drawIndex()))
                 matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
         } else {
-            SupplierSearchIndex::shared().prepare();
+            m_session.searchIndex().prepare();
         }
         const qint64 total = matching  ? qint64(matching->size())
                              : counted ? *counted

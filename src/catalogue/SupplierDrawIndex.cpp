@@ -448,11 +448,6 @@ SupplierDrawIndex::SupplierDrawIndex(std::function<Database*()> connection, qint
               applyChanges(db, table, changed, textLimit);
           }) {}
 
-SupplierDrawIndex& SupplierDrawIndex::shared() {
-    static SupplierDrawIndex index([] { return dbConn.get(); });
-    return index;
-}
-
 void SupplierDrawIndex::prepare() {
     m_held.prepare();
 }

@@ -83,9 +83,6 @@ public:
     SupplierDrawIndex(const SupplierDrawIndex&) = delete;
     SupplierDrawIndex& operator=(const SupplierDrawIndex&) = delete;
 
-    // The index of the program's connection dbConn.
-    static SupplierDrawIndex& shared();
-
     // Starts loading when the index does not hold the connection's register yet.
     void prepare();
     // The IDs of the enabled suppliers (Enabled = 1) that pass every test, in

@@ -216,11 +216,6 @@ SupplierSearchIndex::SupplierSearchIndex(std::function<Database*()> connection)
 
 SupplierSearchIndex::~SupplierSearchIndex() = default;
 
-SupplierSearchIndex& SupplierSearchIndex::shared() {
-    static SupplierSearchIndex index([] { return dbConn.get(); });
-    return index;
-}
-
 void SupplierSearchIndex::prepare() {
     m_held.prepare();
 }

@@ -40,9 +40,6 @@ public:
     SupplierSearchIndex(const SupplierSearchIndex&) = delete;
     SupplierSearchIndex& operator=(const SupplierSearchIndex&) = delete;
 
-    // The index of the program's connection dbConn.
-    static SupplierSearchIndex& shared();
-
     // Starts loading when the index does not hold the connection's register yet.
     void prepare();
     // The IDs of the matching suppliers in ascending order, or nothing while the

@@ -142,15 +142,15 @@ QString wizardText(const QString& path) {
 // Starts loading the draw's columns once the list's are in memory (or will not
 // load): the two loads would share the processors, and the list answers the
 // first searches after login. The draw asks its index itself when it needs it.
-void prepareDrawIndexAfterListIndex(QObject* owner) {
+void prepareDrawIndexAfterListIndex(QObject* owner, const Session& session) {
     auto* poll = new QTimer(owner);
     poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        if (SupplierSearchIndex::shared().readiness().state == Readiness::Loading)
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, session] {
+        if (session.searchIndex().readiness().state == Readiness::Loading)
             return;
         poll->stop();
         poll->deleteLater();
-        SupplierDrawIndex::shared().prepare();
+        session.drawIndex().prepare();
     });
     poll->start();
 }
@@ -238,7 +238,7 @@ bool frmMain::loadWindow(frmLogin* login) {
     m_tree->showTree();
     m_tree->chooseNode(m_tree->nodeByKey(QStringLiteral("A")));
     // The draw's columns load in the background, ready before the first draw.
-    prepareDrawIndexAfterListIndex(this);
+    prepareDrawIndexAfterListIndex(this, m_session);
     // The rows "显示全部" shows are read ahead while the window is idle.
     SupplierListQuery::prepareShowAll(
         this, [session = m_session] { return &session.db(); }, ListSearchBar::kAllRows);
@@ -339,7 +339,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!command(Command::ReLogin)->isEnabled()) {
         // A log-off: the whole start-up runs again.
-        beginStartUp(m_session.connectionSlot());
+        beginStartUp(m_session);
         return;
     }
     writeLog(m_session, QStringLiteral("退出系统"), LogMessage);

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QTreeView>
 
 namespace FileDialogs {
 
@@ -63,6 +65,14 @@ QString ask(QWidget* parent, const Request& request) {
     }
     // Wide enough for long names beside whole sizes, kinds and dates.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+    // Qt's own widths clip a long date or kind; each folder read makes them as wide as their texts.
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* details = dialog.findChild<QTreeView*>();
+    if (model && details)
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+            for (int column = 1; column < 4; ++column)
+                details->resizeColumnToContents(column);
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -5,8 +5,8 @@
 
 #include <QTimer>
 
-void beginStartUp(std::unique_ptr<Database>& connection) {
-    auto* splash = new frmSplash(connection);
+void beginStartUp(const Session& session) {
+    auto* splash = new frmSplash(session);
     QObject::connect(splash, &frmSplash::loginLoaded, [](frmLogin* login) { login->frmLoginEnd = true; });
     QTimer::singleShot(0, splash, &frmSplash::start);
 }

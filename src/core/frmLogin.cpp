@@ -66,10 +66,10 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 } // namespace
 
-frmLogin::frmLogin(Database& db, QWidget* parent)
+frmLogin::frmLogin(const Session& session, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_db(db) {
+    , m_session(session) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统登录"));
     Help::setTopic(this, kHelpTopic);
@@ -186,7 +186,7 @@ void frmLogin::allowLogin() {
 bool frmLogin::loadWindow() {
     frmLoginEnd = true;
     try {
-        const LoginAccounts::ScreenSettings settings = LoginAccounts::screenSettings(m_db);
+        const LoginAccounts::ScreenSettings settings = LoginAccounts::screenSettings(m_session.db());
         if (!settings.version.isEmpty() && settings.version != softVersion)
             MessageBox::warning(
                 QStringLiteral("数据库的版本低于软件版本，此种情况软件很可能无法正常运行！"
@@ -198,7 +198,7 @@ bool frmLogin::loadWindow() {
         m_pictureIndex = -1;
         pic_Click(stored >= 0 && stored < 9 ? stored : 0);
 
-        const QStringList users = LoginAccounts::namesByLastLogin(m_db);
+        const QStringList users = LoginAccounts::namesByLastLogin(m_session.db());
         if (users.isEmpty()) {
             MessageBox::error(QStringLiteral("无法读取用户信息！"));
             ProgramEnd::request(1);
@@ -231,14 +231,13 @@ void frmLogin::cmd_OK_Click() {
     QString typed = comUsers->currentText();
     const QString name = cleanInput(typed);
     comUsers->setEditText(name);
-    currUserName = name;
-    currUserLevel = 0;
+    m_session.logIn(name, 0, m_session.loginCount(), m_session.lastLoginTime());
     if (name.isEmpty()) {
         refuse(QStringLiteral("请先填写用户名！"), comUsers);
         return;
     }
     try {
-        const std::optional<LoginAccounts::Account> account = LoginAccounts::find(m_db, name);
+        const std::optional<LoginAccounts::Account> account = LoginAccounts::find(m_session.db(), name);
         if (!account) {
             refuse(QStringLiteral("不存在的用户！"), comUsers);
             return;
@@ -253,7 +252,7 @@ void frmLogin::cmd_OK_Click() {
         const bool isHash = PasswordHash::isHash(account->password);
         if (!PasswordRule::matches(account->password, password)) {
             refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
-            writeLog(m_db, name,
+            writeLog(m_session.db(), name,
                      QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
                      LogWarning);
             return;
@@ -262,8 +261,8 @@ void frmLogin::cmd_OK_Click() {
         const qint64 level = account->level;
         if (level < JuniorOperator || level > SuperAdministrator) {
             refuse(QStringLiteral("该用户的级别无效，无法登录！请与超级管理员联系。"), comUsers);
-            writeLog(m_db, name, QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"),
-                     LogWarning);
+            writeLog(m_session.db(), name,
+                     QStringLiteral("用户 ") + name + QStringLiteral(" 的级别无效，拒绝登录"), LogWarning);
             return;
         }
 
@@ -277,19 +276,16 @@ void frmLogin::cmd_OK_Click() {
             throw LoginAccounts::missingLoginCount();
         const QDateTime previous = account->lastLogin;
         // The login is recorded first; a plain password from an older data file becomes a hash now.
-        const qint64 loginCount = LoginAccounts::recordLogin(
-            m_db, storedName, currentDateTime(), isHash ? std::nullopt : std::optional<QString>(password));
-        currUserName = storedName;
-        currUserLevel = int(level);
-        currLoginCount = loginCount;
-        lastLoginTime = previous;
+        const qint64 loginCount =
+            LoginAccounts::recordLogin(m_session.db(), storedName, currentDateTime(),
+                                       isHash ? std::nullopt : std::optional<QString>(password));
+        m_session.logIn(storedName, int(level), loginCount, previous);
         ProgressBar1->setValue(8);
-        writeLog(m_db, storedName, QStringLiteral("登录系统"), LogMessage);
+        writeLog(m_session.db(), storedName, QStringLiteral("登录系统"), LogMessage);
         QCoreApplication::processEvents();
         ProgressBar1->setValue(9);
     } catch (const AppError& error) {
-        currUserName.clear();
-        currUserLevel = 0;
+        m_session.logOut();
         reportError(error,
                     {QStringLiteral("登录界面-登录"), QString(), this, ReportVariant::ReportNotLogged});
         cmd_OK->setEnabled(true);
@@ -300,8 +296,7 @@ void frmLogin::cmd_OK_Click() {
     if (mainWindowOpener() && !mainWindowOpener()(this)) {
         // The main window could not load: back to the login, with no one logged in.
         frmLoginEnd = true;
-        currUserName.clear();
-        currUserLevel = 0;
+        m_session.logOut();
         ProgressBar1->setVisible(false);
         setEnabled(true);
         cmd_OK->setEnabled(true);
@@ -352,7 +347,7 @@ void frmLogin::m_Care_Click() {
 
 void frmLogin::storePictureChoice() {
     try {
-        LoginAccounts::storeLoginPicture(m_db, std::max(0, m_pictureIndex));
+        LoginAccounts::storeLoginPicture(m_session.db(), std::max(0, m_pictureIndex));
     } catch (const AppError&) {
         // The picture choice is a convenience: it is simply not stored.
     }

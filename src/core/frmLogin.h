@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDialog>
 #include <functional>
 
-class Database;
 class PicturePanel;
 class QComboBox;
 class QLabel;
@@ -18,8 +19,11 @@ class QAction;
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    // `db` is the open data file whose accounts the window lists and checks.
-    explicit frmLogin(Database& db, QWidget* parent = nullptr);
+    // The session's connection is the open data file whose accounts the window lists
+    // and checks; a login fills in the session's user.
+    explicit frmLogin(const Session& session, QWidget* parent = nullptr);
+
+    const Session& session() const { return m_session; }
 
     // The window's load. False when the program must end (no account to log in with).
     bool loadWindow();
@@ -52,7 +56,7 @@ private:
     void m_Care_Click();
     void storePictureChoice();
 
-    Database& m_db;
+    Session m_session;
     int m_pictureIndex = -1;
 
     PicturePanel* Picture1;

@@ -36,9 +36,9 @@ QString rekeyText(DataFileRekey::Step step) {
 
 } // namespace
 
-frmSplash::frmSplash(std::unique_ptr<Database>& connection, QWidget* parent)
+frmSplash::frmSplash(const Session& session, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , m_connection(connection)
+    , m_session(session)
     , lbl(new QLabel(this))
     , ProgressBar1(new QProgressBar(this)) {
     setObjectName(QStringLiteral("frmSplash"));
@@ -126,7 +126,7 @@ void frmSplash::start() {
 
     m_openingDataFile = true;
     const DataFileResult opened =
-        openDataFile(m_connection, 1, nullptr,
+        openDataFile(m_session.connectionSlot(), 1, nullptr,
                      [this](DataFileRekey::Step step, int permille) { showRekeyProgress(step, permille); });
     m_openingDataFile = false;
     endRekeyProgress();
@@ -136,7 +136,7 @@ void frmSplash::start() {
         return;
     }
 
-    m_login = new frmLogin(*m_connection);
+    m_login = new frmLogin(m_session);
     m_login->setAttribute(Qt::WA_DeleteOnClose); // each start-up makes its own
     if (!m_login->loadWindow()) {
         delete m_login;

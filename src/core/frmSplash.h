@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DataFileRekey.h"
+#include "Session.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
-class Database;
 class QLabel;
 class QProgressBar;
 class frmLogin;
@@ -18,8 +18,8 @@ class frmLogin;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    // `connection` is the program's slot that the data file is opened into.
-    explicit frmSplash(std::unique_ptr<Database>& connection, QWidget* parent = nullptr);
+    // The data file is opened into the session's connection slot; the login fills in its user.
+    explicit frmSplash(const Session& session, QWidget* parent = nullptr);
 
     // Runs the start-up; ends the program when the data file cannot be had.
     void start();
@@ -43,7 +43,7 @@ private:
     void showRekeyProgress(DataFileRekey::Step step, int permille);
     void endRekeyProgress();
 
-    std::unique_ptr<Database>& m_connection;
+    Session m_session;
     QLabel* lbl;
     QProgressBar* ProgressBar1;
     int m_ticks = 0;

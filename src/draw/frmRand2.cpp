@@ -351,7 +351,7 @@ void frmRand2::connectHandlers() {
 
 void frmRand2::loadWindow() {
     // The draw's memory index loads while the operator sets the conditions.
-    SupplierDrawIndex::shared().prepare();
+    m_session.drawIndex().prepare();
     try {
         m_lastBigIndex = {-1, -1};
         m_lastProvinceIndex = {0, 0};

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Database.h"
 #include "DateTimeText.h"
 #include "Workbook.h"
 

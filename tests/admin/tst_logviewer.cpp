@@ -11,6 +11,7 @@
 #include "LogWindows.h"
 #include "MainWindowFixture.h"
 #include "OptionalDateEdit.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "RowListView.h"
 #include "UserSettings.h"
@@ -101,9 +102,9 @@ struct LogFixture {
 };
 
 QList<qint64> queryIds(const LogQuery& query) {
-    const qint64 total = LogListQuery::countRows(*dbConn, query);
+    const qint64 total = LogListQuery::countRows(*dbConn, programSession().logIndex(), query);
     QList<qint64> ids;
-    LogListQuery::forEachPageRow(*dbConn, query, total, 0, total, {},
+    LogListQuery::forEachPageRow(*dbConn, programSession().logIndex(), query, total, 0, total, {},
                                  [&ids](const RowView& row) { ids << row.integer(0); });
     return ids;
 }
@@ -225,9 +226,9 @@ private slots:
             return shown;
         };
         const QStringList whileReading = answers();
-        QVERIFY(!LogSearchIndex::shared().isReady());
+        QVERIFY(!programSession().logIndex().isReady());
         gate.open();
-        QVERIFY(LogSearchIndex::shared().waitUntilReady());
+        QVERIFY(programSession().logIndex().waitUntilReady());
         QCOMPARE(answers(), whileReading);
         QCOMPARE(whileReading.first(), QStringLiteral("Event 华信: 共 3 条日志 / 8 2"));
     }

@@ -6,6 +6,7 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PasswordRule.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmModiPwd.h"
@@ -87,7 +88,7 @@ void fillEditor(frmUsers& window, const QString& name, int level, const QString&
 // Logs in through the login window; the refusal's text, or empty on success.
 QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& password) {
     boxes.clear();
-    frmLogin login(*dbConn);
+    frmLogin login(programSession());
     login.loadWindow();
     control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(name);
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
@@ -131,7 +132,7 @@ private slots:
         addAccounts(); // listed: boss, senior, junior, admin
         currUserLevel = 3;
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
         window.show();
         ListView* list = control<ListView>(window, "lstView");
@@ -208,7 +209,7 @@ private slots:
         addAccounts();
         currUserLevel = 3;
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         if (operation == u"open") {
             currUserLevel = level;
             QVERIFY(!window.loadWindow());
@@ -262,7 +263,7 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
         window.Add();
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[增加用户]"));
@@ -324,7 +325,7 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
 
         selectName(window, QStringLiteral("senior"));
@@ -382,7 +383,7 @@ private slots:
         addAccounts();
         currUserName = QStringLiteral("boss");
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
         QCOMPARE(listedNames(window), (QStringList{"boss", "senior", "junior", "admin"}));
         dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
@@ -426,7 +427,7 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
         dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
                                        "('junior', 'Log', 'ID')"));
@@ -468,7 +469,7 @@ private slots:
         currLoginCount = 3;
         lastLoginTime = QDateTime(QDate(2026, 11, 29), QTime(9, 0));
         MessageBoxRecorder boxes;
-        frmModiPwd window(Session::program());
+        frmModiPwd window(programSession());
         QCOMPARE(control<QLabel>(window, "Label5")->text(), QStringLiteral("senior"));
         QCOMPARE(control<QLabel>(window, "Label6")->text(), QStringLiteral("2-高级操作员"));
         QCOMPARE(control<QLabel>(window, "Label7")->text(), QStringLiteral("3"));
@@ -508,7 +509,7 @@ private slots:
             QStringLiteral("INSERT INTO Users (Name, Class, Password) VALUES ('clerk', 1, NULL)"));
         currUserName = QStringLiteral("clerk");
         MessageBoxRecorder boxes;
-        frmModiPwd window(Session::program());
+        frmModiPwd window(programSession());
         window.cmdOk_Click(); // old and both new boxes empty
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改密码成功！")});
         QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("clerk")), QString()));
@@ -540,7 +541,7 @@ private slots:
         const QString refusal = QStringLiteral("不准使用汉字字符作为密码！");
         MessageBoxRecorder boxes;
         {
-            frmUsers window(Session::program());
+            frmUsers window(programSession());
             QVERIFY(window.loadWindow());
             window.Add();
             fillEditor(window, QStringLiteral("clerk"), 2, password, password);
@@ -558,7 +559,7 @@ private slots:
 
         currUserName = QStringLiteral("admin");
         boxes.clear();
-        frmModiPwd change(Session::program());
+        frmModiPwd change(programSession());
         control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("admin"));
         control<QLineEdit>(change, "txtPwd", 1)->setText(password);
         control<QLineEdit>(change, "txtPwd", 2)->setText(password);
@@ -568,9 +569,9 @@ private slots:
     }
     void passwordBoxesAllowTheRule() {
         TestDataFile data;
-        frmUsers accounts(Session::program());
-        frmModiPwd change(Session::program());
-        frmLogin login(*dbConn);
+        frmUsers accounts(programSession());
+        frmModiPwd change(programSession());
+        frmLogin login(programSession());
         for (const QLineEdit* box :
              {control<QLineEdit>(accounts, "txtOld"), control<QLineEdit>(accounts, "txtPassword"),
               control<QLineEdit>(accounts, "txtRe"), control<QLineEdit>(change, "txtPwd", 0),
@@ -585,7 +586,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         {
-            frmUsers window(Session::program());
+            frmUsers window(programSession());
             QVERIFY(window.loadWindow());
             window.Add();
             fillEditor(window, QStringLiteral("Zhang"), 2, QStringLiteral("first1"),
@@ -596,7 +597,7 @@ private slots:
         QCOMPARE(currUserName, QStringLiteral("Zhang"));
         QCOMPARE(currUserLevel, 2);
         {
-            frmModiPwd change(Session::program());
+            frmModiPwd change(programSession());
             control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("first1"));
             control<QLineEdit>(change, "txtPwd", 1)->setText(QStringLiteral("second2"));
             control<QLineEdit>(change, "txtPwd", 2)->setText(QStringLiteral("second2"));
@@ -608,7 +609,7 @@ private slots:
 
         currUserName = QStringLiteral("admin");
         currUserLevel = 3;
-        frmUsers window(Session::program());
+        frmUsers window(programSession());
         QVERIFY(window.loadWindow());
         selectName(window, QStringLiteral("Zhang"));
         window.Edit();

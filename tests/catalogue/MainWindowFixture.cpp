@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "Controls.h"
+#include "ProgramState.h"
 
 #include "ListView.h"
 #include "SmallRegister.h"
@@ -11,7 +12,7 @@ MainWindowFixture::MainWindowFixture(int level, bool load) {
     addSmallRegister();
     if (!load)
         return;
-    window = new frmMain(Session::program());
+    window = new frmMain(programSession());
     window->loadWindow(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "InputDialogs.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "TreeKeys.h"
 
 #include <QTreeWidget>

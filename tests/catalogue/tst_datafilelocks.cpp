@@ -6,6 +6,7 @@
 #include "LoadProgress.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -119,7 +120,7 @@ private slots:
         ProgramEndRecorder end;
         const LockWatch watch;
 
-        QPointer<frmSplash> splash = new frmSplash(dbConn);
+        QPointer<frmSplash> splash = new frmSplash(programSession());
         splash->start(); // the first start: the data file is given the install's key
         QPointer<frmLogin> login = splash->loginWindow();
         QVERIFY(login);
@@ -144,7 +145,7 @@ private slots:
         std::optional<FileHold> reading;
         std::unique_ptr<frmMain> window;
         frmLogin::setMainWindowOpener([&](frmLogin* from) {
-            window = std::make_unique<frmMain>(Session::program());
+            window = std::make_unique<frmMain>(programSession());
             if (!window->loadWindow(from))
                 return false;
             DataFileKey::open(reader, data.dataFile(), data.supportFolder());

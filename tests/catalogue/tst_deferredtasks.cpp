@@ -1,5 +1,6 @@
 #include "FeedbackPage.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +60,7 @@ private slots:
         writeMarker(f.data, marker);
         restores = 0;
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        f.window = new frmMain(Session::program());
+        f.window = new frmMain(programSession());
         QVERIFY(f.window->loadWindow(nullptr));
         QVERIFY(!f.window->command(frmMain::Command::Backup)->isEnabled());
         QTRY_VERIFY(!f.boxes.shown().isEmpty());

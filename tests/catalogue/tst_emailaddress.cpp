@@ -3,6 +3,7 @@
 #include "EmailAddressList.h"
 #include "EntryTextView.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "SupplierListFilter.h"
 #include "TestDataFile.h"

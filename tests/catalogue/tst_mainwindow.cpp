@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PicturePanel.h"
+#include "ProgramState.h"
 #include "SupplierListView.h"
 #include "TreeKeys.h"
 #include "UserSettings.h"
@@ -376,7 +377,7 @@ private slots:
     void failedLoadOffersNothing() {
         MainWindowFixture f(JuniorOperator, false);
         dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
-        frmMain window(Session::program());
+        frmMain window(programSession());
         QVERIFY(!window.loadWindow(nullptr));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("无法找到该用户的信息，系统无法正常运行。")});
         using Command = frmMain::Command;
@@ -425,7 +426,7 @@ private slots:
             const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
             QCOMPARE(log.text(log.rowCount() - 1, "Event"), QStringLiteral("退出系统"));
 
-            frmMain again{Session::program()};
+            frmMain again{programSession()};
             QVERIFY(again.loadWindow(nullptr));
             QCOMPARE(again.currentViewMode(), 1);
             QVERIFY(again.command(frmMain::Command::Hot)->isChecked());
@@ -581,7 +582,7 @@ private slots:
             QVERIFY(image.save(file, "JPG"));
         }
         f.boxes.queueAnswer(QMessageBox::No);
-        f.window = new frmMain(Session::program());
+        f.window = new frmMain(programSession());
         QVERIFY(f.window->loadWindow(nullptr));
 
         for (int n = 1; n <= 9; ++n) {

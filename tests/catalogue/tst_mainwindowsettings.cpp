@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "MainWindowSettingsStore.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QtTest>

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "SupplierPrintSheet.h"
 #include "TestDataFile.h"

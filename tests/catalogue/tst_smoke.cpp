@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -21,7 +22,7 @@ private slots:
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
         frmLogin::setMainWindowOpener([](frmLogin* login) {
-            auto* window = new frmMain(Session::program());
+            auto* window = new frmMain(programSession());
             if (!window->loadWindow(login)) {
                 delete window;
                 return false;
@@ -30,7 +31,7 @@ private slots:
             return true;
         });
 
-        auto* splash = new frmSplash(dbConn);
+        auto* splash = new frmSplash(programSession());
         splash->start();
         frmLogin* login = splash->loginWindow();
         QVERIFY(login);

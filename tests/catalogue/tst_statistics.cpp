@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
 #include "frmStat.h"
@@ -106,7 +107,7 @@ private slots:
             addSuppliers(1, goods, 0);
             addSuppliers(1, 999, 0);
         }
-        frmStat window(Session::program());
+        frmStat window(programSession());
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
@@ -132,7 +133,7 @@ private slots:
         old.write("an older report");
         old.close();
 
-        frmStat window(Session::program());
+        frmStat window(programSession());
         QFile file(frmStat::reportPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rtf = file.readAll();
@@ -148,7 +149,7 @@ private slots:
     }
 
     void exportOpensTheSavedReport() {
-        frmStat window(Session::program());
+        frmStat window(programSession());
         control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_desktop->openedPaths(), QStringList{frmStat::reportPath()});
         QVERIFY(m_boxes->shown().isEmpty());
@@ -156,7 +157,7 @@ private slots:
 
     void failedSaveIsShownAndExportSaysSo() {
         tempPath = m_temp->path() + QStringLiteral("/missing/");
-        frmStat window(Session::program());
+        frmStat window(programSession());
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
@@ -171,7 +172,7 @@ private slots:
     }
 
     void escapeClosesOnlyFromTheReport() {
-        frmStat window(Session::program());
+        frmStat window(programSession());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -179,7 +180,7 @@ private slots:
         QTest::keyClick(RTBox1(&window), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
-        frmStat second(Session::program());
+        frmStat second(programSession());
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         control<QAction>(&second, QStringLiteral("Exit"))->trigger();

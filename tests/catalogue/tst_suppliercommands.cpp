@@ -3,6 +3,7 @@
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "SupplierListView.h"
 
 #include <QListView>

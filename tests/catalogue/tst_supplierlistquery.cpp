@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"

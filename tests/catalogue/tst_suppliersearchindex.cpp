@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "LoadGate.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "SupplierListFilter.h"
 #include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
@@ -145,19 +146,19 @@ private slots:
             shown << text;
             QTimer::singleShot(0, f.window, [&databaseMayRead] { databaseMayRead.release(); });
         });
-        f.window = new frmMain(Session::program());
+        f.window = new frmMain(programSession());
         f.window->loadWindow(nullptr);
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
         FirstAnswer::setDatabaseHoldForTesting({});
         WaitNotice::setShownHandlerForTesting({});
-        QVERIFY(!SupplierSearchIndex::shared().isReady());
+        QVERIFY(!programSession().searchIndex().isReady());
         QVERIFY(shown.size() >= 2);
         QCOMPARE(shown.last(), QStringLiteral("正在载入供应商资料，请稍候..."));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->isEnabled());
 
         gate.open();
-        QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
+        QVERIFY(programSession().searchIndex().waitUntilReady());
         QCOMPARE(searchByNameAndCode(f), loadedAnswers());
         QCOMPARE(whileLoading, loadedAnswers());
     }
@@ -177,7 +178,7 @@ private slots:
                   << QString::number(cursor ? cursor->shape() : -1);
             gate.open();
         });
-        f.window = new frmMain(Session::program());
+        f.window = new frmMain(programSession());
         f.window->loadWindow(nullptr);
         quickSearch(f.window, QStringLiteral("供应商名称"), QStringLiteral("文具"));
         FirstAnswer::setDatabaseHoldForTesting({});
@@ -186,7 +187,7 @@ private slots:
         const QString text = QStringLiteral("正在载入供应商资料，请稍候...");
         QCOMPARE(shown.mid(0, 3), (QStringList{text, text, QString::number(Qt::WaitCursor)}));
         QCOMPARE(f.listedNames(), loadedAnswers().front());
-        QVERIFY(SupplierSearchIndex::shared().isReady());
+        QVERIFY(programSession().searchIndex().isReady());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->statusBar()->currentMessage().isEmpty());
     }
@@ -246,7 +247,7 @@ private slots:
     void followsAPasteAndTheListShowsIt() {
         MainWindowFixture f;
         addMixedSuppliers();
-        QVERIFY(SupplierSearchIndex::shared().waitUntilReady());
+        QVERIFY(programSession().searchIndex().waitUntilReady());
         f.window->showListAt(1);
         SupplierListView* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
         list->clearSelection();
@@ -255,7 +256,7 @@ private slots:
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste
-        verifyAgreement(SupplierSearchIndex::shared());
+        verifyAgreement(programSession().searchIndex());
 
         // The list, answered from memory, shows the copy in the big class.
         QCOMPARE(f.listedNames(),

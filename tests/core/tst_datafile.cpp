@@ -9,6 +9,7 @@
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
 #include "OtherCopy.h"
+#include "ProgramState.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
@@ -121,7 +122,7 @@ private slots:
         MessageBoxRecorder boxes;
         // A window handed the session before the data file opens again (a restore) works on the new
         // connection.
-        const Session session = Session::program();
+        const Session session = programSession();
         QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
         QVERIFY(dbConn->isOpen());
         QCOMPARE(&session.db(), dbConn.get());

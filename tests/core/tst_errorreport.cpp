@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "MessageBoxRecorder.h"
 #include "OperationLog.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include "ProgramErrorLog.h"

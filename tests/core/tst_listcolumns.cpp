@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "ListColumns.h"
 #include "ListView.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QHeaderView>

@@ -5,6 +5,7 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PicturePanel.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 
@@ -131,7 +132,7 @@ private slots:
                                        "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
                         {level, password});
         MessageBoxRecorder boxes;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(typedName);
         txtPassword(&login)->setText(typedPassword);
@@ -182,7 +183,7 @@ private slots:
                                        "VALUES ('clerk', 2, ?, 4)"),
                         {PasswordHash::hash(QStringLiteral("Pass1"))});
         MessageBoxRecorder boxes;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("clerk"));
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
@@ -207,7 +208,7 @@ private slots:
         dbConn->execute(QStringLiteral(
             "INSERT INTO Users (Name, Class, lastLogin) VALUES ('older', 1, '2025-01-01 00:00:00')"));
         MessageBoxRecorder boxes;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         QCOMPARE(comUsers(&login)->count(), 3);
         QCOMPARE(comUsers(&login)->itemText(0), QStringLiteral("recent"));
@@ -220,7 +221,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
@@ -241,7 +242,7 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
         MessageBoxRecorder boxes;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
@@ -276,7 +277,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         control<QPushButton>(&login, QStringLiteral("cmdCancel"))->click();
         QVERIFY(end.requested());

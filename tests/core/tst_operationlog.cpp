@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "OperationLog.h"
+#include "ProgramState.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
@@ -41,7 +42,7 @@ private slots:
         TestDataFile data;
         dbConn->close();
         writeLog(*dbConn, QStringLiteral("张三"), QStringLiteral("退出系统"), LogMessage);
-        writeLog(Session::program(), QStringLiteral("退出系统"), LogMessage);
+        writeLog(programSession(), QStringLiteral("退出系统"), LogMessage);
     }
 };
 

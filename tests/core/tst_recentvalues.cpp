@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
+#include "ProgramState.h"
 #include "RecentValues.h"
 #include "TestDataFile.h"
 

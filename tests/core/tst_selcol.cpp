@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "ListSteps.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmSelCol.h"
 

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "ProgramState.h"
 #include "TreeKeys.h"
 #include "frmShortCut.h"
 

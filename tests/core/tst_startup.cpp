@@ -4,6 +4,7 @@
 #include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -51,7 +52,7 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(dbConn);
+        QPointer<frmSplash> splash = new frmSplash(programSession());
         QSignalSpy loaded(splash.data(), &frmSplash::loginLoaded);
         splash->start();
         QVERIFY(dbConn->isOpen());
@@ -84,7 +85,7 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(dbConn);
+        QPointer<frmSplash> splash = new frmSplash(programSession());
         auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         auto* label = splash->findChild<QLabel*>(QStringLiteral("lbl"));
         QVERIFY(bar && label);
@@ -141,7 +142,7 @@ private slots:
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET Version = '1.50'"));
         MessageBoxRecorder boxes;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(login.loadWindow());
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("数据库的版本低于软件版本")));
@@ -154,7 +155,7 @@ private slots:
         dbConn->execute(QStringLiteral("DELETE FROM Users"));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login(*dbConn);
+        frmLogin login(programSession());
         QVERIFY(!login.loadWindow());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("无法读取用户信息！")});
         QVERIFY(end.requested());
@@ -169,7 +170,7 @@ private slots:
         file.close();
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(dbConn);
+        QPointer<frmSplash> splash = new frmSplash(programSession());
         splash->start();
         QVERIFY(end.requested());
         QVERIFY(!splash->loginWindow());

@@ -4,6 +4,7 @@
 #include "ForeignSchemaChanges.h"
 #include "PasswordHash.h"
 #include "ProgramSchemaText.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QtTest>

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "DrawConditions.h"
+#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "TestDataFile.h"
 

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "DrawWindows.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "frmRand2.h"
 
 #include <QCheckBox>

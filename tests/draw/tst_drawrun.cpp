@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "frmMain.h"
 #include "frmRand2.h"

@@ -6,6 +6,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "DrawConditions.h"
+#include "ProgramState.h"
 #include "ProjectStore.h"
 #include "SavedProjects.h"
 #include "SmallRegister.h"

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "frmResult.h"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "ProjectStore.h"
 #include "SavedProjects.h"
 #include "Session.h"
@@ -64,7 +65,7 @@ void SaveDrawTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64>& suppliers) {
-    auto window = std::make_unique<frmResult>(nullptr, Session::program(), QString(), DrawMode(mode));
+    auto window = std::make_unique<frmResult>(nullptr, programSession(), QString(), DrawMode(mode));
     for (const qint64 id : suppliers)
         window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();

@@ -4,6 +4,7 @@
 #include "DrawConditions.h"
 #include "FirstAnswer.h"
 #include "LoadGate.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "SupplierDraw.h"
 #include "SupplierDrawIndex.h"

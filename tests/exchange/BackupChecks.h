@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "ProgramState.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "ProgramState.h"
 #include "Workbook.h"
 
 #include <QHash>

@@ -11,6 +11,7 @@
 #include "FileDialogs.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "RestoreProgress.h"
 #include "Session.h"
 #include "TestDataFile.h"
@@ -151,7 +152,7 @@ private slots:
             return copy;
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
         // Backups first, and any file for a copy named otherwise.
         QCOMPARE(filter, QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
         QCOMPARE(suppliers(), 1);
@@ -201,7 +202,7 @@ private slots:
         tick.setInterval(0);
         connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
         tick.start();
-        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
         tick.stop();
         RestoreProgress::setShownHandlerForTesting({});
 
@@ -272,7 +273,7 @@ private slots:
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
                  qPrintable(boxes.texts().first()));
@@ -300,7 +301,7 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         other.rollback();
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
         QVERIFY(dbConn->isOpen());
@@ -330,7 +331,7 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         other.execute(QStringLiteral("ROLLBACK"));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
         QCOMPARE(digest(data.dataFile()), before);
@@ -353,7 +354,7 @@ private slots:
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
 
         const QString replaced = QStringLiteral("数据文件已被另一个正在运行的程序替换");
         for (const bool inTransaction : {true, false}) {
@@ -392,7 +393,7 @@ private slots:
 
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法保存现在的数据到“") + kept),
                  qPrintable(boxes.texts().last()));
@@ -406,7 +407,7 @@ private slots:
                 seenBeforeRename = keptCopies();
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
         BackupEngine::setStepHookForTesting({});
         QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial") +
                                                QString::number(::getpid())});
@@ -431,7 +432,7 @@ private slots:
         struct rlimit small = saved;
         small.rlim_cur = 4096;
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool restored = restoreDataFile(nullptr, Session::program(), QString());
+        const bool restored = restoreDataFile(nullptr, programSession(), QString());
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!restored);
@@ -447,7 +448,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         currUserLevel = 2;
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有超级管理员才能恢复数据！")});
 
         currUserLevel = 3;
@@ -457,7 +458,7 @@ private slots:
         file.write(QByteArray(4096, 'g'));
         file.close();
         FileDialogs::setHandler([garbage](const FileDialogs::Request&) { return garbage; });
-        QVERIFY(!restoreDataFile(nullptr, Session::program(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("所选文件不能用于恢复：")));
         QVERIFY(dbConn->isOpen());
     }

@@ -8,6 +8,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "OtherCopy.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QTemporaryDir>

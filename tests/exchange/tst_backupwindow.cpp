@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmBackupData.h"
 
@@ -85,7 +86,7 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 0, BackupPath = ?, "
                                        "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
                         {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         QVERIFY(chkOpen(&window)->isChecked());
         QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
         QCOMPARE(txtPath(&window)->text(), folder());
@@ -105,7 +106,7 @@ private slots:
     void emptyStartDateStaysEmpty() {
         TestDataFile data;
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         QCOMPARE(DT(&window)->text(), QStringLiteral("尚未备份"));
         QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("3"));
         txtPath(&window)->setText(m_folder.path());
@@ -143,7 +144,7 @@ private slots:
             {int(!on)});
         currUserLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         if (chkOpen(&window)->isChecked() != on)
             chkOpen(&window)->click();
         txtPath(&window)->setText(path);
@@ -177,7 +178,7 @@ private slots:
         dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 1, BackupPath = ?, "
                                        "BackupFromDate = '2026-03-01', BackupTimes = '5'"),
                         {folder()});
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(logEvents(), QStringList());
@@ -185,7 +186,7 @@ private slots:
 
     void browseFolder() {
         TestDataFile data;
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         chkOpen(&window)->setChecked(true);
         window.chkOpen_Click();
         txtPath(&window)->setText(QStringLiteral("/old/"));
@@ -210,7 +211,7 @@ private slots:
                         {folder()});
         const QString target = m_folder.filePath(QStringLiteral("手动备份.KVB"));
         QFile::remove(target);
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         QList<FileDialogs::Request> asked;
         QStringList answers{QString(), target, target};
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
@@ -268,7 +269,7 @@ private slots:
     void failedManualBackupClosesTheWindow() {
         TestDataFile data;
         const QString target = m_folder.filePath(QStringLiteral("失败.KVB"));
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
@@ -284,7 +285,7 @@ private slots:
 
     void manualBackupRefusals() {
         TestDataFile data;
-        frmBackupData window(Session::program());
+        frmBackupData window(programSession());
         int asked = 0;
         QStringList answers{data.dataFile(), QString()};
         FileDialogs::setHandler([&](const FileDialogs::Request&) {

@@ -8,6 +8,7 @@
 #include "ListExport.h"
 #include "LogQuery.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "ProjectListFilter.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -196,7 +197,7 @@ private slots:
             QStringLiteral("DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < 100000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
-        frmOutData dialog(Session::program());
+        frmOutData dialog(programSession());
         dialog.setAction(frmOutData::List::Log);
         qint64 stopAt = -1;
         frmOutData::registerExporter(frmOutData::List::Log, [&](frmOutData* window) {
@@ -271,7 +272,7 @@ private slots:
     // user hears where the export was saved; no error is logged or offered for a report.
     void noProgramForTheExport() {
         dbConn->execute(QStringLiteral("DELETE FROM Log"));
-        frmOutData dialog(Session::program());
+        frmOutData dialog(programSession());
         dialog.setAction(frmOutData::List::Log);
         frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
             window->Report(ExportSource::ofLog(LogQuery{}));
@@ -292,7 +293,7 @@ private slots:
 
     // A missing template or a result still open elsewhere: nothing is written or opened.
     void refusedExports() {
-        frmOutData dialog(Session::program());
+        frmOutData dialog(programSession());
         dialog.setAction(frmOutData::List::Log);
         frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
             window->Report(ExportSource::ofLog(LogQuery{}));

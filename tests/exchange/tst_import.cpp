@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "ImportTemplate.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "SupplierImport.h"
 #include "frmInData.h"
 
@@ -84,14 +85,14 @@ private slots:
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path));
         QCOMPARE(supplierCount(), before);
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"), logBefore);
         QVERIFY(!dbConn->inTransaction());
 
         // The wizard shows the data file's error and ends at the failure page.
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
         cmdInPath(&wizard)->click();
@@ -110,7 +111,7 @@ private slots:
 
     void wizardStartsAtStepOne() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
         QCOMPARE(wizard.currStep, 1);
         QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblStep"))->text(),
@@ -136,7 +137,7 @@ private slots:
 
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
         cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
@@ -156,7 +157,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
@@ -181,13 +182,13 @@ private slots:
     void closingAsksFromStepTwoOn() {
         MainWindowFixture f(SuperAdministrator, false);
         {
-            frmInData wizard(Session::program());
+            frmInData wizard(programSession());
             wizard.show();
             cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         wizard.show();
         cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
@@ -205,7 +206,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
@@ -255,7 +256,7 @@ private slots:
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
@@ -323,7 +324,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, JuniorOperator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, JuniorOperator, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("当前用户没有导入供应商的权限！")});
         QCOMPARE(supplierCount(), before);
@@ -346,7 +347,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("我的模版.xlsx"));
-        frmInData wizard(Session::program());
+        frmInData wizard(programSession());
         QStringList answers = {target};
         int asked = 0;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {

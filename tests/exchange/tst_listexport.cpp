@@ -2,6 +2,7 @@
 #include "ExportSource.h"
 #include "ExportWorkbooks.h"
 #include "ListExport.h"
+#include "ProgramState.h"
 #include "SupplierListFilter.h"
 #include "TestDataFile.h"
 #include "Workbook.h"

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "ImportColumns.h"
 #include "ImportTemplate.h"
+#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "SupplierImport.h"
 #include "TestDataFile.h"
@@ -410,8 +411,8 @@ private slots:
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES ('ABC TRADING', 1)"));
         const qint64 before = supplierCount();
         QTemporaryDir folder;
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows), SuperAdministrator);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(
+            *dbConn, currUserName, SuperAdministrator, fillTemplate(folder.path(), rows));
         QVERIFY(!outcome.imported);
         QStringList got = outcome.problems;
         QStringList want = problems;
@@ -450,7 +451,7 @@ private slots:
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
@@ -486,7 +487,7 @@ private slots:
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                      {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
-        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator).problems,
+        QCOMPARE(SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path).problems,
                  QStringList{limitMessage});
 
         // One that does not is refused at the first supplier over the limit; the limit is named first.
@@ -498,7 +499,7 @@ private slots:
                              {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         const QStringList problems =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator).problems;
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path).problems;
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
@@ -517,7 +518,7 @@ private slots:
              QStringLiteral(
                  "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(outcome.count, 2);
         QCOMPARE(supplierCount(), before + 2);
@@ -628,7 +629,7 @@ private slots:
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         QVERIFY(!dbConn->inTransaction());
         if (imported > 0) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
@@ -756,7 +757,7 @@ private slots:
         }
         QVERIFY2(QFileInfo(path).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         QVERIFY(!dbConn->inTransaction());
         if (message.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
@@ -804,7 +805,7 @@ private slots:
                              name.isEmpty() ? QStringLiteral("供应商名称=第二家|大类=办公用品|备注=👩\u200D💻")
                                             : QStringLiteral("供应商名称=%1|大类=办公用品").arg(name)});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         if (problem.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(supplierCount(), before + 2);
@@ -823,8 +824,8 @@ private slots:
         std::atomic<bool> stop = false;
         QStringList told;
         const auto progress = [&](int percent) { told << QString::number(percent); };
-        SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliersWhileEventsRun(*dbConn, bad, SuperAdministrator, progress, stop);
+        SupplierImport::Outcome outcome = SupplierImport::importSuppliersWhileEventsRun(
+            *dbConn, currUserName, SuperAdministrator, bad, progress, stop);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("第2行：大类“家具”不存在。")});
         QVERIFY(!outcome.stopped);
         QCOMPARE(told.last(), QStringLiteral("100"));
@@ -832,14 +833,16 @@ private slots:
 
         const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         stop = true;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, currUserName, SuperAdministrator,
+                                                                good, {}, stop);
         QVERIFY(outcome.stopped);
         QVERIFY(!outcome.imported);
         QCOMPARE(supplierCount(), before);
         QVERIFY(!dbConn->inTransaction());
 
         stop = false;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, SuperAdministrator, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, currUserName, SuperAdministrator,
+                                                                good, {}, stop);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before + 1);
     }
@@ -850,7 +853,7 @@ private slots:
         const QString path = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         try {
             // Thrown once the rows are in, as an allocation deep in the reader would be.
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [](int percent) {
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path, [](int percent) {
                 if (percent >= 100)
                     throw std::bad_alloc();
             });
@@ -870,7 +873,7 @@ private slots:
         const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
         workbook.saveAs(path);
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
@@ -881,7 +884,7 @@ private slots:
     void theBlankTemplateImportsNothing() {
         SmallRegisterData f;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, kTemplate, SuperAdministrator);
+            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, kTemplate);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
     }
 };

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DailyTips.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmDaily.h"
 
@@ -67,7 +68,7 @@ void TestDailyTips::opensAfterTheTipShownLast() {
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
     setUserRow(lastDaily, true);
 
-    frmDaily window(Session::program());
+    frmDaily window(programSession());
     window.loadWindow();
     QCOMPARE(window.currentTip(), expected);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
@@ -83,7 +84,7 @@ void TestDailyTips::pagesWithButtonsAndKeysAndWraps() {
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
     setUserRow(QVariant(), true);
 
-    frmDaily window(Session::program());
+    frmDaily window(programSession());
     window.loadWindow();
     window.show();
     auto* previous = window.findChild<QPushButton*>(QStringLiteral("cmdPrevious"));
@@ -112,7 +113,7 @@ void TestDailyTips::withoutTipsShowsAnEmptyTip() {
     QVERIFY(data.isValid());
     setUserRow(7, true); // no Daily.ini at all
 
-    auto* window = new frmDaily(Session::program());
+    auto* window = new frmDaily(programSession());
     window->loadWindow();
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(), QStringLiteral("第1条 | 共0条"));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblContent"))->text(), QStringLiteral("    "));
@@ -134,7 +135,7 @@ void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
     setUserRow(8, true, QStringLiteral("张三"));
 
     {
-        frmDaily window(Session::program());
+        frmDaily window(programSession());
         window.loadWindow();
         window.show();
         QCOMPARE(window.currentTip(), 4);
@@ -150,7 +151,7 @@ void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
 
     currUserName = QStringLiteral("张三");
     {
-        frmDaily window(Session::program());
+        frmDaily window(programSession());
         window.loadWindow();
         QCOMPARE(window.currentTip(), 9);
         window.findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
@@ -158,7 +159,7 @@ void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
     QCOMPARE(usersColumn(QStringLiteral("lastDaily"), QStringLiteral("张三")).toInt(), 9);
 
     currUserName = QStringLiteral("admin");
-    frmDaily window(Session::program());
+    frmDaily window(programSession());
     window.loadWindow();
     QCOMPARE(window.currentTip(), 6); // continues after the last one shown
     QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->isChecked());
@@ -171,7 +172,7 @@ void TestDailyTips::missingUserRowIsReported() {
     MessageBoxRecorder boxes;
     currUserName = QStringLiteral("nobody");
     {
-        frmDaily window(Session::program());
+        frmDaily window(programSession());
         window.loadWindow();
         QCOMPARE(window.currentTip(), 1);
         QCOMPARE(boxes.shown().size(), 1);

@@ -1,6 +1,7 @@
 // The help windows as the main window opens them.
 #include "HelpWindows.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "frmAbout.h"
 #include "frmDaily.h"
@@ -63,7 +64,7 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
     ini.close();
     dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = 1, showDaily = ? WHERE Name = 'admin'"),
                     {showDaily ? 1 : 0});
-    fixture.window = new frmMain(Session::program());
+    fixture.window = new frmMain(programSession());
     fixture.window->loadWindow(nullptr);
     // The tip waits for the main window, which shows after its load, and then stands above it.
     QVERIFY(!openTipWindow());
@@ -94,7 +95,7 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
 void TestHelpWindows::helpPageStandsInFrontOfTheWindowThatAsks() {
     MainWindowFixture fixture(SuperAdministrator, false);
     dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-    fixture.window = new frmMain(Session::program());
+    fixture.window = new frmMain(programSession());
     fixture.window->loadWindow(nullptr);
     fixture.window->show();
     Help::setViewer(&frmHelp::open);

@@ -15,6 +15,7 @@
 #include "ListView.h"
 #include "LotToolWindows.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "RowListView.h"
 #include "SelectionColours.h"
@@ -310,7 +311,7 @@ private slots:
     void init() {
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
         dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-        m_fixture->window = new frmMain(Session::program());
+        m_fixture->window = new frmMain(programSession());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
@@ -325,7 +326,7 @@ private slots:
         delete m_fixture;
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
         dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 1"));
-        m_fixture->window = new frmMain(Session::program());
+        m_fixture->window = new frmMain(programSession());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("日有所进"), kWindowManagerWait);
@@ -516,7 +517,7 @@ private slots:
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        frmCqRand::showModalOver(main(), Session::program(), QStringLiteral("年终抽奖"),
+        frmCqRand::showModalOver(main(), programSession(), QStringLiteral("年终抽奖"),
                                  {QStringLiteral("一等奖"), QStringLiteral("二等奖")}, QIcon());
         QVERIFY(checked);
     }

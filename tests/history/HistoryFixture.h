@@ -6,6 +6,7 @@
 #include "HistoryWindows.h"
 #include "ListSteps.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "RowListView.h"
 #include "UserSettings.h"
 #include "frmHistory.h"

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Database.h"
+#include "ProgramState.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "HistoryFixture.h"
+#include "ProgramState.h"
 #include "ProjectArchive.h"
 #include "SupplierListView.h"
 

@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 #include "ListSteps.h"
 #include "ListView.h"
+#include "ProgramState.h"
 #include "frmConfirmSupplier.h"
 #include "frmConfirmSupplierCondition.h"
 #include "frmShortCut.h"

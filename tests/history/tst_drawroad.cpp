@@ -5,6 +5,7 @@
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "RowListView.h"
 #include "frmHistory.h"

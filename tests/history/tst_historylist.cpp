@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "HistoryFixture.h"
 #include "InputDialogs.h"
+#include "ProgramState.h"
 
 #include <QAction>
 #include <QComboBox>

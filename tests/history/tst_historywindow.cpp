@@ -3,6 +3,7 @@
 #include "HighlightedRow.h"
 #include "HistoryFixture.h"
 #include "ListSteps.h"
+#include "ProgramState.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
 

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "HistoryFixture.h"
+#include "ProgramState.h"
 #include "frmHistoryMemo.h"
 
 #include <QPlainTextEdit>

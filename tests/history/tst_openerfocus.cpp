@@ -5,6 +5,7 @@
 #include "HistoryFixture.h"
 #include "ListView.h"
 #include "LogWindows.h"
+#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "SupplierListView.h"
 #include "frmConfirmSupplier.h"

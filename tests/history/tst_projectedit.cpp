@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 #include "ListView.h"
 #include "OptionalDateEdit.h"
+#include "ProgramState.h"
 #include "ProjectRows.h"
 #include "ProjectStore.h"
 #include "RandomSource.h"
@@ -218,7 +219,7 @@ private slots:
 
         // The same through the window: a clear refusal, the window stays open.
         dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
-        frmResult result(nullptr, Session::program(), QString(), DrawMode(mode));
+        frmResult result(nullptr, programSession(), QString(), DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
         control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("P1"));
         control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("改过的"));

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "HistoryListQuery.h"
+#include "ProgramState.h"
 #include "ProjectListFilter.h"
 #include "ProjectRows.h"
 #include "TestDataFile.h"

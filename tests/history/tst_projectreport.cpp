@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "HistoryFixture.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "ReportOptions.h"
 #include "Workbook.h"
@@ -204,7 +205,7 @@ private slots:
         QFETCH(QStringList, merges);
         addProject(Fields(fields), QStringLiteral("第一行\r\n第二行"));
 
-        frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
         choose(window, notConfirmed, memo, conditions, fieldsTicked);
         window.cmdOK_Click();
         QVERIFY2(m_fixture->boxes.shown().isEmpty(), qPrintable(m_fixture->boxes.texts().join('\n')));
@@ -238,7 +239,7 @@ private slots:
     // The chosen columns keep the stored kinds; supplier rows and condition rows are framed.
     void valuesAndFormats() {
         addProject(NoFields, QString());
-        frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, true, true, false);
         window.cmdOK_Click();
         Workbook workbook = Workbook::open(output());
@@ -276,7 +277,7 @@ private slots:
         QFETCH(QString, memo);
         QFETCH(double, height);
         addProject(NoFields, memo);
-        frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, true, false, false);
         window.cmdOK_Click();
         Workbook workbook = Workbook::open(output());
@@ -293,7 +294,7 @@ private slots:
             QStringLiteral("UPDATE publicSet SET ReportCol_0 = 15, ReportCol_5 = 9, IncludeMemo = 1, "
                            "IncludeNotConfirmed = 0, SignContent = '审核人:', SupplierU6Name = '资质'"));
         {
-            frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+            frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
             QCOMPARE(control<QComboBox>(window, "comCol", 0)->count(), 16);
             QCOMPARE(control<QComboBox>(window, "comCol", 0)->currentText(), QStringLiteral("资质"));
             QCOMPARE(control<QComboBox>(window, "comCol", 5)->currentText(),
@@ -319,7 +320,7 @@ private slots:
 
     void failures() {
         addProject(NoFields, QString());
-        frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, false, true, false);
 
         // An earlier report still open in a spreadsheet program: told, nothing replaced.
@@ -358,7 +359,7 @@ private slots:
     // user hears where the report was saved; no error is logged or offered for a report.
     void noProgramForTheReport() {
         addProject(NoFields, QString());
-        frmHistoryReport window(Session::program(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, false, false, false);
         m_desktop->setSucceeds(false);
         window.cmdOK_Click();

@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 #include "LogWindows.h"
+#include "ProgramState.h"
 #include "frmCQ.h"
 #include "frmConfirmSupplier.h"
 #include "frmInfo.h"
@@ -137,7 +138,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         checkRounds(
             [] {
-                auto* window = new frmMain(Session::program());
+                auto* window = new frmMain(programSession());
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->loadWindow(nullptr);
                 window->showMaximized();

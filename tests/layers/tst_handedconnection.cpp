@@ -2,6 +2,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "LotDrawStore.h"
+#include "ProgramState.h"
 #include "PropertyValueStore.h"
 #include "RegionStore.h"
 #include "SupplierRecord.h"

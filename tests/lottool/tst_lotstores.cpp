@@ -4,6 +4,7 @@
 #include "DrawPicker.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "TestDataFile.h"
 

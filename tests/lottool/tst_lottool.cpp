@@ -6,6 +6,7 @@
 #include "LotDrawStore.h"
 #include "LotValueList.h"
 #include "MessageBoxRecorder.h"
+#include "ProgramState.h"
 #include "RandomSource.h"
 #include "Session.h"
 #include "TestDataFile.h"
@@ -126,7 +127,7 @@ void LotToolTest::cleanup() {
 }
 
 void LotToolTest::addingKeepsTheHighlightedDraw() {
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共0个自定义抽签"));
     QVERIFY(!window.toolButton(QStringLiteral("Open"))->isEnabled());
@@ -167,7 +168,7 @@ void LotToolTest::nameRulesOfAdding() {
     QFETCH(QStringList, stored);
     QFETCH(QString, warning);
     addDraws(QStringLiteral("('ABC', 1, 1)"));
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     InputQueue input;
     input.type(typed, 2);
@@ -180,7 +181,7 @@ void LotToolTest::nameRulesOfAdding() {
 
 void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 2), ('丙', 3, 3)"));
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     control<QListWidget>(window, "lstView")->setCurrentRow(2);
     QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
@@ -198,7 +199,7 @@ void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     QCOMPARE(opened, QStringLiteral("丙"));
 
     // A later opening finds the same draw current.
-    frmCQ again(Session::program());
+    frmCQ again(programSession());
     again.showList();
     QCOMPARE(control<QListWidget>(again, "lstView")->currentItem()->text(), QStringLiteral("丙"));
 }
@@ -207,7 +208,7 @@ void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 1), ('丙', 3, 1)"));
     dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1);"
                                          "INSERT INTO cqHistory (cqName, cqValue) VALUES ('甲', 'A');"));
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     // Cancel at the second question changes nothing.
     m_boxes->queueAnswer(QMessageBox::Ok);
@@ -259,8 +260,8 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1), "
                                          "('甲', 'B', 2), ('甲', 'C', 3);"
                                          "UPDATE Users SET cqShow = 3 WHERE Name = 'admin';"));
-    frmCQ draws(Session::program());
-    frmCqValue valueWindow(Session::program(), QStringLiteral("甲"), 1);
+    frmCQ draws(programSession());
+    frmCqValue valueWindow(programSession(), QStringLiteral("甲"), 1);
     QAbstractItemView* list = nullptr;
     std::function<QAction*(const QString&)> button;
     QStringList texts;
@@ -312,11 +313,11 @@ void LotToolTest::sortNumbersSortAsNumbers() {
     dbConn->executeScript(
         QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('五', 'B', 10000), "
                        "('五', 'A', 900), ('五', 'C', 20);"));
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("负"), QStringLiteral("五"),
                                                 QStringLiteral("千"), QStringLiteral("万")}));
-    frmCqValue values(Session::program(), QStringLiteral("五"), 1);
+    frmCqValue values(programSession(), QStringLiteral("五"), 1);
     values.loadWindow();
     QCOMPARE(control<LotValueList>(values, "lstView")->texts(),
              (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
@@ -327,7 +328,7 @@ void LotToolTest::renameCarriesValuesAndHistory() {
     dbConn->executeScript(QStringLiteral(
         "INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', '张三', 1), ('其他', '张三', 1);"
         "INSERT INTO cqHistory (cqName, cqValue, Used) VALUES ('值班', '张三', 1), ('其他', '张三', 0);"));
-    frmCQ window(Session::program());
+    frmCQ window(programSession());
     window.showList();
     InputQueue input;
     input.type(QStringLiteral("其他"), 1); // taken: the dialog opens again with the stored values
@@ -340,11 +341,11 @@ void LotToolTest::renameCarriesValuesAndHistory() {
              (QStringList{QStringLiteral("夜班"), QStringLiteral("其他")}));
     QCOMPARE(frmCQ::currName, QStringLiteral("夜班"));
 
-    frmCqHistory history(Session::program(), QStringLiteral("夜班"), 1);
+    frmCqHistory history(programSession(), QStringLiteral("夜班"), 1);
     history.showList();
     QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItemCount(), 1);
     QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItem(0)->text(0), QStringLiteral("张三"));
-    frmCqRand rand(Session::program(), QStringLiteral("夜班"), {QStringLiteral("张三")});
+    frmCqRand rand(programSession(), QStringLiteral("夜班"), {QStringLiteral("张三")});
     LotDrawStore::startMemory(*dbConn, QStringLiteral("夜班"));
     rand.loadWindow();
     QVERIFY(rand.picker().isOver());
@@ -356,7 +357,7 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
         QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', 'A', 1), "
                        "('值班', 'B', 2), ('值班', 'C', 3);"));
     {
-        frmCqValue window(Session::program(), QStringLiteral("值班"), 2);
+        frmCqValue window(programSession(), QStringLiteral("值班"), 2);
         window.loadWindow();
         QCOMPARE(column(QStringLiteral("SELECT cqShow FROM Users WHERE Name = 'admin'")), QStringList{"3"});
         QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
@@ -377,7 +378,7 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
                  QStringLiteral("B")); // took A's place
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
     }
-    frmCqValue again(Session::program(), QStringLiteral("值班"), 2);
+    frmCqValue again(programSession(), QStringLiteral("值班"), 2);
     again.loadWindow();
     QCOMPARE(control<LotValueList>(again, "lstView")->view(), 1);
     QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
@@ -389,7 +390,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     QStringList picks;
     {
-        frmCqRand window(Session::program(), QStringLiteral("值班"), names);
+        frmCqRand window(programSession(), QStringLiteral("值班"), names);
         window.loadWindow();
         QCOMPARE(control<QLabel>(window, "lblInfo")->text(), QStringLiteral("共5个签"));
         control<QCheckBox>(window, "chkSave")->click();
@@ -417,7 +418,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
 
     {
         // Reopened: the picks are restored in saving order and the draw is over.
-        frmCqRand window(Session::program(), QStringLiteral("值班"), names);
+        frmCqRand window(programSession(), QStringLiteral("值班"), names);
         window.loadWindow();
         QCOMPARE(control<QLabel>(window, "lblResult")->text(),
                  picks.join(QStringLiteral(", ")) + QStringLiteral(", "));
@@ -436,7 +437,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
     }
     QVERIFY(column(QStringLiteral("SELECT ID FROM cqHistory WHERE Used = 1")).isEmpty());
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 5);
-    frmCqRand window(Session::program(), QStringLiteral("值班"), names);
+    frmCqRand window(programSession(), QStringLiteral("值班"), names);
     window.loadWindow();
     QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
     QVERIFY(control<QLabel>(window, "lblResult")->text().isEmpty());
@@ -445,7 +446,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
 void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     {
-        frmCqRand window(Session::program(), QStringLiteral("值班"), {QStringLiteral("甲")});
+        frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲")});
         window.loadWindow();
         window.cmdStart_Click();
         window.cmdStop_Click();
@@ -464,15 +465,14 @@ void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
     }
     QCOMPARE(column(QStringLiteral("SELECT cqValue || Used || userName FROM cqHistory")),
              QStringList{QStringLiteral("甲0admin")});
-    frmCqRand window(Session::program(), QStringLiteral("值班"), {QStringLiteral("甲")});
+    frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲")});
     window.loadWindow();
     QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
 }
 
 void LotToolTest::enterPressesTheFocusedButton() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
-    frmCqRand window(Session::program(), QStringLiteral("值班"),
-                     {QStringLiteral("甲"), QStringLiteral("乙")});
+    frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲"), QStringLiteral("乙")});
     window.loadWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -500,7 +500,7 @@ void LotToolTest::historyRemovalBySuperAdministrator() {
         "08:00:00', 'admin'), (2, '值班', 'B', '2026-01-02 08:00:00', 'admin'), (3, '值班', 'C', '', "
         "'admin'), (4, "
         "'其他', 'D', '', 'admin');"));
-    frmCqHistory window(Session::program(), QStringLiteral("值班"), 1);
+    frmCqHistory window(programSession(), QStringLiteral("值班"), 1);
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共3条抽签历史记录"));
     QCOMPARE(control<QTreeWidget>(window, "lstView")->topLevelItem(0)->text(0),
@@ -535,9 +535,9 @@ void LotToolTest::levelRules() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
                                          "INSERT INTO cqHistory (cqName, cqValue) VALUES ('值班', 'A');"));
-    frmCQ draws(Session::program());
+    frmCQ draws(programSession());
     draws.showList();
-    frmCqValue values(Session::program(), QStringLiteral("值班"), 1);
+    frmCqValue values(programSession(), QStringLiteral("值班"), 1);
     values.loadWindow();
     for (const char* key : {"Add", "Edit", "Remove"}) {
         QCOMPARE(draws.toolButton(QString::fromLatin1(key))->isEnabled(), changes);
@@ -568,10 +568,10 @@ void LotToolTest::levelRules() {
         QCOMPARE(column(QStringLiteral("SELECT cqValue FROM cqValue")), QStringList{QStringLiteral("A")});
     }
 
-    frmCqRand rand(Session::program(), QStringLiteral("值班"), {QStringLiteral("A")});
+    frmCqRand rand(programSession(), QStringLiteral("值班"), {QStringLiteral("A")});
     rand.loadWindow();
     QCOMPARE(control<QCheckBox>(rand, "chkSave")->isEnabled(), changes);
-    frmCqHistory history(Session::program(), QStringLiteral("值班"), 1);
+    frmCqHistory history(programSession(), QStringLiteral("值班"), 1);
     history.showList();
     QCOMPARE(history.removeButton()->isEnabled(), removesHistory);
     control<QTreeWidget>(history, "lstView")->topLevelItem(0)->setSelected(true);
@@ -583,7 +583,7 @@ void LotToolTest::levelRules() {
 void LotToolTest::markupValuesShowAsText() {
     const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
     addDraws(QStringLiteral("('值班', 1, 1)"));
-    frmCqRand window(Session::program(), QStringLiteral("值班"), {markup});
+    frmCqRand window(programSession(), QStringLiteral("值班"), {markup});
     window.loadWindow();
     control<QPushButton>(window, "cmdStart")->click();
     window.Timer1_Timer();

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "SupplierListView.h"
 #include "frmInfo.h"

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "OptionalDateEdit.h"
+#include "ProgramState.h"
 #include "RecordsFixture.h"
 #include "SupplierSearch.h"
 

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "InputDialogs.h"
+#include "ProgramState.h"
 #include "RecordsFixture.h"
 #include "SteppedList.h"
 #include "frmShortCut.h"

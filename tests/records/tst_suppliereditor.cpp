@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "OptionalDateEdit.h"
+#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "RecordsFixture.h"
 #include "SupplierListView.h"

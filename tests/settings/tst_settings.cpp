@@ -4,6 +4,7 @@
 #include "InputDialogs.h"
 #include "ListSteps.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 #include "PropertyListsPage.h"
 #include "RegionsPage.h"
 #include "RememberedValuesPage.h"
@@ -170,7 +171,7 @@ private slots:
             dbConn->query(QStringLiteral("SELECT FieldMemo FROM selCol WHERE FieldName = 'P_Field1' LIMIT 1"))
                 .value(0, 0)
                 .toString();
-        frmSet window(Session::program(), nullptr, SettingsPages::ProjectFields);
+        frmSet window(programSession(), nullptr, SettingsPages::ProjectFields);
         txtCaption(&window)->setText(QStringLiteral("采购抽签"));
         control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("新标签"));
         cmdOK(&window)->click();
@@ -197,7 +198,7 @@ private slots:
         MainWindowFixture f;
         const QString before =
             dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
-        frmSet window(Session::program(), nullptr, SettingsPages::ProjectFields);
+        frmSet window(programSession(), nullptr, SettingsPages::ProjectFields);
         txtCaption(&window)->setText(QStringLiteral("新标题"));
         (box == 0 ? txtCaption(&window) : control<QLineEdit>(&window, QStringLiteral("txtU(%1)").arg(box)))
             ->setText(QStringLiteral("   "));
@@ -236,7 +237,7 @@ private slots:
         addRegions();
         const qint64 regionsBefore = count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Province) * 100 + "
                                                           "(SELECT COUNT(*) FROM City)"));
-        frmSet window(Session::program(), nullptr, SettingsPages::PropertyLists);
+        frmSet window(programSession(), nullptr, SettingsPages::PropertyLists);
         if (page == 0) {
             TreeView(&window)->setCurrentItem(nullptr);
             QTreeWidgetItem* target = node(TreeView(&window), item);
@@ -261,7 +262,7 @@ private slots:
     void unusedProvinceGoesWithItsCities() {
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
-        frmSet window(Session::program(), nullptr, SettingsPages::Regions);
+        frmSet window(programSession(), nullptr, SettingsPages::Regions);
         TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
         regions(window).removeClass();
@@ -315,7 +316,7 @@ private slots:
                            "INSERT INTO Pro1 (ID, Name) VALUES (1, 'EXISTING');"
                            "INSERT INTO Province (ID, Name, Sort) VALUES (1, 'HENAN', 1), (2, 'BEIJING', 2);"
                            "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, 'CHAOYANG', 2, 1);"));
-        frmSet window(Session::program(), nullptr, SettingsPages::PublicSettings);
+        frmSet window(programSession(), nullptr, SettingsPages::PublicSettings);
         Answers answers({typed});
         QString table;
         if (page == 2) {
@@ -355,7 +356,7 @@ private slots:
             "INSERT INTO Province (ID, Name, Sort) VALUES (1, '甲', 10000), (2, '乙', 2000), (3, '丙', 300);"
             "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, '孤城', 99, 1), (2, '城二', 1, 20), "
             "(3, '城一', 1, 3), (4, '无省', 0, 1);"));
-        frmSet window(Session::program(), nullptr, SettingsPages::Regions);
+        frmSet window(programSession(), nullptr, SettingsPages::Regions);
         QVERIFY(f.boxes.shown().isEmpty());
         QCOMPARE(texts(TreeView(&window)),
                  (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
@@ -372,7 +373,7 @@ private slots:
     void addingACityNeedsAProvince() {
         MainWindowFixture f(SuperAdministrator, false);
         dbConn->executeScript(QStringLiteral("DELETE FROM Province; DELETE FROM City;"));
-        frmSet window(Session::program(), nullptr, SettingsPages::Regions);
+        frmSet window(programSession(), nullptr, SettingsPages::Regions);
         QVERIFY(!control<QAction>(&window, QStringLiteral("City"))->isEnabled());
         Answers answers({QStringLiteral("郑州")});
         regions(window).addCity();
@@ -404,7 +405,7 @@ private slots:
         QFETCH(QString, highlighted);
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
-        frmSet window(Session::program(), nullptr, SettingsPages::Regions);
+        frmSet window(programSession(), nullptr, SettingsPages::Regions);
         window.show();
         QTreeWidget* tree = TreeView(&window);
         if (step == u"click") {
@@ -485,7 +486,7 @@ private slots:
             "('Address', '二楼', '2020-01-03 08:00:00'), ('Address', '三楼', '2020-01-02 08:00:00'), "
             "('Address', '四楼', '2020-01-01 08:00:00');"
             "INSERT INTO Pro1 (ID, Name) VALUES (11, 'A'), (12, 'B'), (13, 'C'), (14, 'D');"));
-        frmSet window(Session::program(), nullptr,
+        frmSet window(programSession(), nullptr,
                       page == 2 ? SettingsPages::RememberedValues : SettingsPages::PropertyLists);
         window.show();
         QTreeWidget* list =
@@ -524,7 +525,7 @@ private slots:
         dbConn->executeScript(QStringLiteral("DELETE FROM Basic;"
                                              "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
                                              "('address', '旧会议室', '2020-01-01 08:00:00');"));
-        frmSet window(Session::program(), nullptr, SettingsPages::RememberedValues);
+        frmSet window(programSession(), nullptr, SettingsPages::RememberedValues);
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         {
             Answers answers({QStringLiteral("  三楼会议室 ")});
@@ -546,7 +547,7 @@ private slots:
 
     void propertyListNameFallsBackToItsNumber() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmSet window(Session::program(), nullptr, SettingsPages::PropertyLists);
+        frmSet window(programSession(), nullptr, SettingsPages::PropertyLists);
         control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->setText(QStringLiteral("  "));
         emit control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->editingFinished();
         QCOMPARE(tabPro(&window)->tabText(2), QStringLiteral("属性3"));
@@ -573,7 +574,7 @@ private slots:
         const QString storedField4 =
             dbConn->query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString();
         QVERIFY(SettingsPages::available());
-        frmSet window(Session::program(), nullptr, tab);
+        frmSet window(programSession(), nullptr, tab);
         QList<int> visible;
         for (int k = 1; k <= 5; ++k) {
             if (window.isPageShown(k))
@@ -604,7 +605,7 @@ private slots:
         dbConn->executeScript(QStringLiteral("INSERT INTO Pro1 (ID, Name) VALUES (99, '未用');"));
         const qint64 provinces = count(QStringLiteral("SELECT COUNT(*) FROM Province"));
         const qint64 values = count(QStringLiteral("SELECT COUNT(*) FROM Pro1"));
-        frmSet window(Session::program(), nullptr, SettingsPages::RememberedValues);
+        frmSet window(programSession(), nullptr, SettingsPages::RememberedValues);
         window.show();
         QTabBar* bar = TabStrip1(&window)->tabBar();
         for (int k = 1; k <= 5; ++k)

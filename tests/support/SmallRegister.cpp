@@ -1,4 +1,5 @@
 #include "SmallRegister.h"
+#include "ProgramState.h"
 
 #include "AppState.h"
 #include "Database.h"

@@ -1,4 +1,5 @@
 #include "TestDataFile.h"
+#include "ProgramState.h"
 
 #include "AppFolders.h"
 #include "AppState.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramState.h"
+
 #include <QTemporaryDir>
 
 // A program folder in a temporary directory, with a copy of the supplied data
