@@ -7,6 +7,11 @@
 
 #include <sodium.h>
 
+// Every test runs the code's asserts: a build that silences them builds no test.
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
+#error "the tests are built with Q_ASSERT silenced"
+#endif
+
 namespace {
 
 void lowerCosts() {
