@@ -146,8 +146,10 @@ void importShape(const QString& shape, const QString& path) {
     const double before = statusMegabytes("VmRSS:");
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
-    const double importMs = milliseconds(
-        [&] { outcome = SupplierImport::importSuppliers(*dbConn, path, SuperAdministrator, [](int) {}); });
+    const double importMs = milliseconds([&] {
+        outcome = SupplierImport::importSuppliers(*dbConn, path,
+                                                  {QStringLiteral("admin"), SuperAdministrator}, [](int) {});
+    });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = statusMegabytes("VmHWM:");
     QString description;

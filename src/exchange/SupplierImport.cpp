@@ -1,7 +1,6 @@
 #include "SupplierImport.h"
 
 #include "AppError.h"
-#include "AppState.h"
 #include "ChineseText.h"
 #include "Database.h"
 #include "ImportColumns.h"
@@ -532,8 +531,8 @@ private:
 
 // What a reading ended with, once the rows it handed over are stored: the
 // outcome, the transaction committed only when the rows are all in.
-Outcome conclude(Database& db, Transaction& transaction, const QString& path, const RowImporter& importer,
-                 const ProblemList& problems, const QString& readFailure) {
+Outcome conclude(Database& db, Transaction& transaction, const QString& path, const QString& userName,
+                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure) {
     Outcome outcome;
     if (!readFailure.isEmpty()) {
         outcome.problems << readFailure;
@@ -557,7 +556,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
         outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
         return outcome;
     }
-    writeLog(db, currUserName,
+    writeLog(db, userName,
              QStringLiteral("导入供应商数据：共导入%1个供应商，来自文件“%2”")
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),
@@ -568,7 +567,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
     return outcome;
 }
 
-Outcome importWithin(Database& db, const QString& path, const Progress& progress) {
+Outcome importWithin(Database& db, const QString& path, const QString& userName, const Progress& progress) {
     ProblemList problems;
     // Rolled back unless committed: a row with a problem, a damaged file
     // or a failing data file leaves the register as it was.
@@ -587,11 +586,11 @@ Outcome importWithin(Database& db, const QString& path, const Progress& progress
     } catch (const AppError& error) {
         readFailure = error.description();
     }
-    return conclude(db, transaction, path, importer, problems, readFailure);
+    return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
-Outcome importWithinWhileEventsRun(Database& db, const QString& path, const Progress& progress,
-                                   const std::atomic<bool>& stop) {
+Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QString& userName,
+                                   const Progress& progress, const std::atomic<bool>& stop) {
     ProblemList problems;
     Transaction transaction(db);
     Lookups lookups;
@@ -614,16 +613,16 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const Prog
         outcome.stopped = true;
         return outcome;
     }
-    return conclude(db, transaction, path, importer, problems, readFailure);
+    return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
 } // namespace
 
-Outcome importSuppliers(Database& db, const QString& path, int userLevel, const Progress& progress) {
-    if (!ImportRights::mayImport(userLevel))
+Outcome importSuppliers(Database& db, const QString& path, const User& user, const Progress& progress) {
+    if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
     try {
-        return importWithin(db, path, progress);
+        return importWithin(db, path, user.name, progress);
     } catch (const std::bad_alloc&) {
         // By now the transaction is rolled back and what the import held is freed.
         throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
@@ -631,12 +630,12 @@ Outcome importSuppliers(Database& db, const QString& path, int userLevel, const 
     }
 }
 
-Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, int userLevel,
+Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const User& user,
                                       const Progress& progress, const std::atomic<bool>& stop) {
-    if (!ImportRights::mayImport(userLevel))
+    if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
     try {
-        return importWithinWhileEventsRun(db, path, progress, stop);
+        return importWithinWhileEventsRun(db, path, user.name, progress, stop);
     } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
                        QStringLiteral("SupplierImport"), 7);
