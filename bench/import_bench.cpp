@@ -210,11 +210,11 @@ int main(int argc, char** argv) {
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
     const double importMs = milliseconds([&] {
-        outcome = SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path,
-                                                  [&](int percent) {
-                                                      ++updates;
-                                                      lastPercent = percent;
-                                                  });
+        outcome = SupplierImport::importSuppliers(
+            *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}, [&](int percent) {
+                ++updates;
+                lastPercent = percent;
+            });
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;

@@ -148,8 +148,8 @@ void importShape(const QString& shape, const QString& path) {
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
     const double importMs = milliseconds([&] {
-        outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path, [](int) {});
+        outcome = SupplierImport::importSuppliers(*dbConn, path,
+                                                  {QStringLiteral("admin"), SuperAdministrator}, [](int) {});
     });
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = statusMegabytes("VmHWM:");

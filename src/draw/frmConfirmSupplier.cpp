@@ -29,6 +29,24 @@
 #include <QVBoxLayout>
 #include <climits>
 
+namespace {
+
+using Tool = frmConfirmSupplier::ToolCommand;
+constexpr ToolCommands::Table<Tool, 9> kToolButtons = {{
+    {Tool::View, {"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"}},
+    {Tool::Print, {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"}},
+    {Tool::Condition, {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"}},
+    {Tool::Memo, {"Memo", "备注", "MEMO", "项目备注信息"}},
+    {Tool::Mail, {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"}},
+    {Tool::Save, {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"}},
+    {Tool::Cancel, {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"}},
+    {Tool::Select, {"Select", "选中", "OK", "选中所选的供应商"}},
+    {Tool::SelectNot, {"Select_Not", "不选", "REMOVE", "不选所选的供应商"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::SelectNot));
+
+} // namespace
+
 frmConfirmSupplier::frmConfirmSupplier(QWidget* owner, const Session& session, const QString& listStyle)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
@@ -87,9 +105,9 @@ frmConfirmSupplier::frmConfirmSupplier(QWidget* owner, const Session& session, c
     menus.setHandler(QStringLiteral("m_confirmSupplier(0)"), this, [this] { selectSupplier(0); });
     menus.setHandler(QStringLiteral("m_confirmSupplier(1)"), this, [this] { selectSupplier(1); });
     menus.setHandler(QStringLiteral("m_confirmSupplier(3)"), this,
-                     [this] { Toolbar1_ButtonClick(QStringLiteral("View")); });
+                     [this] { Toolbar1_ButtonClick(ToolCommand::View); });
     menus.setHandler(QStringLiteral("m_confirmSupplier(4)"), this,
-                     [this] { Toolbar1_ButtonClick(QStringLiteral("Print")); });
+                     [this] { Toolbar1_ButtonClick(ToolCommand::Print); });
     menus.setHandler(QStringLiteral("m_confirmSupplier(5)"), this, [this] { viewCondition(); });
 
     // The window sees every key first.
@@ -110,36 +128,19 @@ void frmConfirmSupplier::buildToolBar() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    m_viewButton =
-        MenuIcons::addToolButton(Toolbar1, {"View", "查看", "SUPPLIER", "查看当前供应商的详细信息"});
-    m_printButton =
-        MenuIcons::addToolButton(Toolbar1, {"Print", "打印", "PRINT", "打印当前供应商的信息  Ctrl+P"});
-    m_conditionButton =
-        MenuIcons::addToolButton(Toolbar1, {"rndCondition", "条件", "SEARCH", "查看当前供应商的抽签条件"});
-    MenuIcons::addToolButtons(Toolbar1, {{"Memo", "备注", "MEMO", "项目备注信息"},
-                                         {"Mail", "邮箱", "MAIL", "生成邮件地址列表  Ctrl+E"}});
-    m_saveButton = MenuIcons::addToolButton(Toolbar1, {"Save", "保存", "SAVE", "保存确认信息并关闭  Ctrl+S"});
-    MenuIcons::addToolButton(Toolbar1, {"Cancel", "取消", "EXIT", "关闭，不保存  Esc"});
+    m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
+                                         [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     // "全选" stands between the closing buttons and the ticking ones.
     chkAll = new QCheckBox(QStringLiteral("全选(&A)"));
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    Toolbar1->addSeparator();
-    Toolbar1->addWidget(chkAll);
-    m_selectButton = MenuIcons::addToolButton(Toolbar1, {"Select", "选中", "OK", "选中所选的供应商"});
-    m_selectNotButton =
-        MenuIcons::addToolButton(Toolbar1, {"Select_Not", "不选", "REMOVE", "不选所选的供应商"});
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
+    Toolbar1->insertSeparator(m_buttons[ToolCommand::Select]);
+    Toolbar1->insertWidget(m_buttons[ToolCommand::Select], chkAll);
     connect(chkAll, &QCheckBox::clicked, this, &frmConfirmSupplier::chkAll_Click);
 
     lbl1 = new QLabel;
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_logo = makerLogo();
-}
-
-QAction* frmConfirmSupplier::button(const QString& key) const {
-    return Toolbar1->findChild<QAction*>(key);
 }
 
 void frmConfirmSupplier::buildList() {
@@ -279,10 +280,10 @@ bool frmConfirmSupplier::handleKey(QObject* watched, const QKeyEvent* key) {
             lstView->selectAll();
         return true;
     case Qt::Key_P:
-        Toolbar1_ButtonClick(QStringLiteral("Print"));
+        Toolbar1_ButtonClick(ToolCommand::Print);
         return true;
     case Qt::Key_E:
-        Toolbar1_ButtonClick(QStringLiteral("Mail"));
+        Toolbar1_ButtonClick(ToolCommand::Mail);
         return true;
     default:
         return false;

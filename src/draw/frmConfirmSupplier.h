@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 #include "SteppedList.h"
 #include "SupplierEmailAddresses.h"
+#include "ToolCommands.h"
 #include "WindowGeometry.h"
 
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     // so that disabling it leaves this window usable, but the window stands over it.
     // `listStyle` gives the list the main list's look (grid lines, hot tracking).
     frmConfirmSupplier(QWidget* owner, const Session& session, const QString& listStyle);
+
+    // The toolbar's buttons, in toolbar order ("全选" stands before Select).
+    enum class ToolCommand { View, Print, Condition, Memo, Mail, Save, Cancel, Select, SelectNot };
 
     // Item data roles of column 0 of each row.
     enum RowRole { SupplierIdRole = Qt::UserRole, DrawnRowRole = Qt::UserRole + 1 };
@@ -74,10 +78,10 @@ public:
     // Widens the draw's columns to their texts once the list is filled.
     void fitDrawColumns();
     void Save();
-    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(ToolCommand command);
     void viewCondition();
     void enableRowCommands();
-    QAction* button(const QString& key) const;
+    QAction* button(ToolCommand command) const { return m_buttons[command]; }
     frmConfirmSupplierCondition* conditionViewer() const { return m_viewer; }
 
     // Public state its opener and the supplier editor read and write.
@@ -109,13 +113,7 @@ private:
     QLabel* lblInfo;
     QLabel* lbl1;
     QToolBar* Toolbar1;
-    // The toolbar buttons that the window enables and disables.
-    QAction* m_viewButton = nullptr;
-    QAction* m_printButton = nullptr;
-    QAction* m_conditionButton = nullptr;
-    QAction* m_saveButton = nullptr;
-    QAction* m_selectButton = nullptr;
-    QAction* m_selectNotButton = nullptr;
+    ToolCommands::Actions<ToolCommand, 9> m_buttons;
     QCheckBox* chkAll;
     ListView* lstView;
     QProgressBar* ProgressBar;

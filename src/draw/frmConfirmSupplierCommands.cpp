@@ -25,7 +25,8 @@ void frmConfirmSupplier::tickSelectedRows(bool confirmed) {
 
 void frmConfirmSupplier::lockTicks() {
     m_ticksLocked = true;
-    for (QAction* action : {m_saveButton, m_selectButton, m_selectNotButton})
+    for (QAction* action :
+         {m_buttons[ToolCommand::Save], m_buttons[ToolCommand::Select], m_buttons[ToolCommand::SelectNot]})
         action->setEnabled(false);
     chkAll->setEnabled(false);
     for (int i = 0; i < lstView->topLevelItemCount(); ++i) {
@@ -49,7 +50,8 @@ void frmConfirmSupplier::fitDrawColumns() {
 
 void frmConfirmSupplier::enableRowCommands() {
     const bool one = countSelectedItems(lstView) == 1 && currItem >= 1;
-    for (QAction* action : {m_viewButton, m_printButton, m_conditionButton})
+    for (QAction* action :
+         {m_buttons[ToolCommand::View], m_buttons[ToolCommand::Print], m_buttons[ToolCommand::Condition]})
         action->setEnabled(one);
     frmShortCut& menus = frmShortCut::instance();
     for (const char* name : {"m_confirmSupplier(3)", "m_confirmSupplier(4)", "m_confirmSupplier(5)"})
@@ -62,29 +64,40 @@ qint64 frmConfirmSupplier::currentSupplierId() const {
     return item ? item->data(0, SupplierIdRole).toLongLong() : 0;
 }
 
-void frmConfirmSupplier::Toolbar1_ButtonClick(const QString& key) {
-    if (key == u"View" || key == u"Print") {
+void frmConfirmSupplier::Toolbar1_ButtonClick(ToolCommand command) {
+    switch (command) {
+    case ToolCommand::View:
+    case ToolCommand::Print: {
         const qint64 id = currentSupplierId();
         if (id == 0)
             return;
-        if (key == u"View")
+        if (command == ToolCommand::View)
             emit viewSupplierRequested(id);
         else
             emit printSupplierRequested(id);
-    } else if (key == u"rndCondition") {
+        return;
+    }
+    case ToolCommand::Condition:
         viewCondition();
-    } else if (key == u"Memo") {
+        return;
+    case ToolCommand::Memo:
         emit memoRequested();
-    } else if (key == u"Mail") {
+        return;
+    case ToolCommand::Mail:
         showMailList();
-    } else if (key == u"Save") {
+        return;
+    case ToolCommand::Save:
         Save();
-    } else if (key == u"Cancel") {
+        return;
+    case ToolCommand::Cancel:
         close();
-    } else if (key == u"Select") {
+        return;
+    case ToolCommand::Select:
         tickSelectedRows(true);
-    } else if (key == u"Select_Not") {
+        return;
+    case ToolCommand::SelectNot:
         tickSelectedRows(false);
+        return;
     }
 }
 
@@ -98,7 +111,7 @@ void frmConfirmSupplier::setBusy(bool busy) {
 }
 
 void frmConfirmSupplier::Save() {
-    if (!m_saveButton->isEnabled())
+    if (!m_buttons[ToolCommand::Save]->isEnabled())
         return;
     const int rows = lstView->topLevelItemCount();
     std::vector<ConfirmationStore::Tick> ticks;
@@ -132,7 +145,7 @@ void frmConfirmSupplier::Save() {
                          MessageBox::Icon::Information);
         break;
     case ConfirmationStore::Outcome::ProjectGone:
-        m_saveButton->setEnabled(false);
+        m_buttons[ToolCommand::Save]->setEnabled(false);
         MessageBox::warning(QStringLiteral("找不到项目“") + prjoConfirmNo.trimmed() +
                             QStringLiteral("”，它可能已被删除。"));
         break;

@@ -15,6 +15,14 @@
 
 namespace {
 
+using Tool = frmConfirmSupplierCondition::ToolCommand;
+constexpr ToolCommands::Table<Tool, 3> kToolButtons = {{
+    {Tool::Previous, {"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"}},
+    {Tool::Next, {"Next", "下个", "NEXT", "下一个供应商的抽签条件"}},
+    {Tool::Exit, {"Exit", "关闭", "EXIT", "关闭本窗口"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::Exit));
+
 constexpr int pixels(int twips) {
     return (twips + 7) / 15;
 }
@@ -41,12 +49,8 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    m_previousButton =
-        MenuIcons::addToolButton(Toolbar1, {"Previous", "上个", "PREVIOUS", "上一个供应商的抽签条件"});
-    m_nextButton = MenuIcons::addToolButton(Toolbar1, {"Next", "下个", "NEXT", "下一个供应商的抽签条件"});
-    MenuIcons::addToolButton(Toolbar1, {"Exit", "关闭", "EXIT", "关闭本窗口"});
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
+    m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
+                                         [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -86,25 +90,26 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
         move(owner->geometry().center() - rect().center());
 }
 
-QAction* frmConfirmSupplierCondition::button(const QString& key) const {
-    return Toolbar1->findChild<QAction*>(key);
-}
-
 void frmConfirmSupplierCondition::showCondition(const QString& number, const QString& text, bool hasPrevious,
                                                 bool hasNext) {
     txtNumber->setText(number);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtText->setPlainText(shown);
-    m_previousButton->setEnabled(hasPrevious);
-    m_nextButton->setEnabled(hasNext);
+    m_buttons[ToolCommand::Previous]->setEnabled(hasPrevious);
+    m_buttons[ToolCommand::Next]->setEnabled(hasNext);
 }
 
-void frmConfirmSupplierCondition::Toolbar1_ButtonClick(const QString& key) {
-    if (key == u"Previous")
+void frmConfirmSupplierCondition::Toolbar1_ButtonClick(ToolCommand command) {
+    switch (command) {
+    case ToolCommand::Previous:
         emit previousRequested();
-    else if (key == u"Next")
+        return;
+    case ToolCommand::Next:
         emit nextRequested();
-    else if (key == u"Exit")
+        return;
+    case ToolCommand::Exit:
         reject();
+        return;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolCommands.h"
+
 #include <QDialog>
 
 class QAction;
@@ -15,10 +17,13 @@ class frmConfirmSupplierCondition : public QDialog {
 public:
     explicit frmConfirmSupplierCondition(QWidget* owner);
 
+    // The toolbar's buttons, in toolbar order.
+    enum class ToolCommand { Previous, Next, Exit };
+
     // Fills the two boxes; the buttons by the row's place in the list.
     void showCondition(const QString& number, const QString& text, bool hasPrevious, bool hasNext);
-    void Toolbar1_ButtonClick(const QString& key);
-    QAction* button(const QString& key) const;
+    void Toolbar1_ButtonClick(ToolCommand command);
+    QAction* button(ToolCommand command) const { return m_buttons[command]; }
 
 signals:
     void previousRequested();
@@ -26,9 +31,7 @@ signals:
 
 private:
     QToolBar* Toolbar1;
-    // The buttons that follow the row's place in the list.
-    QAction* m_previousButton;
-    QAction* m_nextButton;
+    ToolCommands::Actions<ToolCommand, 3> m_buttons;
     QLabel* Label1[5] = {};
     QLineEdit* txtNumber;    // txt(0)
     QPlainTextEdit* txtText; // txt(1)

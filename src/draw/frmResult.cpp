@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "RecentValues.h"
 #include "SettingsPages.h"
+#include "ToolCommands.h"
 #include "frmAbout.h"
 #include "frmShortCut.h"
 
@@ -32,6 +33,15 @@
 namespace {
 
 frmResult* g_instance = nullptr;
+
+using Tool = frmResult::ToolCommand;
+constexpr ToolCommands::Table<Tool, 4> kToolButtons = {{
+    {Tool::View, {"View", "查看", "SUPPLIER", "查看当前选中供应商的详细信息"}},
+    {Tool::Save, {"Save", "保存", "SAVE", "保存抽签信息 Ctrl+S"}},
+    {Tool::Exit, {"Exit", "取消", "EXIT", "退出，不保存  ESC"}},
+    {Tool::Condition, {"Condition", "条件", "SEARCH", "查看抽签条件"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::Condition));
 
 const QString kTitlePlaceholder = QStringLiteral("项目名称");
 const QString kNumberPlaceholder = QStringLiteral("项目编号");
@@ -134,7 +144,7 @@ frmResult::frmResult(QWidget* owner, const Session& session, const QString& list
 
     frmShortCut& menus = frmShortCut::instance();
     menus.setHandler(QStringLiteral("m_Result(0)"), this,
-                     [this] { Toolbar1_ButtonClick(QStringLiteral("View")); });
+                     [this] { Toolbar1_ButtonClick(ToolCommand::View); });
     menus.setHandler(QStringLiteral("m_Result(2)"), this, [this] { Save(); });
     menus.setHandler(QStringLiteral("m_Result(3)"), this, [this] { reject(); });
 
@@ -158,15 +168,10 @@ void frmResult::buildToolBar() {
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
-    const QList<QAction*> actions =
-        MenuIcons::addToolButtons(Toolbar1, {{"View", "查看", "SUPPLIER", "查看当前选中供应商的详细信息"},
-                                             {"Save", "保存", "SAVE", "保存抽签信息 Ctrl+S"},
-                                             {"Exit", "取消", "EXIT", "退出，不保存  ESC"},
-                                             {"Condition", "条件", "SEARCH", "查看抽签条件"}});
-    m_viewButton = actions.at(0);
-    m_conditionButton = actions.at(3);
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { Toolbar1_ButtonClick(action->objectName()); });
+    const auto buttons = ToolCommands::addButtons(
+        Toolbar1, kToolButtons, this, [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
+    m_viewButton = buttons[ToolCommand::View];
+    m_conditionButton = buttons[ToolCommand::Condition];
 
     m_logo = makerLogo();
 }
@@ -278,7 +283,7 @@ void frmResult::buildList() {
     connect(lstView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { lstView_CurrentChanged(item); });
     connect(lstView, &QTreeWidget::itemDoubleClicked, this,
-            [this] { Toolbar1_ButtonClick(QStringLiteral("View")); });
+            [this] { Toolbar1_ButtonClick(ToolCommand::View); });
     connect(lstView, &QWidget::customContextMenuRequested, this, &frmResult::showListMenu);
 }
 
@@ -295,8 +300,9 @@ void frmResult::buildStatusBar() {
     StatusBar1->addPermanentWidget(m_timePanel);
 }
 
-void frmResult::Toolbar1_ButtonClick(const QString& key) {
-    if (key == u"View") {
+void frmResult::Toolbar1_ButtonClick(ToolCommand command) {
+    switch (command) {
+    case ToolCommand::View: {
         QTreeWidgetItem* item = currItem > 0 ? lstView->topLevelItem(int(currItem - 1)) : nullptr;
         if (!item) {
             MessageBox::show(QStringLiteral("请先选中一个供应商。"), QMessageBox::Ok,
@@ -304,13 +310,18 @@ void frmResult::Toolbar1_ButtonClick(const QString& key) {
             return;
         }
         emit viewSupplierRequested(item->data(0, Qt::UserRole).toLongLong());
-    } else if (key == u"Save") {
+        return;
+    }
+    case ToolCommand::Save:
         Save();
-    } else if (key == u"Exit") {
+        return;
+    case ToolCommand::Exit:
         reject();
-    } else if (key == u"Condition") {
+        return;
+    case ToolCommand::Condition:
         MessageBox::show(m_conditions ? m_conditions->storedText() : QString(), QMessageBox::Ok,
                          MessageBox::Icon::None, QStringLiteral("抽签条件"));
+        return;
     }
 }
 

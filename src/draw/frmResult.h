@@ -37,6 +37,9 @@ public:
     // `listStyle` gives the list the main list's look (grid lines, hot tracking).
     frmResult(QWidget* owner, const Session& session, const QString& listStyle,
               DrawMode mode = DrawMode::New);
+
+    // The toolbar's buttons, in toolbar order.
+    enum class ToolCommand { View, Save, Exit, Condition };
     ~frmResult() override;
 
     // The open result window, or null.
@@ -65,7 +68,7 @@ public:
 
     void Save();
     void setField();
-    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(ToolCommand command);
     // Every way of closing the window comes here (Esc, Exit, the close box, the popup).
     void reject() override;
 

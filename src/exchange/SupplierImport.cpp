@@ -531,7 +531,7 @@ private:
 
 // What a reading ended with, once the rows it handed over are stored: the
 // outcome, the transaction committed only when the rows are all in.
-Outcome conclude(Database& db, const QString& userName, Transaction& transaction, const QString& path,
+Outcome conclude(Database& db, Transaction& transaction, const QString& path, const QString& userName,
                  const RowImporter& importer, const ProblemList& problems, const QString& readFailure) {
     Outcome outcome;
     if (!readFailure.isEmpty()) {
@@ -567,7 +567,7 @@ Outcome conclude(Database& db, const QString& userName, Transaction& transaction
     return outcome;
 }
 
-Outcome importWithin(Database& db, const QString& userName, const QString& path, const Progress& progress) {
+Outcome importWithin(Database& db, const QString& path, const QString& userName, const Progress& progress) {
     ProblemList problems;
     // Rolled back unless committed: a row with a problem, a damaged file
     // or a failing data file leaves the register as it was.
@@ -586,10 +586,10 @@ Outcome importWithin(Database& db, const QString& userName, const QString& path,
     } catch (const AppError& error) {
         readFailure = error.description();
     }
-    return conclude(db, userName, transaction, path, importer, problems, readFailure);
+    return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
-Outcome importWithinWhileEventsRun(Database& db, const QString& userName, const QString& path,
+Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QString& userName,
                                    const Progress& progress, const std::atomic<bool>& stop) {
     ProblemList problems;
     Transaction transaction(db);
@@ -613,17 +613,16 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& userName, const 
         outcome.stopped = true;
         return outcome;
     }
-    return conclude(db, userName, transaction, path, importer, problems, readFailure);
+    return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
 } // namespace
 
-Outcome importSuppliers(Database& db, const QString& userName, int userLevel, const QString& path,
-                        const Progress& progress) {
-    if (!ImportRights::mayImport(userLevel))
+Outcome importSuppliers(Database& db, const QString& path, const User& user, const Progress& progress) {
+    if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
     try {
-        return importWithin(db, userName, path, progress);
+        return importWithin(db, path, user.name, progress);
     } catch (const std::bad_alloc&) {
         // By now the transaction is rolled back and what the import held is freed.
         throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
@@ -631,13 +630,12 @@ Outcome importSuppliers(Database& db, const QString& userName, int userLevel, co
     }
 }
 
-Outcome importSuppliersWhileEventsRun(Database& db, const QString& userName, int userLevel,
-                                      const QString& path, const Progress& progress,
-                                      const std::atomic<bool>& stop) {
-    if (!ImportRights::mayImport(userLevel))
+Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const User& user,
+                                      const Progress& progress, const std::atomic<bool>& stop) {
+    if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
     try {
-        return importWithinWhileEventsRun(db, userName, path, progress, stop);
+        return importWithinWhileEventsRun(db, path, user.name, progress, stop);
     } catch (const std::bad_alloc&) {
         throw AppError(QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"),
                        QStringLiteral("SupplierImport"), 7);

@@ -22,15 +22,21 @@ struct Outcome {
     bool stopped = false; // the caller stopped the import; nothing was written
 };
 
+// The user who imports: the level decides whether the import is allowed, the
+// name signs its entry in the operation log.
+struct User {
+    QString name;
+    int level = 0;
+};
+
 // Called now and then with the share of the work done, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
-// Imports the first worksheet of the workbook at `path` for the user `userName`
-// of `userLevel`, who may be refused; the log entry names that user. A file that cannot be read gives one
-// problem saying why. A failure of the data file, or memory running out, is thrown as AppError after the
+// Imports the first worksheet of the workbook at `path` for `user`, who may be
+// refused. A file that cannot be read gives one problem saying why. A failure
+// of the data file, or memory running out, is thrown as AppError after the
 // transaction was rolled back.
-Outcome importSuppliers(Database& db, const QString& userName, int userLevel, const QString& path,
-                        const Progress& progress = {});
+Outcome importSuppliers(Database& db, const QString& path, const User& user, const Progress& progress = {});
 
 // The same, the workbook read and its rows checked on a thread of its own while
 // this thread writes them into the data file in short steps and handles its
@@ -38,9 +44,8 @@ Outcome importSuppliers(Database& db, const QString& userName, int userLevel, co
 // connection stays on this thread. Setting `stop` (from an event) ends the
 // import within a step: the reading stops, the transaction is rolled back and
 // the outcome says `stopped`. `progress` is told on this thread.
-Outcome importSuppliersWhileEventsRun(Database& db, const QString& userName, int userLevel,
-                                      const QString& path, const Progress& progress,
-                                      const std::atomic<bool>& stop);
+Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const User& user,
+                                      const Progress& progress, const std::atomic<bool>& stop);
 
 // The most suppliers one import takes; a larger file is refused as soon as it shows.
 constexpr qint64 maxSuppliers = 100'000;

@@ -307,7 +307,7 @@ bool frmInData::importSuppliers() {
     ProgressBar->show();
     try {
         outcome = SupplierImport::importSuppliersWhileEventsRun(
-            m_session.db(), m_session.userName(), m_session.userLevel(), inFile,
+            m_session.db(), inFile, {m_session.userName(), m_session.userLevel()},
             [this](int percent) { ProgressBar->setValue(qBound(0, percent, 100)); }, m_stopImport);
     } catch (const AppError& error) {
         // The data file failed or memory ran out: the transaction was rolled back and nothing was imported.

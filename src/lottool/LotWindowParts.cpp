@@ -4,9 +4,7 @@
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "ListView.h"
-#include "MenuIcons.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -24,17 +22,11 @@ QStatusBar* statusBar(QLabel** countPanel) {
     return bar;
 }
 
-QToolBar* toolBar(std::initializer_list<MenuIcons::ToolButton> list, QHash<QString, QAction*>& buttons,
-                  const std::function<void(const QString& key)>& clicked) {
+QToolBar* toolBar() {
     auto* bar = new QToolBar;
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
-    for (QAction* action : MenuIcons::addToolButtons(bar, list)) {
-        const QString key = action->objectName();
-        buttons.insert(key, action);
-        QObject::connect(action, &QAction::triggered, action, [clicked, key] { clicked(key); });
-    }
     return bar;
 }
 

@@ -28,6 +28,16 @@ QString frmCQ::currName;
 
 namespace {
 
+using Tool = frmCQ::ToolCommand;
+constexpr ToolCommands::Table<Tool, 5> kToolButtons = {{
+    {Tool::Add, {"Add", "增 加", "ADD", "增加一个新的自定义抽签 [Ctrl+A]"}},
+    {Tool::Edit, {"Edit", "修 改", "EDIT", "修改自定义抽签的名称 [Ctrl+E]"}},
+    {Tool::Remove, {"Remove", "删 除", "REMOVE", "删除当前的自定义抽签 [Delete]"}},
+    {Tool::Open, {"Open", "打开", "OPEN", "打开该自定义抽签的详细情况 [鼠标双击]"}},
+    {Tool::Exit, {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::Exit));
+
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kIconRole = Qt::UserRole + 1;
 
@@ -69,12 +79,9 @@ void frmCQ::showModalOver(QWidget* owner, const Session& session, const QString&
 }
 
 void frmCQ::buildToolBar() {
-    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "ADD", "增加一个新的自定义抽签 [Ctrl+A]"},
-                                        {"Edit", "修 改", "EDIT", "修改自定义抽签的名称 [Ctrl+E]"},
-                                        {"Remove", "删 除", "REMOVE", "删除当前的自定义抽签 [Delete]"},
-                                        {"Open", "打开", "OPEN", "打开该自定义抽签的详细情况 [鼠标双击]"},
-                                        {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
-                                       m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
+    Toolbar1 = LotWindowParts::toolBar();
+    m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
+                                         [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
 }
 
 void frmCQ::buildList() {
@@ -107,20 +114,27 @@ void frmCQ::connectPopupMenu() {
     shortCut.setHandler(QStringLiteral("m_CQ(0)"), this, [this] { addCQ(); });
     shortCut.setHandler(QStringLiteral("m_CQ(1)"), this, [this] { editCQ(); });
     shortCut.setHandler(QStringLiteral("m_CQ(2)"), this,
-                        [this] { Toolbar1_ButtonClick(QStringLiteral("Remove")); });
+                        [this] { Toolbar1_ButtonClick(ToolCommand::Remove); });
 }
 
-void frmCQ::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("Add"))
+void frmCQ::Toolbar1_ButtonClick(ToolCommand command) {
+    switch (command) {
+    case ToolCommand::Add:
         addCQ();
-    else if (key == QLatin1String("Edit"))
+        return;
+    case ToolCommand::Edit:
         editCQ();
-    else if (key == QLatin1String("Remove"))
+        return;
+    case ToolCommand::Remove:
         removeCQ();
-    else if (key == QLatin1String("Open"))
+        return;
+    case ToolCommand::Open:
         openCQ();
-    else if (key == QLatin1String("Exit"))
+        return;
+    case ToolCommand::Exit:
         close();
+        return;
+    }
 }
 
 void frmCQ::showList() {
@@ -157,10 +171,10 @@ QListWidgetItem* frmCQ::currentRow() const {
 
 void frmCQ::enableCommands() {
     const LotCommands allowed = LotLevels::drawCommands(m_session.userLevel(), currentRow() != nullptr);
-    m_buttons.value(QStringLiteral("Add"))->setEnabled(allowed.add);
-    m_buttons.value(QStringLiteral("Edit"))->setEnabled(allowed.edit);
-    m_buttons.value(QStringLiteral("Remove"))->setEnabled(allowed.remove);
-    m_buttons.value(QStringLiteral("Open"))->setEnabled(allowed.open);
+    m_buttons[ToolCommand::Add]->setEnabled(allowed.add);
+    m_buttons[ToolCommand::Edit]->setEnabled(allowed.edit);
+    m_buttons[ToolCommand::Remove]->setEnabled(allowed.remove);
+    m_buttons[ToolCommand::Open]->setEnabled(allowed.open);
     frmShortCut& shortCut = frmShortCut::instance();
     shortCut.item(QStringLiteral("m_CQ(0)"))->setEnabled(allowed.add);
     shortCut.item(QStringLiteral("m_CQ(1)"))->setEnabled(allowed.edit);
@@ -182,8 +196,8 @@ bool frmCQ::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstView && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() == Qt::ControlModifier;
-        const auto runIfEnabled = [this](const char* button, auto command) {
-            if (m_buttons.value(QString::fromLatin1(button))->isEnabled())
+        const auto runIfEnabled = [this](ToolCommand button, auto command) {
+            if (m_buttons[button]->isEnabled())
                 command();
             return true;
         };
@@ -193,14 +207,14 @@ bool frmCQ::eventFilter(QObject* watched, QEvent* event) {
             openCQ();
             return true;
         case Qt::Key_Delete:
-            return runIfEnabled("Remove", [this] { removeCQ(); });
+            return runIfEnabled(ToolCommand::Remove, [this] { removeCQ(); });
         case Qt::Key_E:
             if (ctrl)
-                return runIfEnabled("Edit", [this] { editCQ(); });
+                return runIfEnabled(ToolCommand::Edit, [this] { editCQ(); });
             break;
         case Qt::Key_A:
             if (ctrl)
-                return runIfEnabled("Add", [this] { addCQ(); });
+                return runIfEnabled(ToolCommand::Add, [this] { addCQ(); });
             break;
         default:
             break;

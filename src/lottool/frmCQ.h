@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Session.h"
+#include "ToolCommands.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QAction;
 class QLabel;
@@ -18,20 +18,22 @@ class frmCQ : public QDialog {
 public:
     explicit frmCQ(const Session& session, QWidget* parent = nullptr);
 
+    // The toolbar's buttons, in toolbar order.
+    enum class ToolCommand { Add, Edit, Remove, Open, Exit };
+
     // `listStyle` is the look of the opener's list, which this window's lists take.
     static void showModalOver(QWidget* owner, const Session& session, const QString& listStyle);
 
     void showList();
     void addCQ();
     void editCQ();
-    // "Add", "Edit", "Remove", "Open", "Exit"; another key does nothing.
-    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(ToolCommand command);
 
     // The highlighted draw, kept by name for the whole run of the program so
     // that a later opening shows the same draw current.
     static QString currName;
 
-    QAction* toolButton(const QString& key) const { return m_buttons.value(key); }
+    QAction* toolButton(ToolCommand command) const { return m_buttons[command]; }
     QStringList listedNames() const;
     QString countText() const;
 
@@ -56,6 +58,6 @@ private:
 
     Session m_session;
     QString m_listStyle;
-    QHash<QString, QAction*> m_buttons;
+    ToolCommands::Actions<ToolCommand, 5> m_buttons;
     QLabel* m_count;
 };

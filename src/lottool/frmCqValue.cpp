@@ -20,8 +20,25 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 using LotWindowParts::pixels;
+
+namespace {
+
+using Tool = frmCqValue::ToolCommand;
+constexpr ToolCommands::Table<Tool, 7> kToolButtons = {{
+    {Tool::Add, {"Add", "增 加", "ADD", "增加签 [Ctrl+A]"}},
+    {Tool::Edit, {"Edit", "修 改", "EDIT", "修改签 [Crtl+E]"}},
+    {Tool::Remove, {"Remove", "删 除", "REMOVE", "删除当前选择的签 [Delete]"}},
+    {Tool::CQ, {"CQ", "抽 签", "CQ2", "从签中进行随机抽取 [F5]"}},
+    {Tool::History, {"History", "历 史", "CQHISTORY", "该自定义抽签的抽取历史 [Ctrl+H]"}},
+    {Tool::View, {"View", "查 看", "VIEW1", "选择查看方式"}},
+    {Tool::Exit, {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::Exit));
+
+} // namespace
 
 frmCqValue::frmCqValue(const Session& session, const QString& drawName, int icon, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -46,7 +63,7 @@ frmCqValue::frmCqValue(const Session& session, const QString& drawName, int icon
     }
     connect(lstView, &LotValueList::currentChanged, this, &frmCqValue::enableCommands);
     connect(lstView, &LotValueList::activated, this, [this] {
-        if (m_buttons.value(QStringLiteral("Edit"))->isEnabled())
+        if (m_buttons[ToolCommand::Edit]->isEnabled())
             editCqValue();
     });
     QStatusBar* status = LotWindowParts::statusBar(&m_count);
@@ -70,14 +87,9 @@ void frmCqValue::showModalOver(QWidget* owner, const Session& session, const QSt
 }
 
 void frmCqValue::buildToolBar() {
-    Toolbar1 = LotWindowParts::toolBar({{"Add", "增 加", "ADD", "增加签 [Ctrl+A]"},
-                                        {"Edit", "修 改", "EDIT", "修改签 [Crtl+E]"},
-                                        {"Remove", "删 除", "REMOVE", "删除当前选择的签 [Delete]"},
-                                        {"CQ", "抽 签", "CQ2", "从签中进行随机抽取 [F5]"},
-                                        {"History", "历 史", "CQHISTORY", "该自定义抽签的抽取历史 [Ctrl+H]"},
-                                        {"View", "查 看", "VIEW1", "选择查看方式"},
-                                        {"Exit", "关 闭", "EXIT", "关闭本窗口 [ESC]"}},
-                                       m_buttons, [this](const QString& key) { Toolbar1_ButtonClick(key); });
+    Toolbar1 = LotWindowParts::toolBar();
+    m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
+                                         [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     auto* menu = new QMenu(this);
     const struct {
         const char* key;
@@ -89,7 +101,7 @@ void frmCqValue::buildToolBar() {
         m_views.insert(key, action);
         connect(action, &QAction::triggered, this, [this, key] { chooseView(key); });
     }
-    QAction* view = m_buttons.value(QStringLiteral("View"));
+    QAction* view = m_buttons[ToolCommand::View];
     view->setMenu(menu);
     if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(view)))
         button->setPopupMode(QToolButton::InstantPopup);
@@ -100,11 +112,11 @@ void frmCqValue::connectPopupMenu() {
     shortCut.setHandler(QStringLiteral("m_CqValue(0)"), this, [this] { addCqValue(); });
     shortCut.setHandler(QStringLiteral("m_CqValue(1)"), this, [this] { editCqValue(); });
     shortCut.setHandler(QStringLiteral("m_CqValue(2)"), this,
-                        [this] { Toolbar1_ButtonClick(QStringLiteral("Remove")); });
+                        [this] { Toolbar1_ButtonClick(ToolCommand::Remove); });
     shortCut.setHandler(QStringLiteral("m_CqValue(4)"), this,
-                        [this] { Toolbar1_ButtonClick(QStringLiteral("CQ")); });
+                        [this] { Toolbar1_ButtonClick(ToolCommand::CQ); });
     shortCut.setHandler(QStringLiteral("m_CqValue(5)"), this,
-                        [this] { Toolbar1_ButtonClick(QStringLiteral("History")); });
+                        [this] { Toolbar1_ButtonClick(ToolCommand::History); });
 }
 
 void frmCqValue::loadWindow(const QString& listStyle) {
@@ -140,11 +152,11 @@ void frmCqValue::enableCommands() {
     const LotCommands allowed =
         LotLevels::valueCommands(m_session.userLevel(), !lstView->currentValue().isEmpty());
     const bool hasValues = lstView->rowCount() > 0;
-    m_buttons.value(QStringLiteral("Add"))->setEnabled(allowed.add);
-    m_buttons.value(QStringLiteral("Edit"))->setEnabled(allowed.edit);
-    m_buttons.value(QStringLiteral("Remove"))->setEnabled(allowed.remove);
+    m_buttons[ToolCommand::Add]->setEnabled(allowed.add);
+    m_buttons[ToolCommand::Edit]->setEnabled(allowed.edit);
+    m_buttons[ToolCommand::Remove]->setEnabled(allowed.remove);
     // Drawing needs values, not a highlighted one.
-    m_buttons.value(QStringLiteral("CQ"))->setEnabled(hasValues);
+    m_buttons[ToolCommand::CQ]->setEnabled(hasValues);
     frmShortCut& shortCut = frmShortCut::instance();
     shortCut.item(QStringLiteral("m_CqValue(0)"))->setEnabled(allowed.add);
     shortCut.item(QStringLiteral("m_CqValue(1)"))->setEnabled(allowed.edit);
@@ -162,20 +174,20 @@ bool frmCqValue::eventFilter(QObject* watched, QEvent* event) {
         lstView->views().contains(qobject_cast<QAbstractItemView*>(watched))) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() == Qt::ControlModifier;
-        QString button;
+        std::optional<ToolCommand> button;
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier)
-            button = QStringLiteral("Remove");
+            button = ToolCommand::Remove;
         else if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier)
-            button = QStringLiteral("CQ");
+            button = ToolCommand::CQ;
         else if (ctrl && key->key() == Qt::Key_E)
-            button = QStringLiteral("Edit");
+            button = ToolCommand::Edit;
         else if (ctrl && key->key() == Qt::Key_A)
-            button = QStringLiteral("Add");
+            button = ToolCommand::Add;
         else if (ctrl && key->key() == Qt::Key_H)
-            button = QStringLiteral("History");
-        if (!button.isEmpty()) {
-            if (m_buttons.value(button)->isEnabled())
-                Toolbar1_ButtonClick(button);
+            button = ToolCommand::History;
+        if (button) {
+            if (m_buttons[*button]->isEnabled())
+                Toolbar1_ButtonClick(*button);
             return true;
         }
     }

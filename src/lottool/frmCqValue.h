@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Session.h"
+#include "ToolCommands.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,6 +18,9 @@ class frmCqValue : public QDialog {
 public:
     frmCqValue(const Session& session, const QString& drawName, int icon, QWidget* parent = nullptr);
 
+    // The toolbar's buttons, in toolbar order; View only opens its menu of views.
+    enum class ToolCommand { Add, Edit, Remove, CQ, History, View, Exit };
+
     static void showModalOver(QWidget* owner, const Session& session, const QString& listStyle,
                               const QString& drawName, int icon);
 
@@ -24,12 +28,11 @@ public:
     void loadWindow(const QString& listStyle = QString());
     void addCqValue();
     void editCqValue();
-    // "Add", "Edit", "Remove", "CQ", "History", "Exit"; "View" and other keys do nothing.
-    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(ToolCommand command);
     // "V1" .. "V4".
     void chooseView(const QString& key);
 
-    QAction* toolButton(const QString& key) const { return m_buttons.value(key); }
+    QAction* toolButton(ToolCommand command) const { return m_buttons[command]; }
     QAction* viewEntry(const QString& key) const { return m_views.value(key); }
     QString countText() const;
 
@@ -53,7 +56,7 @@ private:
     QString m_listStyle;
     QString m_draw;
     int m_icon;
-    QHash<QString, QAction*> m_buttons;
+    ToolCommands::Actions<ToolCommand, 7> m_buttons;
     QHash<QString, QAction*> m_views;
     QLabel* m_count;
 };

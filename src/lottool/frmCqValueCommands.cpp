@@ -34,19 +34,30 @@ void warnTaken() {
 
 } // namespace
 
-void frmCqValue::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("Add"))
+void frmCqValue::Toolbar1_ButtonClick(ToolCommand command) {
+    switch (command) {
+    case ToolCommand::Add:
         addCqValue();
-    else if (key == QLatin1String("Edit"))
+        return;
+    case ToolCommand::Edit:
         editCqValue();
-    else if (key == QLatin1String("Remove"))
+        return;
+    case ToolCommand::Remove:
         removeCqValue();
-    else if (key == QLatin1String("CQ"))
+        return;
+    case ToolCommand::CQ:
         startDraw();
-    else if (key == QLatin1String("History"))
+        return;
+    case ToolCommand::History:
         frmCqHistory::showModalOver(this, m_session, m_listStyle, m_draw, m_icon);
-    else if (key == QLatin1String("Exit"))
+        return;
+    case ToolCommand::View:
+        // The button opens its menu of views, whose entries choose.
+        return;
+    case ToolCommand::Exit:
         close();
+        return;
+    }
 }
 
 void frmCqValue::refill(const QString& current, int fallbackRow) {

@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
+#include "ToolCommands.h"
 #include "WindowGeometry.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
@@ -35,6 +36,13 @@
 namespace {
 
 frmInfo* openEditor = nullptr;
+
+using Tool = frmInfo::ToolCommand;
+constexpr ToolCommands::Table<Tool, 2> kToolButtons = {{
+    {Tool::Previous, {"Previous", "上一个", "PREVIOUS", "上一个  Alt + <--"}},
+    {Tool::Next, {"Next", "下一个", "NEXT", "下一个  Alt + -->"}},
+}};
+static_assert(ToolCommands::coversInOrder(kToolButtons, Tool::Next));
 
 QComboBox* editableList() {
     QComboBox* box = FormWidgets::dropDownList(6);
@@ -182,12 +190,10 @@ void frmInfo::buildWidgets() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btnPrevious = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("PREVIOUS")), QStringLiteral("上一个"));
-    btnPrevious->setObjectName(QStringLiteral("Previous"));
-    btnPrevious->setToolTip(QStringLiteral("上一个  Alt + <--"));
-    btnNext = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("NEXT")), QStringLiteral("下一个"));
-    btnNext->setObjectName(QStringLiteral("Next"));
-    btnNext->setToolTip(QStringLiteral("下一个  Alt + -->"));
+    const auto buttons = ToolCommands::addButtons(
+        Toolbar1, kToolButtons, this, [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
+    btnPrevious = buttons[ToolCommand::Previous];
+    btnNext = buttons[ToolCommand::Next];
     auto* toolbarLayout = new QHBoxLayout(picToolBar);
     toolbarLayout->setContentsMargins(0, 0, 0, 0);
     toolbarLayout->addWidget(Toolbar1);
@@ -443,9 +449,6 @@ void frmInfo::connectHandlers() {
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmInfo::TabStrip1_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmInfo::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmInfo::cmdCancel_Click);
-    connect(btnPrevious, &QAction::triggered, this,
-            [this] { Toolbar1_ButtonClick(QStringLiteral("Previous")); });
-    connect(btnNext, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("Next")); });
 
     tmrRead.setSingleShot(true);
     tmrRead.setInterval(10);

@@ -47,6 +47,9 @@ public:
     // that window is closed.
     static void registerSteppedList(SteppedList::Kind kind, std::function<SteppedList*()> lookup);
 
+    // The step buttons of the toolbar, in toolbar order.
+    enum class ToolCommand { Previous, Next };
+
     // A new supplier, proposed in the class the main window's tree stands on (0: none).
     void addSupplier(qint64 bigClass, qint64 smallClass);
     void modifySupplier(qint64 ID, SteppedList::Kind from);
@@ -54,7 +57,7 @@ public:
     void TabStrip1_Click();
     void cmdOk_Click();
     void cmdCancel_Click();
-    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(ToolCommand command);
     void lblPro_DblClick(int index);
     void lblU_DblClick(int index);
     void txtHttp_DblClick();

@@ -22,7 +22,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-void frmInfo::Toolbar1_ButtonClick(const QString& key) {
+void frmInfo::Toolbar1_ButtonClick(ToolCommand command) {
     if (m_projects->isFilling())
         return;
     // Nothing can be changed while viewing, whatever the fill left in the flag.
@@ -38,9 +38,15 @@ void frmInfo::Toolbar1_ButtonClick(const QString& key) {
         if (answer == QMessageBox::Cancel)
             return;
     }
-    const bool previous = key == u"Previous";
-    const std::optional<qint64> id =
-        previous || key == u"Next" ? m_stepper.step(previous) : std::optional<qint64>();
+    bool previous = false;
+    switch (command) {
+    case ToolCommand::Previous:
+        previous = true;
+        break;
+    case ToolCommand::Next:
+        break;
+    }
+    const std::optional<qint64> id = m_stepper.step(previous);
     if (!id) {
         modifyFlag = false;
         return;
@@ -116,23 +122,23 @@ bool frmInfo::handleWindowKey(QKeyEvent* event) {
     if (picToolBar->isHidden() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return false;
     QAction* button = nullptr;
-    QString key;
+    ToolCommand command = ToolCommand::Next;
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
         button = btnPrevious;
-        key = QStringLiteral("Previous");
+        command = ToolCommand::Previous;
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
         button = btnNext;
-        key = QStringLiteral("Next");
+        command = ToolCommand::Next;
         break;
     default:
         return false;
     }
     if (button->isEnabled())
-        Toolbar1_ButtonClick(key);
+        Toolbar1_ButtonClick(command);
     return true;
 }
 

@@ -31,27 +31,55 @@ class tst_ConditionCompiler : public QObject {
         return ids;
     }
 
+    // Names of the suppliers that `where` selects, in ID order.
+    static QStringList names(const QString& where, const QVariantList& params) {
+        QStringList found;
+        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier WHERE ") + where +
+                               QStringLiteral(" ORDER BY ID"),
+                           params, [&](const QVariantList& row) { found << row.at(0).toString(); });
+        return found;
+    }
+
+    // Seven suppliers, each kept or dropped by some condition for one reason: 甲 meets
+    // every match condition, 己 differs from it in the star, its currency and a text
+    // that the wildcards would match, 戊 is paused, 丁 has nothing filled in.
+    static void addConditionSuppliers() {
+        dbConn->executeScript(QStringLiteral(
+            "INSERT INTO Supplier (Name, Enabled, bigClass, smallClass, Province, City, Star, copProperty, "
+            "U1, U6, Pro6, Introduce, Bound, Memo, Money, moneyType) VALUES "
+            "('甲', 1, 1, 2, 19, 200, 3, '民营企业', '含50%_\\号', '', 0, '软件开发', '印刷品', '优秀', "
+            "1000, 1),"
+            "('乙', 1, 1, 3, 19, 201, 3, '外资企业', '50折', '', 0, '', '', '', 5000, 1),"
+            "('丙', 1, 2, 5, 20, 300, 2, '', '', '', 3, '', '', '', 150, 2),"
+            "('丁', 1, 0, 0, 0, 0, 0, '', '', '', 0, '', '', '', 0, 0),"
+            "('戊', 0, 1, 2, 19, 200, 3, '民营企业', '含50%_\\号', '', 0, '软件开发', '印刷品', '优秀', "
+            "1000, 1),"
+            "('己', 1, 1, 2, 19, 200, 4, '民营企业', '5012\\', '', 0, '软件开发', '印刷品', '优秀', 2000, 2),"
+            "('庚', 1, 1, 3, 20, 300, 3, '民营', '', '黑名单', 2, '', '', '', 150, 1)"));
+    }
+
 private slots:
     void nothingTicked() {
         const CompiledConditions compiled = compileConditions({}, DrawMode::New, QString());
-        QCOMPARE(compiled.where, QStringLiteral("Enabled = 1"));
-        QVERIFY(compiled.params.isEmpty());
         QCOMPARE(compiled.conditionText, QStringLiteral("【符合】\r\n\r\n【回避】\r\n"));
-        QCOMPARE(compiled.drawWhere, compiled.where);
         QCOMPARE(compiled.recordSql, QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1"));
     }
 
+    // Each kind of condition on its own: the suppliers it selects and the condition text.
     void eachKindOfCondition() {
         struct Case {
             const char* name;
             std::function<void(ConditionSide& match, ConditionSide& avoid)> set;
-            QString fragment; // after "Enabled = 1"
-            QVariantList params;
+            QStringList selected;
             QString text; // the condition text
         };
         const QString match = QStringLiteral("【符合】\r\n");
         const QString avoid = QStringLiteral("\r\n【回避】\r\n");
         const QList<Case> cases = {
+            {"nothing ticked: every enabled supplier",
+             [](ConditionSide&, ConditionSide&) {},
+             {"甲", "乙", "丙", "丁", "己", "庚"},
+             match + avoid},
             {"match classes, region and star",
              [](ConditionSide& m, ConditionSide&) {
                  m.bigClass = chosen(1, "办公用品");
@@ -60,8 +88,7 @@ private slots:
                  m.city = chosen(200, "广州市");
                  m.star = chosen(3, "3. ★★★");
              },
-             " AND bigClass = ? AND smallClass = ? AND Province = ? AND City = ? AND Star = ?",
-             {1, 2, 19, 200, 3},
+             {"甲"},
              match + "大类=办公用品; 小类=文具; 省份=广东省; 城市=广州市; 星级=3. ★★★; " + avoid},
             {"ticked with ==忽略== and unticked choices add nothing",
              [](ConditionSide& m, ConditionSide& a) {
@@ -69,8 +96,7 @@ private slots:
                  m.star = {false, 4, "4. ★★★★", {}};
                  a.property[0] = chosen(0, "==忽略==", "企业规模");
              },
-             "",
-             {},
+             {"甲", "乙", "丙", "丁", "己", "庚"},
              match + avoid},
             {"typed texts: Chinese, wildcards and a backslash are values",
              [](ConditionSide& m, ConditionSide&) {
@@ -80,36 +106,31 @@ private slots:
                  m.bound = text("印刷");
                  m.memo = text("优秀");
              },
-             " AND copProperty LIKE ? ESCAPE '\\' AND U1 LIKE ? ESCAPE '\\' AND Introduce LIKE ? ESCAPE '\\'"
-             " AND Bound LIKE ? ESCAPE '\\' AND Memo LIKE ? ESCAPE '\\'",
-             {"%民营%", "%50\\%\\_\\\\%", "%软件%", "%印刷%", "%优秀%"},
+             {"甲"},
              match +
                  "企业性质 包含 '民营'; 资质证书号 包含 '50%_\\'; 公司简介 包含 '软件'; 经营范围 包含 "
                  "'印刷'; "
                  "备注 包含 '优秀'; " +
                  avoid},
-            {"match capital: each bound with its own currency, grouped number parsed once",
+            {"match capital: both bounds in their currency, grouped number parsed once",
              [](ConditionSide& m, ConditionSide&) {
                  m.capital = {true, "1,000", " 5000 ", 1, "人民币"};
              },
-             " AND Money >= ? AND moneyType = ? AND Money <= ? AND moneyType = ?",
-             {1000.0, 1, 5000.0, 1},
+             {"甲", "乙"},
              match + "注册资金>=1000万人民币; 注册资金<=5000万人民币; " + avoid},
             {"a bound that is not a number leaves the other bound",
              [](ConditionSide& m, ConditionSide&) {
-                 m.capital = {true, "abc", "80", 2, "美元"};
+                 m.capital = {true, "abc", "200", 2, "美元"};
              },
-             " AND Money <= ? AND moneyType = ?",
-             {80.0, 2},
-             match + "注册资金<=80万美元; " + avoid},
+             {"丙"},
+             match + "注册资金<=200万美元; " + avoid},
             {"avoid: a small class excludes only itself",
              [](ConditionSide&, ConditionSide& a) {
                  a.bigClass = chosen(1, "办公用品");
                  a.smallClass = chosen(2, "文具");
                  a.province = chosen(19, "广东省");
              },
-             " AND (smallClass IS NULL OR smallClass <> ?) AND (Province IS NULL OR Province <> ?)",
-             {2, 19},
+             {"丙", "丁", "庚"},
              match + avoid + "小类=(办公用品)文具; 省份=广东省; "},
             {"avoid: a city excludes only itself; a big class alone",
              [](ConditionSide&, ConditionSide& a) {
@@ -117,8 +138,7 @@ private slots:
                  a.province = chosen(19, "广东省");
                  a.city = chosen(200, "广州市");
              },
-             " AND (bigClass IS NULL OR bigClass <> ?) AND (City IS NULL OR City <> ?)",
-             {2, 200},
+             {"乙", "丁", "庚"},
              match + avoid + "大类=电子产品; 城市=(广东省)广州市; "},
             {"avoid texts, custom 6 and property 6",
              [](ConditionSide&, ConditionSide& a) {
@@ -126,46 +146,47 @@ private slots:
                  a.custom[5] = text("黑名单", "其他信息");
                  a.property[5] = chosen(3, "主管部门推荐", "入库方式");
              },
-             " AND (copProperty IS NULL OR copProperty NOT LIKE ? ESCAPE '\\')"
-             " AND (U6 IS NULL OR U6 NOT LIKE ? ESCAPE '\\') AND (Pro6 IS NULL OR Pro6 <> ?)",
-             {"%外资%", "%黑名单%", 3},
+             {"甲", "丁", "己"},
              match + avoid + "企业性质 包含 '外资'; 其他信息 包含 '黑名单'; 入库方式=主管部门推荐; "},
             {"avoid capital excludes the range in that currency",
              [](ConditionSide&, ConditionSide& a) {
                  a.capital = {true, "100", "200", 1, "人民币"};
              },
-             " AND (Money IS NULL OR moneyType IS NULL OR NOT (moneyType = ? AND Money >= ? AND Money <= ?))",
-             {1, 100.0, 200.0},
+             {"甲", "乙", "丙", "丁", "己"},
              match + avoid + "注册资金>=100万人民币; 注册资金<=200万人民币; "},
         };
+        TestDataFile data;
+        addConditionSuppliers();
         for (const Case& each : cases) {
             ConditionSide matchSide;
             ConditionSide avoidSide;
             each.set(matchSide, avoidSide);
             const CompiledConditions compiled =
                 compileConditions({matchSide, avoidSide}, DrawMode::New, QString());
-            // A typed text is read from the table, the rest from the draw index.
-            const QString base = each.fragment.contains(QStringLiteral("LIKE"))
-                                     ? QStringLiteral("+Enabled = 1")
-                                     : QStringLiteral("Enabled = 1");
-            QVERIFY2(compiled.where == base + each.fragment,
-                     qPrintable(QString::fromUtf8(each.name) + u'|' + compiled.where));
-            QVERIFY2(compiled.params == each.params, each.name);
+            const QStringList found = names(compiled.where, compiled.params);
+            QVERIFY2(found == each.selected,
+                     qPrintable(QString::fromUtf8(each.name) + u'|' + found.join(u',')));
+            // A new draw picks from all of them.
+            QVERIFY2(names(compiled.drawWhere, compiled.drawParams) == found, each.name);
             QVERIFY2(compiled.conditionText == each.text,
                      qPrintable(QString::fromUtf8(each.name) + u'|' + compiled.conditionText));
         }
     }
 
+    // The project's own suppliers stay among those that meet the conditions, but a
+    // supplementary draw does not pick them again; the record text does not name the project.
     void supplementaryDrawExcludesTheProjectOnlyWhenDrawing() {
+        TestDataFile data;
+        addConditionSuppliers();
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P''01', ID FROM Supplier "
+                                       "WHERE Name IN ('甲', '丙')"));
         ConditionSide matchSide;
-        matchSide.star = chosen(2, "2. ★★");
+        matchSide.star = chosen(3, "3. ★★★");
         const CompiledConditions compiled =
             compileConditions({matchSide, {}}, DrawMode::Supplementary, QStringLiteral("P'01"));
-        QCOMPARE(compiled.where, QStringLiteral("Enabled = 1 AND Star = ?"));
-        QCOMPARE(compiled.drawWhere,
-                 compiled.where + " AND ID NOT IN (SELECT Supplier FROM P_S WHERE Project = ?)");
-        QCOMPARE(compiled.drawParams, (QVariantList{2, "P'01"}));
-        QCOMPARE(compiled.recordSql, QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND Star = 2"));
+        QCOMPARE(names(compiled.where, compiled.params), (QStringList{"甲", "乙", "庚"}));
+        QCOMPARE(names(compiled.drawWhere, compiled.drawParams), (QStringList{"乙", "庚"}));
+        QCOMPARE(compiled.recordSql, QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND Star = 3"));
     }
 
     void recordTextQuotesItsValues() {

@@ -272,7 +272,7 @@ private slots:
             whenShown<frmResult>([&firstDrawn](frmResult* result) {
                 firstDrawn =
                     control<ListView>(result, "lstView")->topLevelItem(0)->data(0, Qt::UserRole).toLongLong();
-                result->Toolbar1_ButtonClick(QStringLiteral("View"));
+                result->Toolbar1_ButtonClick(frmResult::ToolCommand::View);
                 control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("办公椅采购"));
                 control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("zb-7"));
                 result->Save();

@@ -277,10 +277,10 @@ void ResultWindowTest::enterOrCtrlSInAnyBoxSaves() {
 void ResultWindowTest::viewAndConditionButtons() {
     auto window = openResult();
     QSignalSpy viewed(window.get(), &frmResult::viewSupplierRequested);
-    window->Toolbar1_ButtonClick(QStringLiteral("View"));
+    window->Toolbar1_ButtonClick(frmResult::ToolCommand::View);
     QCOMPARE(viewed, (QList<QVariantList>{{qint64(4)}}));
 
-    window->Toolbar1_ButtonClick(QStringLiteral("Condition"));
+    window->Toolbar1_ButtonClick(frmResult::ToolCommand::Condition);
     const MessageBox::Request condition = m_fixture->boxes.shown().last();
     QCOMPARE(condition.text, QStringLiteral("【符合】\r\n大类=办公用品; \r\n【回避】\r\n"));
     QCOMPARE(condition.title, QStringLiteral("抽签条件"));
@@ -289,7 +289,7 @@ void ResultWindowTest::viewAndConditionButtons() {
 
     control<ListView>(window, "lstView")->setCurrentItem(nullptr);
     QCOMPARE(window->currItem, 0);
-    window->Toolbar1_ButtonClick(QStringLiteral("View"));
+    window->Toolbar1_ButtonClick(frmResult::ToolCommand::View);
     QCOMPARE(m_fixture->boxes.texts().last(), QStringLiteral("请先选中一个供应商。"));
     QCOMPARE(viewed.size(), 1);
 }

@@ -85,8 +85,8 @@ private slots:
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path));
+        QVERIFY_THROWS_EXCEPTION(AppError, SupplierImport::importSuppliers(
+                                               *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}));
         QCOMPARE(supplierCount(), before);
         QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"), logBefore);
         QVERIFY(!dbConn->inTransaction());
@@ -324,7 +324,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, JuniorOperator, path);
+            SupplierImport::importSuppliers(*dbConn, path, {QStringLiteral("clerk"), JuniorOperator});
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("当前用户没有导入供应商的权限！")});
         QCOMPARE(supplierCount(), before);

@@ -20,7 +20,10 @@
 
 namespace {
 
-// The small register in the data file; each import is run by a super administrator.
+// The user each import is run by: a super administrator, not the one logged in.
+const SupplierImport::User kImporter{QStringLiteral("导入员"), SuperAdministrator};
+
+// The small register in the data file.
 struct SmallRegisterData {
     SmallRegisterData() { addSmallRegister(); }
     TestDataFile data;
@@ -411,8 +414,8 @@ private slots:
         dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES ('ABC TRADING', 1)"));
         const qint64 before = supplierCount();
         QTemporaryDir folder;
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(
-            *dbConn, currUserName, SuperAdministrator, fillTemplate(folder.path(), rows));
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows), kImporter);
         QVERIFY(!outcome.imported);
         QStringList got = outcome.problems;
         QStringList want = problems;
@@ -450,8 +453,7 @@ private slots:
                                           {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
@@ -487,7 +489,7 @@ private slots:
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                      {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
-        QCOMPARE(SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path).problems,
+        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path, kImporter).problems,
                  QStringList{limitMessage});
 
         // One that does not is refused at the first supplier over the limit; the limit is named first.
@@ -498,8 +500,7 @@ private slots:
                             {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                              {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const QStringList problems =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path).problems;
+        const QStringList problems = SupplierImport::importSuppliers(*dbConn, path, kImporter).problems;
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
@@ -517,8 +518,7 @@ private slots:
              QString(), // an empty row between suppliers is passed over
              QStringLiteral(
                  "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(outcome.count, 2);
         QCOMPARE(supplierCount(), before + 2);
@@ -547,9 +547,12 @@ private slots:
         QCOMPARE(second.text(0, "foundDate"), QStringLiteral("2001-04-15 00:00:00"));
         QCOMPARE(second.value(0, "Money").toDouble(), 250.0);
         QCOMPARE(second.text(0, "Zip"), QStringLiteral("100080"));
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID DESC LIMIT 1"));
+        // The entry is the importing user's, whoever else is logged in.
+        const RecordSet log =
+            dbConn->query(QStringLiteral("SELECT userName, Event FROM Log ORDER BY ID DESC LIMIT 1"));
         QCOMPARE(log.text(0, "Event"),
                  QStringLiteral("导入供应商数据：共导入2个供应商，来自文件“filled.xlsx”"));
+        QCOMPARE(log.text(0, "userName"), kImporter.name);
     }
 
     // Files of a few kilobytes that repeat one long text many times: each is refused or imported
@@ -628,8 +631,7 @@ private slots:
                                            {QStringLiteral("xl/sharedStrings.xml"), strings},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         QVERIFY(!dbConn->inTransaction());
         if (imported > 0) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
@@ -756,8 +758,7 @@ private slots:
             file.close();
         }
         QVERIFY2(QFileInfo(path).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         QVERIFY(!dbConn->inTransaction());
         if (message.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
@@ -804,8 +805,7 @@ private slots:
             m_files.path(), {QStringLiteral("供应商名称=CAF\u00C9|大类=办公用品"),
                              name.isEmpty() ? QStringLiteral("供应商名称=第二家|大类=办公用品|备注=👩\u200D💻")
                                             : QStringLiteral("供应商名称=%1|大类=办公用品").arg(name)});
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         if (problem.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(supplierCount(), before + 2);
@@ -824,8 +824,8 @@ private slots:
         std::atomic<bool> stop = false;
         QStringList told;
         const auto progress = [&](int percent) { told << QString::number(percent); };
-        SupplierImport::Outcome outcome = SupplierImport::importSuppliersWhileEventsRun(
-            *dbConn, currUserName, SuperAdministrator, bad, progress, stop);
+        SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliersWhileEventsRun(*dbConn, bad, kImporter, progress, stop);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("第2行：大类“家具”不存在。")});
         QVERIFY(!outcome.stopped);
         QCOMPARE(told.last(), QStringLiteral("100"));
@@ -833,16 +833,14 @@ private slots:
 
         const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         stop = true;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, currUserName, SuperAdministrator,
-                                                                good, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, kImporter, {}, stop);
         QVERIFY(outcome.stopped);
         QVERIFY(!outcome.imported);
         QCOMPARE(supplierCount(), before);
         QVERIFY(!dbConn->inTransaction());
 
         stop = false;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, currUserName, SuperAdministrator,
-                                                                good, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, kImporter, {}, stop);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before + 1);
     }
@@ -853,7 +851,7 @@ private slots:
         const QString path = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         try {
             // Thrown once the rows are in, as an allocation deep in the reader would be.
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path, [](int percent) {
+            SupplierImport::importSuppliers(*dbConn, path, kImporter, [](int percent) {
                 if (percent >= 100)
                     throw std::bad_alloc();
             });
@@ -872,8 +870,7 @@ private slots:
         workbook.worksheet(QStringLiteral("Sheet1")).setText(2, 1, QStringLiteral("某公司"));
         const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
         workbook.saveAs(path);
-        const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, path);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
@@ -884,7 +881,7 @@ private slots:
     void theBlankTemplateImportsNothing() {
         SmallRegisterData f;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, currUserName, SuperAdministrator, kTemplate);
+            SupplierImport::importSuppliers(*dbConn, kTemplate, kImporter);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
     }
 };

@@ -704,7 +704,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(standsAbove(confirmation, history), kWindowManagerWait);
         helpComesToTheFront(confirmation);
 
-        confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
+        confirmation->Toolbar1_ButtonClick(frmConfirmSupplier::ToolCommand::View);
         QPointer<frmInfo> editor = frmInfo::instance();
         QVERIFY(editor);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);

@@ -17,6 +17,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+using Command = frmConfirmSupplier::ToolCommand;
+using ViewerCommand = frmConfirmSupplierCondition::ToolCommand;
+
 // The confirmation of a project's drawn suppliers and the viewer of their draw's conditions.
 class tst_Confirm : public QObject {
     Q_OBJECT
@@ -128,7 +131,7 @@ private slots:
         QCOMPARE(window->strName, QStringLiteral("晨光文具;得力文具;联想电脑;"));
         QCOMPARE(window->currItem, 1);
         QVERIFY(list->topLevelItem(0)->isSelected());
-        QVERIFY(window->button("Save")->isEnabled());
+        QVERIFY(window->button(Command::Save)->isEnabled());
 
         // Closing without Save stores nothing and gives the history window back.
         setTicks(window, {false, false, true, true});
@@ -165,13 +168,13 @@ private slots:
         if (archivedWhenOpened)
             dbConn->execute("UPDATE Project SET Confirm = 1");
         frmConfirmSupplier* window = openConfirmation(f);
-        QCOMPARE(window->button("Save")->isEnabled(), !archivedWhenOpened);
+        QCOMPARE(window->button(Command::Save)->isEnabled(), !archivedWhenOpened);
         dbConn->execute("UPDATE Project SET Confirm = 1");
         setTicks(window, {false, false, true, true});
         QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
         QCOMPARE(frmConfirmSupplier::instance(), window);
-        QVERIFY(!window->button("Save")->isEnabled());
+        QVERIFY(!window->button(Command::Save)->isEnabled());
         QCOMPARE(f.main.boxes.texts(), archivedWhenOpened
                                            ? QStringList()
                                            : QStringList{"项目已经归档，不能再保存供应商的确认信息！"});
@@ -184,13 +187,13 @@ private slots:
         const QList<bool> shownTicks = ticks(window);
         QVERIFY(!(control<ListView>(window, "lstView")->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable));
         QVERIFY(!control<QCheckBox>(window, "chkAll")->isEnabled());
-        QVERIFY(!window->button("Select")->isEnabled());
-        QVERIFY(!window->button("Select_Not")->isEnabled());
+        QVERIFY(!window->button(Command::Select)->isEnabled());
+        QVERIFY(!window->button(Command::SelectNot)->isEnabled());
         window->selectRow(1);
         QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
         control<ListView>(window, "lstView")->selectAll();
-        window->Toolbar1_ButtonClick("Select");
-        window->Toolbar1_ButtonClick("Select_Not");
+        window->Toolbar1_ButtonClick(Command::Select);
+        window->Toolbar1_ButtonClick(Command::SelectNot);
         QCOMPARE(ticks(window), shownTicks);
     }
 
@@ -241,11 +244,12 @@ private slots:
         }
         QCOMPARE(ListSteps::highlightedRow(list), highlighted);
         QCOMPARE(window->currItem, qint64(highlighted));
-        for (const char* key : {"View", "Print", "rndCondition"})
-            QVERIFY2(window->button(QString::fromLatin1(key))->isEnabled() == enabled, key);
+        for (Command command : {Command::View, Command::Print, Command::Condition})
+            QVERIFY2(window->button(command)->isEnabled() == enabled,
+                     qPrintable(window->button(command)->objectName()));
         for (const char* item : {"m_confirmSupplier(3)", "m_confirmSupplier(4)", "m_confirmSupplier(5)"})
             QVERIFY2(frmShortCut::instance().item(QString::fromLatin1(item))->isEnabled() == enabled, item);
-        window->Toolbar1_ButtonClick("View");
+        window->Toolbar1_ButtonClick(Command::View);
         const QTreeWidgetItem* item = HighlightedRow::item(list);
         QCOMPARE(viewed, item ? item->data(0, frmConfirmSupplier::SupplierIdRole).toLongLong() : 0);
     }
@@ -257,11 +261,11 @@ private slots:
         QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(control<ListView>(window, "lstView")->selectedItems().size(), 4);
         // Several rows selected: the row commands have no one row to act on.
-        QVERIFY(!window->button("View")->isEnabled());
+        QVERIFY(!window->button(Command::View)->isEnabled());
         QCOMPARE(ticks(window), (QList<bool>{true, true, false, false}));
-        window->Toolbar1_ButtonClick("Select");
+        window->Toolbar1_ButtonClick(Command::Select);
         QCOMPARE(ticks(window), (QList<bool>{true, true, true, true}));
-        window->Toolbar1_ButtonClick("Select_Not");
+        window->Toolbar1_ButtonClick(Command::SelectNot);
         QCOMPARE(ticks(window), (QList<bool>{false, false, false, false}));
         // Enter reverses the tick of the current row.
         QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_Return);
@@ -276,7 +280,7 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         frmConfirmSupplier* window = openConfirmation(f);
-        window->Toolbar1_ButtonClick("rndCondition");
+        window->Toolbar1_ButtonClick(Command::Condition);
         frmConfirmSupplierCondition* viewer = window->conditionViewer();
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(window->showCondition);
@@ -284,24 +288,24 @@ private slots:
         QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
         QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(),
                  QStringLiteral("【符合】\n类别: 文具"));
-        QVERIFY(!viewer->button("Previous")->isEnabled());
-        QVERIFY(viewer->button("Next")->isEnabled());
+        QVERIFY(!viewer->button(ViewerCommand::Previous)->isEnabled());
+        QVERIFY(viewer->button(ViewerCommand::Next)->isEnabled());
         QCOMPARE(control<ListView>(window, "lstView")->selectionMode(), QAbstractItemView::SingleSelection);
 
         for (int i = 0; i < 3; ++i)
-            viewer->Toolbar1_ButtonClick("Next");
+            viewer->Toolbar1_ButtonClick(ViewerCommand::Next);
         QCOMPARE(window->currItem, 4);
         QCOMPARE(window->oldItem, 3);
         QCOMPARE(control<ListView>(window, "lstView")->selectedItems(),
                  QList<QTreeWidgetItem*>{control<ListView>(window, "lstView")->topLevelItem(3)});
         QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_secondDraw));
         QCOMPARE(control<QPlainTextEdit>(viewer, "txt1")->toPlainText(), QStringLiteral("【符合】补抽"));
-        QVERIFY(viewer->button("Previous")->isEnabled());
-        QVERIFY(!viewer->button("Next")->isEnabled());
-        viewer->Toolbar1_ButtonClick("Next");
+        QVERIFY(viewer->button(ViewerCommand::Previous)->isEnabled());
+        QVERIFY(!viewer->button(ViewerCommand::Next)->isEnabled());
+        viewer->Toolbar1_ButtonClick(ViewerCommand::Next);
         QCOMPARE(window->currItem, 4);
 
-        viewer->Toolbar1_ButtonClick("Previous");
+        viewer->Toolbar1_ButtonClick(ViewerCommand::Previous);
         QCOMPARE(window->currItem, 3);
         QCOMPARE(control<QLineEdit>(viewer, "txt0")->text(), QString::number(m_firstDraw));
 

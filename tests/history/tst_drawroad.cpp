@@ -121,7 +121,7 @@ private slots:
                                       ->topLevelItem(0)
                                       ->data(0, Qt::UserRole)
                                       .toLongLong();
-                          result->Toolbar1_ButtonClick(QStringLiteral("View"));
+                          result->Toolbar1_ButtonClick(frmResult::ToolCommand::View);
                           fixture.boxes.queueAnswer(QMessageBox::No); // the draw is not saved
                           result->reject();
                       });

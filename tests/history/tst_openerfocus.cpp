@@ -109,7 +109,7 @@ class tst_OpenerFocus : public QObject {
         windows.confirmation = frmConfirmSupplier::instance();
         inFront(windows.confirmation);
         focus(control<ListView>(windows.confirmation, "lstView"));
-        windows.confirmation->Toolbar1_ButtonClick(QStringLiteral("View"));
+        windows.confirmation->Toolbar1_ButtonClick(frmConfirmSupplier::ToolCommand::View);
         windows.editor = frmInfo::instance();
         inFront(windows.editor);
         return windows;

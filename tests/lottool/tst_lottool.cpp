@@ -27,6 +27,9 @@
 
 namespace {
 
+using DrawCommand = frmCQ::ToolCommand;
+using ValueCommand = frmCqValue::ToolCommand;
+
 // Answers the input dialogs in order: each entry is what the user types, or
 // a cancel when `accept` is false.
 struct TypedInput {
@@ -130,14 +133,14 @@ void LotToolTest::addingKeepsTheHighlightedDraw() {
     frmCQ window(programSession());
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共0个自定义抽签"));
-    QVERIFY(!window.toolButton(QStringLiteral("Open"))->isEnabled());
+    QVERIFY(!window.toolButton(DrawCommand::Open)->isEnabled());
     InputQueue input;
     input.type(QStringLiteral("  值'班 "), 5, 3);
     window.addCQ();
     QCOMPARE(input.proposals.at(0).sort, 1);
     QCOMPARE(window.listedNames(), QStringList{QStringLiteral("值班")});
     QCOMPARE(frmCQ::currName, QStringLiteral("值班"));
-    QVERIFY(window.toolButton(QStringLiteral("Open"))->isEnabled());
+    QVERIFY(window.toolButton(DrawCommand::Open)->isEnabled());
 
     // A draw sorting before the current one leaves the current one highlighted.
     input.type(QStringLiteral("abc"), 1);
@@ -213,11 +216,11 @@ void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
     // Cancel at the second question changes nothing.
     m_boxes->queueAnswer(QMessageBox::Ok);
     m_boxes->queueAnswer(QMessageBox::Cancel);
-    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    window.Toolbar1_ButtonClick(DrawCommand::Remove);
     QCOMPARE(window.listedNames().size(), 3);
     QVERIFY(column(QStringLiteral("SELECT Event FROM Log WHERE Event LIKE '删除自定义抽签%'")).isEmpty());
 
-    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    window.Toolbar1_ButtonClick(DrawCommand::Remove);
     QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
     QCOMPARE(frmCQ::currName, QStringLiteral("乙"));
     QVERIFY(column(QStringLiteral("SELECT cqName FROM cqValue UNION ALL SELECT cqName FROM cqHistory"))
@@ -226,12 +229,12 @@ void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
              QStringList{QStringLiteral("删除自定义抽签：甲")});
 
     control<QListWidget>(window, "lstView")->setCurrentRow(1);
-    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    window.Toolbar1_ButtonClick(DrawCommand::Remove);
     QCOMPARE(frmCQ::currName, QStringLiteral("乙")); // the last one
-    window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+    window.Toolbar1_ButtonClick(DrawCommand::Remove);
     QVERIFY(frmCQ::currName.isEmpty());
-    for (const char* key : {"Edit", "Remove", "Open"})
-        QVERIFY(!window.toolButton(QString::fromLatin1(key))->isEnabled());
+    for (DrawCommand command : {DrawCommand::Edit, DrawCommand::Remove, DrawCommand::Open})
+        QVERIFY(!window.toolButton(command)->isEnabled());
 }
 
 // In the draws and the values alike, the commands act on the highlighted row and
@@ -269,12 +272,12 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
         valueWindow.loadWindow();
         valueWindow.show();
         list = control<LotValueList>(valueWindow, "lstView")->activeView();
-        button = [&valueWindow](const QString& key) { return valueWindow.toolButton(key); };
+        button = [&valueWindow](const QString& key) { return control<QAction>(valueWindow, key); };
     } else {
         draws.showList();
         draws.show();
         list = control<QListWidget>(draws, "lstView");
-        button = [&draws](const QString& key) { return draws.toolButton(key); };
+        button = [&draws](const QString& key) { return control<QAction>(draws, key); };
     }
     if (step == u"click") {
         ListSteps::clickRow(list, 3);
@@ -373,7 +376,7 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
         window.chooseView(QStringLiteral("V2"));
         QVERIFY(!window.viewEntry(QStringLiteral("V2"))->isEnabled());
         QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
-        window.Toolbar1_ButtonClick(QStringLiteral("Remove"));
+        window.Toolbar1_ButtonClick(ValueCommand::Remove);
         QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(),
                  QStringLiteral("B")); // took A's place
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
@@ -539,13 +542,17 @@ void LotToolTest::levelRules() {
     draws.showList();
     frmCqValue values(programSession(), QStringLiteral("值班"), 1);
     values.loadWindow();
-    for (const char* key : {"Add", "Edit", "Remove"}) {
-        QCOMPARE(draws.toolButton(QString::fromLatin1(key))->isEnabled(), changes);
-        QCOMPARE(values.toolButton(QString::fromLatin1(key))->isEnabled(), changes);
+    // The commands that change a draw or its values, in both windows.
+    const std::pair<DrawCommand, ValueCommand> changing[] = {{DrawCommand::Add, ValueCommand::Add},
+                                                             {DrawCommand::Edit, ValueCommand::Edit},
+                                                             {DrawCommand::Remove, ValueCommand::Remove}};
+    for (const auto& [draw, value] : changing) {
+        QCOMPARE(draws.toolButton(draw)->isEnabled(), changes);
+        QCOMPARE(values.toolButton(value)->isEnabled(), changes);
     }
-    QVERIFY(draws.toolButton(QStringLiteral("Open"))->isEnabled());
-    QVERIFY(values.toolButton(QStringLiteral("CQ"))->isEnabled());
-    QVERIFY(values.toolButton(QStringLiteral("History"))->isEnabled());
+    QVERIFY(draws.toolButton(DrawCommand::Open)->isEnabled());
+    QVERIFY(values.toolButton(ValueCommand::CQ)->isEnabled());
+    QVERIFY(values.toolButton(ValueCommand::History)->isEnabled());
 
     // Keys follow the buttons: a refused Ctrl+A opens no dialog.
     InputQueue input;
@@ -558,9 +565,9 @@ void LotToolTest::levelRules() {
         control<LotValueList>(values, "lstView")
             ->activeView()
             ->setCurrentIndex(control<LotValueList>(values, "lstView")->activeView()->model()->index(0, 0));
-        for (const char* key : {"Add", "Edit", "Remove"}) {
-            draws.Toolbar1_ButtonClick(QString::fromLatin1(key));
-            values.Toolbar1_ButtonClick(QString::fromLatin1(key));
+        for (const auto& [draw, value] : changing) {
+            draws.Toolbar1_ButtonClick(draw);
+            values.Toolbar1_ButtonClick(value);
         }
         QCOMPARE(input.proposals.size(), 0);
         QVERIFY(m_boxes->shown().isEmpty());
