@@ -130,8 +130,9 @@ void measure(const BenchDataFile& file, const char* machine) {
     Rounds searchWindow, searchDatabase, drawWindow, drawDatabase;
     CompiledConditions compiled;
     // The two forms in turn, so that both meet the same moments of the machine;
-    // a first round and two repeats, each with a load of the copies.
-    for (int round = 0; round < 3; ++round) {
+    // a first round and four repeats, each with a load of the copies (fewer repeats
+    // said little on a machine whose load moves).
+    for (int round = 0; round < 5; ++round) {
         searchWindow.add(searchThroughWindow(file));
         searchDatabase.add(searchByDatabase(file));
         drawWindow.add(drawThroughWindow(file, &compiled));

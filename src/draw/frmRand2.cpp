@@ -14,6 +14,7 @@
 #include "RegionStore.h"
 #include "RememberedValueStore.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -350,8 +351,11 @@ void frmRand2::connectHandlers() {
 }
 
 void frmRand2::loadWindow() {
-    // The draw's memory index loads while the operator sets the conditions.
-    m_session.drawIndex().prepare();
+    // The draw's memory index loads while the operator sets the conditions; while the
+    // list's copy still loads after login, the main window starts it once that is in
+    // (the two loads would share the processors with the first answers).
+    if (m_session.searchIndex().readiness().state != Readiness::Loading)
+        m_session.drawIndex().prepare();
     try {
         m_lastBigIndex = {-1, -1};
         m_lastProvinceIndex = {0, 0};
