@@ -94,7 +94,9 @@ std::vector<qint64> SupplierDraw::databaseCandidates(Database& db, const Compile
             ids.push_back(row.integer(0));
             return true;
         });
-    std::sort(ids.begin(), ids.end());
+    // Read through an index in ID order they come sorted: a million of them need no sort.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     return ids;
 }
 
