@@ -194,10 +194,11 @@ QString BenchDataFile::path() const {
     return m_program.filePath(QStringLiteral("Support/Kelvaro.Dll"));
 }
 
+// One copy from where the repeats start: GCC 14 takes a whole-vector copy in a branch
+// of its own for one out of bounds (-Warray-bounds, a false warning).
 std::vector<double> Rounds::repeats() const {
-    if (m_times.size() < 2)
-        return m_times;
-    return {m_times.begin() + 1, m_times.end()};
+    const auto from = m_times.size() < 2 ? m_times.begin() : m_times.begin() + 1;
+    return std::vector<double>(from, m_times.end());
 }
 
 double Rounds::median() const {

@@ -126,8 +126,12 @@ int main(int argc, char* argv[]) {
     main.m_Show_Click(3);
     for (const char* holder : {"TreeView", "lstView"}) {
         main.show();
-        // The offscreen platform activates no window by itself.
+        // The offscreen platform makes no window active (activateWindow() leaves it inactive):
+        // the application is told which one is. Qt 6.5 deprecates that call; it still works.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(&main);
+        QT_WARNING_POP
         main.findChild<QWidget*>(QLatin1String(holder))->setFocus();
         QApplication::processEvents();
         main.grab().save(out + QStringLiteral("/frmMain_keysIn%1.png").arg(QLatin1String(holder)));

@@ -448,9 +448,11 @@ private slots:
         QTest::newRow("flushing the copy") << Step::Sync << "throw" << thrown;
         QTest::newRow("checking the copy") << Step::Check << "throw" << thrown;
         QTest::newRow("replacing the data file") << Step::Replace << "throw" << thrown;
+        // The library decides how a spoilt page shows: SQLCipher 3's quick check reports it;
+        // SQLCipher 4 hands SQLite the page zeroed, and reading the tables' definitions fails.
         QTest::newRow("a page of the copy spoilt")
             << Step::Check << "damage"
-            << QStringLiteral("更换密钥后的数据文件没有通过检查（快速检查没有通过），数据文件没有改变。");
+            << QStringLiteral("更换密钥后的数据文件没有通过检查（*），数据文件没有改变。");
         QTest::newRow("the copy cut short")
             << Step::Check << "truncate"
             << QStringLiteral("更换密钥后的数据文件没有通过检查（数据文件已损坏），数据文件没有改变。");
@@ -489,7 +491,13 @@ private slots:
 
         QCOMPARE(result, DataFileResult::Failed);
         QVERIFY(!dbConn->isOpen());
-        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.texts().size(), 1);
+        // A "*" in the message stands for whatever the check gave as its reason.
+        const QString shown = boxes.texts().first();
+        const QStringList frame = message.split(u'*');
+        QVERIFY2(frame.size() == 1 ? shown == message
+                                   : shown.startsWith(frame.first()) && shown.endsWith(frame.last()),
+                 qPrintable(shown));
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
         QCOMPARE(identity(data.dataFile()), fileBefore);
         QCOMPARE(readFile(data.dataFile()), before);

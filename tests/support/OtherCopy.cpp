@@ -13,6 +13,16 @@ struct Run {
     QByteArray error;
 };
 
+// The key and the data file's format, as the program states them: SQLCipher 4's tool would
+// take its own defaults and read no page of the file. Its answer to the key ("ok") is not
+// output; SQLCipher 3 knows the format as its own and ignores the pragmas it lacks.
+QByteArray keyAndFormat(const QByteArray& key) {
+    return ".output /dev/null\nPRAGMA key = '" + key +
+           "';\nPRAGMA cipher_compatibility = 3;\nPRAGMA cipher_page_size = 1024;\n"
+           "PRAGMA kdf_iter = 64000;\nPRAGMA cipher_hmac_algorithm = HMAC_SHA1;\n"
+           "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;\n.output stdout\n";
+}
+
 Run runTool(const QString& dataFile, const QByteArray& key, const QByteArray& script) {
     QProcess tool;
     // -bail: the first failing statement ends the script.
@@ -22,7 +32,7 @@ Run runTool(const QString& dataFile, const QByteArray& key, const QByteArray& sc
         run.error = "sqlcipher did not start";
         return run;
     }
-    tool.write("PRAGMA key = '" + key + "';\n.timeout 0\n" + script);
+    tool.write(keyAndFormat(key) + ".timeout 0\n" + script);
     tool.closeWriteChannel();
     tool.waitForFinished(-1);
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
@@ -49,7 +59,7 @@ bool killMidChange(const QString& dataFile, const QByteArray& key, const QString
     if (!tool.waitForStarted(-1))
         return false;
     // The input stays open: the tool waits for more, its change held, until it is killed.
-    tool.write("PRAGMA key = '" + key + "';\nPRAGMA cache_size = 10;\nBEGIN;\n" + sql.toUtf8() +
+    tool.write(keyAndFormat(key) + "PRAGMA cache_size = 10;\nBEGIN;\n" + sql.toUtf8() +
                ";\nSELECT 'held';\n");
     QByteArray out;
     while (!out.contains("held") && tool.state() == QProcess::Running) {
