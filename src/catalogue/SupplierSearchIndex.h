@@ -72,10 +72,16 @@ public:
         bool paused = false;   // Enabled = 0
         bool drawable = false; // Enabled = 1
     };
-    struct Table {
+    // The rows of one range of IDs, as one loading thread read them: the parts are
+    // kept as they are, so that a load never holds the register twice.
+    struct Part {
         std::vector<Row> rows; // ascending ID
         std::string text;      // names and codes, ASCII letters in lower case
         size_t unusedText = 0;
+        qint64 last = 0; // the highest ID the part takes; the last part takes every higher one
+    };
+    struct Table {
+        std::vector<Part> parts; // in ID order
         bool usable = false;
     };
 
