@@ -364,6 +364,67 @@ private slots:
         }
     }
 
+    // Typed texts are held as codes while a column repeats few texts and back to
+    // back once they repeat too seldom, in each part and after changes: either way a
+    // text test finds what the query finds.
+    void textsHeldAsCodesOrBackToBackAnswerAlike() {
+        TestDataFile data;
+        // 8,000 suppliers in four parts. copProperty repeats three texts, U1 never
+        // repeats, U2 repeats 300 (more than one byte's worth of codes), Memo is
+        // empty for the first half and unique after, Bound is long and the same.
+        dbConn->executeScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+            "INSERT INTO Supplier (Name, Enabled, copProperty, U1, U2, Memo, Bound) SELECT 'n' || i, "
+            "i % 7 <> 0, CASE i % 3 WHEN 0 THEN '外资企业' WHEN 1 THEN 'ALPHA民营' ELSE '' END, "
+            "'u' || i, 'v' || (i % 300) || '号的分类说明', CASE WHEN i <= 4000 THEN '' ELSE '备注Alpha' || i "
+            "END, "
+            "printf('%.3000c', '电') FROM n;"));
+        const QList<QPair<QString, QStringList>> words = {
+            {QStringLiteral("copProperty"), {QStringLiteral("外资"), QStringLiteral("alpha")}},
+            {QStringLiteral("custom1"), {QStringLiteral("u12"), QStringLiteral("7")}},
+            {QStringLiteral("custom2"), {QStringLiteral("v39"), QStringLiteral("9号")}},
+            {QStringLiteral("memo"), {QStringLiteral("ALPHA5"), QStringLiteral("不存在")}},
+            {QStringLiteral("bound"), {QStringLiteral("电电"), QStringLiteral("u1")}}};
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        const auto verify = [&] {
+            QVERIFY(index.waitUntilReady());
+            for (const auto& [column, texts] : words) {
+                for (const QString& text : texts) {
+                    for (const bool avoided : {false, true}) {
+                        ConditionSide match;
+                        ConditionSide avoid;
+                        ConditionSide& side = avoided ? avoid : match;
+                        TextCondition* condition = column == u"copProperty" ? &side.copProperty
+                                                   : column == u"custom1"   ? &side.custom[0]
+                                                   : column == u"custom2"   ? &side.custom[1]
+                                                   : column == u"memo"      ? &side.memo
+                                                                            : &side.bound;
+                        *condition = typed(text);
+                        const CompiledConditions compiled =
+                            compileConditions({match, avoid}, DrawMode::New, QString());
+                        const auto held = index.qualifying(*dbConn, compiled.tests);
+                        const QString name = column + QStringLiteral(" ") + text;
+                        QVERIFY2(held, qPrintable(name));
+                        QVERIFY2(*held == fromQuery(compiled), qPrintable(name));
+                    }
+                }
+            }
+        };
+        verify();
+
+        // Every row changed at once (merged, their old texts compacted away), new
+        // texts in every form, then a few one by one.
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET U2 = CASE WHEN ID % 4 THEN 'w' || (ID % 700) ELSE U2 END, "
+                           "Memo = CASE WHEN ID % 2 THEN 'alpha' ELSE Memo END, "
+                           "copProperty = CASE WHEN ID % 5 = 0 THEN '外资' || ID ELSE copProperty END"));
+        verify();
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET U1 = 'v39', Bound = '外资' WHERE ID IN (3, 4001, 7999)"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID IN (12, 5000)"));
+        verify();
+    }
+
     // The typed texts are held while all of them together stay within the limit,
     // however unevenly the parts share them; past it a text test is left to the
     // database while the numbers still answer.
