@@ -1,5 +1,6 @@
 #include "TextColumn.h"
 
+#include "AsciiCase.h"
 #include "TextsContaining.h"
 
 #include <algorithm>
@@ -57,13 +58,17 @@ void TextColumn::rehash(size_t slots) {
 }
 
 quint32 TextColumn::codeFor(std::string_view text) {
+    if (m_lastCode < m_starts.size() && distinctText(m_lastCode) == text)
+        return m_lastCode;
     if (m_slots.empty())
         rehash(16);
     const size_t mask = m_slots.size() - 1;
     size_t slot = std::hash<std::string_view>{}(text)&mask;
     for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        if (distinctText(m_slots[slot] - 1) == text)
-            return m_slots[slot] - 1;
+        if (distinctText(m_slots[slot] - 1) == text) {
+            m_lastCode = m_slots[slot] - 1;
+            return m_lastCode;
+        }
     }
     const quint32 code = quint32(m_starts.size());
     if (code >= kMaxDistinct || m_texts.size() + text.size() + 1 >= UINT_MAX)
@@ -76,6 +81,7 @@ quint32 TextColumn::codeFor(std::string_view text) {
         rehash(m_slots.size() * 2);
     else
         m_slots[slot] = code + 1;
+    m_lastCode = code;
     return code;
 }
 
@@ -126,6 +132,22 @@ void TextColumn::append(std::string_view text) {
     m_texts.append(text);
     m_texts.push_back('\0');
     ++m_entries;
+}
+
+void TextColumn::appendLowering(std::string_view text, std::string& scratch) {
+    if (!m_coded) {
+        // Lowered where it lands, without a copy.
+        const size_t start = m_texts.size();
+        m_texts.append(text);
+        AsciiCase::lower(m_texts.data() + start, m_texts.data() + m_texts.size());
+        m_texts.push_back('\0');
+        m_plainBytes += text.size() + 1;
+        ++m_entries;
+        return;
+    }
+    scratch.assign(text);
+    AsciiCase::lower(scratch.data(), scratch.data() + scratch.size());
+    append(scratch);
 }
 
 void TextColumn::append(const TextColumn& other, quint32 from, quint32 to) {

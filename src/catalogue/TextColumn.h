@@ -22,6 +22,9 @@ public:
 
     // Appends one entry's text, which holds no zero byte.
     void append(std::string_view text);
+    // The same for a text whose ASCII letters are still to be put in lower case,
+    // `scratch` a buffer to do it in.
+    void appendLowering(std::string_view text, std::string& scratch);
     // Appends the texts of entries [from, to) of `other`.
     void append(const TextColumn& other, quint32 from, quint32 to);
     // Makes room for `scale` times the entries held so far, as they are held.
@@ -62,6 +65,8 @@ private:
     // hash to its code + 1 (0: a free slot), open addressing over a power of two.
     std::vector<quint32> m_starts;
     std::vector<quint32> m_slots;
+    // The code of the text appended last: neighbouring rows often hold the same text.
+    quint32 m_lastCode = kMaxDistinct;
     // The bytes the texts would take back to back, for choosing the form.
     size_t m_plainBytes = 0;
     quint32 m_entries = 0;

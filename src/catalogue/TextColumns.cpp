@@ -25,13 +25,9 @@ size_t TextColumns::capacity() const {
 }
 
 quint32 TextColumns::append(const RowView& row, int firstColumn) {
-    // Each loading thread lowers its texts in a buffer of its own.
-    thread_local std::string lowered;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const auto [text, length] = row.utf8View(firstColumn + int(c));
-        lowered.assign(text, strnlen(text, size_t(length)));
-        AsciiCase::lower(lowered.data(), lowered.data() + lowered.size());
-        m_columns[c].append(lowered);
+        m_columns[c].appendLowering(std::string_view(text, strnlen(text, size_t(length))), m_lowered);
     }
     return m_entries++;
 }

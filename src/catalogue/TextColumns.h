@@ -3,6 +3,7 @@
 #include "TextColumn.h"
 
 #include <QtGlobal>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,5 +46,6 @@ public:
 
 private:
     std::vector<TextColumn> m_columns;
+    std::string m_lowered; // where a text read is put in lower case
     quint32 m_entries = 0;
 };
