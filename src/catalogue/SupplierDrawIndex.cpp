@@ -16,6 +16,7 @@ namespace {
 
 using Column = SupplierDrawIndex::Column;
 using Row = SupplierDrawIndex::Row;
+static_assert(sizeof(Row) == 72, "a million rows take 72 MB");
 using Part = SupplierDrawIndex::Part;
 using Table = SupplierDrawIndex::Table;
 
@@ -91,8 +92,11 @@ bool readRow(const RowView& view, Part& part, bool holdTexts, Row& row) {
     }
     row.money = view.real(kMoney);
     row.founded = foundedKey(view);
-    if (holdTexts)
-        row.textEntry = part.texts.append(view, kFirstText);
+    if (holdTexts) {
+        const quint32 entry = part.texts.append(view, kFirstText);
+        row.textEntry = entry;
+        fits = fits && entry < SupplierDrawIndex::kMaxTextEntries;
+    }
     return fits;
 }
 
@@ -425,6 +429,8 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
                                               [](qint64 key, const Row& row) { return key < row.id; });
         if (changedTo != changedAt)
             applyToPart(part, table.textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.texts);
+        if (part.texts.entryCount() > SupplierDrawIndex::kMaxTextEntries)
+            table.usable = false;
         changedAt = changedTo;
         freshAt = freshTo;
     }

@@ -105,14 +105,17 @@ public:
     // once when none is.
     void whenLoaded(std::function<void()> done);
 
+    // 72 bytes: the enabled flag shares a word with the texts' entry.
     struct Row {
         qint64 id = 0;
         double money = 0;
         std::array<qint32, int(Column::Money)> number{}; // BigClass..Pro6
-        quint32 textEntry = 0; // the entry of the row's texts in its part's text columns
-        qint32 founded = 0;    // the founding date's FoundingDateKey
-        bool drawable = false; // Enabled = 1
+        quint32 textEntry : 31 = 0; // the entry of the row's texts in its part's text columns
+        quint32 drawable : 1 = 0;   // Enabled = 1
+        qint32 founded = 0;         // the founding date's FoundingDateKey
     };
+    // Entries a part's text columns may number: the rows' entries take 31 bits.
+    static constexpr quint32 kMaxTextEntries = quint32(1) << 31;
     // The rows of one range of IDs, as one loading thread read them: the parts
     // are kept as they are, so that a load never holds the register twice.
     struct Part {

@@ -31,6 +31,7 @@ constexpr qint64 kSplitSpan = 200000;
 constexpr qint64 kTextPerRow = 48;
 
 using Row = SupplierSearchIndex::Row;
+static_assert(sizeof(Row) == 24, "a million rows take 24 MB");
 using Part = SupplierSearchIndex::Part;
 using Table = SupplierSearchIndex::Table;
 
@@ -62,7 +63,7 @@ bool readRow(const RowView& view, Part& part, Row& row) {
     row.codeLength = quint16(code.second);
     appendText(part, code);
     return bigClass == row.bigClass && smallClass == row.smallClass && name.second == row.nameLength &&
-           code.second == row.codeLength && part.text.size() < UINT_MAX;
+           code.second == row.codeLength && part.text.size() < SupplierSearchIndex::kMaxPartText;
 }
 
 // The rows with IDs from `first` to `last`, read in short transactions; nothing
@@ -202,7 +203,7 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
                                               [](qint64 key, const Row& row) { return key < row.id; });
         if (changedTo != changedAt)
             applyToPart(part, changedAt, changedTo, freshAt, freshTo, fresh.text);
-        if (part.text.size() >= UINT_MAX)
+        if (part.text.size() >= SupplierSearchIndex::kMaxPartText)
             table.usable = false;
         changedAt = changedTo;
         freshAt = freshTo;
