@@ -364,6 +364,68 @@ private slots:
         }
     }
 
+    // Numbers beyond two bytes (kept apart from the rows) answer as the query does,
+    // in every part and after changes that make a row's numbers wide or narrow.
+    void numbersBeyondTwoBytesAnswerAlike() {
+        TestDataFile data;
+        dbConn->executeScript(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, "
+                                             "Province, City, moneyType, Money, "
+                                             "Pro1) VALUES "
+                                             "(1, 'w1', 1, 40000, 2, -70000, 5, 40000, 300, 100000),"
+                                             "(2, 'n2', 1, 1, 32767, 1, 2, 1, 50, 1),"
+                                             "(5, 'w3', 1, 40000, 1, 32768, -32768, 1, 200, -32767),"
+                                             "(9, 'n4', 1, 1, 2, 1, 2, 40000, 100, 2),"
+                                             "(13, 'w5', 1, 1, 2, 1, -32768, 40000, 900, 2),"
+                                             "(20, 'n6', 0, 40000, 2, 1, 2, 1, 100, 2);"));
+        CapitalCondition wideCurrency = capital(QStringLiteral("100"), QStringLiteral("500"));
+        wideCurrency.currencyId = 40000;
+        const QList<Case> wide = {
+            {"big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(40000); }},
+            {"avoid big class", [](ConditionSide&, ConditionSide& a) { a.bigClass = chosen(40000); }},
+            {"small class", [](ConditionSide& m, ConditionSide&) { m.smallClass = chosen(32767); }},
+            {"province", [](ConditionSide& m, ConditionSide&) { m.province = chosen(32768); }},
+            {"city at the marker",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.province = chosen(32768);
+                 m.city = chosen(-32768);
+             }},
+            {"avoid city at the marker",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.province = chosen(1);
+                 a.city = chosen(-32768);
+             }},
+            {"property", [](ConditionSide& m, ConditionSide&) { m.property[0] = chosen(100000); }},
+            {"property narrow", [](ConditionSide& m, ConditionSide&) { m.property[0] = chosen(-32767); }},
+            {"capital", [wideCurrency](ConditionSide& m, ConditionSide&) { m.capital = wideCurrency; }},
+            {"avoid capital", [wideCurrency](ConditionSide&, ConditionSide& a) { a.capital = wideCurrency; }},
+            {"narrow big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(1); }},
+        };
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        const auto verify = [&] {
+            QVERIFY(index.waitUntilReady());
+            for (const Case& c : wide) {
+                ConditionSide match;
+                ConditionSide avoid;
+                c.set(match, avoid);
+                const CompiledConditions compiled =
+                    compileConditions({match, avoid}, DrawMode::New, QString());
+                const auto held = index.qualifying(*dbConn, compiled.tests);
+                QVERIFY2(held, qPrintable(c.name));
+                QVERIFY2(*held == fromQuery(compiled), qPrintable(c.name));
+            }
+        };
+        verify();
+        dbConn->executeScript(
+            QStringLiteral("UPDATE Supplier SET bigClass = 1, Province = 90000 WHERE ID = 1;"
+                           "UPDATE Supplier SET Pro1 = 100000 WHERE ID = 9;"
+                           "UPDATE Supplier SET City = 2, moneyType = 1 WHERE ID = 13;"
+                           "DELETE FROM Supplier WHERE ID = 5;"
+                           "INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, Province, City, "
+                           "moneyType, Money, "
+                           "Pro1) VALUES (7, 'w7', 1, 40000, 32767, 32768, -32768, 40000, 150, 100000);"));
+        verify();
+    }
+
     // Typed texts are held as codes while a column repeats few texts and back to
     // back once they repeat too seldom, in each part and after changes: either way a
     // text test finds what the query finds.
