@@ -155,12 +155,13 @@ void fillSuppliers(qint64 count) {
     }
 }
 
-void fillEveryColumn(qint64 count) {
+void fillEveryColumn(qint64 count, bool distinctTexts) {
     const QString profile =
         QStringLiteral("本公司成立于二〇〇八年，专业从事电子科技产品的研发、生产与销售。").repeated(12);
     const QString scope =
         QStringLiteral("电子产品、计算机软硬件、办公设备、通讯器材的销售与技术服务；").repeated(12);
     const QString memo = QStringLiteral("年度考核合格，资料齐全，联系人可随时到场。").repeated(12);
+    const QString lead = distinctTexts ? QStringLiteral("ID || ") : QString();
     Transaction batch(*dbConn);
     dbConn->execute(
         QStringLiteral("UPDATE Supplier SET smallClass = 1, City = 1, foundDate = '2008-06-18 00:00:00', "
@@ -169,7 +170,8 @@ void fillEveryColumn(qint64 count) {
                        "Zip = '100080', Fax1 = Tel1, Http = 'www.example' || ID || '.cn', "
                        "contactPersonDuty = ?, Tel2 = Tel1, Fax2 = Tel1, U1 = ?, U2 = ?, U3 = ?, U4 = ?, "
                        "U5 = ?, U6 = ?, Pro1 = 1, Pro2 = 1, Pro3 = 1, Pro4 = 1, Pro5 = 1, Pro6 = 1, "
-                       "Introduce = ?, Bound = ?, Memo = ?, selNum = 3, absentNum = 1 WHERE ID <= ?"),
+                       "Introduce = %1?, Bound = %1?, Memo = %1?, selNum = 3, absentNum = 1 WHERE ID <= ?")
+            .arg(lead),
         {QStringLiteral("民营企业"), QStringLiteral("中国工商银行北京中关村支行"), QStringLiteral("张伟"),
          QStringLiteral("总经理"), QStringLiteral("王芳"), QStringLiteral("销售经理"),
          QStringLiteral("一级资质"), QStringLiteral("ISO9001"), QStringLiteral("已年检"),

@@ -63,8 +63,9 @@ void answerMessageBoxesWithOk();
 void fillSuppliers(qint64 count);
 
 // Fills every column of the first `count` suppliers, the three long texts at
-// about 360 characters each.
-void fillEveryColumn(qint64 count);
+// about 360 characters each: the same for every supplier, or with
+// `distinctTexts` each supplier's own (its ID leads them).
+void fillEveryColumn(qint64 count, bool distinctTexts = false);
 
 // How long an action takes, in milliseconds.
 template <typename Action> double milliseconds(Action action) {

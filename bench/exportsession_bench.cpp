@@ -5,7 +5,9 @@
 // window. The process's resident memory after each step, the peak of each step
 // and of the whole session; nothing handed back by hand, as the program runs.
 //
-// QT_QPA_PLATFORM=offscreen exportsession_bench [register] [exported suppliers]   (default 1000000 30000)
+// QT_QPA_PLATFORM=offscreen exportsession_bench [register] [exported suppliers] [distinct]
+// (default 1000000 30000). With "distinct" each exported supplier's long texts are
+// its own instead of the same for all.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
 // list's cached one (filled alike) instead of filled anew.
 
@@ -92,11 +94,13 @@ int main(int argc, char* argv[]) {
     QFile::copy(QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/Supplier.xltx"),
                 appPath + QStringLiteral("Support/MOD/Supplier.xltx"));
     prepareCachedRegister(data, registerSize, "SUPPLIERLIST_BENCH_CACHE");
-    fillEveryColumn(suppliers);
+    const bool distinctTexts = argc > 3 && QByteArray(argv[3]) == "distinct";
+    fillEveryColumn(suppliers, distinctTexts);
 
     reopenAsAtStart(data);
-    std::printf("session, %lld suppliers exported; resident at login %.0f MB\n",
-                static_cast<long long>(suppliers), statusMegabytes("VmRSS:"));
+    std::printf("session, %lld suppliers exported, %s long texts; resident at login %.0f MB\n",
+                static_cast<long long>(suppliers), distinctTexts ? "their own" : "the same",
+                statusMegabytes("VmRSS:"));
     frmMain window{programSession()};
     step("main window shown and painted", [&] {
         window.resize(1024, 700);

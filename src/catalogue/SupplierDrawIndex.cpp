@@ -16,6 +16,8 @@ namespace {
 
 using Column = SupplierDrawIndex::Column;
 using Row = SupplierDrawIndex::Row;
+using WideNumbers = SupplierDrawIndex::WideNumbers;
+static_assert(sizeof(Row) == 48, "a million rows take 48 MB");
 using Part = SupplierDrawIndex::Part;
 using Table = SupplierDrawIndex::Table;
 
@@ -84,15 +86,26 @@ bool readRow(const RowView& view, Part& part, bool holdTexts, Row& row) {
     row.id = view.integer(0);
     row.drawable = view.integer(1) != 0;
     bool fits = view.integer(kPlain) != 0;
+    WideNumbers wide{row.id, {}};
+    bool isWide = false;
     for (int c = 0; c < int(Column::Money); ++c) {
         const qint64 value = view.integer(kFirstNumber + c);
-        row.number[size_t(c)] = qint32(value);
-        fits = fits && value == row.number[size_t(c)];
+        wide.number[size_t(c)] = qint32(value);
+        fits = fits && value == wide.number[size_t(c)];
+        const bool narrow = value > SupplierDrawIndex::kWideNumber && value <= 32767;
+        row.number[size_t(c)] = narrow ? qint16(value) : SupplierDrawIndex::kWideNumber;
+        isWide = isWide || !narrow;
     }
+    // Rows are read in ascending ID: the wide numbers stay in order.
+    if (isWide)
+        part.wideNumbers.push_back(wide);
     row.money = view.real(kMoney);
     row.founded = foundedKey(view);
-    if (holdTexts)
-        row.textEntry = part.texts.append(view, kFirstText);
+    if (holdTexts) {
+        const quint32 entry = part.texts.append(view, kFirstText);
+        row.textEntry = entry;
+        fits = fits && entry < SupplierDrawIndex::kMaxTextEntries;
+    }
     return fits;
 }
 
@@ -238,20 +251,38 @@ struct PreparedTest {
     std::vector<quint64> found;
 };
 
-bool passes(const PreparedTest& prepared, const Row& row) {
+bool hasWideNumber(const Row& row) {
+    return std::find(row.number.begin(), row.number.end(), SupplierDrawIndex::kWideNumber) !=
+           row.number.end();
+}
+
+const WideNumbers* wideNumbersOf(const std::vector<WideNumbers>& wide, qint64 id) {
+    const auto at = std::lower_bound(wide.begin(), wide.end(), id,
+                                     [](const WideNumbers& numbers, qint64 key) { return numbers.id < key; });
+    return at != wide.end() && at->id == id ? &*at : nullptr;
+}
+
+qint32 numberOf(const Part& part, const Row& row, Column column) {
+    const qint16 held = row.number[size_t(column)];
+    if (held != SupplierDrawIndex::kWideNumber)
+        return held;
+    return wideNumbersOf(part.wideNumbers, row.id)->number[size_t(column)];
+}
+
+bool passes(const PreparedTest& prepared, const Part& part, const Row& row) {
     using Kind = SupplierDrawIndex::Test::Kind;
     const SupplierDrawIndex::Test& test = *prepared.test;
     switch (test.kind) {
     case Kind::Equal:
-        return row.number[size_t(test.column)] == test.id;
+        return numberOf(part, row, test.column) == test.id;
     case Kind::NotEqual:
-        return row.number[size_t(test.column)] != test.id;
+        return numberOf(part, row, test.column) != test.id;
     case Kind::AtLeast:
         return row.money >= test.bound;
     case Kind::AtMost:
         return row.money <= test.bound;
     case Kind::OutsideCapital:
-        return !(row.number[size_t(Column::MoneyType)] == test.id &&
+        return !(numberOf(part, row, Column::MoneyType) == test.id &&
                  (!test.lower || row.money >= *test.lower) && (!test.upper || row.money <= *test.upper));
     case Kind::FoundFrom:
         return FoundingDateKey::notBefore(row.founded, qint32(test.id));
@@ -288,7 +319,7 @@ std::vector<qint64> selectInPart(const Part& part, std::vector<PreparedTest> tes
         if (drawableOnly && !row.drawable)
             continue;
         if (std::all_of(tests.begin(), tests.end(),
-                        [&row](const PreparedTest& test) { return passes(test, row); }))
+                        [&part, &row](const PreparedTest& test) { return passes(test, part, row); }))
             ids.push_back(row.id);
     }
     return ids;
@@ -332,7 +363,8 @@ template <typename Answer> std::vector<qint64> eachPart(const Table& table, Answ
 size_t SupplierDrawIndex::memoryBytes() const {
     size_t bytes = 0;
     for (const Part& part : m_held.table().parts)
-        bytes += part.rows.capacity() * sizeof(Row) + part.texts.capacity();
+        bytes += part.rows.capacity() * sizeof(Row) + part.wideNumbers.capacity() * sizeof(WideNumbers) +
+                 part.texts.capacity();
     return bytes;
 }
 
@@ -366,7 +398,8 @@ bool wantsCompaction(const Part& part) {
 // `fresh` their rows as they are now (a row missing was deleted), their texts
 // entries of `freshTexts`, in order.
 void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64* changedEnd,
-                 const Row* fresh, const Row* freshEnd, const TextColumns& freshTexts) {
+                 const Row* fresh, const Row* freshEnd, const TextColumns& freshTexts,
+                 const WideNumbers* freshWide, const WideNumbers* freshWideEnd) {
     std::vector<Row> incoming(fresh, freshEnd);
     if (textsHeld && !incoming.empty()) {
         // Texts move from the fresh rows' columns to the part's own.
@@ -375,7 +408,17 @@ void applyToPart(Part& part, bool textsHeld, const qint64* changed, const qint64
         for (Row& row : incoming)
             row.textEntry = row.textEntry - from + start;
     }
-    mergeChangedRows(part.rows, changed, changedEnd, incoming, [&part](const Row&) { ++part.unusedEntries; });
+    mergeChangedRows(part.rows, changed, changedEnd, incoming, [&part](const Row& row) {
+        ++part.unusedEntries;
+        const WideNumbers* held = hasWideNumber(row) ? wideNumbersOf(part.wideNumbers, row.id) : nullptr;
+        if (held)
+            part.wideNumbers.erase(part.wideNumbers.begin() + (held - part.wideNumbers.data()));
+    });
+    for (const WideNumbers* numbers = freshWide; numbers != freshWideEnd; ++numbers) {
+        const auto at = std::lower_bound(part.wideNumbers.begin(), part.wideNumbers.end(), numbers->id,
+                                         [](const WideNumbers& held, qint64 key) { return held.id < key; });
+        part.wideNumbers.insert(at, *numbers);
+    }
     if (textsHeld && wantsCompaction(part))
         compactTexts(part);
 }
@@ -419,14 +462,23 @@ void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed
     const qint64* changedEnd = changed.data() + changed.size();
     const Row* freshAt = fresh.rows.data();
     const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
+    const WideNumbers* wideAt = fresh.wideNumbers.data();
+    const WideNumbers* wideEnd = fresh.wideNumbers.data() + fresh.wideNumbers.size();
     for (Part& part : table.parts) {
         const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
         const Row* freshTo = std::upper_bound(freshAt, freshEnd, part.last,
                                               [](qint64 key, const Row& row) { return key < row.id; });
+        const WideNumbers* wideTo =
+            std::upper_bound(wideAt, wideEnd, part.last,
+                             [](qint64 key, const WideNumbers& numbers) { return key < numbers.id; });
         if (changedTo != changedAt)
-            applyToPart(part, table.textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.texts);
+            applyToPart(part, table.textsHeld, changedAt, changedTo, freshAt, freshTo, fresh.texts, wideAt,
+                        wideTo);
+        if (part.texts.entryCount() > SupplierDrawIndex::kMaxTextEntries)
+            table.usable = false;
         changedAt = changedTo;
         freshAt = freshTo;
+        wideAt = wideTo;
     }
     if (table.textsHeld)
         keepTextsWithin(table, textLimit);

@@ -102,18 +102,29 @@ public:
     // once when none is.
     void whenLoaded(std::function<void()> done);
 
+    // 48 bytes: the numbers take two bytes each (the few beyond them are kept in
+    // the part's wideNumbers), the enabled flag shares a word with the texts' entry.
     struct Row {
         qint64 id = 0;
         double money = 0;
-        std::array<qint32, int(Column::Money)> number{}; // BigClass..Pro6
-        quint32 textEntry = 0; // the entry of the row's texts in its part's text columns
-        qint32 founded = 0;    // the founding date's FoundingDateKey
-        bool drawable = false; // Enabled = 1
+        std::array<qint16, int(Column::Money)> number{}; // BigClass..Pro6; kWideNumber: in wideNumbers
+        quint32 textEntry : 31 = 0; // the entry of the row's texts in its part's text columns
+        quint32 drawable : 1 = 0;   // Enabled = 1
+        qint32 founded = 0;         // the founding date's FoundingDateKey
     };
+    static constexpr qint16 kWideNumber = -32768;
+    // The numbers of a row that has one beyond two bytes.
+    struct WideNumbers {
+        qint64 id = 0;
+        std::array<qint32, int(Column::Money)> number{};
+    };
+    // Entries a part's text columns may number: the rows' entries take 31 bits.
+    static constexpr quint32 kMaxTextEntries = quint32(1) << 31;
     // The rows of one range of IDs, as one loading thread read them: the parts
     // are kept as they are, so that a load never holds the register twice.
     struct Part {
-        std::vector<Row> rows; // ascending ID
+        std::vector<Row> rows;                // ascending ID
+        std::vector<WideNumbers> wideNumbers; // ascending ID: the rows with a number beyond two bytes
         // The typed texts in Column order; empty when the texts are not held.
         TextColumns texts{kTextColumns};
         quint32 unusedEntries = 0; // entries of rows replaced or removed since the last compaction

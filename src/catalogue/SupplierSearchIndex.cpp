@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -29,17 +30,21 @@ constexpr qint64 kSplitSpan = 200000;
 // Bytes of name and code a supplier takes, as the first guess for the text store.
 constexpr qint64 kTextPerRow = 48;
 
-// Changes beyond this many are merged in one pass instead of one by one.
+using Row = SupplierSearchIndex::Row;
+static_assert(sizeof(Row) == 24, "a million rows take 24 MB");
+using Part = SupplierSearchIndex::Part;
+using Table = SupplierSearchIndex::Table;
 
-void appendText(SupplierSearchIndex::Table& table, const std::pair<const char*, int>& text) {
-    const size_t start = table.text.size();
-    table.text.append(text.first, size_t(text.second));
-    AsciiCase::lower(table.text.data() + start, table.text.data() + table.text.size());
+void appendText(Part& part, const std::pair<const char*, int>& text) {
+    const size_t start = part.text.size();
+    part.text.append(text.first, size_t(text.second));
+    AsciiCase::lower(part.text.data() + start, part.text.data() + part.text.size());
 }
 
-// One row as the columns of kColumns give it; false when it does not fit the
-// memory layout (the index then stands aside and the list asks the database).
-bool readRow(const RowView& view, SupplierSearchIndex::Table& table, SupplierSearchIndex::Row& row) {
+// One row as the columns of kColumns give it, its texts appended to the part's;
+// false when it does not fit the memory layout (the index then stands aside and
+// the list asks the database).
+bool readRow(const RowView& view, Part& part, Row& row) {
     row.id = view.integer(0);
     const qint64 bigClass = view.integer(1);
     const qint64 smallClass = view.integer(2);
@@ -50,103 +55,90 @@ bool readRow(const RowView& view, SupplierSearchIndex::Table& table, SupplierSea
     row.drawable = view.integer(5) != 0;
     // Null never matches LIKE, and neither does an empty text: both are held as
     // no text. Name and Code are never Null in this register.
-    row.text = quint32(table.text.size());
+    row.text = quint32(part.text.size());
     const auto name = view.utf8View(6);
     row.nameLength = quint16(name.second);
-    appendText(table, name);
+    appendText(part, name);
     const auto code = view.utf8View(7);
     row.codeLength = quint16(code.second);
-    appendText(table, code);
+    appendText(part, code);
     return bigClass == row.bigClass && smallClass == row.smallClass && name.second == row.nameLength &&
-           code.second == row.codeLength && table.text.size() < UINT_MAX;
+           code.second == row.codeLength && part.text.size() < SupplierSearchIndex::kMaxPartText;
 }
 
-// The rows with IDs from `first` to `last`, read in short transactions.
-SupplierSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
-                                     qint64 last) {
+// The rows with IDs from `first` to `last`, read in short transactions; nothing
+// when a row does not fit or the load was cancelled.
+std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
-    SupplierSearchIndex::Table table;
+    Part part;
+    part.last = last;
     // Room for every ID of the range at once (they are dense in practice): growing
     // step by step would leave the heap full of holes the size of the register.
-    const qint64 expected = std::min<qint64>(last - first + 1, 4000000);
-    table.rows.reserve(size_t(std::max<qint64>(expected, 0)));
-    table.text.reserve(size_t(std::max<qint64>(expected, 0)) * kTextPerRow);
+    const qint64 expected = std::clamp<qint64>(last - first + 1, 0, 4000000);
+    part.rows.reserve(size_t(expected));
+    part.text.reserve(size_t(expected) * kTextPerRow);
     qint64 after = first - 1;
     for (;;) {
         int read = 0;
         bool fits = true;
         reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               {after, last, kLoadChunk}, [&](const RowView& view) {
-                                  SupplierSearchIndex::Row row;
-                                  fits = readRow(view, table, row);
-                                  table.rows.push_back(row);
+                                  Row row;
+                                  fits = readRow(view, part, row);
+                                  part.rows.push_back(row);
                                   after = row.id;
                                   ++read;
                                   return fits;
                               });
         if (!fits || cancel)
-            return {};
+            return std::nullopt;
         if (read < kLoadChunk)
             break;
     }
-    table.usable = true;
-    return table;
+    // The first guess of the texts' size may have been well above them.
+    if (part.text.capacity() - part.text.size() > part.text.size() / 8 + 4096)
+        part.text.shrink_to_fit();
+    return part;
 }
 
 // The whole register, read in ID ranges by several connections at once (the
-// decryption, not the disk, sets the pace).
-SupplierSearchIndex::Table loadTable(const std::function<void(Database&)>& open,
-                                     const std::atomic<bool>& cancel) {
+// decryption, not the disk, sets the pace). The ranges stay parts of their own.
+Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bool>& cancel) {
     Database reader;
     open(reader);
     const auto [first, last] =
         idSpan(reader, QStringLiteral("Supplier")).value_or(std::pair<qint64, qint64>(0, -1));
-    SupplierSearchIndex::Table whole;
+    Table whole;
     if (first == LLONG_MIN)
         return whole; // not usable: the ranges below count from first - 1
     if (last < first) {
-        whole.usable = true;
-        return whole;
-    }
-    const qint64 span = last - first + 1;
-    const int parts = loadingConnections(span, kSplitSpan);
-    std::vector<std::future<SupplierSearchIndex::Table>> others;
-    const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
-    for (int part = 1; part < parts; ++part) {
-        others.push_back(
-            std::async(std::launch::async, [&open, &cancel, from = bound(part), to = bound(part + 1) - 1] {
-                Database partReader;
-                open(partReader);
-                return loadRange(partReader, cancel, from, to);
-            }));
-    }
-    std::vector<SupplierSearchIndex::Table> pieces;
-    pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1));
-    for (auto& other : others)
-        pieces.push_back(other.get());
-
-    size_t rows = 0;
-    size_t text = 0;
-    for (const auto& piece : pieces) {
-        if (!piece.usable)
-            return {};
-        rows += piece.rows.size();
-        text += piece.text.size();
-    }
-    if (text >= UINT_MAX)
-        return {};
-    whole.rows.reserve(rows);
-    whole.text.reserve(text);
-    for (auto& piece : pieces) {
-        const quint32 shift = quint32(whole.text.size());
-        for (SupplierSearchIndex::Row row : piece.rows) {
-            row.text += shift;
-            whole.rows.push_back(row);
+        whole.parts.emplace_back();
+    } else {
+        const qint64 span = last - first + 1;
+        const int parts = loadingConnections(span, kSplitSpan);
+        std::vector<std::future<std::optional<Part>>> others;
+        const auto bound = [&](int part) { return first + qint64(double(span) * part / parts); };
+        for (int part = 1; part < parts; ++part) {
+            // Every part's thread ends before the load returns: the references stay valid.
+            others.push_back(std::async(std::launch::async,
+                                        [&open, &cancel, from = bound(part), to = bound(part + 1) - 1] {
+                                            Database partReader;
+                                            open(partReader);
+                                            return loadRange(partReader, cancel, from, to);
+                                        }));
         }
-        whole.text += piece.text;
-        piece = {};
+        std::vector<std::optional<Part>> pieces;
+        pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1));
+        for (auto& other : others)
+            pieces.push_back(other.get());
+        for (std::optional<Part>& piece : pieces) {
+            if (!piece)
+                return {};
+            whole.parts.push_back(std::move(*piece));
+        }
     }
+    whole.parts.back().last = LLONG_MAX;
     whole.usable = true;
     return whole;
 }
@@ -157,11 +149,39 @@ bool containsWord(const std::string& text, quint32 start, quint32 length, const 
     return memmem(text.data() + start, length, word.constData(), size_t(word.size())) != nullptr;
 }
 
-// Reads the changed rows again into the table.
-void applyChanges(Database& db, SupplierSearchIndex::Table& table, const std::vector<qint64>& changed) {
-    using Row = SupplierSearchIndex::Row;
+// Brings one part up to date: `changed` are the changed IDs the part takes,
+// `fresh` their rows as they are now (a row missing was deleted), their texts in
+// `freshText`.
+void applyToPart(Part& part, const qint64* changed, const qint64* changedEnd, const Row* fresh,
+                 const Row* freshEnd, const std::string& freshText) {
+    std::vector<Row> incoming(fresh, freshEnd);
+    // Texts move from the fresh rows' store to the part's own.
+    for (Row& row : incoming) {
+        const quint32 start = quint32(part.text.size());
+        part.text.append(freshText, row.text, size_t(row.nameLength) + row.codeLength);
+        row.text = start;
+    }
+    mergeChangedRows(part.rows, changed, changedEnd, incoming,
+                     [&part](const Row& row) { part.unusedText += row.nameLength + row.codeLength; });
+
+    // Texts of replaced rows are dropped once they take half the store.
+    if (part.unusedText > part.text.size() / 2) {
+        std::string compact;
+        compact.reserve(part.text.size() - part.unusedText);
+        for (Row& row : part.rows) {
+            const quint32 start = quint32(compact.size());
+            compact.append(part.text, row.text, size_t(row.nameLength) + row.codeLength);
+            row.text = start;
+        }
+        part.text.swap(compact);
+        part.unusedText = 0;
+    }
+}
+
+// Reads the changed rows (ascending, distinct) again into the parts that take them.
+void applyChanges(Database& db, Table& table, const std::vector<qint64>& changed) {
     // The changed rows as they are now; a row not read back was deleted.
-    SupplierSearchIndex::Table fresh;
+    Part fresh;
     bool fits = true;
     forEachRowOfIds(db, kColumns + QStringLiteral(" WHERE ID IN (%1) ORDER BY ID"), changed.data(),
                     changed.size(), [&](const RowView& view) {
@@ -173,31 +193,21 @@ void applyChanges(Database& db, SupplierSearchIndex::Table& table, const std::ve
         table.usable = false;
         return;
     }
-    // Texts move from the fresh table's store to the index's own.
-    for (Row& row : fresh.rows) {
-        const quint32 start = quint32(table.text.size());
-        table.text.append(fresh.text, row.text, size_t(row.nameLength) + row.codeLength);
-        row.text = start;
+    const qint64* changedAt = changed.data();
+    const qint64* changedEnd = changed.data() + changed.size();
+    const Row* freshAt = fresh.rows.data();
+    const Row* freshEnd = fresh.rows.data() + fresh.rows.size();
+    for (Part& part : table.parts) {
+        const qint64* changedTo = std::upper_bound(changedAt, changedEnd, part.last);
+        const Row* freshTo = std::upper_bound(freshAt, freshEnd, part.last,
+                                              [](qint64 key, const Row& row) { return key < row.id; });
+        if (changedTo != changedAt)
+            applyToPart(part, changedAt, changedTo, freshAt, freshTo, fresh.text);
+        if (part.text.size() >= SupplierSearchIndex::kMaxPartText)
+            table.usable = false;
+        changedAt = changedTo;
+        freshAt = freshTo;
     }
-
-    std::vector<Row>& rows = table.rows;
-    mergeChangedRows(rows, changed.data(), changed.data() + changed.size(), fresh.rows,
-                     [&table](const Row& row) { table.unusedText += row.nameLength + row.codeLength; });
-
-    // Texts of replaced rows are dropped once they take half the store.
-    if (table.unusedText > table.text.size() / 2) {
-        std::string compact;
-        compact.reserve(table.text.size() - table.unusedText);
-        for (Row& row : rows) {
-            const quint32 start = quint32(compact.size());
-            compact.append(table.text, row.text, size_t(row.nameLength) + row.codeLength);
-            row.text = start;
-        }
-        table.text.swap(compact);
-        table.unusedText = 0;
-    }
-    if (table.text.size() >= UINT_MAX)
-        table.usable = false;
 }
 
 } // namespace
@@ -221,9 +231,10 @@ void SupplierSearchIndex::prepare() {
 }
 
 size_t SupplierSearchIndex::memoryBytes() const {
-    const Table& table = m_held.table();
-    return table.rows.capacity() * sizeof(Row) + table.text.capacity() +
-           (m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0);
+    size_t bytes = m_cachedIds ? m_cachedIds->capacity() * sizeof(qint64) : 0;
+    for (const Part& part : m_held.table().parts)
+        bytes += part.rows.capacity() * sizeof(Row) + part.text.capacity();
+    return bytes;
 }
 
 bool SupplierSearchIndex::isReady() {
@@ -259,21 +270,22 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
     };
     auto ids = std::make_shared<std::vector<qint64>>();
     if (fits(filter.bigClass) && fits(filter.smallClass)) {
-        const Table& table = m_held.table();
-        for (const Row& row : table.rows) {
-            if (filter.bigClass && row.bigClass != *filter.bigClass)
-                continue;
-            if (filter.smallClass && row.smallClass != *filter.smallClass)
-                continue;
-            if ((filter.state == Filter::EnabledOnly && !row.enabled) ||
-                (filter.state == Filter::PausedOnly && !row.paused) ||
-                (filter.state == Filter::DrawableOnly && !row.drawable))
-                continue;
-            if (!word.isEmpty() &&
-                !(byName ? containsWord(table.text, row.text, row.nameLength, word)
-                         : containsWord(table.text, row.text + row.nameLength, row.codeLength, word)))
-                continue;
-            ids->push_back(row.id);
+        for (const Part& part : m_held.table().parts) {
+            for (const Row& row : part.rows) {
+                if (filter.bigClass && row.bigClass != *filter.bigClass)
+                    continue;
+                if (filter.smallClass && row.smallClass != *filter.smallClass)
+                    continue;
+                if ((filter.state == Filter::EnabledOnly && !row.enabled) ||
+                    (filter.state == Filter::PausedOnly && !row.paused) ||
+                    (filter.state == Filter::DrawableOnly && !row.drawable))
+                    continue;
+                if (!word.isEmpty() &&
+                    !(byName ? containsWord(part.text, row.text, row.nameLength, word)
+                             : containsWord(part.text, row.text + row.nameLength, row.codeLength, word)))
+                    continue;
+                ids->push_back(row.id);
+            }
         }
     }
     m_cachedFilter = filter;

@@ -58,21 +58,30 @@ public:
     // Waits for the load, for tests and measurements; true when the index can answer.
     bool waitUntilReady();
 
+    // 24 bytes: the state's three tests share a word with the text's place.
     struct Row {
         qint64 id = 0;
         qint32 bigClass = 0;
         qint32 smallClass = 0;
-        quint32 text = 0; // where the name starts in the text store; the code follows it
+        quint32 text : 29 = 0;    // where the name starts in its part's text store; the code follows it
+        quint32 enabled : 1 = 0;  // Enabled <> 0
+        quint32 paused : 1 = 0;   // Enabled = 0
+        quint32 drawable : 1 = 0; // Enabled = 1
         quint16 nameLength = 0;
         quint16 codeLength = 0;
-        bool enabled = false;  // Enabled <> 0
-        bool paused = false;   // Enabled = 0
-        bool drawable = false; // Enabled = 1
     };
-    struct Table {
+    // The most text a part's store may hold: its places take 29 bits.
+    static constexpr size_t kMaxPartText = size_t(1) << 29;
+    // The rows of one range of IDs, as one loading thread read them: the parts are
+    // kept as they are, so that a load never holds the register twice.
+    struct Part {
         std::vector<Row> rows; // ascending ID
         std::string text;      // names and codes, ASCII letters in lower case
         size_t unusedText = 0;
+        qint64 last = 0; // the highest ID the part takes; the last part takes every higher one
+    };
+    struct Table {
+        std::vector<Part> parts; // in ID order
         bool usable = false;
     };
 

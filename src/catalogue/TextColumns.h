@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextColumn.h"
+
 #include <QtGlobal>
 #include <string>
 #include <string_view>
@@ -7,19 +9,18 @@
 
 class RowView;
 
-// Typed texts of many rows held column by column: each column's texts back to
-// back, each ended by a zero byte, so that a "contains" test is one pass over
-// one column. An entry is one row's texts as they were read, the n-th text of
-// every column; a row read again gets a new entry, and the old one stays unused
-// until compact() drops it. Texts are held up to their first zero byte, as LIKE
-// reads them, with ASCII letters in lower case, as the search compares them.
+// Typed texts of many rows held column by column (see TextColumn), so that a
+// "contains" test is one pass over one column. An entry is one row's texts as they were read, the n-th text
+// of every column; a row read again gets a new entry, and the old one stays unused until compact() drops it.
+// Texts are held up to their first zero byte, as LIKE reads them, with ASCII letters in lower case, as the
+// search compares them.
 class TextColumns {
 public:
     explicit TextColumns(int columns = 0);
 
     quint32 entryCount() const { return m_entries; }
-    // The bytes of the texts, their zero bytes included, and the memory they take.
-    size_t bytes() const { return m_bytes; }
+    // The bytes the texts take as held, and the memory reserved for them.
+    size_t bytes() const;
     size_t capacity() const;
 
     // Appends the texts in the row's columns from `firstColumn` on; its entry number.
@@ -44,7 +45,7 @@ public:
     std::vector<quint64> noneFound() const;
 
 private:
-    std::vector<std::string> m_columns;
+    std::vector<TextColumn> m_columns;
+    std::string m_lowered; // where a text read is put in lower case
     quint32 m_entries = 0;
-    size_t m_bytes = 0;
 };

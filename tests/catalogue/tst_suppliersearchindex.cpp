@@ -244,6 +244,30 @@ private slots:
         verifyAgreement(index);
     }
 
+    // IDs spread wide are read in parts by several connections; the parts answer
+    // together and each follows the changes of the IDs it takes.
+    void readInPartsAndFollowedAcrossThem() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        dbConn->executeScript(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
+                           "(120000, 'alpha文具中', 1, 2, 1, 'M_1'),"
+                           "(260000, '远处ALPHA', 2, 3, 0, 'a_02'),"
+                           "(399999, '最后文具', 1, 1, 1, 'Z%9');"));
+        SupplierSearchIndex index([] { return dbConn.get(); });
+        verifyAgreement(index);
+
+        // Changes in several parts at once, below the first ID and past the last.
+        dbConn->executeScript(
+            QStringLiteral("UPDATE Supplier SET Name = '改名ALPHA', Code = 'R_1' WHERE ID IN (10, 260000);"
+                           "DELETE FROM Supplier WHERE ID = 120000;"
+                           "INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
+                           "(200001, '新文具', 1, 2, 1, 'N_2'), (500000, 'alpha最后', 2, 3, 1, 'a_03');"));
+        verifyAgreement(index);
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID > 100000"));
+        verifyAgreement(index);
+    }
+
     void followsAPasteAndTheListShowsIt() {
         MainWindowFixture f;
         addMixedSuppliers();

@@ -365,6 +365,129 @@ private slots:
         }
     }
 
+    // Numbers beyond two bytes (kept apart from the rows) answer as the query does,
+    // in every part and after changes that make a row's numbers wide or narrow.
+    void numbersBeyondTwoBytesAnswerAlike() {
+        TestDataFile data;
+        dbConn->executeScript(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, "
+                                             "Province, City, moneyType, Money, "
+                                             "Pro1) VALUES "
+                                             "(1, 'w1', 1, 40000, 2, -70000, 5, 40000, 300, 100000),"
+                                             "(2, 'n2', 1, 1, 32767, 1, 2, 1, 50, 1),"
+                                             "(5, 'w3', 1, 40000, 1, 32768, -32768, 1, 200, -32767),"
+                                             "(9, 'n4', 1, 1, 2, 1, 2, 40000, 100, 2),"
+                                             "(13, 'w5', 1, 1, 2, 1, -32768, 40000, 900, 2),"
+                                             "(20, 'n6', 0, 40000, 2, 1, 2, 1, 100, 2);"));
+        CapitalCondition wideCurrency = capital(QStringLiteral("100"), QStringLiteral("500"));
+        wideCurrency.currencyId = 40000;
+        const QList<Case> wide = {
+            {"big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(40000); }},
+            {"avoid big class", [](ConditionSide&, ConditionSide& a) { a.bigClass = chosen(40000); }},
+            {"small class", [](ConditionSide& m, ConditionSide&) { m.smallClass = chosen(32767); }},
+            {"province", [](ConditionSide& m, ConditionSide&) { m.province = chosen(32768); }},
+            {"city at the marker",
+             [](ConditionSide& m, ConditionSide&) {
+                 m.province = chosen(32768);
+                 m.city = chosen(-32768);
+             }},
+            {"avoid city at the marker",
+             [](ConditionSide&, ConditionSide& a) {
+                 a.province = chosen(1);
+                 a.city = chosen(-32768);
+             }},
+            {"property", [](ConditionSide& m, ConditionSide&) { m.property[0] = chosen(100000); }},
+            {"property narrow", [](ConditionSide& m, ConditionSide&) { m.property[0] = chosen(-32767); }},
+            {"capital", [wideCurrency](ConditionSide& m, ConditionSide&) { m.capital = wideCurrency; }},
+            {"avoid capital", [wideCurrency](ConditionSide&, ConditionSide& a) { a.capital = wideCurrency; }},
+            {"narrow big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(1); }},
+        };
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        const auto verify = [&] {
+            QVERIFY(index.waitUntilReady());
+            for (const Case& c : wide) {
+                ConditionSide match;
+                ConditionSide avoid;
+                c.set(match, avoid);
+                const CompiledConditions compiled =
+                    compileConditions({match, avoid}, DrawMode::New, QString());
+                const auto held = index.qualifying(*dbConn, compiled.tests);
+                QVERIFY2(held, qPrintable(c.name));
+                QVERIFY2(*held == fromQuery(compiled), qPrintable(c.name));
+            }
+        };
+        verify();
+        dbConn->executeScript(
+            QStringLiteral("UPDATE Supplier SET bigClass = 1, Province = 90000 WHERE ID = 1;"
+                           "UPDATE Supplier SET Pro1 = 100000 WHERE ID = 9;"
+                           "UPDATE Supplier SET City = 2, moneyType = 1 WHERE ID = 13;"
+                           "DELETE FROM Supplier WHERE ID = 5;"
+                           "INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, Province, City, "
+                           "moneyType, Money, "
+                           "Pro1) VALUES (7, 'w7', 1, 40000, 32767, 32768, -32768, 40000, 150, 100000);"));
+        verify();
+    }
+
+    // Typed texts are held as codes while a column repeats few texts and back to
+    // back once they repeat too seldom, in each part and after changes: either way a
+    // text test finds what the query finds.
+    void textsHeldAsCodesOrBackToBackAnswerAlike() {
+        TestDataFile data;
+        // 8,000 suppliers in four parts. copProperty repeats three texts, U1 never
+        // repeats, U2 repeats 300 (more than one byte's worth of codes), Memo is
+        // empty for the first half and unique after, Bound is long and the same.
+        dbConn->executeScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+            "INSERT INTO Supplier (Name, Enabled, copProperty, U1, U2, Memo, Bound) SELECT 'n' || i, "
+            "i % 7 <> 0, CASE i % 3 WHEN 0 THEN '外资企业' WHEN 1 THEN 'ALPHA民营' ELSE '' END, "
+            "'u' || i, 'v' || (i % 300) || '号的分类说明', CASE WHEN i <= 4000 THEN '' ELSE '备注Alpha' || i "
+            "END, "
+            "printf('%.3000c', '电') FROM n;"));
+        const QList<QPair<QString, QStringList>> words = {
+            {QStringLiteral("copProperty"), {QStringLiteral("外资"), QStringLiteral("alpha")}},
+            {QStringLiteral("custom1"), {QStringLiteral("u12"), QStringLiteral("7")}},
+            {QStringLiteral("custom2"), {QStringLiteral("v39"), QStringLiteral("9号")}},
+            {QStringLiteral("memo"), {QStringLiteral("ALPHA5"), QStringLiteral("不存在")}},
+            {QStringLiteral("bound"), {QStringLiteral("电电"), QStringLiteral("u1")}}};
+        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        const auto verify = [&] {
+            QVERIFY(index.waitUntilReady());
+            for (const auto& [column, texts] : words) {
+                for (const QString& text : texts) {
+                    for (const bool avoided : {false, true}) {
+                        ConditionSide match;
+                        ConditionSide avoid;
+                        ConditionSide& side = avoided ? avoid : match;
+                        TextCondition* condition = column == u"copProperty" ? &side.copProperty
+                                                   : column == u"custom1"   ? &side.custom[0]
+                                                   : column == u"custom2"   ? &side.custom[1]
+                                                   : column == u"memo"      ? &side.memo
+                                                                            : &side.bound;
+                        *condition = typed(text);
+                        const CompiledConditions compiled =
+                            compileConditions({match, avoid}, DrawMode::New, QString());
+                        const auto held = index.qualifying(*dbConn, compiled.tests);
+                        const QString name = column + QStringLiteral(" ") + text;
+                        QVERIFY2(held, qPrintable(name));
+                        QVERIFY2(*held == fromQuery(compiled), qPrintable(name));
+                    }
+                }
+            }
+        };
+        verify();
+
+        // Every row changed at once (merged, their old texts compacted away), new
+        // texts in every form, then a few one by one.
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET U2 = CASE WHEN ID % 4 THEN 'w' || (ID % 700) ELSE U2 END, "
+                           "Memo = CASE WHEN ID % 2 THEN 'alpha' ELSE Memo END, "
+                           "copProperty = CASE WHEN ID % 5 = 0 THEN '外资' || ID ELSE copProperty END"));
+        verify();
+        dbConn->execute(
+            QStringLiteral("UPDATE Supplier SET U1 = 'v39', Bound = '外资' WHERE ID IN (3, 4001, 7999)"));
+        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID IN (12, 5000)"));
+        verify();
+    }
+
     // The typed texts are held while all of them together stay within the limit,
     // however unevenly the parts share them; past it a text test is left to the
     // database while the numbers still answer.
