@@ -65,14 +65,27 @@ if ! wait_while_running "${pids[0]}" xvfb_answers; then
     cat "$work/xvfb.log" >&2
     exit 1
 fi
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
 # The window manager is up once it names itself on the root window; without
-# it every test would fail for want of a frame and a keyboard focus.
+# it every test would fail for want of a frame and a keyboard focus. On a loaded
+# machine openbox was once refused the display that Xvfb had just answered on:
+# while our server answers, it is started again, a few times.
 wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-if ! wait_while_running "${pids[1]}" wm_named; then
-    echo "windowcheck: openbox did not start on $display" >&2
+started=""
+for attempt in 1 2 3 4 5; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    if wait_while_running "${pids[-1]}" wm_named; then
+        started=yes
+        break
+    fi
+    echo "windowcheck: openbox did not start on $display (attempt $attempt):" >&2
     cat "$work/openbox.log" >&2
+    xvfb_answers >/dev/null 2>&1 || break
+    sleep 1
+done
+if [ -z "$started" ]; then
+    echo "windowcheck: openbox did not start on $display" >&2
+    cat "$work/xvfb.log" >&2
     exit 1
 fi
 
@@ -83,7 +96,7 @@ for test in "$@"; do
 done
 if [ $status -ne 0 ]; then
     # What the window manager said, for a failure that is its and not ours.
-    kill -0 "${pids[1]}" 2>/dev/null || echo "windowcheck: openbox is no longer running"
+    kill -0 "${pids[-1]}" 2>/dev/null || echo "windowcheck: openbox is no longer running"
     echo "== openbox said:"
     cat "$work/openbox.log"
 fi
