@@ -210,28 +210,15 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
         whole.parts.emplace_back();
     } else {
         const qint64 span = last - first + 1;
-        const int count = partsFor(span, splitSpan);
-        const auto bound = [&](int part) { return first + qint64(double(span) * part / count); };
         TextBudget budget{textLimit};
-        std::vector<std::future<std::optional<Part>>> others;
-        for (int part = 1; part < count; ++part) {
-            // Every part's thread ends before the load returns: the references stay valid.
-            others.push_back(std::async(
-                std::launch::async, [&open, &cancel, &budget, from = bound(part), to = bound(part + 1) - 1] {
-                    Database partReader;
-                    open(partReader);
-                    return loadRange(partReader, cancel, from, to, budget);
-                }));
-        }
-        std::vector<std::optional<Part>> pieces;
-        pieces.push_back(loadRange(reader, cancel, first, bound(1) - 1, budget));
-        for (auto& other : others)
-            pieces.push_back(other.get());
-        for (std::optional<Part>& piece : pieces) {
-            if (!piece)
-                return {};
-            whole.parts.push_back(std::move(*piece));
-        }
+        std::optional<std::vector<Part>> parts =
+            readRangesAtOnce<Part>(reader, open, first, span, partsFor(span, splitSpan),
+                                   [&cancel, &budget](Database& db, qint64 from, qint64 to) {
+                                       return loadRange(db, cancel, from, to, budget);
+                                   });
+        if (!parts)
+            return {};
+        whole.parts = std::move(*parts);
         whole.textsHeld = !budget.passed;
     }
     if (!whole.textsHeld || heldTextBytes(whole) > textLimit)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QtGlobal>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class Database;
 class QString;
 
 // How soon a copy held in memory can answer: now, after the load under way, or
@@ -43,6 +45,38 @@ int loadingConnections(qint64 span, qint64 splitSpan);
 // the code), found by two seeks: min and max in one query would read a whole index
 // first. Nothing when the table is empty.
 std::optional<std::pair<qint64, qint64>> idSpan(Database& db, const QString& table);
+
+// Reads IDs `first` to `first + span - 1` in `count` ranges at once: the first on
+// `reader`, each other on a connection that `open` opens on a thread of its own.
+// The parts in ID order, or nothing when any range gave nothing (a cancelled load).
+template <typename Part>
+std::optional<std::vector<Part>>
+readRangesAtOnce(Database& reader, const std::function<void(Database&)>& open, qint64 first, qint64 span,
+                 int count,
+                 const std::function<std::optional<Part>(Database&, qint64 from, qint64 to)>& readRange) {
+    const auto bound = [&](int part) { return first + qint64(double(span) * part / count); };
+    std::vector<std::future<std::optional<Part>>> others;
+    for (int part = 1; part < count; ++part) {
+        // Every part's thread ends before this returns: the references stay valid.
+        others.push_back(
+            std::async(std::launch::async, [&open, &readRange, from = bound(part), to = bound(part + 1) - 1] {
+                Database partReader;
+                open(partReader);
+                return readRange(partReader, from, to);
+            }));
+    }
+    std::vector<std::optional<Part>> pieces;
+    pieces.push_back(readRange(reader, first, bound(1) - 1));
+    for (auto& other : others)
+        pieces.push_back(other.get());
+    std::vector<Part> parts;
+    for (std::optional<Part>& piece : pieces) {
+        if (!piece)
+            return std::nullopt;
+        parts.push_back(std::move(*piece));
+    }
+    return parts;
+}
 
 // Lets tests hold every background load at a point, so that they can ask while it is under way.
 namespace LoadHold {
