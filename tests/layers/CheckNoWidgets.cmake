@@ -5,13 +5,7 @@
 # -D BUILD_DIR=<build tree> -D GENERATOR=<its generator>
 # -D TARGETS=<probe targets> -D OBJECTS=<their object files, in the same order>
 # -D LINK_PROBE=<the program of the linked widget call>
-if(GENERATOR MATCHES "Ninja")
-    set(keep_going -k 0)
-elseif(GENERATOR MATCHES "Makefiles")
-    set(keep_going -k)
-else()
-    message(FATAL_ERROR "no way known to build on past a failure with ${GENERATOR}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/KeepGoing.cmake)
 # Each probe is compiled anew: an object left from an earlier build proves nothing.
 file(REMOVE ${OBJECTS} ${LINK_PROBE})
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target widgetprobes -- ${keep_going}

@@ -4,13 +4,7 @@
 # -D BUILD_DIR=<build tree> -D GENERATOR=<its generator>
 # -D TARGETS=<probe link targets> -D PROGRAMS=<their programs, in the same order>
 # -D SYMBOLS=<the symbol each must lack, in the same order>
-if(GENERATOR MATCHES "Ninja")
-    set(keep_going -k 0)
-elseif(GENERATOR MATCHES "Makefiles")
-    set(keep_going -k)
-else()
-    message(FATAL_ERROR "no way known to build on past a failure with ${GENERATOR}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/KeepGoing.cmake)
 file(REMOVE ${PROGRAMS})
 set(failed FALSE)
 foreach(target program symbol IN ZIP_LISTS TARGETS PROGRAMS SYMBOLS)
