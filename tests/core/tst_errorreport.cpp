@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <QtTest>
+#include <stdexcept>
 
 class tst_ErrorReport : public QObject {
     Q_OBJECT
@@ -33,6 +34,21 @@ private slots:
         QCOMPARE(errorReportText(error, QStringLiteral("L"), QStringLiteral("SELECT * FROM Supplierx")),
                  QStringLiteral("错误位置:L  错误描述:no such table: Supplierx  错误对象:SQLCipher  "
                                 "错误号:-1 SQL语句:SELECT * FROM Supplierx"));
+    }
+
+    // A handler that catches std::exception reports an error of ours with its own
+    // source and number; only a foreign exception is the program's own, number -1.
+    void caughtErrorsKeepTheirSource() {
+        try {
+            throw AppError(QStringLiteral("database is locked"), QStringLiteral("SQLCipher"), 5);
+        } catch (const std::exception& error) {
+            QCOMPARE(errorReportText(asAppError(error), QStringLiteral("参数设置--保存设置")),
+                     QStringLiteral("错误位置:参数设置--保存设置  错误描述:database is locked  "
+                                    "错误对象:SQLCipher  错误号:5"));
+        }
+        const AppError foreign = asAppError(std::runtime_error("bad_alloc"));
+        QCOMPARE(foreign.source(), QStringLiteral("Tenvora"));
+        QCOMPARE(foreign.number(), qint64(-1));
     }
 
     void reportVariants_data() {

@@ -7,6 +7,8 @@
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "RandomSource.h"
+#include "SupplierRecord.h"
+#include "TestDataFile.h"
 #include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -95,6 +97,19 @@ private slots:
             // 9 degrees of freedom: 27.88 is exceeded by chance once in a thousand.
             QVERIFY2(chiSquare < 27.88, qPrintable(QString::number(chiSquare)));
         }
+    }
+
+    // A check on the office's data that fails is an error to report, not an end of the
+    // program: a pick past its candidates, and a supplier row of the wrong width, which
+    // writes nothing.
+    void failedDataChecksAreErrors() {
+        QVERIFY_THROWS_EXCEPTION(AppError, pickDistinct(3, 4, m_random));
+        TestDataFile data;
+        const qint64 before =
+            dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong();
+        QVERIFY_THROWS_EXCEPTION(AppError, SupplierRecord::insert(*dbConn, {QStringLiteral("甲公司")}));
+        QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(),
+                 before);
     }
 
     void numberBoxChecks_data() {

@@ -178,6 +178,9 @@ private slots:
         QVERIFY(window.result() != int(QDialog::Accepted));
         QCOMPARE(f.boxes.shown().size(), 1);
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("参数设置--保存设置")));
+        // Reported with the database layer's own source and number, not re-wrapped as the program's.
+        QVERIFY2(f.boxes.shown().first().text.contains(QStringLiteral("错误对象:SQLCipher  错误号:-")),
+                 qPrintable(f.boxes.shown().first().text));
         QCOMPARE(count(QStringLiteral(
                            "SELECT COUNT(*) FROM selCol WHERE FieldName = 'P_Field1' AND FieldMemo <> ?"),
                        {oldMemo}),
