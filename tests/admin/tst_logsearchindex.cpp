@@ -239,16 +239,16 @@ private slots:
         LogSearchQuery search;
         search.from = QDateTime(QDate(2024, 6, 10), QTime(0, 0));
         const LogQuery byTime = LogQuery::ofSearch(search);
-        QVERIFY(programSession().logIndex().waitUntilReady());
-        QVERIFY(!programSession().logIndex().matchingIds(*LogListQuery::indexFilter(byTime)));
-        QCOMPARE(LogListQuery::countRows(*dbConn, programSession().logIndex(), byTime),
+        QVERIFY(programSession().copy<LogSearchIndex>().waitUntilReady());
+        QVERIFY(!programSession().copy<LogSearchIndex>().matchingIds(*LogListQuery::indexFilter(byTime)));
+        QCOMPARE(LogListQuery::countRows(*dbConn, programSession().copy<LogSearchIndex>(), byTime),
                  qint64(fromDatabase(byTime).size()));
         // Without the time the copy answers.
         search.from.reset();
         search.logType = 1;
-        QVERIFY(
-            programSession().logIndex().matchingIds(*LogListQuery::indexFilter(LogQuery::ofSearch(search))));
-        programSession().logIndex().forget();
+        QVERIFY(programSession().copy<LogSearchIndex>().matchingIds(
+            *LogListQuery::indexFilter(LogQuery::ofSearch(search))));
+        programSession().copy<LogSearchIndex>().forget();
     }
 
     void answersAsTheQueryDoes_data() { addReadings(); }
@@ -348,18 +348,20 @@ private slots:
         dbConn->execute(QStringLiteral("DELETE FROM Log"));
         for (int i = 0; i < 3; ++i)
             addMixedEntries();
-        QVERIFY(programSession().logIndex().waitUntilReady());
+        QVERIFY(programSession().copy<LogSearchIndex>().waitUntilReady());
         for (const Case& c :
              {Case{0, {}, {}, QStringLiteral("Event"), QStringLiteral("login")},
               Case{0, {}, {}, QString(), QString()},
               Case{1, {}, QStringLiteral("a"), QStringLiteral("userName"), QStringLiteral("a")}}) {
             const LogQuery query = queryOf(c);
-            const qint64 total = LogListQuery::countRows(*dbConn, programSession().logIndex(), query);
+            const qint64 total =
+                LogListQuery::countRows(*dbConn, programSession().copy<LogSearchIndex>(), query);
             QCOMPARE(total, qint64(fromDatabase(query).size()));
             for (const qint64 offset : {qint64(0), qint64(2), total - 1}) {
                 QList<qint64> shown;
-                LogListQuery::forEachPageRow(*dbConn, programSession().logIndex(), query, total, offset, 4,
-                                             {}, [&shown](const RowView& row) { shown << row.integer(0); });
+                LogListQuery::forEachPageRow(*dbConn, programSession().copy<LogSearchIndex>(), query, total,
+                                             offset, 4, {},
+                                             [&shown](const RowView& row) { shown << row.integer(0); });
                 QList<qint64> expected;
                 const OwnedQuery sql = LogListQuery::sqlCondition(query);
                 const RecordSet queried =
@@ -371,7 +373,7 @@ private slots:
                 QVERIFY2(shown == expected, qPrintable(describe(c)));
             }
         }
-        programSession().logIndex().forget();
+        programSession().copy<LogSearchIndex>().forget();
     }
 
     // One connection journals the register and the log apart: each index follows its own table.

@@ -102,9 +102,9 @@ struct LogFixture {
 };
 
 QList<qint64> queryIds(const LogQuery& query) {
-    const qint64 total = LogListQuery::countRows(*dbConn, programSession().logIndex(), query);
+    const qint64 total = LogListQuery::countRows(*dbConn, programSession().copy<LogSearchIndex>(), query);
     QList<qint64> ids;
-    LogListQuery::forEachPageRow(*dbConn, programSession().logIndex(), query, total, 0, total, {},
+    LogListQuery::forEachPageRow(*dbConn, programSession().copy<LogSearchIndex>(), query, total, 0, total, {},
                                  [&ids](const RowView& row) { ids << row.integer(0); });
     return ids;
 }
@@ -226,9 +226,9 @@ private slots:
             return shown;
         };
         const QStringList whileReading = answers();
-        QVERIFY(!programSession().logIndex().isReady());
+        QVERIFY(!programSession().copy<LogSearchIndex>().isReady());
         gate.open();
-        QVERIFY(programSession().logIndex().waitUntilReady());
+        QVERIFY(programSession().copy<LogSearchIndex>().waitUntilReady());
         QCOMPARE(answers(), whileReading);
         QCOMPARE(whileReading.first(), QStringLiteral("Event 华信: 共 3 条日志 / 8 2"));
     }

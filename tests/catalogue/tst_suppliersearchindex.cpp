@@ -151,14 +151,14 @@ private slots:
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
         FirstAnswer::setDatabaseHoldForTesting({});
         WaitNotice::setShownHandlerForTesting({});
-        QVERIFY(!programSession().searchIndex().isReady());
+        QVERIFY(!programSession().copy<SupplierSearchIndex>().isReady());
         QVERIFY(shown.size() >= 2);
         QCOMPARE(shown.last(), QStringLiteral("正在载入供应商资料，请稍候..."));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->isEnabled());
 
         gate.open();
-        QVERIFY(programSession().searchIndex().waitUntilReady());
+        QVERIFY(programSession().copy<SupplierSearchIndex>().waitUntilReady());
         QCOMPARE(searchByNameAndCode(f), loadedAnswers());
         QCOMPARE(whileLoading, loadedAnswers());
     }
@@ -187,7 +187,7 @@ private slots:
         const QString text = QStringLiteral("正在载入供应商资料，请稍候...");
         QCOMPARE(shown.mid(0, 3), (QStringList{text, text, QString::number(Qt::WaitCursor)}));
         QCOMPARE(f.listedNames(), loadedAnswers().front());
-        QVERIFY(programSession().searchIndex().isReady());
+        QVERIFY(programSession().copy<SupplierSearchIndex>().isReady());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->statusBar()->currentMessage().isEmpty());
     }
@@ -271,7 +271,7 @@ private slots:
     void followsAPasteAndTheListShowsIt() {
         MainWindowFixture f;
         addMixedSuppliers();
-        QVERIFY(programSession().searchIndex().waitUntilReady());
+        QVERIFY(programSession().copy<SupplierSearchIndex>().waitUntilReady());
         f.window->showListAt(1);
         SupplierListView* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
         list->clearSelection();
@@ -280,7 +280,7 @@ private slots:
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste
-        verifyAgreement(programSession().searchIndex());
+        verifyAgreement(programSession().copy<SupplierSearchIndex>());
 
         // The list, answered from memory, shows the copy in the big class.
         QCOMPARE(f.listedNames(),
