@@ -83,8 +83,8 @@ private slots:
         m_data = std::make_unique<TestDataFile>();
         QVERIFY(m_data->isValid());
         addSuppliers();
-        m_list = std::make_unique<SupplierSearchIndex>([] { return &TestDataFile::current().db(); });
-        m_draw = std::make_unique<SupplierDrawIndex>([] { return &TestDataFile::current().db(); });
+        m_list = std::make_unique<SupplierSearchIndex>([this] { return &m_data->db(); });
+        m_draw = std::make_unique<SupplierDrawIndex>([this] { return &m_data->db(); });
         QVERIFY(m_list->waitUntilReady());
         m_draw->prepare();
         QVERIFY(m_draw->waitUntilReady());
