@@ -10,6 +10,7 @@
 #include "HighlightedRow.h"
 #include "ListColumns.h"
 #include "LogListQuery.h"
+#include "LogSearchIndex.h"
 #include "RecentValues.h"
 #include "RowListView.h"
 #include "SupplierListQuery.h"
@@ -47,7 +48,7 @@ void frmLog::showList(qint64& thePage) {
         // under the busy pointer and the status text.
         std::optional<WaitNotice> notice;
         const std::optional<LogListQuery::AnsweredPage> answered = LogListQuery::answerFirst(
-            m_session.db(), m_session.logIndex(), query,
+            m_session.db(), m_session.copy<LogSearchIndex>(), query,
             [perPage = rowsPerPage(), wanted = thePage](qint64 total) {
                 const SupplierListQuery::Page page = SupplierListQuery::page(total, perPage, wanted);
                 return std::pair<qint64, qint64>(page.offset, page.rows);
@@ -55,7 +56,8 @@ void frmLog::showList(qint64& thePage) {
             [&] { notice.emplace(this, QStringLiteral("正在载入操作日志，请稍候...")); });
         notice.reset();
         const qint64 total =
-            answered ? answered->total : LogListQuery::countRows(m_session.db(), m_session.logIndex(), query);
+            answered ? answered->total
+                     : LogListQuery::countRows(m_session.db(), m_session.copy<LogSearchIndex>(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         if (total == 0) {
@@ -88,7 +90,7 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
     RowListModel::Rows list(columns, size_t(rows));
     QByteArray scratch;
     LogListQuery::forEachPageRow(
-        m_session.db(), m_session.logIndex(), query, total, offset, rows, cells,
+        m_session.db(), m_session.copy<LogSearchIndex>(), query, total, offset, rows, cells,
         [&](const RowView& row) {
             const qint64 type = row.integer(1);
             list.addRow(row.integer(0),

@@ -3,7 +3,6 @@
 #include "ErrorReport.h"
 #include "MessageBoxRecorder.h"
 #include "OperationLog.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include "ProgramErrorLog.h"
@@ -17,12 +16,14 @@ class tst_ErrorReport : public QObject {
 
     FixedClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(8, 7, 6))};
 
-    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet logRows() {
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Log ORDER BY ID"));
+    }
 
 private slots:
     void initTestCase() {
         Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
@@ -116,7 +117,7 @@ private slots:
 
     void reportShownEvenWhenTheLogFails() {
         TestDataFile data;
-        dbConn->close();
+        data.db().close();
         MessageBoxRecorder boxes;
         const AppError error(QStringLiteral("连接已断开"), QStringLiteral("SQLCipher"), -21);
         reportError(error,

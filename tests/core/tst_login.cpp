@@ -5,7 +5,6 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PicturePanel.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 
@@ -56,9 +55,12 @@ class tst_Login : public QObject {
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0))};
 
-    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet logRows() {
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Log ORDER BY ID"));
+    }
     static RecordSet account(const QString& name) {
-        return dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ?"), {name});
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Users WHERE Name = ?"),
+                                                  {name});
     }
 
 private slots:
@@ -128,11 +130,11 @@ private slots:
         const QVariant password = stored == u"null"             ? QVariant()
                                   : stored.startsWith(u"hash:") ? QVariant(PasswordHash::hash(stored.mid(5)))
                                                                 : QVariant(stored);
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
-                                       "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
-                        {level, password});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
+                                         "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
+                          {level, password});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(typedName);
         txtPassword(&login)->setText(typedPassword);
@@ -142,10 +144,10 @@ private slots:
         const RecordSet log = logRows();
         if (message.isEmpty()) {
             QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
-            QCOMPARE(currUserName, QStringLiteral("clerk"));
-            QCOMPARE(currUserLevel, level);
-            QCOMPARE(currLoginCount, 5);
-            QCOMPARE(lastLoginTime, QDateTime(QDate(2026, 11, 30), QTime(17, 0)));
+            QCOMPARE(data.userName, QStringLiteral("clerk"));
+            QCOMPARE(data.userLevel, level);
+            QCOMPARE(data.loginCount, 5);
+            QCOMPARE(data.lastLoginTime, QDateTime(QDate(2026, 11, 30), QTime(17, 0)));
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 5);
             QCOMPARE(row.text(0, QStringLiteral("lastLogin")), QStringLiteral("2026-12-01 08:30:00"));
             QVERIFY(PasswordHash::isHash(row.text(0, QStringLiteral("Password"))));
@@ -159,7 +161,7 @@ private slots:
             QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
             QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
             QVERIFY(login.isEnabled());
-            QCOMPARE(currUserLevel, 0);
+            QCOMPARE(data.userLevel, 0);
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 4);
             QCOMPARE(log.rowCount(), warningsLogged);
             if (warningsLogged) {
@@ -179,11 +181,11 @@ private slots:
 
     void loginsOfTwoCopiesBothCount() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
-                                       "VALUES ('clerk', 2, ?, 4)"),
-                        {PasswordHash::hash(QStringLiteral("Pass1"))});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("clerk"));
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
@@ -198,17 +200,17 @@ private slots:
         login.cmd_OK_Click();
         QVERIFY(otherLogsIn.ran);
         QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
-        QCOMPARE(currLoginCount, 6);
+        QCOMPARE(data.loginCount, 6);
     }
 
     void accountsListedByLastLogin() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral(
+        data.db().execute(QStringLiteral(
             "INSERT INTO Users (Name, Class, lastLogin) VALUES ('recent', 1, '2026-11-01 00:00:00')"));
-        dbConn->execute(QStringLiteral(
+        data.db().execute(QStringLiteral(
             "INSERT INTO Users (Name, Class, lastLogin) VALUES ('older', 1, '2025-01-01 00:00:00')"));
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         QCOMPARE(comUsers(&login)->count(), 3);
         QCOMPARE(comUsers(&login)->itemText(0), QStringLiteral("recent"));
@@ -221,7 +223,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
@@ -229,8 +231,8 @@ private slots:
         QVERIFY(login.frmLoginEnd);
         QVERIFY(login.isEnabled());
         QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
-        QCOMPARE(currUserLevel, 0);
-        QVERIFY(currUserName.isEmpty());
+        QCOMPARE(data.userLevel, 0);
+        QVERIFY(data.userName.isEmpty());
         frmLogin::setMainWindowOpener([](frmLogin* window) {
             window->close();
             return true;
@@ -240,9 +242,9 @@ private slots:
 
     void pictureChoiceIsStoredAfterALogin() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
+        data.db().execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
@@ -268,7 +270,8 @@ private slots:
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
+        const RecordSet settings =
+            data.db().query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
         QCOMPARE(settings.integer(0, QStringLiteral("Login_WS")), 0);
     }
@@ -277,7 +280,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         control<QPushButton>(&login, QStringLiteral("cmdCancel"))->click();
         QVERIFY(end.requested());
