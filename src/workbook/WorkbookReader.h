@@ -69,7 +69,7 @@ private:
 // Reads the values of the first worksheet of an Office Open XML workbook
 // (.xlsx, .xltx), for imports. Files come from outside: every part streams
 // through without being held whole, and the worksheet is parsed once; the
-// bytes unpacked and the XML elements of the whole file, the size of every
+// bytes unpacked and the XML work of the whole file, the size of every
 // part read, the length of every XML token, the nesting of elements, the
 // attributes of an element and the namespace declarations in scope, the cells
 // and characters of a row, the characters of the sheet and the number of
@@ -103,11 +103,12 @@ constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
 // The most bytes unpacked of all the parts one read takes together, counted as
 // they are unpacked: bounds the time of any file, whatever it states of itself.
 constexpr qint64 maxWorkbookBytes = 512 * 1024 * 1024;
-// The most XML elements and attributes of all those parts together, which cost
-// the parser about the same each. A workbook of the most suppliers one import
-// takes, every column filled, each cell with its reference, style and type as a
-// spreadsheet program writes them, holds about 26,000,000 by count.
-constexpr qint64 maxMarkup = 40'000'000;
+// The most work of all those parts together, in XmlWork's units: every token
+// the parser handles counts (start and end tags, attributes, texts, references,
+// comments, processing instructions, CDATA sections), each at what it costs. A
+// workbook of the most suppliers one import takes, every column filled, as a
+// spreadsheet program writes it, comes to WORKREF units.
+constexpr qint64 maxWork = 150'000'000;
 // The most attributes of one element, namespace declarations included; a
 // spreadsheet program writes at most about a dozen.
 constexpr int maxAttributes = 32;
