@@ -388,7 +388,7 @@ private slots:
             << within("<a>" + QByteArray("&#38;").repeated(600) + "</a>") << true << overBudget;
         QTest::newRow("references in a value")
             << within("<a b=\"" + QByteArray("&#x26;").repeated(400) + "\"/>") << true << overBudget;
-        QTest::newRow("attributes, the later ones dearer")
+        QTest::newRow("attributes")
             << within(
                    QByteArray("<a b1=\"\" b2=\"\" b3=\"\" b4=\"\" b5=\"\" b6=\"\" b7=\"\" b8=\"\" b9=\"\"/>")
                        .repeated(40))
