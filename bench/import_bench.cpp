@@ -4,15 +4,20 @@
 // import and how often progress was shown. The workbook is written by a child
 // process, so that its making does not count towards the import's memory.
 //
-// import_bench [rows] [register] [--few] [--no-dimension] [--largest]   (default 10000 30000)
+// import_bench [rows] [register] [--few] [--no-dimension] [--largest] [--written]   (default 10000 30000)
 //   --few            only the name and big class columns
 //   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
 //   --largest        the most an import takes: the three long texts at their limit in Chinese, one shared
 //                    text behind every row, the name and big class beside them, as many rows as the
 //                    limit of one import's characters allows
+//   --written        every one of the template's columns filled, and the workbook as a spreadsheet program
+//                    writes it: each row and cell with its reference and style, the rows' spans and
+//                    height, every shared text with its phonetic properties, the declaration and the
+//                    namespaces of the parts; the most work an import's reading takes (importlimits_bench)
 
 #include "AppState.h"
 #include "BenchRegister.h"
+#include "CellRange.h"
 #include "Database.h"
 #include "ImportColumns.h"
 #include "ProgramState.h"
@@ -30,8 +35,15 @@
 
 namespace {
 
+// The names that the lookup columns may hold: a small class of the big class and one of each property list.
+struct LookupNames {
+    QString smallClass;
+    QStringList properties; // 属性1 to 属性6; empty where a list has none
+};
+
 // The values of one supplier, by column title.
-QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool few, bool largest) {
+QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool few, bool largest,
+                                       const LookupNames* every = nullptr) {
     QHash<QString, QString> values;
     values.insert(QStringLiteral("供应商名称"), QStringLiteral("导入测试供应商有限公司%1").arg(row));
     values.insert(QStringLiteral("大类"), bigClass);
@@ -78,6 +90,11 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("企业简介"), QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
     values.insert(QStringLiteral("经营范围"), QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
     values.insert(QStringLiteral("备注"), QStringLiteral("批量导入"));
+    if (every) {
+        values.insert(QStringLiteral("小类"), every->smallClass);
+        for (int i = 0; i < every->properties.size(); ++i)
+            values.insert(QStringLiteral("属性%1").arg(i + 1), every->properties[i]);
+    }
     return values;
 }
 
@@ -85,10 +102,86 @@ QByteArray escaped(const QString& text) {
     return text.toHtmlEscaped().toUtf8();
 }
 
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// As a spreadsheet program writes a workbook: every column filled, every row and cell with
+// its reference and style, every shared text with its phonetic properties; dates and
+// numbers as numbers.
+void writeWrittenWorkbook(ZipPackage& package, qint64 rows, const QString& bigClass,
+                          const LookupNames& every) {
+    const std::vector<ImportColumns::Column>& columns = ImportColumns::all();
+    QHash<QString, qint64> shared;
+    QByteArray strings;
+    qint64 references = 0;
+    const auto stringIndex = [&](const QString& text) {
+        ++references;
+        const auto found = shared.constFind(text);
+        if (found != shared.constEnd())
+            return found.value();
+        strings += "<si><t>" + escaped(text) + "</t><phoneticPr fontId=\"1\" type=\"noConversion\"/></si>";
+        return shared.insert(text, shared.size()).value();
+    };
+    const QByteArray lastColumn = CellRange::columnName(int(columns.size())).toLatin1();
+    const QByteArray spans = "1:" + QByteArray::number(qsizetype(columns.size()));
+    QByteArray sheet =
+        kDeclaration +
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac xr "
+        "xr2 "
+        "xr3\" xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+        "xmlns:xr=\"http://schemas.microsoft.com/office/spreadsheetml/2014/revision\" "
+        "xmlns:xr2=\"http://schemas.microsoft.com/office/spreadsheetml/2015/revision2\" "
+        "xmlns:xr3=\"http://schemas.microsoft.com/office/spreadsheetml/2016/revision3\" "
+        "xr:uid=\"{00000000-0001-0000-0000-000000000000}\"><dimension ref=\"A1:" +
+        lastColumn + QByteArray::number(rows + 1) +
+        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection activeCell=\"A2\" "
+        "sqref=\"A2\"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"13.5\" "
+        "x14ac:dyDescent=\"0.15\"/><cols><col min=\"1\" max=\"" +
+        QByteArray::number(qsizetype(columns.size())) +
+        "\" width=\"14.625\" customWidth=\"1\"/></cols><sheetData>";
+    for (qint64 row = 1; row < rows + 2; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        sheet += "<row r=\"" + number + "\" spans=\"" + spans + "\" x14ac:dyDescent=\"0.15\">";
+        const QHash<QString, QString> values =
+            row == 1 ? QHash<QString, QString>() : supplierValues(row, bigClass, false, false, &every);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const ImportColumns::Column& column = columns[size_t(c)];
+            sheet += "<c r=\"" + CellRange::columnName(c + 1).toLatin1() + number + "\" s=\"1\"";
+            if (row == 1) {
+                sheet += " t=\"s\"><v>" + QByteArray::number(stringIndex(column.title)) + "</v></c>";
+            } else if (column.kind == ImportColumns::Kind::Money) {
+                sheet += "><v>" + QByteArray::number(500 + row) + "</v></c>";
+            } else if (column.kind == ImportColumns::Kind::Date) {
+                sheet.chop(2);
+                sheet += "2\"><v>37031</v></c>"; // 2001-05-20, in a date style
+            } else if (column.kind == ImportColumns::Kind::Star) {
+                sheet += "><v>3</v></c>";
+            } else if (values.value(column.title).isEmpty()) {
+                sheet += "/>";
+            } else {
+                sheet +=
+                    " t=\"s\"><v>" + QByteArray::number(stringIndex(values.value(column.title))) + "</v></c>";
+            }
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData><phoneticPr fontId=\"1\" type=\"noConversion\"/><pageMargins left=\"0.7\" "
+             "right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/><pageSetup "
+             "paperSize=\"9\" orientation=\"portrait\" r:id=\"rId1\"/></worksheet>";
+    package.setPart(QStringLiteral("xl/sharedStrings.xml"),
+                    kDeclaration +
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+                        QByteArray::number(references) + "\" uniqueCount=\"" +
+                        QByteArray::number(shared.size()) + "\">" + strings + "</sst>");
+    package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+}
+
 // Writes the workbook as a spreadsheet program does: texts shared, the capital a number.
 void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bool few, bool dimension,
-                   bool largest) {
+                   bool largest, const LookupNames* written) {
     const std::vector<ImportColumns::Column>& columns = ImportColumns::all();
+    ZipPackage package;
     QHash<QString, qint64> shared;
     QByteArray strings;
     const auto stringIndex = [&](const QString& text) {
@@ -120,7 +213,6 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
-    ZipPackage package;
     package.setPart(QStringLiteral("xl/workbook.xml"),
                     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -137,6 +229,8 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
             (dimension ? " uniqueCount=\"" + QByteArray::number(shared.size()) + "\"" : QByteArray()) + ">" +
             strings + "</sst>");
     package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    if (written)
+        writeWrittenWorkbook(package, rows, bigClass, *written);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(package.toZip(QDateTime::currentDateTime())) < 0)
         qFatal("cannot write %s", qPrintable(path));
@@ -171,12 +265,19 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == u"--write") {
+        const qsizetype at = arguments.indexOf(QStringLiteral("--written"));
+        LookupNames names;
+        if (at >= 0) {
+            names.smallClass = arguments.value(at + 1);
+            names.properties = arguments.value(at + 2).split(u'|');
+        }
         writeWorkbook(arguments.value(1), arguments.value(2).toLongLong(), arguments.value(3),
                       arguments.contains(QStringLiteral("--few")),
                       !arguments.contains(QStringLiteral("--no-dimension")),
-                      arguments.contains(QStringLiteral("--largest")));
+                      arguments.contains(QStringLiteral("--largest")), at >= 0 ? &names : nullptr);
         return 0;
     }
+    const bool written = arguments.removeAll(QStringLiteral("--written")) > 0;
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
     const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
@@ -199,6 +300,21 @@ int main(int argc, char** argv) {
         writeArguments << QStringLiteral("--no-dimension");
     if (largest)
         writeArguments << QStringLiteral("--largest");
+    if (written) {
+        // The lookups' own names, so that every column imports; a list without one leaves its column empty.
+        const auto firstName = [](const QString& sql, const QVariantList& parameters = {}) {
+            const RecordSet found = dbConn->query(sql, parameters);
+            return found.isEmpty() ? QString() : found.text(0, "Name");
+        };
+        const QString smallClass =
+            firstName(QStringLiteral("SELECT S.Name FROM SmallClass S JOIN BigClass B ON S.BigClass = B.ID "
+                                     "WHERE B.Name = ? ORDER BY S.Sort, S.ID LIMIT 1"),
+                      {bigClass});
+        QStringList properties;
+        for (int i = 1; i <= 6; ++i)
+            properties << firstName(QStringLiteral("SELECT Name FROM Pro%1 ORDER BY ID LIMIT 1").arg(i));
+        writeArguments << QStringLiteral("--written") << smallClass << properties.join(u'|');
+    }
     if (QProcess::execute(app.applicationFilePath(), writeArguments) != 0)
         qFatal("the workbook was not written");
 
@@ -219,12 +335,13 @@ int main(int argc, char** argv) {
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
     const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1e6;
-    std::printf("import: %lld rows%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
+    std::printf("import: %lld rows%s%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
                 "processor time); memory %.0f MB "
                 "before, peak %.0f MB; data file grew %.1f MB (10^6 bytes); %d progress updates, last %d%%\n",
                 static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
-                largest ? ", long texts at their limit" : "", QFileInfo(path).size() / 1048576.0,
-                static_cast<long long>(registered),
+                largest ? ", long texts at their limit" : "",
+                written ? ", every column, as a spreadsheet program writes it" : "",
+                QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),
                 outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
                                  : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
                 importMs, cpuMs, before, peak, grown, updates, lastPercent);

@@ -54,10 +54,21 @@ struct Shape {
 
 const Shape kShapes[] = {
     {"relationships", "10,000 relationships, each ID, type and target 2,048 characters"},
-    {"namespaces", "32 namespace declarations in scope, 40,000,000 prefixed elements"},
+    {"namespaces", "32 namespace declarations in scope, prefixed empty elements to the work budget"},
     {"attributes", "32 attributes on each element, 512 MB of such elements"},
-    {"elements", "40,000,000 empty elements before the rows"},
-    {"cells", "rows of 16,384 empty cells, 40,000,000 in all"},
+    {"prefixed", "32 namespace declarations in scope, elements of 32 prefixed attributes to the work budget"},
+    {"elements", "empty elements before the rows to the work budget"},
+    {"endtags", "elements with an end tag each before the rows, to the work budget"},
+    {"cells", "rows of 16,384 empty cells to the work budget"},
+    {"textruns", "one-character texts between empty elements, to the work budget"},
+    {"references", "\"&amp;\" in the texts of elements before the rows, to the work budget"},
+    {"characters", "\"&#38;\" in attribute values, to the work budget"},
+    {"instructions", "processing instructions in the workbook, its relationships and its shared texts, "
+                     "each part to its 128 MB, to the work budget"},
+    {"comments", "empty comments in the workbook, its relationships and its shared texts, each part to its "
+                 "128 MB, to the work budget"},
+    {"cdata", "empty CDATA sections before the rows, to the work budget"},
+    {"runs", "rich text runs of one character in inline cells, to the work budget"},
     {"texts", "128 MB of different shared texts at a cell's limit, 60 of them behind each of 50 suppliers"},
     {"bytes", "512 MB of text in elements the reader passes over"},
     {"bzip2", "the worksheet packed with bzip2"},
@@ -66,7 +77,9 @@ const Shape kShapes[] = {
 // Writes the workbook of `shape` to `path`.
 void writeShape(const QString& shape, const QString& path, const QByteArray& bigClass) {
     QByteArray relationships = kWorkbookRels;
-    QByteArray strings = "<sst><si><t>x</t></si></sst>";
+    QByteArray workbook = kWorkbookXml;
+    QByteArray strings =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>x</t></si></sst>";
     QByteArray head;
     QByteArray rows;
     if (shape == u"relationships") {
@@ -83,22 +96,56 @@ void writeShape(const QString& shape, const QString& path, const QByteArray& big
         QByteArray open = "<p:o xmlns:p=\"urn:p\"";
         for (int i = 1; i < WorkbookReader::maxNamespaces - 1; ++i)
             open += " xmlns:n" + QByteArray::number(i) + "=\"urn:n\"";
-        head = open + ">" + QByteArray("<p:a/>").repeated(WorkbookReader::maxMarkup - 100) + "</p:o>";
+        head = open + ">" + QByteArray("<p:a/>").repeated(WorkbookReader::maxWork / 4) + "</p:o>";
     } else if (shape == u"attributes") {
         QByteArray element = "<a";
         for (int i = 0; i < WorkbookReader::maxAttributes; ++i)
             element += " b" + QByteArray::number(i) + "=\"\"";
         element += "/>";
         head = element.repeated(WorkbookReader::maxWorkbookBytes / element.size() - 100);
+    } else if (shape == u"prefixed") {
+        QByteArray open = "<o xmlns:p=\"urn:p\"";
+        for (int i = 1; i < WorkbookReader::maxNamespaces - 1; ++i)
+            open += " xmlns:n" + QByteArray::number(i) + "=\"urn:n\"";
+        QByteArray element = "<a";
+        for (int i = 0; i < WorkbookReader::maxAttributes; ++i)
+            element += " p:b" + QByteArray::number(i) + "=\"\"";
+        element += "/>";
+        head = open + ">" + element.repeated(WorkbookReader::maxWork / (32 * 4)) + "</o>";
     } else if (shape == u"elements") {
-        head = QByteArray("<a/>").repeated(WorkbookReader::maxMarkup - 100);
+        // Each costs a start and an end: as many as the budget takes, and some.
+        head = QByteArray("<a/>").repeated(WorkbookReader::maxWork / 4);
+    } else if (shape == u"endtags") {
+        head = QByteArray("<a></a>").repeated(WorkbookReader::maxWork / 4);
     } else if (shape == u"cells") {
         const QByteArray row = "<row>" + QByteArray("<c/>").repeated(WorkbookReader::maxRowCells) + "</row>";
-        rows = row.repeated(WorkbookReader::maxMarkup / (WorkbookReader::maxRowCells + 1) - 1);
+        rows = row.repeated(WorkbookReader::maxWork / 4 / WorkbookReader::maxRowCells + 1);
+    } else if (shape == u"textruns") {
+        head = QByteArray("<a/>x").repeated(WorkbookReader::maxWork / 6);
+    } else if (shape == u"references" || shape == u"characters") {
+        const QByteArray element = shape == u"references"
+                                       ? "<a>" + QByteArray("&amp;").repeated(100'000) + "</a>"
+                                       : "<a b=\"" + QByteArray("&#38;").repeated(100'000) + "\"/>";
+        head = element.repeated(WorkbookReader::maxWork / 2 / 100'000);
+    } else if (shape == u"instructions" || shape == u"comments") {
+        // A worksheet refuses them at once; the other parts count them.
+        const QByteArray note = shape == u"instructions" ? "<?a?>" : "<!---->";
+        const QByteArray notes = note.repeated((WorkbookReader::maxPartBytes - 4096) / note.size());
+        workbook.replace("<sheets>", notes + "<sheets>");
+        relationships.insert(relationships.indexOf("<Relationship "), notes);
+        strings.replace("<si>", notes + "<si>");
+    } else if (shape == u"cdata") {
+        head = QByteArray("<![CDATA[]]>").repeated(WorkbookReader::maxWork / 4);
+    } else if (shape == u"runs") {
+        // Rows of a supplier whose name is the first run of many.
+        const QByteArray row = "<row><c t=\"inlineStr\"><is>" +
+                               QByteArray("<r><t>x</t></r>").repeated(10'000) + "</is></c>" +
+                               inlineCell(bigClass) + "</row>";
+        rows = row.repeated(WorkbookReader::maxWork / 10 / 10'000 + 1);
     } else if (shape == u"texts") {
         const qsizetype length = WorkbookReader::maxCellCharacters;
         const qint64 count = (WorkbookReader::maxPartBytes - 1024) / (length + 16);
-        strings = "<sst>";
+        strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
         for (qint64 i = 0; i < count; ++i)
             strings += "<si><t>" + QByteArray::number(i).rightJustified(length, 'x') + "</t></si>";
         strings += "</sst>";
@@ -116,7 +163,7 @@ void writeShape(const QString& shape, const QString& path, const QByteArray& big
             (shape == u"bytes" ? WorkbookReader::maxWorkbookBytes : 100'000'000) / element.size() - 1);
     }
     ZipPackage package;
-    package.setPart(QStringLiteral("xl/workbook.xml"), kWorkbookXml);
+    package.setPart(QStringLiteral("xl/workbook.xml"), workbook);
     package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), relationships);
     package.setPart(QStringLiteral("xl/sharedStrings.xml"), strings);
     package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(head, rows));
@@ -206,10 +253,10 @@ int main(int argc, char** argv) {
         QFile::remove(path);
     }
     if (all) {
-        std::printf("\nThe reference, import_bench 100000 0:\n");
+        std::printf("\nThe reference, import_bench 100000 0 --written:\n");
         std::fflush(stdout);
         QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/import_bench"),
-                          {QStringLiteral("100000"), QStringLiteral("0")});
+                          {QStringLiteral("100000"), QStringLiteral("0"), QStringLiteral("--written")});
     }
     return 0;
 }

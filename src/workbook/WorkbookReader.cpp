@@ -5,6 +5,7 @@
 #include "SharedStringTable.h"
 #include "XmlReadLimits.h"
 #include "XmlText.h"
+#include "ZipArchiveFile.h"
 #include "ZipPartStream.h"
 
 #include <QFile>
@@ -53,22 +54,26 @@ QString plainNumber(double value) {
     return text;
 }
 
-// The XML limits of every part, and a reading's allowance of bytes, elements and attributes, fresh.
-XmlReadLimits xmlLimits() {
+// The XML limits of every part, and a reading's allowance of bytes and work, fresh.
+XmlReadLimits xmlLimits(bool notesAllowed) {
     return {WorkbookReader::maxTokenCharacters, WorkbookReader::maxDepth, WorkbookReader::maxAttributes,
-            WorkbookReader::maxNamespaces};
+            WorkbookReader::maxNamespaces, notesAllowed};
 }
 
 XmlReadBudget freshBudget() {
-    return {WorkbookReader::maxWorkbookBytes, WorkbookReader::maxMarkup};
+    XmlReadBudget budget;
+    budget.bytesLeft = WorkbookReader::maxWorkbookBytes;
+    budget.workLeft = WorkbookReader::maxWork;
+    return budget;
 }
 
 // The zip archive of the workbook, read one part at a time within the size
-// limits, every part's bytes, elements and attributes taken from `budget`.
+// limits, every part's bytes and work taken from `budget`.
 class Package {
 public:
     Package(const QString& path, XmlReadBudget& budget)
-        : m_zip(path)
+        : m_file(path)
+        , m_zip(&m_file)
         , m_budget(budget) {
         if (!m_zip.open(QuaZip::mdUnzip))
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
@@ -92,8 +97,10 @@ public:
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    // The part unpacked as it is read; null when it is missing and not required.
-    std::unique_ptr<ZipPartStream> open(const QString& name, bool required, qint64 limit) {
+    // The part unpacked as it is read; null when it is missing and not required. Without
+    // `notesAllowed`, a comment or processing instruction in it fails the reading.
+    std::unique_ptr<ZipPartStream> open(const QString& name, bool required, qint64 limit,
+                                        bool notesAllowed = true) {
         if (!has(name)) {
             if (required)
                 fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(name));
@@ -104,7 +111,7 @@ public:
             failDamaged(name, QStringLiteral("无法解压"));
         if (info.uncompressedSize > quint64(limit))
             failTooLarge(name, limit);
-        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, xmlLimits(), m_budget);
+        auto stream = std::make_unique<ZipPartStream>(m_zip, limit, xmlLimits(notesAllowed), m_budget);
         if (!stream->open(QIODevice::ReadOnly))
             failDamaged(name, QStringLiteral("无法解压"));
         return stream;
@@ -117,6 +124,11 @@ public:
             info = {};
         return info;
     }
+
+    // What the archive says its entries unpack to, each taken up to the most a
+    // part may be and all up to what a reading may unpack: at least what a
+    // reading unpacks, for progress before the parts to read are known; at least 1.
+    qint64 declaredTotal() const { return qMax<qint64>(1, m_declaredTotal); }
 
     // The declared size of the current part, for progress; at least 1.
     qint64 declaredSize() {
@@ -143,16 +155,18 @@ public:
                      .arg(WorkbookReader::maxTokenCharacters));
         case ZipPartStream::Failure::TooDeep:
             failDamaged(name, QStringLiteral("中的元素嵌套超过 %1 层").arg(WorkbookReader::maxDepth));
-        case ZipPartStream::Failure::TooMuchMarkup:
-            fail(QStringLiteral("该工作簿含有太多元素和属性（到 %1 时超过 %2 个），无法读取。")
+        case ZipPartStream::Failure::TooMuchWork:
+            fail(QStringLiteral("该工作簿含有太多XML标记（到 %1 时超过可读取的 %2 个单位），无法读取。")
                      .arg(name)
-                     .arg(WorkbookReader::maxMarkup));
+                     .arg(WorkbookReader::maxWork));
         case ZipPartStream::Failure::TooManyAttributes:
             failDamaged(name, QStringLiteral("中有元素的属性超过 %1 个").arg(WorkbookReader::maxAttributes));
         case ZipPartStream::Failure::TooManyNamespaces:
             failDamaged(
                 name,
                 QStringLiteral("中同时有效的命名空间声明超过 %1 个").arg(WorkbookReader::maxNamespaces));
+        case ZipPartStream::Failure::Note:
+            fail(QStringLiteral("工作簿中的 %1 含有不允许的注释或处理指令。").arg(name));
         case ZipPartStream::Failure::DocumentType:
             fail(QStringLiteral("工作簿中的 %1 含有不允许的文档类型声明。").arg(name));
         case ZipPartStream::Failure::Encoding:
@@ -191,6 +205,9 @@ private:
                 failDamaged(info.name, QStringLiteral("无法解压"));
             spans.emplace_back(unzGetCurrentFileZStreamPos64(handle), info.compressedSize);
             unzCloseCurrentFile(handle);
+            m_declaredTotal = qMin(WorkbookReader::maxWorkbookBytes,
+                                   m_declaredTotal + qint64(qMin<quint64>(info.uncompressedSize,
+                                                                          WorkbookReader::maxSheetBytes)));
         }
         if (m_zip.getZipError() != UNZ_OK)
             fail(QStringLiteral("该文件不是有效的Excel工作簿（.xlsx），无法读取。"), 3);
@@ -207,8 +224,10 @@ private:
                  .arg(limit / (1024 * 1024)));
     }
 
+    ZipArchiveFile m_file;
     QuaZip m_zip;
     XmlReadBudget& m_budget;
+    qint64 m_declaredTotal = 0;
 };
 
 // An XML reader's error, or the stream's failure that caused it.
@@ -319,34 +338,43 @@ CellText decodedCellText(const QString& written, bool writtenTooLong) {
     return cell;
 }
 
-// The text of an <si> or <is> element: its <t> and the <t> of its runs, without phonetic guides.
-// Returns with the reader on the element's end, or on an error the caller reports.
+const QString kSpreadsheetNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kStrictSpreadsheetNamespace = QStringLiteral("http://purl.oclc.org/ooxml/spreadsheetml/main");
+
+// Whether the element the reader stands on is the spreadsheet's own `name`. A
+// spreadsheet program shows nothing of an element of another namespace, so no
+// such element is part of a value, whatever its local name.
+bool isSpreadsheet(const QXmlStreamReader& reader, QStringView name) {
+    if (reader.name() != name)
+        return false;
+    const QStringView space = reader.namespaceUri();
+    return space == kSpreadsheetNamespace || space == kStrictSpreadsheetNamespace;
+}
+
+// The text of an <si> or <is> element: its <t> and the <t> of its runs, without
+// phonetic guides or anything else. Returns with the reader on the element's
+// end, or on an error the caller reports.
 CellText readRichText(QXmlStreamReader& reader) {
     QString text;
     bool tooLong = false;
-    int depth = 1;
-    int phonetic = 0;
-    while (depth > 0 && !reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            ++depth;
-            const QStringView name = XmlText::localName(reader.qualifiedName());
-            if (name == u"rPh") {
-                ++phonetic;
-            } else if (name == u"t") {
-                bool pieceTooLong = false;
-                const QString piece =
-                    XmlText::readElementText(reader, maxWrittenCharacters - text.size(), &pieceTooLong);
-                --depth;
-                if (phonetic == 0) {
-                    text += piece;
-                    tooLong = tooLong || pieceTooLong;
-                }
+    const auto readText = [&] {
+        bool pieceTooLong = false;
+        text += XmlText::readElementText(reader, maxWrittenCharacters - text.size(), &pieceTooLong);
+        tooLong = tooLong || pieceTooLong;
+    };
+    while (XmlText::nextChild(reader)) {
+        if (isSpreadsheet(reader, u"t")) {
+            readText();
+        } else if (isSpreadsheet(reader, u"r")) {
+            while (XmlText::nextChild(reader)) {
+                if (isSpreadsheet(reader, u"t"))
+                    readText();
+                else
+                    reader.skipCurrentElement();
             }
-        } else if (reader.isEndElement()) {
-            --depth;
-            if (XmlText::localName(reader.qualifiedName()) == u"rPh")
-                --phonetic;
+        } else {
+            reader.skipCurrentElement();
         }
     }
     return decodedCellText(text, tooLong);
@@ -365,9 +393,7 @@ qint64 statedCount(const QXmlStreamAttributes& attributes, const QString& name) 
              .arg(WorkbookReader::maxSharedStrings));
 }
 
-// Reads the shared texts; `done` is told how many bytes of the part came out so far.
-SharedStringTable readSharedStrings(Package& package, const QString& part,
-                                    const std::function<void(qint64)>& done) {
+SharedStringTable readSharedStrings(Package& package, const QString& part) {
     SharedStringTable strings;
     const qint64 limit = WorkbookReader::maxPartBytes;
     const std::unique_ptr<ZipPartStream> stream = package.open(part, false, limit);
@@ -383,7 +409,7 @@ SharedStringTable readSharedStrings(Package& package, const QString& part,
                 failTooManyStrings(part);
             continue;
         }
-        if (name != u"si")
+        if (!isSpreadsheet(reader, u"si"))
             continue;
         if (strings.size() >= WorkbookReader::maxSharedStrings)
             failTooManyStrings(part);
@@ -392,8 +418,6 @@ SharedStringTable readSharedStrings(Package& package, const QString& part,
             strings.appendTooLong();
         else
             strings.append(text.text);
-        if (strings.size() % 4096 == 0 && done)
-            done(stream->bytesUnpacked());
     }
     if (reader.hasError())
         failReading(reader, stream.get(), part, limit);
@@ -463,13 +487,11 @@ FirstSheet findFirstSheet(Package& package) {
 // head up to the rows first, then, once the shared texts are read, its rows.
 class SheetParser {
 public:
-    SheetParser(ZipPartStream& stream, const QString& part, SheetRowSink& sink,
-                std::function<void(qint64)> done)
+    SheetParser(ZipPartStream& stream, const QString& part, SheetRowSink& sink)
         : m_stream(stream)
         , m_reader(&stream)
         , m_part(part)
-        , m_sink(sink)
-        , m_done(std::move(done)) {}
+        , m_sink(sink) {}
 
     // Reads up to the start of the rows; returns the last row that the sheet's
     // dimension names, 0 when it names none.
@@ -499,10 +521,9 @@ public:
         m_strings = &strings;
         QXmlStreamReader& reader = m_reader;
         while (nextStart(reader, m_part)) {
-            const QStringView name = XmlText::localName(reader.qualifiedName());
-            if (name == u"sheetData") {
+            if (isSpreadsheet(reader, u"sheetData")) {
                 m_started = true;
-            } else if (name == u"row" && m_started) {
+            } else if (m_started && isSpreadsheet(reader, u"row")) {
                 if (!readRow(reader))
                     return;
             }
@@ -523,6 +544,8 @@ private:
             if (!ok)
                 number = 0;
         }
+        if (given.isEmpty() && number > CellRange::maxRow)
+            fail(QStringLiteral("工作簿中的 %1 有无效的行号（第 %2 行之后的一行）。").arg(m_part).arg(m_row));
         if (number < 1 || number > CellRange::maxRow)
             fail(QStringLiteral("工作簿中的 %1 有无效的行号 %2。").arg(m_part, given.left(20).toString()));
         // Rows stream through once: one that comes back or goes back cannot be merged any more.
@@ -535,6 +558,10 @@ private:
         int column = 0;
         int cells = 0;
         while (XmlText::nextChild(reader, u"c")) {
+            if (!isSpreadsheet(reader, u"c")) {
+                reader.skipCurrentElement();
+                continue;
+            }
             // Empty cells cost as much to read as full ones.
             if (++cells > WorkbookReader::maxRowCells)
                 fail(QStringLiteral("工作表第 %1 行的单元格太多（超过 %2 个），无法读取。")
@@ -544,8 +571,6 @@ private:
         }
         if (reader.hasError())
             failReading(reader, &m_stream, m_part, WorkbookReader::maxSheetBytes);
-        if (m_done && ++m_rowsRead % 256 == 0)
-            m_done(m_stream.bytesUnpacked());
         if (row.cells.empty())
             return true;
         sortColumns(row);
@@ -582,8 +607,11 @@ private:
                 fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置 %2。")
                          .arg(m_part, reference.left(20).toString()));
         }
-        if (column > CellRange::maxColumn)
-            fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置。").arg(m_part));
+        if (column > CellRange::maxColumn) {
+            QString last;
+            CellRange::appendCellName(last, m_row, previousColumn);
+            fail(QStringLiteral("工作簿中的 %1 有无效的单元格位置（%2 之后的一格）。").arg(m_part, last));
+        }
         const QString type = attributes.value(QStringLiteral("t")).toString();
         QString value;
         bool valueTooLong = false;
@@ -591,11 +619,10 @@ private:
         bool hasValue = false;
         bool hasInline = false;
         while (XmlText::nextChild(reader)) {
-            const QStringView name = XmlText::localName(reader.qualifiedName());
-            if (name == u"v") {
+            if (isSpreadsheet(reader, u"v")) {
                 value = XmlText::readElementText(reader, maxWrittenCharacters, &valueTooLong);
                 hasValue = true;
-            } else if (name == u"is") {
+            } else if (isSpreadsheet(reader, u"is")) {
                 inlineText = readRichText(reader);
                 hasInline = true;
             } else {
@@ -664,13 +691,11 @@ private:
     const QString& m_part;
     const SharedStringTable* m_strings = nullptr;
     SheetRowSink& m_sink;
-    std::function<void(qint64)> m_done;
     bool m_started = false; // within <sheetData>
     int m_row = 0;
     qint64 m_cells = 0;
     qint64 m_rowCharacters = 0;
     qint64 m_sheetCharacters = 0;
-    qint64 m_rowsRead = 0;
 };
 
 void refuseOtherFormats(const QString& path) {
@@ -746,35 +771,40 @@ void readRows(const QString& path, SheetRowSink& sink, const Progress& progress,
     refuseOtherFormats(path);
     XmlReadBudget budget = freshBudget();
     budget.stop = stop;
+    // Progress goes by the bytes unpacked of every part read, as they come out, so
+    // that it moves whatever the parts hold: out of what all the archive's entries
+    // hold while the parts to read are found, then out of those parts.
+    qint64 total = 1;
+    int shown = -1;
+    const auto unpacked = [&budget] { return maxWorkbookBytes - budget.bytesLeft; };
+    budget.unpacked = [&] {
+        const int percent = int(qMin<qint64>(100, unpacked() * 100 / total));
+        if (progress && percent > shown)
+            progress(shown = percent);
+    };
     Package package(path, budget);
+    total = package.declaredTotal();
     const FirstSheet first = findFirstSheet(package);
-    // Progress goes by the bytes unpacked of the shared texts and the worksheet together.
     const qint64 stringsSize = package.has(first.sharedStrings) ? package.declaredSize() : 0;
     if (!package.has(first.part))
         fail(QStringLiteral("该工作簿不完整，缺少其中的 %1。").arg(first.part));
-    const qint64 total = stringsSize + package.declaredSize();
+    // The bytes so far and what the two parts still hold; the bar only ever moves forward.
+    total = qMax<qint64>(1, unpacked() + stringsSize + package.declaredSize());
     const QuaZipFileInfo64 sheetEntry = package.currentInfo();
-    int shown = -1;
-    const auto report = [&](qint64 done) {
-        const int percent = int(qMin<qint64>(100, done * 100 / qMax<qint64>(1, total)));
-        if (progress && percent != shown)
-            progress(shown = percent);
-    };
     // The worksheet is read through a second handle on the file, so that its head
     // is read before the shared texts and its rows after them, in one pass.
     Package sheetPackage(path, budget);
-    const std::unique_ptr<ZipPartStream> sheet = sheetPackage.open(first.part, true, maxSheetBytes);
+    const std::unique_ptr<ZipPartStream> sheet = sheetPackage.open(first.part, true, maxSheetBytes, false);
     const QuaZipFileInfo64 seen = sheetPackage.currentInfo();
     if (seen.crc != sheetEntry.crc || seen.compressedSize != sheetEntry.compressedSize ||
         seen.uncompressedSize != sheetEntry.uncompressedSize || seen.method != sheetEntry.method)
         fail(QStringLiteral("该工作簿在读取时被更改，请再试一次。"), 3);
-    SheetParser parser(*sheet, first.part, sink, [&](qint64 done) { report(stringsSize + done); });
+    SheetParser parser(*sheet, first.part, sink);
     // A sheet that states a size too large is refused before its texts are read.
     if (!sink.sheetStarts(first.date1904, parser.readHead()))
         return;
-    const SharedStringTable strings = first.sharedStrings.isEmpty()
-                                          ? SharedStringTable()
-                                          : readSharedStrings(package, first.sharedStrings, report);
+    const SharedStringTable strings =
+        first.sharedStrings.isEmpty() ? SharedStringTable() : readSharedStrings(package, first.sharedStrings);
     parser.readRows(strings);
     if (progress)
         progress(100);

@@ -69,12 +69,13 @@ private:
 // Reads the values of the first worksheet of an Office Open XML workbook
 // (.xlsx, .xltx), for imports. Files come from outside: every part streams
 // through without being held whole, and the worksheet is parsed once; the
-// bytes unpacked and the XML elements of the whole file, the size of every
+// bytes unpacked and the XML work of the whole file, the size of every
 // part read, the length of every XML token, the nesting of elements, the
 // attributes of an element and the namespace declarations in scope, the cells
 // and characters of a row, the characters of the sheet and the number of
 // values are limited; only stored and deflated entries are read; an XML part with a document type
-// or in an encoding other than UTF-8 or UTF-16 is refused; and a part
+// or in an encoding other than UTF-8 or UTF-16, and a worksheet with a comment or processing
+// instruction, are refused; only the spreadsheet namespace's elements make a value; and a part
 // that is missing, broken or ambiguous (two entries of one name, two
 // relationships of one ID, a target outside the package, two entries sharing
 // their bytes, an encrypted entry) fails with AppError
@@ -82,7 +83,7 @@ private:
 // is recognised and refused with the advice to save it as .xlsx.
 namespace WorkbookReader {
 
-// Called now and then with the share of the workbook read, 0 to 100.
+// Called with the share of the workbook read, 0 to 100, as it moves: by the bytes unpacked.
 using Progress = std::function<void(int percent)>;
 
 // Thrown by readRows once its `stop` was set.
@@ -103,11 +104,13 @@ constexpr qint64 maxSheetBytes = 512 * 1024 * 1024;
 // The most bytes unpacked of all the parts one read takes together, counted as
 // they are unpacked: bounds the time of any file, whatever it states of itself.
 constexpr qint64 maxWorkbookBytes = 512 * 1024 * 1024;
-// The most XML elements and attributes of all those parts together, which cost
-// the parser about the same each. A workbook of the most suppliers one import
-// takes, every column filled, each cell with its reference, style and type as a
-// spreadsheet program writes them, holds about 26,000,000 by count.
-constexpr qint64 maxMarkup = 40'000'000;
+// The most work of all those parts together, in XmlWork's units: every token
+// the parser handles counts (start and end tags, attributes, texts, references,
+// comments, processing instructions, CDATA sections), each at what it costs. A
+// workbook of the most suppliers one import takes, every column filled, as a
+// spreadsheet program writes it, comes to 101,400,000; a file of any one kind of
+// token to this budget costs at most half the processor time of that workbook.
+constexpr qint64 maxWork = 150'000'000;
 // The most attributes of one element, namespace declarations included; a
 // spreadsheet program writes at most about a dozen.
 constexpr int maxAttributes = 32;

@@ -1,5 +1,6 @@
 #include "XmlTokenGuard.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -86,7 +87,13 @@ void XmlTokenGuard::feedUnits(const char* data, qint64 size) {
             if (m_state == State::Text) {
                 // Most of a text is passed over at once: only its length and its end matter.
                 const char* markup = static_cast<const char*>(std::memchr(data, '<', size_t(end - data)));
-                const qint64 length = (markup ? markup : end) - data;
+                const char* textEnd = markup ? markup : end;
+                const qint64 length = textEnd - data;
+                if (length > 0) {
+                    m_inText = true;
+                    if (!spend(std::count(data, textEnd, '&') * qint64(XmlWork::reference)))
+                        return;
+                }
                 m_run += length;
                 if (m_run > m_limits.maxTokenUnits) {
                     fail(Failure::TokenTooLong);
@@ -120,25 +127,40 @@ void XmlTokenGuard::step(char16_t unit) {
     switch (m_state) {
     case State::Text:
         if (unit == u'<') {
+            // The characters since the last markup are one token to the parser.
+            if (m_inText && !spend(XmlWork::text))
+                return;
+            m_inText = false;
             m_run = 1;
             m_state = State::MarkupStart;
+        } else {
+            m_inText = true;
+            if (unit == u'&' && !spend(XmlWork::reference))
+                return;
         }
         break;
     case State::MarkupStart:
         if (unit == u'/') {
+            if (!spend(XmlWork::endTag))
+                return;
             m_state = State::EndTag;
         } else if (unit == u'!') {
             m_state = State::Bang;
             m_bang.clear();
         } else if (unit == u'?') {
+            // Only the declaration, which comes first, where instructions are not allowed.
+            if (!m_limits.notesAllowed && !m_atStart) {
+                fail(Failure::Note);
+                return;
+            }
+            if (!spend(XmlWork::instruction))
+                return;
             m_state = State::Instruction;
             m_inDeclaration = m_atStart;
             m_declaration.clear();
         } else {
-            if (--m_budget.markupLeft < 0) {
-                fail(Failure::TooMuchMarkup);
+            if (!spend(XmlWork::startTag))
                 return;
-            }
             m_state = State::StartTag;
             m_quote = 0;
             m_attributes = 0;
@@ -167,9 +189,17 @@ void XmlTokenGuard::step(char16_t unit) {
         static const QByteArray cdata("[CDATA[");
         m_bang += char(unit < 0x80 ? unit : 0x01);
         if (m_bang == comment) {
+            if (!m_limits.notesAllowed) {
+                fail(Failure::Note);
+                return;
+            }
+            if (!spend(XmlWork::comment))
+                return;
             m_state = State::Comment;
             unit = 0; // the dashes that opened a comment do not close it
         } else if (m_bang == cdata) {
+            if (!spend(XmlWork::cdata))
+                return;
             m_state = State::CData;
             unit = 0;
         } else if (!comment.startsWith(m_bang) && !cdata.startsWith(m_bang)) {
@@ -191,8 +221,11 @@ void XmlTokenGuard::step(char16_t unit) {
     }
     case State::Instruction:
         if (unit == u'>' && m_previous == u'?') {
-            if (m_inDeclaration)
-                checkDeclaration();
+            const bool declaration = m_inDeclaration && checkDeclaration();
+            if (!declaration && !m_limits.notesAllowed) {
+                fail(Failure::Note);
+                return;
+            }
             m_inDeclaration = false;
             m_state = State::Text;
             m_run = 0;
@@ -213,6 +246,8 @@ void XmlTokenGuard::startTagUnit(char16_t unit) {
         if (unit == m_quote) {
             m_quote = 0;
             m_nameEnded = true;
+        } else if (unit == u'&') {
+            spend(XmlWork::valueReference);
         }
         return;
     }
@@ -222,10 +257,9 @@ void XmlTokenGuard::startTagUnit(char16_t unit) {
             fail(Failure::TooManyAttributes);
             return;
         }
-        if (--m_budget.markupLeft < 0) {
-            fail(Failure::TooMuchMarkup);
+        if (!spend(XmlWork::attribute + (m_attributes - 1) / XmlWork::attributesPerExtraUnit +
+                   (m_namePrefixed ? XmlWork::prefix : 0)))
             return;
-        }
         if (m_name == "xmlns" || m_name.startsWith("xmlns:")) {
             ++m_declarations;
             if (m_inScope + m_declarations > m_limits.maxNamespaces)
@@ -243,13 +277,18 @@ void XmlTokenGuard::startTagUnit(char16_t unit) {
     }
     if (m_nameEnded) {
         m_name.clear();
+        m_namePrefixed = false;
         m_nameEnded = false;
     }
+    if (unit == u':')
+        m_namePrefixed = true;
     if (m_name.size() < 6)
         m_name += char(unit < 0x80 ? unit : 0x01);
 }
 
 void XmlTokenGuard::endTag(bool selfClosing) {
+    if (selfClosing && !spend(XmlWork::endTag))
+        return;
     if (!selfClosing) {
         if (++m_depth > m_limits.maxDepth) {
             fail(Failure::TooDeep);
@@ -264,15 +303,15 @@ void XmlTokenGuard::endTag(bool selfClosing) {
 }
 
 // The parser decodes the rest of the part by the declaration's encoding, so
-// it has to be the one the part was read in here.
-void XmlTokenGuard::checkDeclaration() {
+// it has to be the one the part was read in here. False for another instruction.
+bool XmlTokenGuard::checkDeclaration() {
     if (!m_declaration.startsWith("xml") || m_declaration.size() < 4 ||
         !(m_declaration[3] == ' ' || m_declaration[3] == '\t' || m_declaration[3] == '\r' ||
           m_declaration[3] == '\n'))
-        return; // another instruction
+        return false;
     const QByteArray declared = encodingKey(declaredEncoding(m_declaration));
     if (declared.isEmpty())
-        return;
+        return true;
     const bool withByteOrderMark = m_head.startsWith("\xFE\xFF") || m_head.startsWith("\xFF\xFE");
     bool agrees = false;
     switch (m_layout) {
@@ -290,6 +329,15 @@ void XmlTokenGuard::checkDeclaration() {
     }
     if (!agrees)
         fail(Failure::Encoding);
+    return true;
+}
+
+bool XmlTokenGuard::spend(qint64 units) {
+    m_budget.workLeft -= units;
+    if (m_budget.workLeft >= 0)
+        return true;
+    fail(Failure::TooMuchWork);
+    return false;
 }
 
 void XmlTokenGuard::fail(Failure failure) {

@@ -12,11 +12,13 @@
 // parser will, in UTF-8 or UTF-16 (the only encodings a package's XML may
 // use), and stops the part at the first token longer than `maxTokenUnits`
 // characters of its encoding, the first element nested deeper than
-// `maxDepth`, a document type declaration, or another encoding; and it counts
-// what costs the parser work beside the bytes: the elements and attributes,
-// taken from the budget shared with the other parts of the file, the
-// attributes of each element, and the namespace declarations in scope, which
-// the parser searches for every name.
+// `maxDepth`, a document type declaration, another encoding, or a comment or
+// processing instruction where the limits allow none; and it counts
+// what costs the parser work beside the bytes: every token the parser handles
+// (start and end tags, attributes, texts, references, comments, processing
+// instructions, CDATA sections), each at its XmlWork, taken from the budget
+// shared with the other parts of the file; the attributes of each element; and
+// the namespace declarations in scope, which the parser searches for every name.
 class XmlTokenGuard {
 public:
     enum class Failure {
@@ -25,9 +27,10 @@ public:
         TooDeep,
         DocumentType,
         Encoding,
-        TooMuchMarkup,
+        TooMuchWork,
         TooManyAttributes,
-        TooManyNamespaces
+        TooManyNamespaces,
+        Note // a comment or processing instruction where none is allowed
     };
 
     XmlTokenGuard(const XmlReadLimits& limits, XmlReadBudget& budget);
@@ -45,7 +48,9 @@ private:
     void step(char16_t unit);
     void startTagUnit(char16_t unit);
     void endTag(bool selfClosing);
-    void checkDeclaration();
+    bool checkDeclaration();
+    // Takes `units` from the budget; false, and failed, once it is spent.
+    bool spend(qint64 units);
     void fail(Failure failure);
 
     static constexpr int maxTrackedDepth = 256;
@@ -63,6 +68,7 @@ private:
     int m_attributes = 0;
     int m_declarations = 0;
     QByteArray m_name;
+    bool m_namePrefixed = false; // the name being read has a prefix
     bool m_nameEnded = true;
     // The namespace declarations of each open element, and of them all.
     std::array<int, maxTrackedDepth + 1> m_declaredAt{};
@@ -71,6 +77,7 @@ private:
     char16_t m_previous = 0;       // the unit before, for "/>"
     char16_t m_beforePrevious = 0; // and the one before it, for "-->", "]]>"
     QByteArray m_bang;             // what follows "<!", until it reads as a comment or CDATA
+    bool m_inText = false;         // characters came since the last markup
     bool m_atStart = true;         // no token read yet: a declaration may come
     bool m_inDeclaration = false;
     QByteArray m_declaration; // the XML declaration, for its encoding

@@ -62,14 +62,17 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
         case XmlTokenGuard::Failure::Encoding:
             m_failure = Failure::Encoding;
             break;
-        case XmlTokenGuard::Failure::TooMuchMarkup:
-            m_failure = Failure::TooMuchMarkup;
+        case XmlTokenGuard::Failure::TooMuchWork:
+            m_failure = Failure::TooMuchWork;
             break;
         case XmlTokenGuard::Failure::TooManyAttributes:
             m_failure = Failure::TooManyAttributes;
             break;
         case XmlTokenGuard::Failure::TooManyNamespaces:
             m_failure = Failure::TooManyNamespaces;
+            break;
+        case XmlTokenGuard::Failure::Note:
+            m_failure = Failure::Note;
             break;
         case XmlTokenGuard::Failure::TokenTooLong:
         case XmlTokenGuard::Failure::None:
@@ -78,6 +81,8 @@ qint64 ZipPartStream::readData(char* data, qint64 maxSize) {
         }
         return -1;
     }
+    if (m_budget.unpacked)
+        m_budget.unpacked();
     return got;
 }
 

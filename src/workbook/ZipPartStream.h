@@ -13,7 +13,8 @@ class QuaZipFile;
 // the part (the size the archive declares may lie), once the bytes of all the
 // parts that share `budget` pass it, or once the XML breaks one of the guard's
 // limits, so that no single XML token or nesting can fill the memory and no
-// file costs more work than its budget allows; and once the budget's stop is set. The archive's current file
+// file costs more work than its budget allows; and once the budget's stop is
+// set. Each piece unpacked is told to the budget. The archive's current file
 // must be the part when the stream opens.
 class ZipPartStream : public QIODevice {
 public:
@@ -25,9 +26,10 @@ public:
         TooDeep,
         DocumentType,
         Encoding,
-        TooMuchMarkup,
+        TooMuchWork,
         TooManyAttributes,
         TooManyNamespaces,
+        Note,
         Stopped,
         Damaged
     };

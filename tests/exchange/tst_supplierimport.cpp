@@ -7,6 +7,8 @@
 #include "TestDataFile.h"
 #include "Workbook.h"
 #include "WorkbookReader.h"
+#include "XmlReadLimits.h"
+#include "XmlTokenGuard.h"
 #include "ZipPackage.h"
 
 #include <QFile>
@@ -67,9 +69,11 @@ char* centralEntry(QByteArray& zip, const QByteArray& name) {
     qFatal("no entry %s", name.constData());
 }
 
+const QByteArray kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
 QByteArray sheetXml(const QByteArray& rows) {
-    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-           rows + "</sheetData></worksheet>";
+    return "<worksheet xmlns=\"" + kSpreadsheetNamespace + "\"><sheetData>" + rows +
+           "</sheetData></worksheet>";
 }
 
 } // namespace
@@ -189,7 +193,8 @@ private slots:
         QTest::newRow("one value too long") << "longvalue" << tooLong;
         // Markup characters inside a section that the parser holds whole.
         QTest::newRow("CDATA section too long") << "cdata" << tooLong;
-        QTest::newRow("comment too long") << "comment" << tooLong;
+        QTest::newRow("comment too long") << "comment"
+                                          << "xl/sharedStrings.xml 含有过长的内容（超过 1000000 个字符）";
         // In UTF-16, most characters have a byte of the value of "<".
         QTest::newRow("UTF-16 text too long") << "utf16" << tooLong;
         QTest::newRow("an encoding a package may not use")
@@ -274,7 +279,13 @@ private slots:
                                QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') +
                                "]]></t></is></c></row>"));
         } else if (kind == u"comment") {
-            withSheet(sheetXml("<!--" + QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "-->"));
+            // Where comments are allowed: a worksheet refuses any.
+            writePackage(
+                path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                       {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                       {QStringLiteral("xl/sharedStrings.xml"),
+                        "<sst><!--" + QByteArray(WorkbookReader::maxTokenCharacters + 1, '<') + "--></sst>"},
+                       {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"utf16") {
             const QString text(WorkbookReader::maxTokenCharacters + 1, QChar(0x3C3C));
             QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -354,6 +365,177 @@ private slots:
         } catch (const AppError& error) {
             QVERIFY2(error.description().contains(message), qPrintable(error.description()));
         }
+    }
+
+    // Tokens that cost the parser work: each kind counts against the budget of work, so that a
+    // part of nothing but that kind runs out of it. Here a budget of 1,000 units; each part
+    // holds 1,200 units of its kind and less than 1,000 of all else.
+    void everyTokenCountsAgainstTheWork_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("notesAllowed");
+        QTest::addColumn<int>("failure");
+        const int overBudget = int(XmlTokenGuard::Failure::TooMuchWork);
+        const auto within = [](const QByteArray& inside) { return "<r>" + inside + "</r>"; };
+        QTest::newRow("end tags") << within(QByteArray("<a></a>").repeated(300)) << true << overBudget;
+        QTest::newRow("the end of empty elements")
+            << within(QByteArray("<a/>").repeated(300)) << true << overBudget;
+        QTest::newRow("texts between elements")
+            << within(QByteArray("<a/>x").repeated(200)) << true << overBudget;
+        QTest::newRow("entity references")
+            << within("<a>" + QByteArray("&amp;").repeated(600) + "</a>") << true << overBudget;
+        QTest::newRow("character references")
+            << within("<a>" + QByteArray("&#38;").repeated(600) + "</a>") << true << overBudget;
+        QTest::newRow("references in a value")
+            << within("<a b=\"" + QByteArray("&#x26;").repeated(400) + "\"/>") << true << overBudget;
+        QTest::newRow("attributes")
+            << within(
+                   QByteArray("<a b1=\"\" b2=\"\" b3=\"\" b4=\"\" b5=\"\" b6=\"\" b7=\"\" b8=\"\" b9=\"\"/>")
+                       .repeated(40))
+            << true << overBudget;
+        QTest::newRow("comments") << within(QByteArray("<!---->").repeated(400)) << true << overBudget;
+        QTest::newRow("processing instructions")
+            << within(QByteArray("<?a?>").repeated(600)) << true << overBudget;
+        QTest::newRow("CDATA sections")
+            << within(QByteArray("<![CDATA[]]>").repeated(300)) << true << overBudget;
+        // Where no spreadsheet program writes them, notes are refused, however few.
+        const int note = int(XmlTokenGuard::Failure::Note);
+        QTest::newRow("a comment in a worksheet") << within("<!-- x -->") << false << note;
+        QTest::newRow("an instruction in a worksheet") << within("<?a?>") << false << note;
+        QTest::newRow("an instruction first in a worksheet") << "<?a?>" + within("") << false << note;
+        QTest::newRow("the declaration in a worksheet")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n" + within("") << false
+            << int(XmlTokenGuard::Failure::None);
+    }
+    void everyTokenCountsAgainstTheWork() {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, notesAllowed);
+        QFETCH(int, failure);
+        for (const qint64 units : {qint64(1000), qint64(2000)}) {
+            XmlReadLimits limits{1'000'000, 64, 32, 32, notesAllowed};
+            XmlReadBudget budget;
+            budget.workLeft = units;
+            XmlTokenGuard guard(limits, budget);
+            // Fed in pieces, as the parts come out of the archive.
+            for (qsizetype at = 0; at < xml.size(); at += 7)
+                guard.feed(xml.constData() + at, qMin<qsizetype>(7, xml.size() - at));
+            // Twice the budget reads what once refuses: only the work decides.
+            const int expected = units > 1000 && failure == int(XmlTokenGuard::Failure::TooMuchWork)
+                                     ? int(XmlTokenGuard::Failure::None)
+                                     : failure;
+            QCOMPARE(int(guard.failure()), expected);
+        }
+    }
+
+    // Through the reader: cells read by their namespace, the archive's end found behind the
+    // longest comment, and rows and cells without a place of their own named by where they are.
+    void readerReadsWhatASpreadsheetShows_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<int>("archiveComment"); // bytes
+        QTest::addColumn<QString>("value");      // of A1, when read
+        QTest::addColumn<QString>("message");    // empty: read
+        const QByteArray other = " xmlns:u=\"urn:other\"";
+        QTest::newRow("a text of another namespace beside the text")
+            << sheetXml("<row r=\"1\"" + other +
+                        "><c r=\"A1\" t=\"inlineStr\"><is><t>真名二</t><u:t>隐藏二</u:t></is></c></row>")
+            << 0 << QStringLiteral("真名二") << QString();
+        QTest::newRow("a run of another namespace beside the runs")
+            << sheetXml(
+                   "<row r=\"1\"" + other +
+                   "><c r=\"A1\" t=\"inlineStr\"><is><r><t>真名</t></r><u:r><t>隐藏</t></u:r></is></c></row>")
+            << 0 << QStringLiteral("真名") << QString();
+        QTest::newRow("an inline text of another namespace")
+            << sheetXml(
+                   "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is xmlns=\"urn:other\"><t>隐藏</t></is></c>"
+                   "<c r=\"B1\"><v>1</v></c></row>")
+            << 0 << QString() << QString();
+        QTest::newRow("a value of another namespace after the values")
+            << sheetXml("<row r=\"1\"" + other + "><c r=\"A1\"><v>1</v><v>2</v><u:v>3</u:v></c></row>") << 0
+            << QStringLiteral("2") << QString();
+        QTest::newRow("a cell of another namespace")
+            << sheetXml("<row r=\"1\"" + other +
+                        "><u:c r=\"A1\"><v>3</v></u:c><c r=\"B1\"><v>1</v></c></row>")
+            << 0 << QString() << QString();
+        QTest::newRow("the longest comment a zip allows")
+            << sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>") << 0xFFFF << QStringLiteral("7")
+            << QString();
+        QTest::newRow("a comment nearly as long") << sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")
+                                                  << 65000 << QStringLiteral("7") << QString();
+        QTest::newRow("a row without its number after the last row")
+            << sheetXml("<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>") << 0
+            << QString()
+            << QStringLiteral(
+                   "工作簿中的 xl/worksheets/sheet1.xml 有无效的行号（第 1048576 行之后的一行）。");
+        QTest::newRow("a cell without its place after the last column")
+            << sheetXml("<row r=\"3\"><c r=\"XFD3\"><v>1</v></c><c><v>2</v></c></row>") << 0 << QString()
+            << QStringLiteral("工作簿中的 xl/worksheets/sheet1.xml 有无效的单元格位置（XFD3 之后的一格）。");
+        QTest::newRow("a comment in the worksheet")
+            << sheetXml("<!-- 说明 --><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>") << 0 << QString()
+            << QStringLiteral("工作簿中的 xl/worksheets/sheet1.xml 含有不允许的注释或处理指令。");
+    }
+    void readerReadsWhatASpreadsheetShows() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(int, archiveComment);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        ZipPackage package;
+        package.setPart(QStringLiteral("xl/workbook.xml"), kWorkbookXml);
+        package.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels);
+        package.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+        QByteArray zip = package.toZip(QDateTime::currentDateTime());
+        if (archiveComment > 0) {
+            // The end record's last field is the comment's length; a comment full of the record's signature.
+            QCOMPARE(zip.mid(zip.size() - 22, 4), QByteArray("PK\x05\x06"));
+            zip[zip.size() - 2] = char(archiveComment & 0xFF);
+            zip[zip.size() - 1] = char(archiveComment >> 8);
+            zip +=
+                QByteArray("PK\x05\x06").repeated(archiveComment / 4) + QByteArray(archiveComment % 4, ' ');
+        }
+        const QString path = m_files.filePath(QStringLiteral("shows.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(zip);
+        file.close();
+        try {
+            const SheetTable table = WorkbookReader::readFirstSheet(path);
+            QVERIFY2(message.isEmpty(), "the file was read");
+            QCOMPARE(table.text(1, 1), value);
+        } catch (const AppError& error) {
+            QCOMPARE(error.description(), message);
+        }
+    }
+
+    // The progress moves with the bytes unpacked, rows or not: a worksheet of 8 MB of
+    // markup before its one row tells nearly every percent on the way.
+    void progressMovesWhileALongPartIsRead() {
+        const QString path = writePackage(m_files.filePath(QStringLiteral("long.xlsx")),
+                                          {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"),
+                                            sheetXml(QByteArray("<a/>").repeated(2'000'000) +
+                                                     "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}});
+        std::vector<int> told;
+        class FirstRow : public SheetRowSink {
+        public:
+            explicit FirstRow(const std::vector<int>& told)
+                : m_told(told) {}
+            bool row(const SheetRow&) override {
+                toldBefore = m_told.size();
+                return true;
+            }
+            size_t toldBefore = 0;
+
+        private:
+            const std::vector<int>& m_told;
+        } sink(told);
+        WorkbookReader::readRows(path, sink, [&](int percent) { told.push_back(percent); });
+        QVERIFY(!told.empty());
+        QCOMPARE(told.back(), 100);
+        QVERIFY2(std::is_sorted(told.begin(), told.end()), "the bar went back");
+        // Before the row came, the bar had moved through nearly every percent.
+        QVERIFY2(sink.toldBefore >= 90, qPrintable(QString::number(sink.toldBefore)));
+        for (size_t i = 1; i < sink.toldBefore; ++i)
+            QVERIFY2(told[i] - told[i - 1] <= 2,
+                     qPrintable(QStringLiteral("%1 → %2").arg(told[i - 1]).arg(told[i])));
     }
 
     // --- The import routine -----------------------------------------------------------------
@@ -565,7 +747,7 @@ private slots:
         QTest::addColumn<QStringList>("firstProblems");
         QTest::addColumn<QString>("lastProblem");
         const auto sst = [](const QList<QByteArray>& texts) {
-            QByteArray xml = "<sst>";
+            QByteArray xml = "<sst xmlns=\"" + kSpreadsheetNamespace + "\">";
             for (const QByteArray& text : texts)
                 xml += "<si><t>" + text + "</t></si>";
             return xml + "</sst>";
@@ -664,7 +846,7 @@ private slots:
         // Half before the rows, half among the shared texts: the budget is the whole file's.
         QTest::newRow("many empty elements in two parts")
             << "elements"
-            << "该工作簿含有太多元素和属性（到 xl/sharedStrings.xml 时超过 40000000 个）";
+            << "该工作簿含有太多XML标记（到 xl/sharedStrings.xml 时超过可读取的 150000000 个单位）";
         QTest::newRow("a row of one cell more than a sheet has columns")
             << "cells"
             << "工作表第 2 行的单元格太多（超过 16384 个）";
@@ -711,7 +893,9 @@ private slots:
                 attributes += " a" + QByteArray::number(i) + "=\"\"";
             sheet.replace("<row r=\"2\">", "<row r=\"2\"" + attributes + ">");
         } else if (kind == u"elements") {
-            const QByteArray half = QByteArray("<a/>").repeated(WorkbookReader::maxMarkup / 2 + 10);
+            // Each costs a start and an end tag.
+            const QByteArray half = QByteArray("<a/>").repeated(
+                WorkbookReader::maxWork / (2 * (XmlWork::startTag + XmlWork::endTag)) + 10);
             sheet.replace("<sheetData>", half + "<sheetData>");
             strings = "<sst>" + half + "<si><t>x</t></si></sst>";
         } else if (kind == u"cells" || kind == u"allcolumns") {
@@ -722,7 +906,7 @@ private slots:
         } else if (kind == u"longtexts") {
             // Many texts at a cell's limit, each its own, behind columns the import does not read.
             const int texts = 300;
-            strings = "<sst>" +
+            strings = "<sst xmlns=\"" + kSpreadsheetNamespace + "\">" +
                       ("<si><t>" + QByteArray(WorkbookReader::maxCellCharacters, 'x') + "</t></si>")
                           .repeated(texts) +
                       "</sst>";
