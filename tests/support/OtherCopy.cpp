@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QtDebug>
+#include <memory>
 
 namespace OtherCopy {
 
@@ -72,6 +73,49 @@ bool killMidChange(const QString& dataFile, const QByteArray& key, const QString
     if (!held)
         qWarning() << "sqlcipher:" << tool.readAllStandardError();
     return held;
+}
+
+namespace {
+
+std::unique_ptr<QProcess>& heldBy() {
+    static std::unique_ptr<QProcess> tool;
+    return tool;
+}
+
+} // namespace
+
+bool holdExclusively(const QString& dataFile, const QByteArray& key, int milliseconds) {
+    auto& tool = heldBy();
+    tool = std::make_unique<QProcess>();
+    tool->start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), QStringLiteral("-batch"), dataFile});
+    if (!tool->waitForStarted(-1))
+        return false;
+    // The tool sleeps through its own shell, its lock held, and then commits.
+    tool->write(keyAndFormat(key) +
+                ".timeout 0\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n"
+                "SELECT 'held';\n.shell sleep " +
+                QByteArray::number(milliseconds / 1000.0, 'f', 3) + "\nCOMMIT;\n");
+    tool->closeWriteChannel();
+    QByteArray out;
+    while (!out.contains("held") && tool->state() == QProcess::Running) {
+        tool->waitForReadyRead(-1);
+        out += tool->readAllStandardOutput();
+    }
+    if (!out.contains("held"))
+        qWarning() << "sqlcipher:" << tool->readAllStandardError();
+    return out.contains("held");
+}
+
+bool holdEnded() {
+    auto& tool = heldBy();
+    if (!tool)
+        return false;
+    tool->waitForFinished(-1);
+    const bool ended = tool->exitStatus() == QProcess::NormalExit && tool->exitCode() == 0;
+    if (!ended)
+        qWarning() << "sqlcipher:" << tool->readAllStandardError();
+    tool.reset();
+    return ended;
 }
 
 qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql) {

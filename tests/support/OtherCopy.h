@@ -23,6 +23,13 @@ Outcome write(const QString& dataFile, const QByteArray& key, const QString& sql
 // change did not get that far.
 bool killMidChange(const QString& dataFile, const QByteArray& key, const QString& sql);
 
+// Holds the file exclusively (BEGIN EXCLUSIVE, so that no other connection reads it)
+// for `milliseconds` from the moment it returns, then commits; whoever waits for it
+// meanwhile sees a busy file. False when the hold could not be had.
+bool holdExclusively(const QString& dataFile, const QByteArray& key, int milliseconds);
+// Waits until the hold above has ended (its tool gone); false when it failed.
+bool holdEnded();
+
 // A row count read by the tool, or -1.
 qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql);
 
