@@ -314,6 +314,39 @@ private slots:
         QFile::remove(copy);
     }
 
+    // Each restore replaces the data file; once it is done the program has no descriptor
+    // left of a file it replaced, so the disk has that file's room back.
+    void restoresLeaveNoReplacedFileOpen() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("again.KVB"));
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        const auto replacedFilesOpen = [&] {
+            int open = 0;
+            const QDir descriptors(QStringLiteral("/proc/self/fd"));
+            for (const QString& entry : descriptors.entryList(QDir::System | QDir::Files)) {
+                char target[4096];
+                const ssize_t length = ::readlink(QFile::encodeName(descriptors.filePath(entry)).constData(),
+                                                  target, sizeof target);
+                const QString linked =
+                    QFile::decodeName(QByteArray(target, int(std::max<ssize_t>(length, 0))));
+                if (linked.startsWith(data.supportFolder()) && linked.endsWith(QStringLiteral(" (deleted)")))
+                    ++open;
+            }
+            return open;
+        };
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        for (int restore = 1; restore <= 3; ++restore) {
+            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复前的供应商')"));
+            boxes.queueAnswer(QMessageBox::Yes);
+            QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+            QCOMPARE(suppliers(), 0);
+            QCOMPARE(replacedFilesOpen(), 0);
+            removeKeptCopies();
+        }
+        QFile::remove(copy);
+    }
+
     // Another copy of the program reads the data file: the restore cannot hold it
     // alone, so it refuses and touches nothing rather than copy a file in use.
     void restoreRefusedWhileAnotherCopyReads() {
@@ -461,6 +494,16 @@ private slots:
         QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("所选文件不能用于恢复：")));
         QVERIFY(dbConn->isOpen());
+
+        // The data file under another name is still the data file.
+        const QString linked = m_home.filePath(QStringLiteral("linked.KVB"));
+        QCOMPARE(
+            ::link(QFile::encodeName(data.dataFile()).constData(), QFile::encodeName(linked).constData()), 0);
+        FileDialogs::setHandler([linked](const FileDialogs::Request&) { return linked; });
+        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QCOMPARE(boxes.texts().last(), QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
+        QVERIFY(dbConn->isOpen());
+        QFile::remove(linked);
     }
 };
 
