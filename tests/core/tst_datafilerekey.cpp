@@ -121,6 +121,27 @@ private slots:
             QVERIFY(!QFile::exists(DataFileRekey::stagedPath(data.dataFile())));
         }
     }
+    // Another program saves at each step of a re-key: the file is held exclusively, so
+    // each save is refused at once (it would wait); one after the re-key, with the new
+    // key, is done. Every save reported done is in the file.
+    void anotherProgramSavesDuringAReKey() {
+        TestDataFile data(false);
+        OtherCopy::Saves before(data.dataFile(), DataFileKey::builtIn());
+        QCOMPARE(before.tryOne(), OtherCopy::Outcome::Committed);
+        QList<OtherCopy::Outcome> during;
+        DataFileRekey::setStepHook([&](Step step) {
+            if (step != Step::WriteKey)
+                during << before.tryOne();
+        });
+        DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
+        DataFileRekey::setStepHook({});
+        QCOMPARE(during, QList<OtherCopy::Outcome>(4, OtherCopy::Outcome::Locked));
+        const QByteArray key = DataFileKey::configured(data.supportFolder());
+        OtherCopy::Saves after(data.dataFile(), key);
+        QCOMPARE(after.tryOne(), OtherCopy::Outcome::Committed);
+        QCOMPARE(OtherCopy::Saves::foundIn(data.dataFile(), key), QStringList({"1", "1"}));
+    }
+
     // Another program holds the file exclusively while the start tries its keys: through the
     // first wait, into the second (where a busy file once became one without the key, and the
     // built-in key then read it as the key's fault) and past both. The start opens the file

@@ -11,6 +11,7 @@
 #include "FileDialogs.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
+#include "OtherCopy.h"
 #include "ProgramState.h"
 #include "RestoreProgress.h"
 #include "Session.h"
@@ -311,6 +312,35 @@ private slots:
         for (const QString& kept :
              QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files))
             QFile::remove(m_home.filePath(kept));
+        QFile::remove(copy);
+    }
+
+    // Another program saves at each step of a restore while the data file is held: each
+    // save is refused at once. One done before is in the present data kept aside; one
+    // after is in the restored file. No save reported done is lost.
+    void anotherProgramSavesDuringARestore() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("saves.KVB"));
+        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        OtherCopy::Saves saves(data.dataFile(), DataFileKey::builtIn());
+        QCOMPARE(saves.tryOne(), OtherCopy::Outcome::Committed);
+        QStringList duringHold;
+        BackupEngine::setStepHookForTesting([&](BackupEngine::Step) {
+            if (saves.tryOne() != OtherCopy::Outcome::Locked)
+                duringHold << QString::number(saves.tried());
+        });
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+        BackupEngine::setStepHookForTesting({});
+        QCOMPARE(duringHold, QStringList());
+        QCOMPARE(saves.tryOne(), OtherCopy::Outcome::Committed);
+        const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
+        QCOMPARE(OtherCopy::Saves::foundIn(kept, DataFileKey::builtIn()) +
+                     OtherCopy::Saves::foundIn(data.dataFile(), DataFileKey::builtIn()),
+                 saves.done());
+        removeKeptCopies();
         QFile::remove(copy);
     }
 

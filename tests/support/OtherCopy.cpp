@@ -118,6 +118,28 @@ bool holdEnded() {
     return ended;
 }
 
+Outcome Saves::tryOne() {
+    const QString number = QString::number(++m_tried);
+    const Outcome outcome =
+        write(m_dataFile, m_key,
+              QStringLiteral("INSERT INTO Basic (Field, Name) VALUES ('other', '%1')").arg(number));
+    if (outcome == Outcome::Committed)
+        m_done << number;
+    return outcome;
+}
+
+QStringList Saves::foundIn(const QString& file, const QByteArray& key) {
+    const Run run =
+        runTool(file, key, "SELECT Name FROM Basic WHERE Field = 'other' ORDER BY CAST(Name AS INTEGER);\n");
+    if (run.exitCode != 0)
+        qWarning() << "sqlcipher:" << run.error;
+    QStringList found;
+    for (const QByteArray& line : run.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            found << QString::fromUtf8(line.trimmed());
+    return found;
+}
+
 qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql) {
     const Run run = runTool(dataFile, key, sql.toUtf8() + ";\n");
     bool ok = false;
