@@ -12,7 +12,6 @@
 #include "frmModiPwd.h"
 #include "frmUsers.h"
 
-#include "ProgramErrorLog.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +104,6 @@ class tst_Users : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheProgramSession();
         Clock::setInstance(&m_clock);
         frmLogin::setMainWindowOpener([](frmLogin* login) {
             login->close();

@@ -6,6 +6,7 @@
 #include "DataFilePaths.h"
 #include "DataRestore.h"
 #include "Database.h"
+#include "ErrorReport.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
 #include "OperationLog.h"
@@ -166,6 +167,13 @@ void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
         QCOMPARE(failed.size(), 1);
         QVERIFY2(failed.first().startsWith(QStringLiteral("clerk|3|")), qPrintable(failed.first()));
     }
+
+    // With no main window open, a window's error report is logged on the session it was handed.
+    const AppError failure(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
+    reportError(session, failure,
+                {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::ReportWithoutOffer});
+    QCOMPARE(written(), QStringList{QStringLiteral("clerk|3|") +
+                                    errorReportText(failure, QStringLiteral("日志--窗体装载"))});
 
     QCOMPARE(entriesAfter(*dbConn, programStart), QStringList());
     QFile::remove(newMarkerPath());

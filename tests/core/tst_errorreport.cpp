@@ -6,7 +6,6 @@
 #include "ProgramState.h"
 #include "TestDataFile.h"
 
-#include "ProgramErrorLog.h"
 #include <QWidget>
 
 #include <QtTest>
@@ -19,10 +18,7 @@ class tst_ErrorReport : public QObject {
     static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
 
 private slots:
-    void initTestCase() {
-        Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheProgramSession();
-    }
+    void initTestCase() { Clock::setInstance(&m_clock); }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void reportText() {
@@ -74,7 +70,8 @@ private slots:
 
         const AppError error(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
         const QString report = errorReportText(error, QStringLiteral("测试-位置"));
-        reportError(error, {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
+        reportError(programSession(), error,
+                    {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
 
         const RecordSet rows = logRows();
         QCOMPARE(rows.rowCount(), logged ? 1 : 0);
@@ -103,7 +100,7 @@ private slots:
         dbConn->close();
         MessageBoxRecorder boxes;
         const AppError error(QStringLiteral("连接已断开"), QStringLiteral("SQLCipher"), -21);
-        reportError(error,
+        reportError(programSession(), error,
                     {QStringLiteral("X"), QString(), nullptr, ReportVariant::DescriptionWithLog, true});
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("连接已断开")});
         QVERIFY(boxes.shown().first().title.isEmpty());

@@ -17,7 +17,6 @@
 #include "Session.h"
 #include "TestDataFile.h"
 
-#include "ProgramErrorLog.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,7 +50,6 @@ class tst_Backup : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheProgramSession();
         qputenv("HOME", m_home.path().toUtf8());
         Clock::setInstance(&m_clock);
     }
@@ -70,7 +68,9 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        AutomaticBackup::run(*dbConn, "zhang");
+        currUserName = QStringLiteral("zhang");
+        AutomaticBackup::run(programSession());
+        currUserName = QStringLiteral("admin");
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -88,7 +88,7 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(programSession());
         QVERIFY(!QFile::exists(target));
     }
 
@@ -97,7 +97,7 @@ private slots:
         dbConn->execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(programSession());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
@@ -114,7 +114,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(programSession());
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(dbConn->isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(programSession());
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
