@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "DrawWindows.h"
 #include "ExportWindows.h"
+#include "FirstAnswer.h"
 #include "Help.h"
 #include "HelpWindows.h"
 #include "HistoryWindows.h"
@@ -57,5 +58,8 @@ int main(int argc, char* argv[]) {
 
     ProgramEnd::closeAtEnd(dbConn);
     beginStartUp(programSession());
-    return app.exec();
+    const int exitCode = app.exec();
+    // No reading thread outlives the program's connections and statics.
+    FirstAnswer::joinLeftThreads();
+    return exitCode;
 }

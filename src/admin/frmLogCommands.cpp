@@ -33,9 +33,10 @@ constexpr frmOutData::List kLogExport = frmOutData::List::Log;
 const frmMain::Window kFeedbackWindow = frmMain::Window::FeedBack;
 
 // The toolbar's way of reporting: logged, shown under the error icon without the offer to send.
-void reportToolbarError(const AppError& error, QWidget* window) {
-    reportError(error, {QStringLiteral("日志工具栏操作"), QString(), window,
-                        ReportVariant::ReportWithoutOffer, true});
+void reportToolbarError(const Session& session, const AppError& error, QWidget* window) {
+    reportError(
+        session, error,
+        {QStringLiteral("日志工具栏操作"), QString(), window, ReportVariant::ReportWithoutOffer, true});
 }
 
 } // namespace
@@ -124,7 +125,7 @@ void frmLog::lstView_DblClick() {
             m_detail->show();
         }
     } catch (const AppError& error) {
-        reportToolbarError(error, this);
+        reportToolbarError(m_session, error, this);
     }
 }
 
@@ -145,7 +146,8 @@ void frmLog::Remove() {
         LogListQuery::removeEntries(m_session.db(), ids);
     } catch (const AppError& error) {
         // The transaction has rolled back: every entry is still there.
-        reportError(error, {QStringLiteral("日志--删除日志"), QString(), this, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("日志--删除日志"), QString(), this, ReportVariant::Full});
         return;
     }
     setEnabled(true);
@@ -172,7 +174,7 @@ void frmLog::feedBack() {
         const QString content = LogListQuery::feedbackText(m_session.db(), ids);
         FeedbackPage::open(FeedbackPage::address(content, sysInfo), this, WebPageOpener::Showing::Modeless);
     } catch (const AppError& error) {
-        reportToolbarError(error, this);
+        reportToolbarError(m_session, error, this);
     }
 }
 

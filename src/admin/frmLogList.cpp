@@ -75,7 +75,8 @@ void frmLog::showList(qint64& thePage) {
             selectRow(1);
         commandEnabling();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
     }
 }
 
@@ -191,7 +192,7 @@ void frmLog::SelCol() {
         }
         lstView->setFocus();
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("日志工具栏操作"), QString(), this, ReportVariant::ReportWithoutOffer});
     }
 }

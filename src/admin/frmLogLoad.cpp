@@ -48,7 +48,8 @@ void frmLog::loadWindow() {
         loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Log"), lstView);
         showListAt(1);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
     m_suppressReload = false;
 }

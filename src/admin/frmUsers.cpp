@@ -199,7 +199,8 @@ bool frmUsers::loadWindow(const QString& listStyle) {
     try {
         showUsers();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("用户管理--装载窗体"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("用户管理--装载窗体"), QString(), nullptr, ReportVariant::Full});
     }
     selectRow(1);
     return true;

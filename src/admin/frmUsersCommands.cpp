@@ -176,7 +176,7 @@ void frmUsers::cmdOK_Click() {
         showUsers();
         selectRow(editMode == 1 ? lstView->topLevelItemCount() : keptRow);
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("用户管理--保存用户信息"), QString(), nullptr, ReportVariant::Full});
         return;
     }

@@ -8,12 +8,12 @@
 void registerCatalogueWindows() {
     frmMain::registerSupplierAction(frmMain::SupplierCommand::Print,
                                     [](frmMain* main, qint64 id, SteppedList::Kind) {
-                                        SupplierPrintSheet::printSupplier(main->session().db(), id);
+                                        SupplierPrintSheet::printSupplier(main->session(), id);
                                     });
     frmMain::registerWindow(frmMain::Window::Stat,
                             [](frmMain* main) { frmStat::showStatistics(main, main->session()); });
     // Every row of the list's current query, not only the page shown.
     frmMain::registerWindow(frmMain::Window::EmailAddress, [](frmMain* main) {
-        EmailAddressList::showForQuery(main->session().db(), main, main->progressBar(), main->outSQL);
+        EmailAddressList::showForQuery(main->session(), main, main->progressBar(), main->outSQL);
     });
 }

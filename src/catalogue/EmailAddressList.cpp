@@ -1,5 +1,7 @@
 #include "EmailAddressList.h"
 
+#include "Session.h"
+
 #include "AppError.h"
 #include "AppState.h"
 #include "Database.h"
@@ -24,14 +26,15 @@ namespace EmailAddressList {
 
 namespace {
 
-void report(const AppError& error, const QString& sql, QProgressBar* progressBar, QWidget* mainWindow) {
+void report(const Session& session, const AppError& error, const QString& sql, QProgressBar* progressBar,
+            QWidget* mainWindow) {
     if (progressBar)
         progressBar->hide();
     ErrorContext context;
     context.location = QStringLiteral("主窗体--生成邮件地址列表");
     context.sql = sql;
     context.windowToEnable = mainWindow;
-    reportError(error, context);
+    reportError(session, error, context);
 }
 
 } // namespace
@@ -90,7 +93,7 @@ void show(QWidget* owner, Lists lists) {
 #endif
 }
 
-void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
+void showForQuery(const Session& session, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter) {
     Lists lists;
     bool collected = false;
@@ -100,12 +103,12 @@ void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
     try {
         if (!filter)
             throw AppError(QStringLiteral("当前没有供应商列表，请先查询供应商。"), programTitle, -1);
-        lists = collect(db, *filter, progressBar);
+        lists = collect(session.db(), *filter, progressBar);
         collected = true;
     } catch (const AppError& error) {
-        report(error, sql, progressBar, mainWindow);
+        report(session, error, sql, progressBar, mainWindow);
     } catch (const std::exception& error) {
-        report(asAppError(error), sql, progressBar, mainWindow);
+        report(session, asAppError(error), sql, progressBar, mainWindow);
     }
     if (progressBar)
         progressBar->hide();

@@ -5,6 +5,7 @@
 #include <optional>
 
 class Database;
+class Session;
 class QProgressBar;
 class QWidget;
 struct SupplierListFilter;
@@ -24,9 +25,10 @@ void show(QWidget* owner, Lists lists);
 
 // The main window's "生成邮件地址列表(&E)": disables `mainWindow` while the
 // suppliers of its list's filter (none before the list was first loaded) are
-// read, then shows the window. A failure is reported ("主窗体--生成邮件地址列表");
-// the main window ends up enabled and the progress bar hidden in every case.
-void showForQuery(Database& db, QWidget* mainWindow, QProgressBar* progressBar,
+// read, then shows the window. A failure is reported ("主窗体--生成邮件地址列表")
+// on `session`; the main window ends up enabled and the progress bar hidden in
+// every case.
+void showForQuery(const Session& session, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter);
 
 } // namespace EmailAddressList

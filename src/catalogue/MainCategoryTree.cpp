@@ -113,7 +113,8 @@ void MainCategoryTree::showTree() {
         }
         root->setExpanded(true);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--显示组织树"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体--显示组织树"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -177,7 +178,7 @@ void MainCategoryTree::chooseNode(QTreeWidgetItem* node) {
         m_clickedOnce = true;
         m_commands.applyUserLevel();
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("主窗体--点击组织树节点"), QString(), nullptr, ReportVariant::Full});
     }
 }
@@ -290,7 +291,8 @@ void MainCategoryTree::addBigClass() {
         const qint64 id = ClassStore::addBigClass(m_session.db(), name, sort);
         addNode(nodeByKey(QStringLiteral("A")), QString::number(id) + u'B', name, sort);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--增加大类"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体--增加大类"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -320,7 +322,8 @@ void MainCategoryTree::addSmallClass() {
         addNode(m_bigNode, QString::number(*id) + u'S', name, sort);
         m_bigNode->setExpanded(true);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--增加小类"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体--增加小类"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -345,7 +348,8 @@ void MainCategoryTree::renameClass() {
             m_currNode->setText(0, name);
             m_currNode->setData(0, Qt::UserRole, sort);
         } catch (const AppError& error) {
-            reportError(error, {QStringLiteral("主窗体--修改类名"), QString(), nullptr, ReportVariant::Full});
+            reportError(m_session, error,
+                        {QStringLiteral("主窗体--修改类名"), QString(), nullptr, ReportVariant::Full});
         }
         return;
     }
@@ -419,6 +423,7 @@ void MainCategoryTree::deleteClass() {
         chooseNode(nodeAt(std::max(1, oldIndex - 1)));
     } catch (const AppError& error) {
         endBusy();
-        reportError(error, {QStringLiteral("主窗体--删除类别"), QString(), m_window, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体--删除类别"), QString(), m_window, ReportVariant::Full});
     }
 }

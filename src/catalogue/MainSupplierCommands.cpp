@@ -142,7 +142,8 @@ void MainSupplierCommands::pasteSuppliers() {
         classGone = !SupplierBatchStore::pasteCopies(m_session.db(), m_clipboardIds, m_place.currBig,
                                                      m_place.currSmall);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体-粘贴供应商"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     if (classGone) {
@@ -168,7 +169,8 @@ void MainSupplierCommands::deleteSuppliers() {
         for (const QString& name : SupplierBatchStore::deleteUndrawn(m_session.db(), ids))
             refused += name + u';';
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体-删除供应商"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     if (!refused.isEmpty())
@@ -202,8 +204,9 @@ void MainSupplierCommands::showClipboard() {
         text += u'\n';
         MessageBox::show(text, QMessageBox::Ok, MessageBox::Icon::None, QStringLiteral("剪贴板内容"));
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("对剪贴板进行操作"), QString(), nullptr,
-                            ReportVariant::DescriptionWithLog});
+        reportError(
+            m_session, error,
+            {QStringLiteral("对剪贴板进行操作"), QString(), nullptr, ReportVariant::DescriptionWithLog});
     }
 }
 

@@ -154,7 +154,7 @@ void MainSupplierList::showList(qint64& thePage) {
         emit pageShown();
     } catch (const AppError& error) {
         m_widgets.progressBar->setVisible(false);
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("主窗体-显示供应商列表"), runningSql, m_window, ReportVariant::Full});
     }
 }
@@ -356,7 +356,7 @@ void MainSupplierList::chooseColumns() {
             selectRow(previous);
         m_widgets.list->setFocus();
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("主窗体-选择列详细信息"), QString(), m_window, ReportVariant::Full});
     }
 }

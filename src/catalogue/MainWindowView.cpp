@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "PicturePanel.h"
 #include "SelectionColours.h"
+#include "Session.h"
 #include "SupplierListView.h"
 #include "UserSettings.h"
 #include "WidestTextDelegate.h"
@@ -44,10 +45,11 @@ QString listStyle(bool gridLines, bool hotTracking) {
 
 } // namespace
 
-MainWindowView::MainWindowView(const Widgets& widgets, MainCommandTable& commands, UserSettings& settings)
+MainWindowView::MainWindowView(const Widgets& widgets, MainCommandTable& commands, const Session& session)
     : m_widgets(widgets)
     , m_commands(commands)
-    , m_settings(settings) {}
+    , m_session(session)
+    , m_settings(session.settings()) {}
 
 void MainWindowView::showMode(int index) {
     if (index < 0 || index > 3)
@@ -168,7 +170,8 @@ void MainWindowView::chooseBackPicture(int index) {
             MainDesktopCommands::openPictureFolder();
         }
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--设置背景图片"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("主窗体--设置背景图片"), QString(), nullptr, ReportVariant::Full});
     }
 }
 

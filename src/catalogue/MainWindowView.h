@@ -12,6 +12,7 @@ class QMenu;
 class QStackedWidget;
 class QTreeWidget;
 class QWidget;
+class Session;
 class SupplierListView;
 struct UserSettings;
 
@@ -36,8 +37,8 @@ public:
         PicturePanel* background = nullptr;
         QMenu* backPicturesMenu = nullptr;
     };
-    // The options chosen are kept in `settings`, the user's settings of the session.
-    MainWindowView(const Widgets& widgets, MainCommandTable& commands, UserSettings& settings);
+    // The options chosen are kept in the user's settings of `session`, where its errors are reported.
+    MainWindowView(const Widgets& widgets, MainCommandTable& commands, const Session& session);
 
     // 0 large icons, 1 small icons, 2 list, 3 details.
     void showMode(int index);
@@ -65,6 +66,7 @@ signals:
 private:
     Widgets m_widgets;
     MainCommandTable& m_commands;
+    const Session& m_session;
     UserSettings& m_settings;
     int m_viewIndex = 0;
     int m_styleIndex = 0;

@@ -1,5 +1,7 @@
 #include "SupplierPrintSheet.h"
 
+#include "Session.h"
+
 #include "AppState.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
@@ -154,15 +156,15 @@ void print(Database& db, qint64 supplierID) {
 
 } // namespace
 
-void printSupplier(Database& db, qint64 supplierID) {
+void printSupplier(const Session& session, qint64 supplierID) {
     ErrorContext context;
     context.location = kLocation;
     try {
-        print(db, supplierID);
+        print(session.db(), supplierID);
     } catch (const AppError& error) {
-        reportError(error, context);
+        reportError(session, error, context);
     } catch (const std::exception& error) {
-        reportError(asAppError(error), context);
+        reportError(session, asAppError(error), context);
     }
 }
 

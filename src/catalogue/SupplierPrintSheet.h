@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class Database;
+class Session;
 
 // The supplier print sheet: one supplier's whole record written into the
 // worksheet "supplier" of the template Support/MOD/supplierInfo.xltx, saved as
@@ -12,6 +13,6 @@ namespace SupplierPrintSheet {
 
 // The main window's printSupplier: shows its own messages and reports its
 // errors ("主窗体--打印供应商信息"); nothing is thrown.
-void printSupplier(Database& db, qint64 supplierID);
+void printSupplier(const Session& session, qint64 supplierID);
 
 } // namespace SupplierPrintSheet

@@ -70,10 +70,7 @@ frmMain::frmMain(const Session& session, QWidget* parent)
     resize(1024, 700);
 }
 
-frmMain::~frmMain() {
-    // The registered log holds this window's session.
-    clearErrorLog(this);
-}
+frmMain::~frmMain() = default;
 
 std::map<frmMain::Window, frmMain::Opener>& frmMain::openers() {
     static std::map<Window, Opener> registered;
@@ -584,7 +581,7 @@ void frmMain::buildParts() {
     m_view = std::make_unique<MainWindowView>(
         MainWindowView::Widgets{this, TreeView, lstView, lstIcons, m_listStack, picSearch, m_workStack,
                                 m_splitter, picBack, m_BackPicturesMenu},
-        commands, m_session.settings());
+        commands, m_session);
 
     connect(m_tree.get(), &MainCategoryTree::scopeChanged, m_list.get(), &MainSupplierList::resetSearch);
     connect(m_tree.get(), &MainCategoryTree::firstPageWanted, m_list.get(),

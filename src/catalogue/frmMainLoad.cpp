@@ -207,8 +207,6 @@ bool frmMain::loadWindow(frmLogin* login) {
     enableCommand(Command::ClipboardClear, false);
     enableCommand(Command::Backup, false);
     applyUserLevel();
-    // The errors reported from now on are logged on this window's connection under its user.
-    setErrorLog(this, [session = m_session](const QString& report) { writeLog(session, report, LogError); });
 
     try {
         if (!loadUserSettings()) {
@@ -231,7 +229,8 @@ bool frmMain::loadWindow(frmLogin* login) {
         m_view->chooseBackPicture(m_session.settings().backPicture);
         loadListColumns(m_session.db(), m_session.userName(), QStringLiteral("Supplier"), lstView);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("装载主窗体"), QString(), nullptr, ReportVariant::Full});
         m_list->setLoading(false);
         return false;
     }
@@ -329,8 +328,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
             storeSettings();
         } catch (const AppError& error) {
             // The close goes on: the settings are simply not stored this time.
-            reportError(error, {QStringLiteral("主窗体-保存设置"), QString(), nullptr,
-                                ReportVariant::ReportWithoutOffer});
+            reportError(
+                m_session, error,
+                {QStringLiteral("主窗体-保存设置"), QString(), nullptr, ReportVariant::ReportWithoutOffer});
         }
     }
     setFeedbackHandOff({});
@@ -401,8 +401,9 @@ void frmMain::tmrNew_Timer() {
             enableCommand(Command::Backup, true);
         }
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr,
-                            ReportVariant::Full});
+        reportError(
+            m_session, error,
+            {QStringLiteral("主窗体--安装后恢复自动备份的数据"), QString(), nullptr, ReportVariant::Full});
     }
     // The keys come back here, unless the user has meanwhile opened a window
     // that holds them, or that this window waits behind: on a busy machine the

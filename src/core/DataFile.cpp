@@ -10,6 +10,7 @@
 #include "DataFileSchema.h"
 #include "Database.h"
 #include "MessageBox.h"
+#include "OffThreadWork.h"
 #include "ProgramEnd.h"
 
 #include <QDir>
@@ -161,7 +162,13 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         }
         if (mode == 1)
             DataFileRekey::secureDataFileWhileEventsRun(dataFilePath(), supportFolder(), rekeyProgress);
-        DataFileKey::open(*connection, dataFilePath(), supportFolder());
+        // Off the window's thread: a file that another copy holds is waited for with the
+        // start's window painted.
+        OffThreadWork::run(
+            [&](const OffThreadWork::Tell&) {
+                DataFileKey::open(*connection, dataFilePath(), supportFolder());
+            },
+            {});
         try {
             checkDataFileContents(*connection, false);
             if (fromOutside)

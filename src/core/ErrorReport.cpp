@@ -1,6 +1,8 @@
 #include "ErrorReport.h"
 
 #include "MessageBox.h"
+#include "OperationLog.h"
+#include "Session.h"
 
 #include <QWidget>
 
@@ -11,19 +13,15 @@ std::function<void(const QString&)>& feedbackHandOff() {
     return handOff;
 }
 
-struct ErrorLog {
-    const void* owner = nullptr;
-    std::function<void(const QString&)> write;
-};
-
-ErrorLog& errorLog() {
-    static ErrorLog log;
-    return log;
-}
-
-void logReport(const QString& report) {
-    if (errorLog().write)
-        errorLog().write(report);
+// On the reporting window's session. A log that cannot be written (its connection
+// closed, the file in use) does not keep the report from being shown.
+void logReport(const Session& session, const QString& report) {
+    if (!session.connected())
+        return;
+    try {
+        writeLog(session, report, LogError);
+    } catch (const AppError&) {
+    }
 }
 
 const QString kOffer = QStringLiteral("是否将本错误信息提交给开发商DRAVOLEN，以便下个版本更正此错误？");
@@ -39,7 +37,7 @@ QString errorReportText(const AppError& error, const QString& location, const QS
     return report;
 }
 
-void reportError(const AppError& error, const ErrorContext& context) {
+void reportError(const Session& session, const AppError& error, const ErrorContext& context) {
     // Both texts are taken before anything else runs, so a failing log write cannot change them.
     const QString report = errorReportText(error, context.location, context.sql);
     const QString description = error.description();
@@ -47,21 +45,21 @@ void reportError(const AppError& error, const ErrorContext& context) {
 
     switch (context.variant) {
     case ReportVariant::Full:
-        logReport(report);
+        logReport(session, report);
         if (MessageBox::show(report + QStringLiteral("\n\n") + kOffer, QMessageBox::Yes | QMessageBox::No,
                              MessageBox::Icon::Critical, title, QMessageBox::Yes) == QMessageBox::Yes &&
             feedbackHandOff())
             feedbackHandOff()(report);
         break;
     case ReportVariant::ReportWithoutOffer:
-        logReport(report);
+        logReport(session, report);
         MessageBox::error(report, title);
         break;
     case ReportVariant::ReportNotLogged:
         MessageBox::error(report, title);
         break;
     case ReportVariant::DescriptionWithLog:
-        logReport(report);
+        logReport(session, report);
         MessageBox::error(description, title);
         break;
     case ReportVariant::DescriptionAlone:
@@ -74,15 +72,6 @@ void reportError(const AppError& error, const ErrorContext& context) {
 
 void setFeedbackHandOff(std::function<void(const QString&)> handOff) {
     feedbackHandOff() = std::move(handOff);
-}
-
-void setErrorLog(const void* owner, std::function<void(const QString&)> log) {
-    errorLog() = {owner, std::move(log)};
-}
-
-void clearErrorLog(const void* owner) {
-    if (errorLog().owner == owner)
-        errorLog() = {};
 }
 
 AppError asAppError(const std::exception& exception) {

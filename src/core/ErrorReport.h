@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class Session;
 
 // How a handler reports an error (the procedure's own choice).
 enum class ReportVariant {
@@ -28,18 +29,15 @@ struct ErrorContext {
 QString errorReportText(const AppError& error, const QString& location, const QString& sql = QString());
 
 // The one way a window reports an unexpected error: log, show, offer to send,
-// and enable again the window the procedure had disabled.
-void reportError(const AppError& error, const ErrorContext& context);
+// and enable again the window the procedure had disabled. A report that is logged
+// goes into the operation log through `session`, the session of the window that
+// reports it (its connection and its user), whichever other window is open; when the
+// entry cannot be written (no connection open) the report is shown all the same.
+void reportError(const Session& session, const AppError& error, const ErrorContext& context);
 
 // The main window receives the reports the user chose to send. Until it
 // registers, a Yes to the offer sends nothing.
 void setFeedbackHandOff(std::function<void(const QString& report)> handOff);
-
-// Where the reports that are logged go: the main window registers the log of its
-// session's connection and user. Until one registers, nothing is logged. Clearing
-// takes away only the owner's own log, not one a later main window registered.
-void setErrorLog(const void* owner, std::function<void(const QString& report)> log);
-void clearErrorLog(const void* owner);
 
 // An AppError as it is; any other exception wrapped so that it can be reported the same way.
 AppError asAppError(const std::exception& exception);

@@ -124,7 +124,7 @@ void ListWindow::storeOnClose(const Session& session, const QString& location) {
     try {
         saveListColumns(session.db(), session.userName(), m_columnsTable, lstView);
     } catch (const AppError& error) {
-        reportError(error, {location, QString(), nullptr, ReportVariant::Full});
+        reportError(session, error, {location, QString(), nullptr, ReportVariant::Full});
     }
     storeWindowGeometry(this, m_place);
     if (m_owner)

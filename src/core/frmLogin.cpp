@@ -210,7 +210,7 @@ bool frmLogin::loadWindow() {
         winPath = QStringLiteral("/usr/bin"); // where the desktop keeps its programs
         tempPath = AppFolders::privateTempFolder();
     } catch (const AppError& error) {
-        reportError(error, {QString(), QString(), nullptr, ReportVariant::DescriptionAlone, true});
+        reportError(m_session, error, {QString(), QString(), nullptr, ReportVariant::DescriptionAlone, true});
     }
     return true;
 }
@@ -286,7 +286,7 @@ void frmLogin::cmd_OK_Click() {
         ProgressBar1->setValue(9);
     } catch (const AppError& error) {
         m_session.logOut();
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("登录界面-登录"), QString(), this, ReportVariant::ReportNotLogged});
         cmd_OK->setEnabled(true);
         return;

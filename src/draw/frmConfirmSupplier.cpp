@@ -158,7 +158,8 @@ void frmConfirmSupplier::Form_Load() {
     try {
         buildColumns();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("供应商确认窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("供应商确认窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
     // The list looks like the main window's: grid lines and hot tracking.
     lstView->setStyleSheet(m_listStyle);

@@ -129,7 +129,8 @@ void frmConfirmSupplier::Save() {
     } catch (const AppError& error) {
         // Nothing was stored; the ticks stay on screen for another try.
         setBusy(false);
-        reportError(error, {QStringLiteral("确认供应商--保存"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("确认供应商--保存"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     ProgressBar->setValue(rows + 1);
@@ -166,7 +167,7 @@ void frmConfirmSupplier::viewCondition() {
         if (numeric)
             found = ConfirmationListQuery::condition(m_session.db(), number);
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("确认供应商--查看抽签条件"), QString(), nullptr, ReportVariant::Full});
         return;
     }

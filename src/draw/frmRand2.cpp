@@ -445,7 +445,8 @@ void frmRand2::loadWindow() {
                                         "“注册资金”包括输入的那个数值，即按 >= 或 <= 进行匹配。\n\n"
                                         "    6、按 F1 键可获取更多帮助。"));
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("随机抽签--装载窗体"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("随机抽签--装载窗体"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -488,7 +489,8 @@ void frmRand2::provinceCascade(int side) {
             [this, province] { return RegionStore::citiesOf(m_session.db(), province); }, kIgnore);
         m_lastProvinceIndex[size_t(side)] = index;
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("随机抽签--选择省份"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("随机抽签--选择省份"), QString(), nullptr, ReportVariant::Full});
     }
 }
 

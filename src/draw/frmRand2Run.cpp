@@ -88,7 +88,7 @@ void frmRand2::cmdOK_Click() {
         showRollingState(true);
     } catch (const AppError& error) {
         m_draw.reset();
-        reportError(error, {QStringLiteral("随机抽签"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error, {QStringLiteral("随机抽签"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -173,7 +173,8 @@ void frmRand2::cmdStop_Click() {
     } catch (const AppError& error) {
         release();
         ProgressBar2->setVisible(false);
-        reportError(error, {QStringLiteral("随机抽签--停止滚动"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("随机抽签--停止滚动"), QString(), nullptr, ReportVariant::Full});
     }
 }
 

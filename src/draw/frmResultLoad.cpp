@@ -36,8 +36,8 @@ constexpr int pixels(int twips) {
     return (twips + 7) / 15;
 }
 
-void reportLoadError(const AppError& error) {
-    reportError(error, {kLoadLocation, QString(), nullptr, ReportVariant::Full});
+void reportLoadError(const Session& session, const AppError& error) {
+    reportError(session, error, {kLoadLocation, QString(), nullptr, ReportVariant::Full});
 }
 
 } // namespace
@@ -66,7 +66,7 @@ void frmResult::Form_Load() {
         m_detailOpen = ProjectStore::showDetail(m_session.db());
         fillPlaceList();
     } catch (const AppError& error) {
-        reportLoadError(error);
+        reportLoadError(m_session, error);
     }
     setField();
     tmrRead.start();
@@ -92,7 +92,7 @@ void frmResult::tmrRead_Timer() {
         for (int i = 1; i <= 12; ++i)
             fillRememberedList(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
-        reportLoadError(error);
+        reportLoadError(m_session, error);
     }
 }
 
@@ -108,7 +108,7 @@ void frmResult::setField() {
             m_fieldIsList[index] = (*isList)[index - 1];
         }
     } catch (const AppError& error) {
-        reportLoadError(error);
+        reportLoadError(m_session, error);
     }
 }
 
@@ -136,7 +136,7 @@ void frmResult::cmdSet_Click() {
     try {
         fillPlaceList();
     } catch (const AppError& error) {
-        reportLoadError(error);
+        reportLoadError(m_session, error);
     }
     comAddr->setFocus();
 }

@@ -102,7 +102,7 @@ bool frmResult::saveDraw() {
     try {
         outcome = ProjectStore::save(m_session.db(), draft, currentDateTime(), m_session.userName(), &issues);
     } catch (const AppError& error) {
-        reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
         return false;
     }
     if (outcome == ProjectStore::Outcome::DuplicateNumber) {
@@ -123,6 +123,7 @@ bool frmResult::saveDraw() {
     }
     if (outcome == ProjectStore::Outcome::ProjectGone) {
         reportError(
+            m_session,
             AppError(QStringLiteral("找不到项目『%1』，它可能已被删除。抽签结果没有保存。").arg(prjNO),
                      QStringLiteral("frmResult"), 0),
             {kSaveLocation, QString(), nullptr, ReportVariant::DescriptionWithLog});
@@ -136,7 +137,7 @@ bool frmResult::saveDraw() {
     try {
         ProjectStore::storeShowDetail(m_session.db(), m_detailOpen);
     } catch (const AppError& error) {
-        reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
     }
     rememberValues(draft.place);
     return true;

@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
+#include "Session.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,9 @@ void warnMissingFolder(Database& db, const QString& userName, const QString& fol
 
 } // namespace
 
-void run(Database& db, const QString& userName) {
+void run(const Session& session) {
+    Database& db = session.db();
+    const QString& userName = session.userName();
     try {
         const std::optional<BackupSettings> settings = BackupSettingsStore::load(db);
         if (!settings || !settings->opened)
@@ -45,7 +48,8 @@ void run(Database& db, const QString& userName) {
         try {
             BackupEngine::copyDataFile(db, target, true, userName);
         } catch (const AppError& error) {
-            reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
+            reportError(session, error,
+                        {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
             return;
         }
         if (!settings->showMessage)
@@ -57,7 +61,8 @@ void run(Database& db, const QString& userName) {
                 QStringLiteral("备份数据成功")) == QMessageBox::Cancel)
             BackupSettingsStore::stopSuccessMessage(db);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
+        reportError(session, error,
+                    {QStringLiteral("自动备份数据"), QString(), nullptr, ReportVariant::Full});
     }
 }
 

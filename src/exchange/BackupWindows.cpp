@@ -10,9 +10,8 @@
 void registerBackupWindows() {
     frmMain::registerWindow(frmMain::Window::BackupData,
                             [](frmMain* main) { frmBackupData::showModalOver(main, main->session()); });
-    frmMain::registerWindow(frmMain::Window::AutoBackup, [](frmMain* main) {
-        AutomaticBackup::run(main->session().db(), main->session().userName());
-    });
+    frmMain::registerWindow(frmMain::Window::AutoBackup,
+                            [](frmMain* main) { AutomaticBackup::run(main->session()); });
     frmMain::registerWindow(frmMain::Window::Restore, [](frmMain* window) {
         if (restoreDataFile(window, window->session(), readNewMarker()))
             window->startOver();

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -105,10 +106,21 @@ QString stageAndCheck(const QString& chosen, const OffThreadWork::Tell& tell) {
     return {};
 }
 
+// Whether `chosen` is the data file under another name (a hard link to it, say): told
+// by the file itself, its device and inode, not by its path. Copying it would also
+// close a descriptor of the data file, which drops every lock the program holds on it.
+bool isTheDataFile(const QString& chosen) {
+    struct stat chosenStatus {};
+    struct stat dataStatus {};
+    return ::stat(QFile::encodeName(chosen).constData(), &chosenStatus) == 0 &&
+           ::stat(QFile::encodeName(dataFilePath()).constData(), &dataStatus) == 0 &&
+           chosenStatus.st_dev == dataStatus.st_dev && chosenStatus.st_ino == dataStatus.st_ino;
+}
+
 // Takes the chosen file beside the data file and proves it, so that what was
 // checked is exactly what takes the data file's place. False after telling why.
 bool stageCopy(const QString& chosen, RestoreProgress& window) {
-    if (BackupEngine::isForbiddenTarget(chosen)) {
+    if (BackupEngine::isForbiddenTarget(chosen) || isTheDataFile(chosen)) {
         refuse(QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
         return false;
     }

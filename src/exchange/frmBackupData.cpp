@@ -69,7 +69,8 @@ frmBackupData::frmBackupData(const Session& session, QWidget* parent)
     try {
         loadSettings();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("备份数据窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("备份数据窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
     chkOpen_Click();
 }
@@ -260,8 +261,9 @@ void frmBackupData::cmdOK_Click() {
         if (stored && BackupSettingsStore::store(m_session.db(), wanted) && *stored != wanted)
             writeLog(m_session, BackupSettingsStore::changeText(wanted), LogMessage);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("备份数据窗体保存数据"), QString(), nullptr,
-                            ReportVariant::ReportWithoutOffer, true});
+        reportError(m_session, error,
+                    {QStringLiteral("备份数据窗体保存数据"), QString(), nullptr,
+                     ReportVariant::ReportWithoutOffer, true});
         return;
     }
     accept();
@@ -298,7 +300,7 @@ void frmBackupData::cmdBack_Click() {
         BackupEngine::copyDataFile(m_session.db(), target, false, m_session.userName());
     } catch (const AppError& error) {
         setEnabled(true);
-        reportError(error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});
         reject();
         return;
     }

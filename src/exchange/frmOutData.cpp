@@ -290,7 +290,7 @@ void frmOutData::Report(const ExportSource& source) {
         showIdle();
         ErrorContext context;
         context.location = QStringLiteral("导出") + Action + QStringLiteral("信息至Excel");
-        reportError(error, context);
+        reportError(m_session, error, context);
     }
 }
 

@@ -189,7 +189,7 @@ void frmDaily::loadWindow() {
     try {
         state = DailyTips::load(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("日有所进--读取用户设置"), QString(), nullptr, ReportVariant::Full});
     }
     currDaily = state.lastDaily;
@@ -238,7 +238,7 @@ void frmDaily::saveUserState() {
     try {
         DailyTips::save(m_session.db(), m_session.userName(), {currDaily, chkAuto->isChecked()});
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});
     }
 }

@@ -58,7 +58,8 @@ void openConfirmation(frmHistory* history) {
     } catch (const AppError& error) {
         history->hideProgress();
         delete window.data();
-        reportError(error, {QStringLiteral("历史抽签-确认供应商"), QString(), history, ReportVariant::Full});
+        reportError(history->session(), error,
+                    {QStringLiteral("历史抽签-确认供应商"), QString(), history, ReportVariant::Full});
         return;
     }
     const QString number = prjNo.trimmed();
@@ -131,7 +132,7 @@ void archiveProject(frmHistory* history) {
             break;
         }
     } catch (const AppError& error) {
-        reportError(error, {kArchiveLocation, QString(), nullptr, ReportVariant::Full});
+        reportError(history->session(), error, {kArchiveLocation, QString(), nullptr, ReportVariant::Full});
         return;
     }
     reloadPage(history);
@@ -173,7 +174,7 @@ void removeProject(frmHistory* history) {
         history->removeCurrentRow();
         emit history->projectsChanged();
     } catch (const AppError& error) {
-        reportError(error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});
+        reportError(history->session(), error, {kRemoveLocation, QString(), nullptr, ReportVariant::Full});
     }
 }
 

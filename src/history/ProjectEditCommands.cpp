@@ -51,7 +51,8 @@ void m_Modify_Click(frmHistory* history) {
         QObject::connect(&result, &frmResult::saved, &result, [&saved] { saved = true; });
         result.exec();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("历史抽签--修改项目"), QString(), nullptr, ReportVariant::Full});
+        reportError(history->session(), error,
+                    {QStringLiteral("历史抽签--修改项目"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     if (saved)
@@ -75,7 +76,8 @@ void m_Re_Supplier_Click(frmHistory* history) {
         }
         prjNo = project.text(0, QStringLiteral("prjNo"));
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("历史抽签--补抽供应商"), QString(), nullptr, ReportVariant::Full});
+        reportError(history->session(), error,
+                    {QStringLiteral("历史抽签--补抽供应商"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     bool saved = false;

@@ -71,7 +71,8 @@ void frmHistory::showList(qint64& thePage) {
         setEnabled(true);
     } catch (const AppError& error) {
         ProgressBar->setVisible(false);
-        reportError(error, {QStringLiteral("历史抽签--读取列表"), runningSql, this, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("历史抽签--读取列表"), runningSql, this, ReportVariant::Full});
     }
 }
 
@@ -216,6 +217,7 @@ void frmHistory::m_SelCol_Click() {
             highlightRow(remembered);
         lstView->setFocus();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("历史抽签--选择列信息"), QString(), this, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("历史抽签--选择列信息"), QString(), this, ReportVariant::Full});
     }
 }

@@ -51,7 +51,8 @@ void frmHistory::loadWindow() {
         HistoryListQuery::prepareFirstSearch(this, m_session);
     } catch (const AppError& error) {
         m_isLoading = false;
-        reportError(error, {QStringLiteral("历史抽签装载窗体"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("历史抽签装载窗体"), QString(), nullptr, ReportVariant::Full});
     }
     m_isLoading = false;
 }

@@ -123,7 +123,8 @@ void frmHistoryMemo::openFor(const Session& session, const QString& prjNo, QWidg
         memo = ProjectMemo::read(session.db(), prjNo);
         project = ProjectRecord::read(session.db(), prjNo);
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("备注信息--读取"), QString(), nullptr, ReportVariant::Full});
+        reportError(session, error,
+                    {QStringLiteral("备注信息--读取"), QString(), nullptr, ReportVariant::Full});
         return;
     }
     if (!memo || !project) {
@@ -167,7 +168,8 @@ bool frmHistoryMemo::store() {
             return false;
         }
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("备注信息--保存"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("备注信息--保存"), QString(), nullptr, ReportVariant::Full});
         return false;
     }
     Flag_It = false;

@@ -157,7 +157,7 @@ void frmHistoryReport::loadOptions() {
         chkIncludeCondition->setChecked(stored.includeCondition);
         chkReportDetail->setChecked(stored.include12Fields);
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("项目报表设置--窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
 }
@@ -186,9 +186,9 @@ void frmHistoryReport::cmdOK_Click() {
     try {
         buildReport();
     } catch (const AppError& error) {
-        reportError(error, context);
+        reportError(m_session, error, context);
     } catch (const std::exception& error) {
-        reportError(asAppError(error), context);
+        reportError(m_session, asAppError(error), context);
     }
 }
 

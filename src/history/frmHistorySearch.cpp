@@ -148,7 +148,7 @@ void frmHistorySearch::loadWindow() {
         for (int i = 1; i <= 12; ++i)
             fillRememberedList(m_session.db(), QStringLiteral("P_Field%1").arg(i), comF[size_t(i)]);
     } catch (const AppError& error) {
-        reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
+        reportError(m_session, error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
     cmdClear_Click();
 }
@@ -157,7 +157,7 @@ void frmHistorySearch::setField() {
     try {
         ProjectFieldBoxes{lblField, txtF, comF}.showAsSet(m_session.db());
     } catch (const AppError& error) {
-        reportError(error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
+        reportError(m_session, error, {kLocation, QString(), nullptr, ReportVariant::DescriptionAlone});
     }
 }
 

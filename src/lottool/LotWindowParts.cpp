@@ -41,10 +41,10 @@ QLabel* heading(const QString& text) {
     return label;
 }
 
-void report(const AppError& error, const QString& location) {
+void report(const Session& session, const AppError& error, const QString& location) {
     ErrorContext context;
     context.location = location;
-    reportError(error, context);
+    reportError(session, error, context);
 }
 
 } // namespace LotWindowParts

@@ -7,6 +7,7 @@ class QLabel;
 class QStatusBar;
 class QToolBar;
 class QWidget;
+class Session;
 
 // Small pieces the lot-drawing windows share.
 namespace LotWindowParts {
@@ -25,6 +26,6 @@ QToolBar* toolBar();
 QLabel* heading(const QString& text);
 
 // Reports an error of a lot-drawing window with its location label.
-void report(const AppError& error, const QString& location);
+void report(const Session& session, const AppError& error, const QString& location);
 
 } // namespace LotWindowParts

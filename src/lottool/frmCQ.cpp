@@ -141,7 +141,7 @@ void frmCQ::showList() {
     try {
         refill(currName);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--showlist"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--showlist"));
     }
 }
 

@@ -73,7 +73,7 @@ void frmCQ::addCQ() {
             return;
         }
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--增加抽签"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--增加抽签"));
     }
 }
 
@@ -112,7 +112,7 @@ void frmCQ::editCQ() {
             return;
         }
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--编辑抽签"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--编辑抽签"));
     }
 }
 
@@ -145,7 +145,7 @@ void frmCQ::removeCQ() {
         // The row that takes the removed one's place, or the last one, becomes current.
         refill(QString(), position);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--删除抽签"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--删除抽签"));
     }
 }
 

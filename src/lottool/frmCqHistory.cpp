@@ -98,7 +98,7 @@ void frmCqHistory::showList() {
             ++count;
         }
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--抽签历史--showlist"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--抽签历史--showlist"));
     }
     m_count->setText(QStringLiteral("共%1条抽签历史记录").arg(count));
     // Only the first filling selects a row.
@@ -126,7 +126,7 @@ void frmCqHistory::removeHistory() {
     try {
         LotHistoryStore::removePicks(m_session.db(), ids);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--cqHistory-删除抽签"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--cqHistory-删除抽签"));
         return;
     }
     showList();

@@ -191,7 +191,7 @@ void frmCqRand::loadWindow() {
             restore();
         chkShow->setChecked(LotHistoryStore::showValues(m_session.db()));
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--抽签状体装载cqRand_Load"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--抽签状体装载cqRand_Load"));
     }
 }
 

@@ -71,7 +71,7 @@ void frmCqRand::cmdSave_Click() {
                                   m_session.userName());
     } catch (const AppError& error) {
         // The pick stays shown with Save and Cancel, so it can be saved again.
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--抽签保存-CqRand"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--抽签保存-CqRand"));
         return;
     }
     lblResult->setText(lblResult->text() + m_picked + QStringLiteral(", "));
@@ -115,7 +115,7 @@ void frmCqRand::chkSave_Click(bool checked) {
                          MessageBox::Icon::Information, QStringLiteral("消息"));
     } catch (const AppError& error) {
         chkSave->setChecked(!checked);
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--记忆模式"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--记忆模式"));
     }
 }
 
@@ -123,7 +123,7 @@ void frmCqRand::chkShow_Click(bool checked) {
     try {
         LotHistoryStore::storeShowValues(m_session.db(), checked);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--显示信息"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--显示信息"));
     }
 }
 

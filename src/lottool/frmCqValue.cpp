@@ -127,7 +127,7 @@ void frmCqValue::loadWindow(const QString& listStyle) {
     try {
         view = LotHistoryStore::valueView(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--装载"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--装载"));
     }
     chooseView(QStringLiteral("V%1").arg(view + 1));
     refill(QString(), 0);
@@ -144,7 +144,7 @@ void frmCqValue::chooseView(const QString& key) {
     try {
         LotHistoryStore::storeValueView(m_session.db(), m_session.userName(), view);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--查看方式"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--查看方式"));
     }
 }
 

@@ -66,7 +66,7 @@ void frmCqValue::refill(const QString& current, int fallbackRow) {
                          fallbackRow);
         m_count->setText(QStringLiteral("共%1个签").arg(lstView->rowCount()));
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--showlist"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--showlist"));
     }
     enableCommands();
 }
@@ -106,7 +106,7 @@ void frmCqValue::addCqValue() {
             return;
         }
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--增加"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--增加"));
     }
 }
 
@@ -143,7 +143,7 @@ void frmCqValue::editCqValue() {
             return;
         }
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--修改"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--修改"));
     }
 }
 
@@ -165,7 +165,7 @@ void frmCqValue::removeCqValue() {
     try {
         LotValueStore::removeValue(m_session.db(), m_draw, value);
     } catch (const AppError& error) {
-        LotWindowParts::report(error, QStringLiteral("抽签小工具--签--删除"));
+        LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--签--删除"));
         return;
     }
     // The row that takes the removed one's place, or the last one, becomes current.

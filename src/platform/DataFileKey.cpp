@@ -195,7 +195,7 @@ bool isWellFormed(const QByteArray& key) {
     return true;
 }
 
-void openWithCandidates(const QString& supportFolder,
+void openWithCandidates(const QString& path, const QString& supportFolder,
                         const std::function<void(const QByteArray&)>& openWith) {
     std::optional<AppError> firstError;
     for (const QByteArray& key : candidates(supportFolder)) {
@@ -203,12 +203,22 @@ void openWithCandidates(const QString& supportFolder,
             openWith(key);
             return;
         } catch (const AppError& error) {
+            // A file in use tells nothing of this key or the next.
+            if (refusalOf(error, path) == Refusal::Busy)
+                throw explained(error, supportFolder, path);
             // A key that read the file in another format says more than one that did not read it.
             if (!firstError || (-error.number() & 0xff) == SQLITE_FORMAT)
                 firstError = error;
         }
     }
-    throw explained(*firstError, supportFolder);
+    throw explained(*firstError, supportFolder, path);
+}
+
+bool journalBeside(const QString& dataFile) {
+    struct stat status {};
+    return !dataFile.isEmpty() &&
+           ::stat(QFile::encodeName(dataFile + QStringLiteral("-journal")).constData(), &status) == 0 &&
+           status.st_size > 0;
 }
 
 // The INI text with `key` set on the line the reader takes the key from (or under
@@ -274,9 +284,25 @@ QList<QByteArray> candidates(const QString& supportFolder) {
     return ownKeys(supportFolder) << builtIn();
 }
 
-AppError explained(const AppError& error, const QString& supportFolder) {
+Refusal refusalOf(const AppError& error, const QString& dataFile) {
+    switch (-error.number() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Refusal::Busy;
+    case SQLITE_NOTADB:
+        return journalBeside(dataFile) ? Refusal::Other : Refusal::Key;
+    default:
+        return Refusal::Other;
+    }
+}
+
+AppError explained(const AppError& error, const QString& supportFolder, const QString& dataFile) {
     if ((-error.number() & 0xff) != SQLITE_NOTADB)
         return error;
+    if (journalBeside(dataFile))
+        return AppError(QStringLiteral("数据文件正在被其他程序修改，或其中有一次被中断的修改还没有撤回，"
+                                       "暂时无法读取。请稍后再试。"),
+                        error.source(), -1);
     QByteArray own;
     try {
         own = configured(supportFolder);
@@ -296,11 +322,11 @@ AppError explained(const AppError& error, const QString& supportFolder) {
 }
 
 void open(Database& db, const QString& path, const QString& supportFolder) {
-    openWithCandidates(supportFolder, [&](const QByteArray& key) { db.open(path, key); });
+    openWithCandidates(path, supportFolder, [&](const QByteArray& key) { db.open(path, key); });
 }
 
 void openForReading(Database& db, const QString& path, const QString& supportFolder) {
-    openWithCandidates(supportFolder, [&](const QByteArray& key) { db.openForReading(path, key); });
+    openWithCandidates(path, supportFolder, [&](const QByteArray& key) { db.openForReading(path, key); });
 }
 
 QByteArray makeRandom() {

@@ -37,13 +37,29 @@ QList<QByteArray> candidates(const QString& supportFolder);
 
 // Opens `db` on `path` with the first of the install's keys that opens it. When
 // none does, throws the error of the first, told in terms of the INI file when
-// the keys do not fit the file.
+// the keys do not fit the file. A file in use throws at once: the keys not yet
+// tried are not tried, and the file is never said not to fit them.
 void open(Database& db, const QString& path, const QString& supportFolder);
 void openForReading(Database& db, const QString& path, const QString& supportFolder);
 
-// `error`, from opening a data file with the install's keys, as the user should
-// read it: a file the keys do not open names the INI file that holds them.
-AppError explained(const AppError& error, const QString& supportFolder);
+// What a failed opening of the data file with one key says about that key, from the
+// engine's own code, never from the failure alone.
+enum class Refusal {
+    Busy,  // another program holds the file: nothing is known about the key
+    Key,   // the key does not read the file
+    Other, // anything else, with its own reason
+};
+// A file that a key does not read (NOTADB) is the key's refusal only when nothing else
+// can explain it: SQLite reads the first page under a shared lock of its own, after a
+// connection that may write rolled back a change cut off; a journal still beside the
+// file at `dataFile` afterwards is a change another program is making or one that could
+// not be rolled back, so the page read says nothing about the key.
+Refusal refusalOf(const AppError& error, const QString& dataFile);
+
+// `error`, from opening the data file `dataFile` with the install's keys, as the user
+// should read it: a file the keys do not open names the INI file that holds them, a
+// file in use says so, and a refusal that is not the key's (see refusalOf) says why.
+AppError explained(const AppError& error, const QString& supportFolder, const QString& dataFile = {});
 
 // A new random key: 64 hexadecimal digits.
 QByteArray makeRandom();

@@ -1,5 +1,6 @@
 #include "GuardedVfs.h"
 
+#include "KeptDescriptor.h"
 #include "ReadAhead.h"
 
 #include <algorithm>
@@ -115,16 +116,23 @@ void forgetReadAhead(sqlite3_file* file) {
 }
 
 int close(sqlite3_file* file) {
-    if (cast(file)->isDataFile) {
-        OpenDataFiles& open = openDataFiles();
-        const std::lock_guard<std::mutex> lock(open.mutex);
-        open.files.erase(std::remove(open.files.begin(), open.files.end(), cast(file)), open.files.end());
-    }
     delete cast(file)->readAhead;
     cast(file)->readAhead = nullptr;
     std::free(cast(file)->firstPage);
     cast(file)->firstPage = nullptr;
-    return innerMethods(file)->xClose(cast(file)->inner);
+    const bool isDataFile = cast(file)->isDataFile;
+    // Listed as open until the system's file has closed (and with it any lock it held).
+    const int code = innerMethods(file)->xClose(cast(file)->inner);
+    if (isDataFile) {
+        {
+            OpenDataFiles& open = openDataFiles();
+            const std::lock_guard<std::mutex> lock(open.mutex);
+            open.files.erase(std::remove(open.files.begin(), open.files.end(), cast(file)), open.files.end());
+        }
+        // The last connection on a data file that a restore replaced gives its room on the disk back.
+        KeptDescriptor::closeReplaced();
+    }
+    return code;
 }
 
 int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
@@ -276,13 +284,18 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     guardedFile->path = name;
     guardedFile->firstPage = nullptr;
     guardedFile->firstPageSize = 0;
+    // The file's identity, looked up before and after the opening: when they differ,
+    // another file was put in place meanwhile and which one is open is not known.
+    struct stat before {};
+    const bool knownBefore = guardedFile->isDataFile && name && ::stat(name, &before) == 0;
     const int code = systemVfs->xOpen(systemVfs, name, guardedFile->inner, flags, outFlags);
     // Whenever the system's file has methods, it must be closed through them.
     guardedFile->base.pMethods = guardedFile->inner->pMethods ? &methods : nullptr;
     if (guardedFile->base.pMethods && guardedFile->isDataFile) {
         guardedFile->readAhead = new ReadAhead;
         struct stat status {};
-        const bool known = ::stat(name, &status) == 0;
+        const bool known = knownBefore && ::stat(name, &status) == 0 && status.st_dev == before.st_dev &&
+                           status.st_ino == before.st_ino;
         guardedFile->device = known ? status.st_dev : 0;
         guardedFile->inode = known ? status.st_ino : 0;
         OpenDataFiles& open = openDataFiles();
@@ -338,6 +351,18 @@ bool lastCommitStays(sqlite3_file* file) {
     if (lockHere)
         inner->pMethods->xUnlock(inner, SQLITE_LOCK_NONE);
     return stays;
+}
+
+bool whileNotOpen(unsigned long long device, unsigned long long inode, const std::function<void()>& act) {
+    OpenDataFiles& open = openDataFiles();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    for (const GuardedFile* file : open.files) {
+        // A file of unknown identity may be this one.
+        if ((file->device == device && file->inode == inode) || (file->device == 0 && file->inode == 0))
+            return false;
+    }
+    act();
+    return true;
 }
 
 void setLockWatchForTesting(std::function<void(const std::vector<HeldLock>&)> watch) {

@@ -30,6 +30,12 @@ const char* name();
 // as SQLite's file control SQLITE_FCNTL_FILE_POINTER gives it.
 bool lastCommitStays(sqlite3_file* file);
 
+// Runs `act` while no connection of the process has the data file with that device and
+// inode open, none opening it meanwhile; false, `act` not run, when one has it open.
+// Without a connection on it the process holds no lock on the file, and so closing a
+// descriptor of it drops none.
+bool whileNotOpen(unsigned long long device, unsigned long long inode, const std::function<void()>& act);
+
 // For tests: called before the deletion of a journal of any connection; SQLITE_OK lets the
 // deletion go on, any other code is returned instead. Empty: none.
 void setJournalDeleteHookForTesting(std::function<int(const char* journal)> hook);

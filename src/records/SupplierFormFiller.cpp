@@ -82,7 +82,8 @@ void SupplierFormFiller::connectChanges() {
                 listChosen(box);
             } catch (const AppError& error) {
                 reportError(
-                    error, {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
+                    m_session, error,
+                    {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
             }
         });
     }

@@ -120,7 +120,7 @@ SupplierFormSaver::Result SupplierFormSaver::save(std::optional<qint64> id) {
         }
     } catch (const AppError& error) {
         m_window->setEnabled(true);
-        reportError(error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error, {kSaveLocation, QString(), nullptr, ReportVariant::Full});
         return Result::Failed;
     }
     return Result::Stored;

@@ -468,7 +468,8 @@ void frmInfo::loadWindow() {
         selectTab(1);
         tmrRead.start();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -561,7 +562,8 @@ void frmInfo::tmrRead_Timer() {
         if (Add_Modify_Flag == 1 || Add_Modify_Flag == 2)
             m_filler->fillRecentLists();
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("供应商信息-窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
     modifyFlag = false;
 }
@@ -606,7 +608,7 @@ void frmInfo::modifySupplier(qint64 ID, SteppedList::Kind from) {
             show();
         }
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("供应商信息--浏览/修改供应商"), QString(), nullptr, ReportVariant::Full});
         // Closed as by its close box, without asking about a half-made fill.
         modifyFlag = false;

@@ -112,7 +112,7 @@ void frmInfo::setLabelName(bool property, int index, const QString& name) {
         else
             PublicSettingsStore::saveSupplierFieldName(m_session.db(), index, name);
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(m_session, error,
                     {QStringLiteral("供应商信息--修改字段名称"), QString(), nullptr, ReportVariant::Full});
     }
 }
@@ -158,7 +158,7 @@ bool frmInfo::handleResetKey(QObject* watched, QKeyEvent* event) {
         try {
             m_filler->choose(box, 0);
         } catch (const AppError& error) {
-            reportError(error,
+            reportError(m_session, error,
                         {QStringLiteral("供应商信息--选择列表"), QString(), nullptr, ReportVariant::Full});
         }
     }

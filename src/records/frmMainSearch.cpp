@@ -160,7 +160,8 @@ void frmMainSearch::buildWidgets() {
                 listChosen(box);
             } catch (const AppError& error) {
                 reportError(
-                    error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
+                    m_session, error,
+                    {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
             }
         });
     }
@@ -169,7 +170,7 @@ void frmMainSearch::buildWidgets() {
         try {
             cmdClear_Click();
         } catch (const AppError& error) {
-            reportError(error,
+            reportError(m_session, error,
                         {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
         }
     });
@@ -233,7 +234,8 @@ void frmMainSearch::loadWindow() {
         cmdClear_Click();
     } catch (const AppError& error) {
         // The window still opens with what was built.
-        reportError(error, {QStringLiteral("高级搜索--窗体装载"), QString(), nullptr, ReportVariant::Full});
+        reportError(m_session, error,
+                    {QStringLiteral("高级搜索--窗体装载"), QString(), nullptr, ReportVariant::Full});
     }
 }
 
@@ -298,8 +300,9 @@ bool frmMainSearch::eventFilter(QObject* watched, QEvent* event) {
                 try {
                     choose(box, 0);
                 } catch (const AppError& error) {
-                    reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr,
-                                        ReportVariant::DescriptionAlone});
+                    reportError(
+                        m_session, error,
+                        {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
                 }
                 return true;
             }
@@ -383,7 +386,8 @@ void frmMainSearch::cmdOk_Click() {
 
         emit searchChosen(conditions());
     } catch (const AppError& error) {
-        reportError(error, {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
+        reportError(m_session, error,
+                    {QStringLiteral("高级搜索"), QString(), nullptr, ReportVariant::DescriptionAlone});
     }
 }
 

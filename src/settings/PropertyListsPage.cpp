@@ -29,8 +29,8 @@ QIcon listIcon(int list) {
     return MenuIcons::icon(list == 7 ? QStringLiteral("MONEY") : QStringLiteral("PROPERTY"));
 }
 
-void reportPropertyError(const std::exception& error) {
-    SettingsPageSupport::report(error, QStringLiteral("参数设置--供应商属性"));
+void reportPropertyError(const Session& session, const std::exception& error) {
+    SettingsPageSupport::report(session, error, QStringLiteral("参数设置--供应商属性"));
 }
 
 } // namespace
@@ -191,7 +191,7 @@ void PropertyListsPage::Pro(int index) {
         else if (index == 2)
             removePro();
     } catch (const std::exception& error) {
-        reportPropertyError(error);
+        reportPropertyError(m_session, error);
     }
 }
 

@@ -328,8 +328,9 @@ void RegionsPage::removeClass() {
 }
 
 void RegionsPage::reportRegionError(const std::exception& error, bool removal) {
-    SettingsPageSupport::report(error, removal ? QStringLiteral("参数设置--删除省份、城市")
-                                               : QStringLiteral("参数设置--省份、城市"));
+    SettingsPageSupport::report(m_session, error,
+                                removal ? QStringLiteral("参数设置--删除省份、城市")
+                                        : QStringLiteral("参数设置--省份、城市"));
 }
 
 bool RegionsPage::eventFilter(QObject* watched, QEvent* event) {

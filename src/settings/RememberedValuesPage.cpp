@@ -22,8 +22,8 @@ namespace {
 const char* const basicKeys[] = {"Address", "copProperty", "copoPersonDuty", "contactPersonDuty"};
 constexpr int basicByteLimit = 100;
 
-void reportBasicError(const std::exception& error) {
-    SettingsPageSupport::report(error, QStringLiteral("参数设置--基础数据"));
+void reportBasicError(const Session& session, const std::exception& error) {
+    SettingsPageSupport::report(session, error, QStringLiteral("参数设置--基础数据"));
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void RememberedValuesPage::TabBasic_Click() {
     try {
         showBasic(m_currField);
     } catch (const std::exception& error) {
-        reportBasicError(error);
+        reportBasicError(m_session, error);
     }
 }
 
@@ -156,7 +156,7 @@ void RememberedValuesPage::addBasic() {
         RememberedValueStore::add(m_session.db(), m_currField, value);
         showBasic(m_currField);
     } catch (const std::exception& error) {
-        reportBasicError(error);
+        reportBasicError(m_session, error);
     }
 }
 
@@ -175,7 +175,7 @@ void RememberedValuesPage::modiBasic() {
                                      value);
         row->setText(0, value);
     } catch (const std::exception& error) {
-        reportBasicError(error);
+        reportBasicError(m_session, error);
     }
 }
 
@@ -193,7 +193,7 @@ void RememberedValuesPage::removeBasic() {
         RememberedValueStore::remove(m_session.db(), row->data(0, Qt::UserRole).toLongLong());
         showBasic(m_currField);
     } catch (const std::exception& error) {
-        reportBasicError(error);
+        reportBasicError(m_session, error);
     }
 }
 

@@ -28,10 +28,10 @@ bool isRemoveKey(const QKeyEvent* key) {
            (key->key() == Qt::Key_Period && key->modifiers().testFlag(Qt::KeypadModifier));
 }
 
-void report(const std::exception& error, const QString& location) {
+void report(const Session& session, const std::exception& error, const QString& location) {
     ErrorContext context;
     context.location = location;
-    reportError(asAppError(error), context);
+    reportError(session, asAppError(error), context);
 }
 
 QString numberWord(int n) {

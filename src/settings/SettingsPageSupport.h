@@ -5,6 +5,7 @@
 
 class QAction;
 class QKeyEvent;
+class Session;
 
 // What the settings window's list pages share: their row commands and their error report.
 namespace SettingsPageSupport {
@@ -14,7 +15,7 @@ void enableRowCommands(QAction* edit, QAction* remove, const QString& popupMenu,
 // Delete, or the keypad's point: removes the highlighted row of a list page.
 bool isRemoveKey(const QKeyEvent* key);
 // The error report of the settings window's procedures, with their location label.
-void report(const std::exception& error, const QString& location);
+void report(const Session& session, const std::exception& error, const QString& location);
 // The Chinese number word of 1 to 12, as the field captions count.
 QString numberWord(int n);
 

@@ -119,7 +119,7 @@ void frmSet::loadWindow() {
         m_rememberedValues->showFirstList();
         m_regions->showTree();
     } catch (const std::exception& error) {
-        SettingsPageSupport::report(error, QStringLiteral("参数设置--窗体装载"));
+        SettingsPageSupport::report(m_session, error, QStringLiteral("参数设置--窗体装载"));
     }
 }
 
@@ -185,7 +185,7 @@ void frmSet::cmdOK_Click() {
         try {
             PublicSettingsStore::save(m_session.db(), settings);
         } catch (const std::exception& error) {
-            SettingsPageSupport::report(error, QStringLiteral("参数设置--保存设置"));
+            SettingsPageSupport::report(m_session, error, QStringLiteral("参数设置--保存设置"));
             return;
         }
     }
@@ -202,7 +202,7 @@ bool frmSet::saveProjectFields() {
     try {
         PublicSettingsStore::saveProjectFields(m_session.db(), fields);
     } catch (const std::exception& error) {
-        SettingsPageSupport::report(error, QStringLiteral("参数设置--保存设置"));
+        SettingsPageSupport::report(m_session, error, QStringLiteral("参数设置--保存设置"));
         return false;
     }
     return true;

@@ -11,7 +11,6 @@
 #include "frmModiPwd.h"
 #include "frmUsers.h"
 
-#include "ProgramErrorLog.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +107,6 @@ class tst_Users : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheTestSession();
         Clock::setInstance(&m_clock);
         frmLogin::setMainWindowOpener([](frmLogin* login) {
             login->close();

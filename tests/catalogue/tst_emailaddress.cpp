@@ -231,7 +231,7 @@ private slots:
             window->reject();
         });
         watch.start(5);
-        EmailAddressList::showForQuery(m_data->db(), &mainWindow, &bar, enabledOnly());
+        EmailAddressList::showForQuery(m_data->session(), &mainWindow, &bar, enabledOnly());
         QVERIFY(enabledWhileShown);
         QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
         QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
@@ -257,7 +257,7 @@ private slots:
                 SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("NoSuchColumn = 1")));
             filter->listMode = SupplierListFilter::AdvancedSearch;
         }
-        EmailAddressList::showForQuery(m_data->db(), &mainWindow, &bar, filter);
+        EmailAddressList::showForQuery(m_data->session(), &mainWindow, &bar, filter);
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("错误位置:主窗体--生成邮件地址列表")));
         QVERIFY(mainWindow.isEnabled());

@@ -5,6 +5,7 @@
 #include "DataFilePaths.h"
 #include "DataRestore.h"
 #include "Database.h"
+#include "ErrorReport.h"
 #include "FileDialogs.h"
 #include "LogSearchIndex.h"
 #include "MessageBoxRecorder.h"
@@ -170,7 +171,14 @@ void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
         QVERIFY2(failed.first().startsWith(QStringLiteral("clerk|3|")), qPrintable(failed.first()));
     }
 
-    QCOMPARE(entriesAfter(data.db(), otherStart), QStringList());
+    // With no main window open, a window's error report is logged on the session it was handed.
+    const AppError failure(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
+    reportError(session, failure,
+                {QStringLiteral("日志--窗体装载"), QString(), nullptr, ReportVariant::ReportWithoutOffer});
+    QCOMPARE(written(), QStringList{QStringLiteral("clerk|3|") +
+                                    errorReportText(failure, QStringLiteral("日志--窗体装载"))});
+
+    QCOMPARE(entriesAfter(data.db(), programStart), QStringList());
     QFile::remove(newMarkerPath());
 }
 

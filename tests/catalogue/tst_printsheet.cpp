@@ -191,7 +191,7 @@ private slots:
             m_data->db().execute(QStringLiteral("DELETE FROM publicSet"));
         const qint64 id = insertSupplier(supplier);
 
-        SupplierPrintSheet::printSupplier(m_data->db(), id);
+        SupplierPrintSheet::printSupplier(m_data->session(), id);
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(m_desktop->openedPaths(), QStringList{output()});
 
@@ -212,7 +212,7 @@ private slots:
     }
 
     void unknownSupplierWritesNothing() {
-        SupplierPrintSheet::printSupplier(m_data->db(), 424242);
+        SupplierPrintSheet::printSupplier(m_data->session(), 424242);
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("没有找到该供应商的相关信息")});
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty()); // the program's title
@@ -222,7 +222,7 @@ private slots:
 
     void missingTemplateStopsAtOnce() {
         QVERIFY(QFile::remove(templatePath()));
-        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Excel模版已经丢失，无法继续！")});
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::Critical);
         QVERIFY(!QFile::exists(output()));
@@ -230,9 +230,9 @@ private slots:
     }
 
     void secondPrintReplacesTheSheetAndAFailedSaveIsReported() {
-        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         SupplierPrintSheet::printSupplier(
-            m_data->db(), insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
+            m_data->session(), insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
         QCOMPARE(m_desktop->openedPaths(), QStringList({output(), output()}));
         QCOMPARE(Workbook::open(output()).worksheet(QStringLiteral("supplier")).text(2, 2),
                  QStringLiteral("第二家公司"));
@@ -240,7 +240,7 @@ private slots:
         // A folder that cannot take the file: reported with the procedure's label, nothing opened.
         tempPath = m_temp->path() + QStringLiteral("/missing/");
         m_boxes->queueAnswer(QMessageBox::No);
-        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY2(m_boxes->texts().first().startsWith(
                      QStringLiteral("错误位置:主窗体--打印供应商信息  错误描述:无法保存工作簿")),
@@ -252,7 +252,7 @@ private slots:
     // box says where the workbook was saved; no error is logged or offered for a report.
     void noProgramForTheWorkbookNamesTheSavedFile() {
         m_desktop->setSucceeds(false);
-        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
         const MessageBox::Request& box = m_boxes->shown().first();
         QCOMPARE(box.text, QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
@@ -277,7 +277,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
         m_desktop.reset(); // the real desktop
-        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QTRY_COMPARE(m_boxes->shown().size(), 1);
         qputenv("PATH", path);
         QCOMPARE(m_boxes->texts().first(),

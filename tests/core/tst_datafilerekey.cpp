@@ -4,6 +4,7 @@
 #include "DataFileLeftovers.h"
 #include "DataFileRekey.h"
 #include "Database.h"
+#include "OtherCopy.h"
 #include "TestDataFile.h"
 
 #include <QFile>
@@ -119,6 +120,73 @@ private slots:
             QCOMPARE(rows, started);
             QVERIFY(!QFile::exists(DataFileRekey::stagedPath(data.dataFile())));
         }
+    }
+    // Another program saves at each step of a re-key: the file is held exclusively, so
+    // each save is refused at once (it would wait); one after the re-key, with the new
+    // key, is done. Every save reported done is in the file.
+    void anotherProgramSavesDuringAReKey() {
+        TestDataFile data(false);
+        OtherCopy::Saves before(data.dataFile(), DataFileKey::builtIn());
+        QCOMPARE(before.tryOne(), OtherCopy::Outcome::Committed);
+        QList<OtherCopy::Outcome> during;
+        DataFileRekey::setStepHook([&](Step step) {
+            if (step != Step::WriteKey)
+                during << before.tryOne();
+        });
+        DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
+        DataFileRekey::setStepHook({});
+        QCOMPARE(during, QList<OtherCopy::Outcome>(4, OtherCopy::Outcome::Locked));
+        const QByteArray key = DataFileKey::configured(data.supportFolder());
+        OtherCopy::Saves after(data.dataFile(), key);
+        QCOMPARE(after.tryOne(), OtherCopy::Outcome::Committed);
+        QCOMPARE(OtherCopy::Saves::foundIn(data.dataFile(), key), QStringList({"1", "1"}));
+    }
+
+    // Another program holds the file exclusively while the start tries its keys: through the
+    // first wait, into the second (where a busy file once became one without the key, and the
+    // built-in key then read it as the key's fault) and past both. The start opens the file
+    // or says that it is in use; it never blames the key, and a file with the install's key
+    // is left as it was.
+    void aFileHeldByAnotherCopyIsNeverCalledAWrongKey_data() {
+        QTest::addColumn<bool>("secured");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("own key, let go in the first wait") << true << 1500;
+        QTest::newRow("own key, let go in the second wait") << true << 7000;
+        QTest::newRow("own key, held past both waits") << true << 11500;
+        QTest::newRow("built-in key, let go in the first wait") << false << 1500;
+        QTest::newRow("built-in key, let go in the second wait") << false << 7000;
+    }
+    void aFileHeldByAnotherCopyIsNeverCalledAWrongKey() {
+        QFETCH(bool, secured);
+        QFETCH(int, holdMs);
+        TestDataFile data(false);
+        if (secured)
+            DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
+        const QByteArray before = readFile(data.dataFile());
+        QVERIFY(OtherCopy::holdExclusively(data.dataFile(),
+                                           DataFileKey::forSupportFolder(data.supportFolder()), holdMs));
+        QElapsedTimer waited;
+        waited.start();
+        QString failure;
+        try {
+            DataFileRekey::secureDataFile(data.dataFile(), data.supportFolder());
+            Database db;
+            DataFileKey::open(db, data.dataFile(), data.supportFolder());
+        } catch (const AppError& error) {
+            failure = error.description();
+        }
+        const qint64 elapsed = waited.elapsed();
+        QVERIFY(OtherCopy::holdEnded());
+        QVERIFY2(failure.isEmpty() ||
+                     failure == QStringLiteral("数据文件正被其他程序占用（已锁定），请稍后再试。"),
+                 qPrintable(failure));
+        // Within the first wait the file opens; held longer, the start says it is in use.
+        QCOMPARE(failure.isEmpty(), holdMs < 5000);
+        QVERIFY(elapsed < holdMs + 6000);
+        if (secured)
+            QCOMPARE(readFile(data.dataFile()), before);
+        Database check;
+        DataFileKey::open(check, data.dataFile(), data.supportFolder());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "OperationLog.h"
 #include "TestDataFile.h"
 
-#include "ProgramErrorLog.h"
 #include <QWidget>
 
 #include <QtTest>
@@ -21,10 +20,7 @@ class tst_ErrorReport : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheTestSession();
-    }
+    void initTestCase() { Clock::setInstance(&m_clock); }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
     void reportText() {
@@ -91,7 +87,8 @@ private slots:
 
         const AppError error(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
         const QString report = errorReportText(error, QStringLiteral("测试-位置"));
-        reportError(error, {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
+        reportError(data.session(), error,
+                    {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
 
         const RecordSet rows = logRows();
         QCOMPARE(rows.rowCount(), logged ? 1 : 0);
@@ -120,7 +117,7 @@ private slots:
         data.db().close();
         MessageBoxRecorder boxes;
         const AppError error(QStringLiteral("连接已断开"), QStringLiteral("SQLCipher"), -21);
-        reportError(error,
+        reportError(data.session(), error,
                     {QStringLiteral("X"), QString(), nullptr, ReportVariant::DescriptionWithLog, true});
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("连接已断开")});
         QVERIFY(boxes.shown().first().title.isEmpty());

@@ -280,7 +280,12 @@ private slots:
             QVERIFY2(draw.pick(2).ids == read.pick(2).ids, qPrintable(c.name));
         }
         FirstAnswer::setDatabaseHoldForTesting({});
+        // The data file's thread whose answer was dropped is still held, not detached:
+        // it is joined once it ends.
+        QCOMPARE(FirstAnswer::leftThreadCount() > 0, loadEndsFirst);
         databaseMayRead->release(1000);
+        FirstAnswer::joinLeftThreads();
+        QCOMPARE(FirstAnswer::leftThreadCount(), 0);
         // Once its load ended, the index answers the rest.
         QCOMPARE(waits, loadEndsFirst ? 1 : 3);
         QCOMPARE(index.readiness().state, loadEndsFirst ? Readiness::Ready : Readiness::Loading);

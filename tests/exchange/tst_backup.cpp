@@ -11,11 +11,11 @@
 #include "FileDialogs.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
+#include "OtherCopy.h"
 #include "RestoreProgress.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
-#include "ProgramErrorLog.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,7 +49,6 @@ class tst_Backup : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheTestSession();
         qputenv("HOME", m_home.path().toUtf8());
         Clock::setInstance(&m_clock);
     }
@@ -68,7 +67,9 @@ private slots:
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        AutomaticBackup::run(data.db(), "zhang");
+        data.userName = QStringLiteral("zhang");
+        AutomaticBackup::run(data.session());
+        data.userName = QStringLiteral("admin");
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
@@ -86,7 +87,7 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        AutomaticBackup::run(data.db(), "admin");
+        AutomaticBackup::run(data.session());
         QVERIFY(!QFile::exists(target));
     }
 
@@ -95,7 +96,7 @@ private slots:
         data.db().execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        AutomaticBackup::run(data.db(), "admin");
+        AutomaticBackup::run(data.session());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
         const RecordSet log = data.db().query(QStringLiteral("SELECT theType FROM Log"));
@@ -112,7 +113,7 @@ private slots:
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        AutomaticBackup::run(data.db(), "admin");
+        AutomaticBackup::run(data.session());
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(data.db().isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        AutomaticBackup::run(data.db(), "admin");
+        AutomaticBackup::run(data.session());
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -313,6 +314,68 @@ private slots:
         QFile::remove(copy);
     }
 
+    // Another program saves at each step of a restore while the data file is held: each
+    // save is refused at once. One done before is in the present data kept aside; one
+    // after is in the restored file. No save reported done is lost.
+    void anotherProgramSavesDuringARestore() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("saves.KVB"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        OtherCopy::Saves saves(data.dataFile(), DataFileKey::builtIn());
+        QCOMPARE(saves.tryOne(), OtherCopy::Outcome::Committed);
+        QStringList duringHold;
+        BackupEngine::setStepHookForTesting([&](BackupEngine::Step) {
+            if (saves.tryOne() != OtherCopy::Outcome::Locked)
+                duringHold << QString::number(saves.tried());
+        });
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(QMessageBox::Yes);
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
+        BackupEngine::setStepHookForTesting({});
+        QCOMPARE(duringHold, QStringList());
+        QCOMPARE(saves.tryOne(), OtherCopy::Outcome::Committed);
+        const QString kept = m_home.filePath(QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB"));
+        QCOMPARE(OtherCopy::Saves::foundIn(kept, DataFileKey::builtIn()) +
+                     OtherCopy::Saves::foundIn(data.dataFile(), DataFileKey::builtIn()),
+                 saves.done());
+        removeKeptCopies();
+        QFile::remove(copy);
+    }
+
+    // Each restore replaces the data file; once it is done the program has no descriptor
+    // left of a file it replaced, so the disk has that file's room back.
+    void restoresLeaveNoReplacedFileOpen() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("again.KVB"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        const auto replacedFilesOpen = [&] {
+            int open = 0;
+            const QDir descriptors(QStringLiteral("/proc/self/fd"));
+            for (const QString& entry : descriptors.entryList(QDir::System | QDir::Files)) {
+                char target[4096];
+                const ssize_t length = ::readlink(QFile::encodeName(descriptors.filePath(entry)).constData(),
+                                                  target, sizeof target);
+                const QString linked =
+                    QFile::decodeName(QByteArray(target, int(std::max<ssize_t>(length, 0))));
+                if (linked.startsWith(data.supportFolder()) && linked.endsWith(QStringLiteral(" (deleted)")))
+                    ++open;
+            }
+            return open;
+        };
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        for (int restore = 1; restore <= 3; ++restore) {
+            data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复前的供应商')"));
+            boxes.queueAnswer(QMessageBox::Yes);
+            QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
+            QCOMPARE(suppliers(), 0);
+            QCOMPARE(replacedFilesOpen(), 0);
+            removeKeptCopies();
+        }
+        QFile::remove(copy);
+    }
+
     // Another copy of the program reads the data file: the restore cannot hold it
     // alone, so it refuses and touches nothing rather than copy a file in use.
     void restoreRefusedWhileAnotherCopyReads() {
@@ -460,6 +523,16 @@ private slots:
         QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("所选文件不能用于恢复：")));
         QVERIFY(data.db().isOpen());
+
+        // The data file under another name is still the data file.
+        const QString linked = m_home.filePath(QStringLiteral("linked.KVB"));
+        QCOMPARE(
+            ::link(QFile::encodeName(data.dataFile()).constData(), QFile::encodeName(linked).constData()), 0);
+        FileDialogs::setHandler([linked](const FileDialogs::Request&) { return linked; });
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
+        QCOMPARE(boxes.texts().last(), QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
+        QVERIFY(data.db().isOpen());
+        QFile::remove(linked);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "OtherCopy.h"
 #include "TestDataFile.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/wait.h>
@@ -67,6 +68,27 @@ private slots:
         other.rollback();
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
         QVERIFY(data.db().isOpen());
+        QFile::remove(target);
+    }
+
+    // Another program saves at each step of a backup: while the data file is copied its
+    // save is refused at once (it would wait), and once the copy is written the backup has
+    // let go, so saves during the copy's check and its naming are done. Every save reported
+    // done is in the data file; the backup holds the file as it was copied.
+    void anotherProgramSavesDuringABackup() {
+        TestDataFile data;
+        OtherCopy::Saves saves(data.dataFile(), DataFileKey::builtIn());
+        QMap<BackupEngine::Step, OtherCopy::Outcome> outcomes;
+        BackupEngine::setStepHookForTesting(
+            [&](BackupEngine::Step step) { outcomes[step] = saves.tryOne(); });
+        const QString target = m_home.filePath(QStringLiteral("saves.KVB"));
+        BackupEngine::copyDataFile(data.db(), target, false, "admin");
+        BackupEngine::setStepHookForTesting({});
+        QCOMPARE(outcomes.value(BackupEngine::Step::Copy), OtherCopy::Outcome::Locked);
+        QCOMPARE(outcomes.value(BackupEngine::Step::Verify), OtherCopy::Outcome::Committed);
+        QCOMPARE(outcomes.value(BackupEngine::Step::Rename), OtherCopy::Outcome::Committed);
+        QCOMPARE(OtherCopy::Saves::foundIn(data.dataFile(), DataFileKey::builtIn()), saves.done());
+        QCOMPARE(OtherCopy::Saves::foundIn(target, DataFileKey::builtIn()), QStringList());
         QFile::remove(target);
     }
 

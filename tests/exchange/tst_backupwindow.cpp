@@ -7,7 +7,6 @@
 #include "TestDataFile.h"
 #include "frmBackupData.h"
 
-#include "ProgramErrorLog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -71,10 +70,7 @@ class tst_BackupWindow : public QObject {
     QString folder() const { return m_folder.path() + QStringLiteral("/"); }
 
 private slots:
-    void initTestCase() {
-        Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheTestSession();
-    }
+    void initTestCase() { Clock::setInstance(&m_clock); }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
     void cleanup() { FileDialogs::setHandler({}); }
 

@@ -8,6 +8,7 @@
 #include "ListExport.h"
 #include "LogQuery.h"
 #include "MessageBoxRecorder.h"
+#include "OtherCopy.h"
 #include "ProjectListFilter.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 #include <future>
 #include <memory>
+#include <optional>
 
 // The window's controls by name.
 namespace {
@@ -178,7 +180,33 @@ private slots:
                  1499);
     }
 
-    // Inside a transaction of the session's own connection a long export holds the
+    // Another program saves while the export writes its workbook, without waiting for
+    // a lock: the export has its rows in memory and has let go of the file, so the save
+    // is done at once and stays in the file; the workbook holds the file as it was.
+    void anotherProgramSavesWhileTheWorkbookIsWritten() {
+        m_data->db().executeScript(QStringLiteral(
+            "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 1500)"
+            " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
+        std::optional<OtherCopy::Outcome> saved;
+        const auto saveMidway = [&](qint64 written, qint64) {
+            if (written == 700 && !saved)
+                saved = OtherCopy::write(m_data->dataFile(), DataFileKey::builtIn(),
+                                         QStringLiteral("INSERT INTO Log (ID, theTime, userName, Event) "
+                                                        "VALUES (2000, 't', 'u', '另一个程序')"));
+            return true;
+        };
+        const ListExport::Result result =
+            ListExport::run(m_data->db(), QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), saveMidway);
+        QCOMPARE(saved, std::optional(OtherCopy::Outcome::Committed));
+        QCOMPARE(result.written, 1500);
+        checkCells(this->saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")),
+                   {"F1501=e1500", "A1502="});
+        QCOMPARE(m_data->db().query(QStringLiteral("SELECT Event FROM Log WHERE ID = 2000")).text(0, "Event"),
+                 QStringLiteral("另一个程序"));
+    }
+
+    // Inside a transaction of the program's own connection a long export holds the
     // rows that transaction wrote and has not committed yet.
     void exportInsideATransactionHoldsItsRows() {
         Transaction open(m_data->db());

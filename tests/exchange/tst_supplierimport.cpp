@@ -1,7 +1,10 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "ImportColumns.h"
 #include "ImportTemplate.h"
+#include "OtherCopy.h"
 #include "SmallRegister.h"
 #include "SupplierImport.h"
 #include "TestDataFile.h"
@@ -686,6 +689,29 @@ private slots:
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
+    }
+
+    // Another program saves while an import writes its rows: the import's transaction
+    // holds the file for its change, so the save is refused at once (it would wait);
+    // once the import committed, a save is done. Every save reported done is in the file.
+    void anotherProgramSavesDuringAnImport() {
+        SmallRegisterData f;
+        QTemporaryDir folder;
+        QStringList rows;
+        for (int row = 1; row <= 300; ++row)
+            rows << QStringLiteral("供应商名称=导入%1|大类=电子产品").arg(row);
+        const QString path = fillTemplate(folder.path(), rows);
+        OtherCopy::Saves saves(f.data.db().path(), DataFileKey::builtIn());
+        QList<OtherCopy::Outcome> during;
+        const SupplierImport::Outcome outcome =
+            SupplierImport::importSuppliers(f.data.db(), path, kImporter, [&](int) {
+                if (during.size() < 3)
+                    during << saves.tryOne();
+            });
+        QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
+        QVERIFY(!during.isEmpty());
+        QCOMPARE(saves.tryOne(), OtherCopy::Outcome::Committed);
+        QCOMPARE(OtherCopy::Saves::foundIn(f.data.db().path(), DataFileKey::builtIn()), saves.done());
     }
 
     void goodRowsAreStoredAsTheEditorStoresThem() {

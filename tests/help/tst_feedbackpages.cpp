@@ -5,6 +5,7 @@
 #include "OnlineWindows.h"
 #include "QueryKeys.h"
 #include "RecordingDesktop.h"
+#include "TestDataFile.h"
 #include "WebAddresses.h"
 #include "WebPageOpener.h"
 
@@ -104,7 +105,8 @@ private slots:
         MainWindowFixture f;
         f.boxes.queueAnswer(QMessageBox::Yes);
         const AppError error(QStringLiteral("磁盘已满 & 无法写入"), QStringLiteral("Tenvora"), 61);
-        reportError(error, {QStringLiteral("主窗体--保存"), QString(), nullptr, ReportVariant::Full});
+        reportError(f.data.session(), error,
+                    {QStringLiteral("主窗体--保存"), QString(), nullptr, ReportVariant::Full});
         QVERIFY(m_opened.isEmpty());
         QTRY_COMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened.first().page, WebPageOpener::Page::Feedback);

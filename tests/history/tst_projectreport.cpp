@@ -6,7 +6,6 @@
 #include "Workbook.h"
 #include "frmHistoryReport.h"
 
-#include "ProgramErrorLog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -82,7 +81,6 @@ class tst_ProjectReport : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheTestSession();
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }

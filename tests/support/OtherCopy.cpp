@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QtDebug>
+#include <memory>
 
 namespace OtherCopy {
 
@@ -72,6 +73,71 @@ bool killMidChange(const QString& dataFile, const QByteArray& key, const QString
     if (!held)
         qWarning() << "sqlcipher:" << tool.readAllStandardError();
     return held;
+}
+
+namespace {
+
+std::unique_ptr<QProcess>& heldBy() {
+    static std::unique_ptr<QProcess> tool;
+    return tool;
+}
+
+} // namespace
+
+bool holdExclusively(const QString& dataFile, const QByteArray& key, int milliseconds) {
+    auto& tool = heldBy();
+    tool = std::make_unique<QProcess>();
+    tool->start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), QStringLiteral("-batch"), dataFile});
+    if (!tool->waitForStarted(-1))
+        return false;
+    // The tool sleeps through its own shell, its lock held, and then commits.
+    tool->write(keyAndFormat(key) +
+                ".timeout 0\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n"
+                "SELECT 'held';\n.shell sleep " +
+                QByteArray::number(milliseconds / 1000.0, 'f', 3) + "\nCOMMIT;\n");
+    tool->closeWriteChannel();
+    QByteArray out;
+    while (!out.contains("held") && tool->state() == QProcess::Running) {
+        tool->waitForReadyRead(-1);
+        out += tool->readAllStandardOutput();
+    }
+    if (!out.contains("held"))
+        qWarning() << "sqlcipher:" << tool->readAllStandardError();
+    return out.contains("held");
+}
+
+bool holdEnded() {
+    auto& tool = heldBy();
+    if (!tool)
+        return false;
+    tool->waitForFinished(-1);
+    const bool ended = tool->exitStatus() == QProcess::NormalExit && tool->exitCode() == 0;
+    if (!ended)
+        qWarning() << "sqlcipher:" << tool->readAllStandardError();
+    tool.reset();
+    return ended;
+}
+
+Outcome Saves::tryOne() {
+    const QString number = QString::number(++m_tried);
+    const Outcome outcome =
+        write(m_dataFile, m_key,
+              QStringLiteral("INSERT INTO Basic (Field, Name) VALUES ('other', '%1')").arg(number));
+    if (outcome == Outcome::Committed)
+        m_done << number;
+    return outcome;
+}
+
+QStringList Saves::foundIn(const QString& file, const QByteArray& key) {
+    const Run run =
+        runTool(file, key, "SELECT Name FROM Basic WHERE Field = 'other' ORDER BY CAST(Name AS INTEGER);\n");
+    if (run.exitCode != 0)
+        qWarning() << "sqlcipher:" << run.error;
+    QStringList found;
+    for (const QByteArray& line : run.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            found << QString::fromUtf8(line.trimmed());
+    return found;
 }
 
 qint64 count(const QString& dataFile, const QByteArray& key, const QString& sql) {

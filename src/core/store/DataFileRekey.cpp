@@ -52,24 +52,24 @@ QString reasonOf(const AppError& error) {
     return reason;
 }
 
-// Tried on a connection that may write: a change cut off by a crash left its journal
-// beside the file, and only such a connection rolls it back before reading. One that may
-// only read would fail on the file and take the key for the wrong one.
-bool opensWith(const QString& path, const QByteArray& key) {
-    try {
-        Database db;
-        db.open(path, key);
-        return true;
-    } catch (const AppError&) {
-        return false;
-    }
-}
-
-// The install's key is in Kelvaro.ini and opens the data file: nothing to do.
+// Whether the install's key opens the data file: true when one of its forms does, false
+// when each is refused as the key's (or the INI file holds none). Tried on a connection
+// that may write: a change cut off by a crash left its journal beside the file, and only
+// such a connection rolls it back before reading; one that may only read would fail on
+// the file and take the key for the wrong one. A file in use, or one that fails for any
+// other reason, throws that failure: it says nothing of the key, and a busy file taken
+// for one without the key would next be read with the built-in key and called the key's.
 bool alreadySecured(const QString& dataFile, const QString& supportFolder) {
-    for (const QByteArray& own : DataFileKey::ownKeys(supportFolder))
-        if (opensWith(dataFile, own))
+    for (const QByteArray& own : DataFileKey::ownKeys(supportFolder)) {
+        try {
+            Database db;
+            db.open(dataFile, own);
             return true;
+        } catch (const AppError& error) {
+            if (DataFileKey::refusalOf(error, dataFile) != DataFileKey::Refusal::Key)
+                throw DataFileKey::explained(error, supportFolder, dataFile);
+        }
+    }
     return false;
 }
 
@@ -236,9 +236,20 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
     Steps steps(progress);
     for (int attempt = 1;; ++attempt) {
         const QByteArray own = DataFileKey::configured(supportFolder);
-        if (alreadySecured(dataFile, supportFolder))
-            return;
         const auto identityBefore = identity(dataFile);
+        // Another copy of the program gave the file its key meanwhile (its new file or its
+        // key came while this one waited): look again.
+        const auto changed = [&] {
+            return identity(dataFile) != identityBefore || DataFileKey::configured(supportFolder) != own;
+        };
+        try {
+            if (alreadySecured(dataFile, supportFolder))
+                return;
+        } catch (const AppError&) {
+            if (changed() && attempt < kAttempts)
+                continue;
+            throw;
+        }
         // Held from the first step to the rename: no other copy of the program changes
         // the file or works on the staged copy meanwhile, and a hot journal is rolled
         // back before the copy. The hold's connection also reads the file for the copy.
@@ -247,12 +258,9 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
             hold.open(dataFile, DataFileKey::builtIn());
             hold.holdExclusivelyUntilClosed();
         } catch (const AppError& error) {
-            // Another copy of the program gave the file its key meanwhile: look again.
-            const bool changed =
-                identity(dataFile) != identityBefore || DataFileKey::configured(supportFolder) != own;
-            if (changed && attempt < kAttempts)
+            if (changed() && attempt < kAttempts)
                 continue;
-            throw DataFileKey::explained(error, supportFolder);
+            throw DataFileKey::explained(error, supportFolder, dataFile);
         }
         // The lock was had on a file that another copy of the program has since re-keyed and renamed over it.
         if (hold.fileReplaced()) {
@@ -269,8 +277,6 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
 
 void secureDataFileWhileEventsRun(const QString& dataFile, const QString& supportFolder,
                                   const Progress& progress) {
-    if (alreadySecured(dataFile, supportFolder))
-        return;
     if (!QCoreApplication::instance()) {
         secureDataFile(dataFile, supportFolder, progress);
         return;
@@ -282,8 +288,9 @@ void secureDataFileWhileEventsRun(const QString& dataFile, const QString& suppor
             QMetaObject::invokeMethod(
                 &here, [&progress, step, permille] { progress(step, permille); }, Qt::QueuedConnection);
     };
-    // Input waits until the start-up goes on; painting does not. The re-key tells its
-    // steps through the relay above, so the work's own permille is not used.
+    // Input waits until the start-up goes on; painting does not, also while the key is
+    // tried on a file that another copy holds. The re-key tells its steps through the
+    // relay above, so the work's own permille is not used.
     OffThreadWork::run([&](const OffThreadWork::Tell&) { secureDataFile(dataFile, supportFolder, relay); },
                        {});
 }

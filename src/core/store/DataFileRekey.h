@@ -36,7 +36,9 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
 
 // The same, the re-key on a thread of its own while the calling thread goes on
 // handling its events, so that the windows stay painted; `progress` is told on the
-// calling thread. Returns at once when the data file has its key already.
+// calling thread. The key is tried on that thread too: a file that another copy
+// holds is waited for with the windows painted. Returns without a re-key when the
+// data file has its key already.
 void secureDataFileWhileEventsRun(const QString& dataFile, const QString& supportFolder,
                                   const Progress& progress);
 

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace BackupEngine {
@@ -150,7 +151,7 @@ void openDataFileToCopy(QFile& source) {
 }
 
 void placeCheckedCopy(QFile& source, const QString& target, bool replace,
-                      const DurableFile::CopyProgress& progress) {
+                      const DurableFile::CopyProgress& progress, const std::function<void()>& copied) {
     QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
@@ -165,6 +166,8 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
             throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
         partial = freePartialName(target, attempt);
     }
+    if (copied)
+        copied();
     try {
         reachStep(Step::Verify);
         if (failsForTesting(Step::Verify))
@@ -221,11 +224,13 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
     removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     {
         // The connection stays open and holds the file still while it is copied: other copies
-        // of the program read on, but none can commit a change half-way through it.
-        FileHold hold(db, FileHold::Kind::Read);
+        // of the program read on, but none can commit a change half-way through it. It lets
+        // go once the copy is written: the copy is checked and named without the data file,
+        // and another copy's save waits only for the copy.
+        std::optional<FileHold> hold(std::in_place, db, FileHold::Kind::Read);
         QFile source;
         openDataFileToCopy(source);
-        placeCheckedCopy(source, target, true);
+        placeCheckedCopy(source, target, true, {}, [&] { hold.reset(); });
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(db, backupText(target, automatic), userName);

@@ -51,9 +51,11 @@ void openDataFileToCopy(QFile& source);
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when
 // `replace`). Throws AppError on failure, leaving nothing under `target`'s name.
-// `progress` is told how much of the source is copied.
+// `progress` is told how much of the source is copied; `copied` is called once the
+// copy is written, before it is checked (the source is no longer read then).
 void placeCheckedCopy(QFile& source, const QString& target, bool replace,
-                      const DurableFile::CopyProgress& progress = {});
+                      const DurableFile::CopyProgress& progress = {},
+                      const std::function<void()>& copied = {});
 
 // Proves a copy taken from outside as the first start proves the file it gives a key:
 // it opens with the keys of the install whose Support folder is `supportFolder`;

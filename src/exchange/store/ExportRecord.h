@@ -5,15 +5,19 @@
 #include <QVariant>
 #include <unordered_map>
 
+class ExportRows;
 class RowView;
 
-// The record an export writes, read in place from its query: columns found by
-// name without regard to case, as the program's queries spell them in several
-// ways. Column names must be string literals: each is looked up once per query.
+// The record an export writes, read in place from its query or from its copy in
+// memory: columns found by name without regard to case, as the program's queries
+// spell them in several ways. Column names must be string literals: each is looked
+// up once per query. One record reads rows of one query.
 class ExportRecord {
 public:
     // The row being visited; valid until the visit ends.
     void setRow(const RowView& row);
+    // Row `row` of `rows`, which outlive the record's use.
+    void setStoredRow(const ExportRows& rows, qint64 row);
 
     // Each throws AppError for a column the query does not have.
     QVariant value(const char* column) const;
@@ -24,7 +28,12 @@ public:
 private:
     int index(const char* column) const;
 
+    void learnColumns(const QStringList& names);
+
     const RowView* m_row = nullptr;
+    const ExportRows* m_rows = nullptr;
+    qint64 m_storedRow = 0;
+    bool m_columnsKnown = false;
     QHash<QString, int> m_indexByLowerName;
     mutable std::unordered_map<const char*, int> m_indexByLiteral;
 };

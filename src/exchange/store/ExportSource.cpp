@@ -57,12 +57,12 @@ std::vector<qint64> ExportSource::rowIds(Database& db) const {
 }
 
 void ExportSource::forEachRow(Database& db, const std::vector<qint64>& ids,
-                              const std::function<bool(const RowView& row)>& visit) const {
+                              const std::function<bool(const RowView& row)>& visit, qint64 idsBefore) const {
     QString text;
     QVariantList values;
     for (size_t first = 0; first < ids.size(); first += kBatchRows) {
-        if (first > 0 && betweenBatches)
-            betweenBatches(static_cast<qint64>(first));
+        if (idsBefore + qint64(first) > 0 && betweenBatches)
+            betweenBatches(idsBefore + static_cast<qint64>(first));
         const size_t size = std::min<size_t>(kBatchRows, ids.size() - first);
         if (text.isEmpty() || values.size() != static_cast<qsizetype>(size * 2))
             text = batchText(m_table, static_cast<qsizetype>(size));

@@ -41,8 +41,9 @@ public:
     // kept; `visit` returns false to stop. A row deleted since its id was read is
     // skipped; a row changed since is read as it is now, even when it no longer
     // meets the list's condition: the export holds the rows the list held.
+    // `idsBefore`: how many of the export's ids came before `ids` (told to betweenBatches).
     void forEachRow(Database& db, const std::vector<qint64>& ids,
-                    const std::function<bool(const RowView& row)>& visit) const;
+                    const std::function<bool(const RowView& row)>& visit, qint64 idsBefore = 0) const;
 
     // Called between two batches, while no statement is open, with the number
     // of ids read so far: lets a test change the file mid-export.

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "ExportRecord.h"
+#include "ExportRows.h"
 #include "LogRowWriter.h"
 #include "ProjectRowWriter.h"
 #include "SupplierRowWriter.h"
@@ -40,6 +41,10 @@ void requireOutputClosed(const QString& action) {
                            name, -1);
     }
 }
+
+// What the rows copied into memory may take before the rest is read batch by batch;
+// a batch more may go past it.
+constexpr qint64 kHeldRowsBudget = 400LL * 1024 * 1024;
 
 // What the export's own reading connection may cache: the upper pages of the
 // table's tree, which every batch passes through, fit; the rows' own pages are
@@ -99,9 +104,13 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     WorkbookStream stream(workbook, action, result.path);
     Worksheet& sheet = stream.sheet();
 
-    // The whole export reads one state of the file: the export's connection keeps
-    // its read lock from the first read to the last row, so another copy of the
-    // program commits only after it (a save waits as for any reader).
+    // The export reads one state of the file, held no longer than it takes to copy its
+    // rows into memory: its connection takes its read lock for the header's settings, the
+    // rows' ids and the rows, and lets go before the workbook is written, so that another
+    // copy of the program saves at once rather than wait for the whole export (a wait
+    // that ends in failure after its busy timeout). Rows past the memory's budget are
+    // read afterwards, a batch per statement, each a short read of its own: each is then
+    // read as it is now (one deleted since is skipped), as the list's rows.
     Database own;
     Database& reader = exportReader(db, own);
     std::optional<FileHold> snapshot;
@@ -113,20 +122,55 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     result.total = static_cast<qint64>(ids.size());
     writer->writeHeader(sheet);
 
+    // The rows copied while the snapshot is held, a batch at a time while the copy is
+    // within its budget; what the window is told keeps it painted and lets it stop.
+    ExportRows held;
+    size_t heldIds = 0;
+    if (snapshot) {
+        while (heldIds < ids.size() && held.bytes() < kHeldRowsBudget && !result.stopped) {
+            const size_t size = std::min<size_t>(ExportSource::kBatchRows, ids.size() - heldIds);
+            source.forEachRow(
+                reader, {ids.begin() + qsizetype(heldIds), ids.begin() + qsizetype(heldIds + size)},
+                [&](const RowView& view) {
+                    held.append(view);
+                    return true;
+                },
+                qint64(heldIds));
+            heldIds += size;
+            result.stopped = !progress(0, result.total);
+        }
+        snapshot.reset();
+    }
+
     int row = writer->firstRow();
     ExportRecord record;
-    source.forEachRow(reader, ids, [&](const RowView& view) {
-        if (!progress(result.written, result.total)) {
-            result.stopped = true;
-            return false;
-        }
-        record.setRow(view);
+    const auto writeRecord = [&] {
         writer->writeRow(sheet, row, result.written + 1, record);
         stream.writeRowsAbove(++row);
         ++result.written;
-        return true;
-    });
-    snapshot.reset();
+    };
+    for (qint64 index = 0; index < held.count() && !result.stopped; ++index) {
+        if (!progress(result.written, result.total)) {
+            result.stopped = true;
+            break;
+        }
+        record.setStoredRow(held, index);
+        writeRecord();
+    }
+    if (!result.stopped && heldIds < ids.size()) {
+        source.forEachRow(
+            reader, {ids.begin() + qsizetype(heldIds), ids.end()},
+            [&](const RowView& view) {
+                if (!progress(result.written, result.total)) {
+                    result.stopped = true;
+                    return false;
+                }
+                record.setRow(view);
+                writeRecord();
+                return true;
+            },
+            qint64(heldIds));
+    }
     if (result.stopped) {
         sheet.setText(row, 1, stoppedText(result.written, result.total));
         sheet.setBold(row, 1, true);
