@@ -53,8 +53,8 @@ private:
     void buildPictureMenu();
     void applyPictureColours(int index);
     void refuse(const QString& message, QWidget* focus, bool selectAll = false);
+    void holdButtons(bool held);
     void m_Care_Click();
-    void storePictureChoice();
 
     Session m_session;
     int m_pictureIndex = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppError.h"
+#include "BackgroundPriority.h"
 #include "Database.h"
 #include "LoadProgress.h"
 
@@ -125,6 +126,9 @@ private:
         std::function<void(Database&)> open = db.readingOpener();
         m_loading =
             std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
+                // Nobody asked for the load: it yields to the window's thread and the
+                // answers' threads, and so do the reading threads it starts.
+                BackgroundPriority::lowerThisThread();
                 // Those waiting for the load are told when it ends, however it ends.
                 struct Finish {
                     LoadProgress& progress;
