@@ -99,6 +99,11 @@ void recordLogin(const Session& session, const QString& name, int level, const Q
     }
 }
 
+std::function<void(const Session&)>& whileWaiting() {
+    static std::function<void(const Session&)> work;
+    return work;
+}
+
 } // namespace
 
 frmLogin::frmLogin(const Session& session, QWidget* parent)
@@ -209,6 +214,10 @@ void frmLogin::buildPictureMenu() {
     NAME_CONTROL(m_Care);
 }
 
+void frmLogin::setWhileWaiting(std::function<void(const Session&)> work) {
+    whileWaiting() = std::move(work);
+}
+
 void frmLogin::allowLogin() {
     setEnabled(true);
     cmd_OK->setEnabled(true);
@@ -216,6 +225,8 @@ void frmLogin::allowLogin() {
     activateWindow();
     // The last account is already chosen: the password is what the user types next.
     txtPassword->setFocus();
+    if (whileWaiting())
+        whileWaiting()(m_session);
 }
 
 bool frmLogin::loadWindow() {

@@ -35,6 +35,9 @@ public:
     // Opens the main window after a successful login; false when its load
     // failed and the login must stay. Set once by the application.
     static void setMainWindowOpener(std::function<bool(frmLogin*)> opener);
+    // Work started once the window waits for the password (the memory copies' loads,
+    // which need only the open data file); set once by the application, none by default.
+    static void setWhileWaiting(std::function<void(const Session&)> work);
 
     static constexpr int kHelpTopic = 100;
 
