@@ -138,6 +138,11 @@ private:
                 try {
                     LoadHold::at(LoadHold::Point::BeforeReading);
                     Table table = load(open, *cancel);
+#ifdef __GLIBC__
+                    // The reading threads' heaps are no longer needed: handed back here,
+                    // below the window's thread, which takes the table at once.
+                    malloc_trim(0);
+#endif
                     LoadHold::at(LoadHold::Point::AfterReading);
                     return table;
                 } catch (const std::exception&) {
@@ -168,10 +173,6 @@ private:
             m_table = m_loading.get();
             m_cancel.reset();
             m_progress.reset();
-#ifdef __GLIBC__
-            // The loading threads' heaps are no longer needed.
-            malloc_trim(0);
-#endif
             m_failed = !m_table.usable;
             ++m_version;
         }
