@@ -48,8 +48,8 @@ inline void openAndPaint(frmMain& window) {
 // then, in MB, as the program's idle memory, with the peak counted afresh.
 inline double openWithCopiesLoaded(frmMain& window) {
     openAndPaint(window);
-    programSession().searchIndex().waitUntilReady();
-    programSession().drawIndex().waitUntilReady();
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
     resetMemoryToIdle();
     return statusMegabytes("VmRSS:");
 }

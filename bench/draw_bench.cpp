@@ -158,9 +158,9 @@ void drawAfterLogin(const BenchDataFile& file) {
         if (!drawOnce(main, cases().front().setup, &ok, &stop, &compiled))
             return;
         draw.add(ok + stop);
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
         ready.add(open.nsecsElapsed() / 1e6);
-        programSession().searchIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
     }
     std::printf("  no condition, at once after login: OK + Stop %s; draw index ready %s after the window "
                 "opened\n",
@@ -176,8 +176,8 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     main.show();
     // The memory indexes load in the background from the main window's start.
     const double load = milliseconds([] {
-        programSession().searchIndex().waitUntilReady();
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
     });
     std::printf("  memory indexes ready %.0f ms after the main window opened\n", load);
     std::printf("  %-26s %9s  %-36s %-18s %s\n", "condition set", "qualify",
@@ -205,8 +205,8 @@ void measureSize(const BenchDataFile& file, qint64 size) {
     }
     std::printf("  memory: resident %.0f MB, peak %.0f MB; draw index %.0f MB, list index %.0f MB\n",
                 statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"),
-                programSession().drawIndex().memoryBytes() / 1048576.0,
-                programSession().searchIndex().memoryBytes() / 1048576.0);
+                programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0,
+                programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0);
 
     Database raw;
     dbConn->readingOpener()(raw);

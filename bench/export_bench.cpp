@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
     fillLog(entries);
     // The register as the program holds it after login.
     reopenAsAtStart(data);
-    programSession().searchIndex().prepare();
-    programSession().drawIndex().prepare();
-    programSession().searchIndex().waitUntilReady();
-    programSession().drawIndex().waitUntilReady();
+    programSession().copy<SupplierSearchIndex>().prepare();
+    programSession().copy<SupplierDrawIndex>().prepare();
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
 
     // The first run's idle process and peak, then the highest peak of the repeats above their idle.
     struct Run {
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     };
     std::printf("register of %lld suppliers held in memory (%.0f + %.0f MB)\n",
                 static_cast<long long>(registerSize),
-                programSession().searchIndex().memoryBytes() / 1048576.0,
-                programSession().drawIndex().memoryBytes() / 1048576.0);
+                programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0,
+                programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0);
     const QString supplierRows = QStringLiteral("SELECT * FROM Supplier WHERE ID <= ? ORDER BY ID ASC");
     measureExport("suppliers", QStringLiteral("Supplier"),
                   ExportSource::ofSuppliers({SupplierListFilter::Scope::ofAdvancedSearch(

@@ -111,8 +111,8 @@ int main(int argc, char* argv[]) {
     });
     step("quick search by name at once", [&] { search(window, QStringLiteral("金桥电子")); });
     step("the copies of the register loaded", [] {
-        programSession().searchIndex().waitUntilReady();
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
     });
     step("search word cleared", [&] { search(window, QString()); });
     step("\"显示全部\"", [&] {
@@ -121,8 +121,8 @@ int main(int argc, char* argv[]) {
         window.repaint();
     });
     std::printf("  (%s; the copies hold %.0f and %.0f MB)\n", qPrintable(window.statusText(2)),
-                programSession().searchIndex().memoryBytes() / 1048576.0,
-                programSession().drawIndex().memoryBytes() / 1048576.0);
+                programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0,
+                programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0);
     // The list stands on the suppliers filled, as an advanced search would show them.
     window.outSQL = SupplierListFilter{
         SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("ID <= ?"), {suppliers})),

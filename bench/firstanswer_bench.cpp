@@ -58,8 +58,8 @@ struct AfterLogin {
         window.repaint();
     }
     ~AfterLogin() {
-        programSession().searchIndex().waitUntilReady();
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
     }
     frmMain window{programSession()};
 };

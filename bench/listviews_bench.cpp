@@ -145,7 +145,7 @@ void measure(qint64 size) {
     // The raw floors on a connection of their own.
     raw = std::make_unique<Database>();
     raw->open(file.path(), DataFileKey::builtIn());
-    const std::vector<qint64> all = *programSession().searchIndex().matchingIds({});
+    const std::vector<qint64> all = *programSession().copy<SupplierSearchIndex>().matchingIds({});
     const size_t shown = std::min(all.size(), kShowAll);
     const qint64* newest = all.data() + all.size() - shown;
     const Rounds showAllFloor = timedRounds([&] { readRowsById(newest, shown); });
@@ -154,8 +154,9 @@ void measure(qint64 size) {
     for (const SupplierSearch* s : foundingSearches) {
         const SupplierSearch::Held held = *s->held();
         foundingFloor.push_back(timedRounds([&] {
-            const auto ids = SupplierSearch::heldIds(held, *dbConn, programSession().searchIndex(),
-                                                     programSession().drawIndex());
+            const auto ids =
+                SupplierSearch::heldIds(held, *dbConn, programSession().copy<SupplierSearchIndex>(),
+                                        programSession().copy<SupplierDrawIndex>());
             readRowsById(ids->data() + ids->size() - std::min<size_t>(ids->size(), 1000),
                          std::min<size_t>(ids->size(), 1000));
         }));

@@ -235,13 +235,13 @@ void measure(qint64 entries) {
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     window->findChild<QLineEdit*>(QStringLiteral("txtKeyWord"))->clear();
     report("search \"磁盘已满\" right after opening", earlyRaw, {}, once(early));
-    while (!programSession().logIndex().isReady()) {
+    while (!programSession().copy<LogSearchIndex>().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
     }
     std::printf("  the log is in memory %lld ms after the window opened; it holds %.1f MB\n",
                 static_cast<long long>(open.elapsed()),
-                programSession().logIndex().memoryBytes() / 1048576.0);
+                programSession().copy<LogSearchIndex>().memoryBytes() / 1048576.0);
 
     const struct {
         const char* what;
@@ -343,11 +343,11 @@ void measure(qint64 entries) {
         QApplication::processEvents();
         QThread::msleep(2);
     }
-    const bool readyBefore = programSession().logIndex().isReady();
+    const bool readyBefore = programSession().copy<LogSearchIndex>().isReady();
     const double afterASecond =
         shownMs(window, [&] { search(window, QStringLiteral("Event"), QStringLiteral("磁盘已满")); });
     report("search \"磁盘已满\" a second after opening", earlyRaw, {}, once(afterASecond));
-    while (!programSession().logIndex().isReady()) {
+    while (!programSession().copy<LogSearchIndex>().isReady()) {
         QApplication::processEvents();
         QThread::msleep(2);
     }

@@ -117,8 +117,8 @@ double longestStallAfterLogin(double seconds) {
 }
 
 void closeMain() {
-    programSession().searchIndex().waitUntilReady();
-    programSession().drawIndex().waitUntilReady();
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
     delete shownMain;
     shownMain = nullptr;
 }
@@ -157,7 +157,7 @@ int main(int argc, char* argv[]) {
     const QString storedHash = PasswordHash::hash(kPassword);
     dbConn->execute(QStringLiteral("UPDATE Users SET Password = ? WHERE Name = 'admin'"), {storedHash});
     // As the program does: the list's copy starts loading as the login window waits.
-    frmLogin::setWhileWaiting([](const Session& session) { session.searchIndex().prepare(); });
+    frmLogin::setWhileWaiting([](const Session& session) { session.copy<SupplierSearchIndex>().prepare(); });
     frmLogin::setMainWindowOpener([](frmLogin* login) {
         shownMain = new frmMain(login->session());
         if (!shownMain->loadWindow(login)) {

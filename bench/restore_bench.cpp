@@ -94,8 +94,8 @@ void measure(qint64 size) {
     frmMain main{programSession()};
     main.loadWindow(nullptr);
     main.show();
-    programSession().searchIndex().waitUntilReady();
-    programSession().drawIndex().waitUntilReady();
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
     QApplication::processEvents();
 
     // What the machine's load alone makes of the timer, the window idle for 3 s.
@@ -133,8 +133,8 @@ void measure(qint64 size) {
             longestFreeze = std::max(longestFreeze, freeze);
         removeKeptCopies(QDir::homePath());
         // The window's memory copies follow the restored file before the next measure.
-        programSession().searchIndex().waitUntilReady();
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
 
         flushAndForget(backup);
         resetMemoryToIdle();

@@ -128,9 +128,9 @@ EarlySearch searchAfterLogin(const BenchDataFile& file, const QString& caption, 
         frmMain window{programSession()};
         openAndPaint(window);
         times.search.add(shownMs(window, [&] { search(window, caption, word); }));
-        programSession().searchIndex().waitUntilReady();
+        programSession().copy<SupplierSearchIndex>().waitUntilReady();
         times.indexReady.add(open.nsecsElapsed() / 1e6);
-        programSession().drawIndex().waitUntilReady();
+        programSession().copy<SupplierDrawIndex>().waitUntilReady();
     }
     return times;
 }
@@ -159,9 +159,9 @@ void measure(qint64 size) {
     frmMain window{programSession()};
     openAndPaint(window);
 
-    programSession().searchIndex().waitUntilReady();
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
     const qint64 searchReady = open.elapsed();
-    programSession().drawIndex().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
     const qint64 drawReady = open.elapsed();
     const Rounds repaint = rounds([&] { return shownMs(window, [] {}); });
 
@@ -185,7 +185,7 @@ void measure(qint64 size) {
         control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear();
     }
     // All suppliers in ID order, as the index holds them; the raw page reads know their IDs beforehand.
-    const std::vector<qint64> all = *programSession().searchIndex().matchingIds({});
+    const std::vector<qint64> all = *programSession().copy<SupplierSearchIndex>().matchingIds({});
     const qint64 lastPage = (qint64(all.size()) + kPerPage - 1) / kPerPage;
     const struct {
         const char* what;
@@ -261,9 +261,10 @@ void measure(qint64 size) {
         filter.column = QString::fromUtf8(searches[n].column);
         filter.word = QString::fromUtf8(searches[n].word);
         cases[n].raw = rounds([&] {
-            programSession().searchIndex().matchingIds({}); // the answer of the round before is not reused
+            programSession().copy<SupplierSearchIndex>().matchingIds(
+                {}); // the answer of the round before is not reused
             return milliseconds([&] {
-                const auto ids = programSession().searchIndex().matchingIds(filter);
+                const auto ids = programSession().copy<SupplierSearchIndex>().matchingIds(filter);
                 readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
             });
         });
@@ -284,8 +285,9 @@ void measure(qint64 size) {
     for (size_t n = 0; n < std::size(advanced); ++n) {
         const SupplierSearch::Held held = *advanced[n].search->held();
         cases[std::size(searches) + std::size(pages) + 1 + n].raw = timedRounds([&] {
-            const auto ids = SupplierSearch::heldIds(held, *dbConn, programSession().searchIndex(),
-                                                     programSession().drawIndex());
+            const auto ids =
+                SupplierSearch::heldIds(held, *dbConn, programSession().copy<SupplierSearchIndex>(),
+                                        programSession().copy<SupplierDrawIndex>());
             readRowsById(columns, ids->data(), std::min<size_t>(ids->size(), size_t(kPerPage)));
         });
         const SqlQuery query = advanced[n].search->query();
@@ -306,8 +308,8 @@ void measure(qint64 size) {
         "  list's memory index ready %lld ms, draw's %lld ms after the window opened; they hold %.0f and "
         "%.0f MB\n",
         static_cast<long long>(searchReady), static_cast<long long>(drawReady),
-        programSession().searchIndex().memoryBytes() / 1048576.0,
-        programSession().drawIndex().memoryBytes() / 1048576.0);
+        programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0,
+        programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0);
     std::printf("  the window's repaint alone: %s\n", qPrintable(repaint.text()));
     std::printf("  %-34s %-40s %-40s %s\n", "case", "raw: first | repeats (median, least-most)",
                 "window: first | repeats", "ratio");

@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
 
     // The list's copy loads, below the window's thread, while the password is typed: the
     // data file is open with the install's key from the start.
-    frmLogin::setWhileWaiting([](const Session& session) { session.searchIndex().prepare(); });
+    frmLogin::setWhileWaiting([](const Session& session) { session.copy<SupplierSearchIndex>().prepare(); });
 
     registerCatalogueWindows();
     registerRecordsWindows();

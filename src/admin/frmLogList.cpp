@@ -49,7 +49,7 @@ void frmLog::showList(qint64& thePage) {
         // under the busy pointer and the status text.
         std::optional<WaitNotice> notice;
         const std::optional<LogListQuery::AnsweredPage> answered = LogListQuery::answerFirst(
-            m_session.db(), m_session.logIndex(), query,
+            m_session.db(), m_session.copy<LogSearchIndex>(), query,
             [perPage = rowsPerPage(), wanted = thePage](qint64 total) {
                 const SupplierListQuery::Page page = SupplierListQuery::page(total, perPage, wanted);
                 return std::pair<qint64, qint64>(page.offset, page.rows);
@@ -58,7 +58,8 @@ void frmLog::showList(qint64& thePage) {
             thePage == 1 ? rowsPerPage() : 0);
         notice.reset();
         const qint64 total =
-            answered ? answered->total : LogListQuery::countRows(m_session.db(), m_session.logIndex(), query);
+            answered ? answered->total
+                     : LogListQuery::countRows(m_session.db(), m_session.copy<LogSearchIndex>(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
         ++m_listShown;
@@ -93,14 +94,15 @@ void frmLog::countWhenLoaded(quint64 shown) {
     auto* poll = new QTimer(this);
     poll->setInterval(50);
     connect(poll, &QTimer::timeout, this, [this, poll, shown] {
-        if (shown == m_listShown && m_session.logIndex().readiness().state == Readiness::Loading)
+        if (shown == m_listShown && m_session.copy<LogSearchIndex>().readiness().state == Readiness::Loading)
             return;
         poll->deleteLater();
         // The list shows something else by now, which counted its own rows.
         if (shown != m_listShown)
             return;
         try {
-            const qint64 total = LogListQuery::countRows(m_session.db(), m_session.logIndex(), SQL);
+            const qint64 total =
+                LogListQuery::countRows(m_session.db(), m_session.copy<LogSearchIndex>(), SQL);
             pageCount = SupplierListQuery::page(total, rowsPerPage(), currPage).pageCount;
             writeTexts(total);
             updatePagingCommands();
@@ -122,7 +124,7 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
     RowListModel::Rows list(columns, size_t(rows));
     QByteArray scratch;
     LogListQuery::forEachPageRow(
-        m_session.db(), m_session.logIndex(), query, total, offset, rows, cells,
+        m_session.db(), m_session.copy<LogSearchIndex>(), query, total, offset, rows, cells,
         [&](const RowView& row) {
             const qint64 type = row.integer(1);
             list.addRow(row.integer(0),

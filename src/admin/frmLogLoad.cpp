@@ -22,7 +22,7 @@
 void frmLog::loadWindow() {
     m_suppressReload = true;
     // The log is read into memory meanwhile, for the keyword search.
-    m_session.logIndex().prepare();
+    m_session.copy<LogSearchIndex>().prepare();
     setWindowTitle(QStringLiteral("日志 - ") + (m_look.caption.isEmpty() ? programTitle : m_look.caption));
     try {
         applyStoredGeometry();
@@ -59,6 +59,6 @@ void frmLog::closeEvent(QCloseEvent* event) {
     if (m_search)
         m_search->close();
     storeOnClose(m_session, QStringLiteral("日志--保存列信息"));
-    m_session.logIndex().forget();
+    m_session.copy<LogSearchIndex>().forget();
     event->accept();
 }

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "MemoryCopy.h"
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 class Database;
-class LogSearchIndex;
-class SupplierDrawIndex;
-class SupplierSearchIndex;
 struct UserSettings;
 
-// The copies of the supplier register and of the log held in memory that follow
-// one connection; they belong with that connection.
-struct MemoryCopies {
-    SupplierSearchIndex* search = nullptr;
-    SupplierDrawIndex* draw = nullptr;
-    LogSearchIndex* log = nullptr;
-};
+// The copies held in memory that follow one connection; they belong with that connection.
+using MemoryCopies = std::vector<MemoryCopy*>;
 
 // What a window works with: the connection to the data file, the copies held in
 // memory that follow it, and the logged-in user with the user's settings. The
@@ -34,7 +32,7 @@ public:
         , m_loginCount(&loginCount)
         , m_lastLoginTime(&lastLoginTime)
         , m_settings(&settings)
-        , m_copies(copies) {}
+        , m_copies(std::move(copies)) {}
 
     Database& db() const { return **m_connection; }
     // The slot that holds the connection, for the restore, which opens the data file anew.
@@ -52,9 +50,15 @@ public:
     void logOut() const { logIn(QString(), 0, *m_loginCount, *m_lastLoginTime); }
     UserSettings& settings() const { return *m_settings; }
 
-    SupplierSearchIndex& searchIndex() const { return *m_copies.search; }
-    SupplierDrawIndex& drawIndex() const { return *m_copies.draw; }
-    LogSearchIndex& logIndex() const { return *m_copies.log; }
+    // The copy of type `Copy` that follows the connection. A session built without
+    // one is a programmer's error.
+    template <class Copy> Copy& copy() const {
+        static_assert(std::is_base_of_v<MemoryCopy, Copy>);
+        for (MemoryCopy* held : m_copies)
+            if (auto* found = dynamic_cast<Copy*>(held))
+                return *found;
+        throw std::logic_error("the session holds no such copy");
+    }
 
 private:
     std::unique_ptr<Database>* m_connection;

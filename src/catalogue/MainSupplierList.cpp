@@ -76,7 +76,7 @@ void MainSupplierList::showList(qint64& thePage) {
         std::optional<qint64> counted; // the database's count, with its page of IDs
         std::vector<qint64> queried;
         if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
-            SupplierSearchIndex& index = m_session.searchIndex();
+            SupplierSearchIndex& index = m_session.copy<SupplierSearchIndex>();
             std::optional<WaitNotice> notice;
             // The database's count and page, should it answer first.
             struct Counted {
@@ -103,11 +103,12 @@ void MainSupplierList::showList(qint64& thePage) {
                 queried = std::move(answered->ids);
             }
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
-            if (std::optional<std::vector<qint64>> ids = SupplierSearch::heldIds(
-                    *search, m_session.db(), m_session.searchIndex(), m_session.drawIndex()))
+            if (std::optional<std::vector<qint64>> ids =
+                    SupplierSearch::heldIds(*search, m_session.db(), m_session.copy<SupplierSearchIndex>(),
+                                            m_session.copy<SupplierDrawIndex>()))
                 matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
         } else {
-            m_session.searchIndex().prepare();
+            m_session.copy<SupplierSearchIndex>().prepare();
         }
         const qint64 total = matching  ? qint64(matching->size())
                              : counted ? *counted

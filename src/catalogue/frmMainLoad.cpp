@@ -147,11 +147,11 @@ void prepareDrawIndexAfterListIndex(QObject* owner, const Session& session) {
     auto* poll = new QTimer(owner);
     poll->setInterval(50);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, session] {
-        if (session.searchIndex().readiness().state == Readiness::Loading)
+        if (session.copy<SupplierSearchIndex>().readiness().state == Readiness::Loading)
             return;
         poll->stop();
         poll->deleteLater();
-        session.drawIndex().prepare();
+        session.copy<SupplierDrawIndex>().prepare();
     });
     poll->start();
 }

@@ -86,5 +86,8 @@ void clearErrorLog(const void* owner) {
 }
 
 AppError asAppError(const std::exception& exception) {
+    // An error of ours already names its source and number; only a foreign one is wrapped.
+    if (const auto* own = dynamic_cast<const AppError*>(&exception))
+        return *own;
     return AppError(QString::fromLocal8Bit(exception.what()), QStringLiteral("Tenvora"), -1);
 }

@@ -41,5 +41,5 @@ void setFeedbackHandOff(std::function<void(const QString& report)> handOff);
 void setErrorLog(const void* owner, std::function<void(const QString& report)> log);
 void clearErrorLog(const void* owner);
 
-// Wraps any other exception so that it can be reported the same way.
+// An AppError as it is; any other exception wrapped so that it can be reported the same way.
 AppError asAppError(const std::exception& exception);

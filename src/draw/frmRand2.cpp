@@ -354,8 +354,8 @@ void frmRand2::loadWindow() {
     // The draw's memory index loads while the operator sets the conditions; while the
     // list's copy still loads after login, the main window starts it once that is in
     // (the two loads would share the processors with the first answers).
-    if (m_session.searchIndex().readiness().state != Readiness::Loading)
-        m_session.drawIndex().prepare();
+    if (m_session.copy<SupplierSearchIndex>().readiness().state != Readiness::Loading)
+        m_session.copy<SupplierDrawIndex>().prepare();
     try {
         m_lastBigIndex = {-1, -1};
         m_lastProvinceIndex = {0, 0};

@@ -73,7 +73,8 @@ void frmRand2::cmdOK_Click() {
     try {
         compileConditions();
         m_draw = std::make_unique<SupplierDraw>(m_session.db(), RandomSource::instance(),
-                                                &m_session.drawIndex(), &m_session.searchIndex());
+                                                &m_session.copy<SupplierDrawIndex>(),
+                                                &m_session.copy<SupplierSearchIndex>());
         std::optional<WaitNotice> notice;
         const qint64 qualifying = m_draw->start(
             m_compiled, [this, &notice] { notice.emplace(this, WaitNotice::registerLoadingText()); });

@@ -1,5 +1,7 @@
 #include "RandomSource.h"
 
+#include "DataCheck.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 class SystemRandomSource : public RandomSource {
 public:
     quint64 bounded(quint64 bound) override {
-        Q_ASSERT(bound > 0);
+        checkData(bound > 0, "a random number below nothing");
         // Rejection sampling keeps every value equally likely.
         const quint64 limit =
             std::numeric_limits<quint64>::max() - std::numeric_limits<quint64>::max() % bound;

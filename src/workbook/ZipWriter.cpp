@@ -1,6 +1,7 @@
 #include "ZipWriter.h"
 
 #include "AppError.h"
+#include "DataCheck.h"
 
 #include <QIODevice>
 #include <quazip/quazip.h>
@@ -38,7 +39,7 @@ void ZipWriter::addEntry(const QString& name, const QByteArray& data) {
 }
 
 void ZipWriter::beginEntry(const QString& name) {
-    Q_ASSERT(!m_entry);
+    checkData(!m_entry, "a workbook part begun inside another");
     m_entryName = name;
     m_entry = std::make_unique<QuaZipFile>(m_zip.get());
     QuaZipNewInfo info(name);
@@ -51,13 +52,13 @@ void ZipWriter::beginEntry(const QString& name) {
 }
 
 void ZipWriter::append(const char* data, qint64 size) {
-    Q_ASSERT(m_entry);
+    checkData(bool(m_entry), "a workbook part written outside its entry");
     if (size > 0 && m_entry->write(data, size) != size)
         fail(m_entryName);
 }
 
 void ZipWriter::endEntry() {
-    Q_ASSERT(m_entry);
+    checkData(bool(m_entry), "a workbook part ended before it began");
     m_entry->close();
     const int error = m_entry->getZipError();
     m_entry.reset();

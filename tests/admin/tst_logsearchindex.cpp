@@ -4,7 +4,6 @@
 #include "LogListQuery.h"
 #include "LogSearchIndex.h"
 #include "LogSearchQuery.h"
-#include "ProgramState.h"
 #include "SupplierSearchIndex.h"
 #include "TestDataFile.h"
 
@@ -76,12 +75,12 @@ class tst_LogSearchIndex : public QObject {
     static std::vector<qint64> fromDatabase(const LogQuery& query) {
         std::vector<qint64> ids;
         const OwnedQuery sql = LogListQuery::sqlCondition(query);
-        dbConn->forEachRowView(QStringLiteral("SELECT ID FROM Log WHERE ") + sql.condition() +
-                                   QStringLiteral(" ORDER BY ID"),
-                               sql.values(), [&ids](const RowView& row) {
-                                   ids.push_back(row.integer(0));
-                                   return true;
-                               });
+        TestDataFile::current().db().forEachRowView(QStringLiteral("SELECT ID FROM Log WHERE ") +
+                                                        sql.condition() + QStringLiteral(" ORDER BY ID"),
+                                                    sql.values(), [&ids](const RowView& row) {
+                                                        ids.push_back(row.integer(0));
+                                                        return true;
+                                                    });
         return ids;
     }
 
@@ -99,9 +98,10 @@ class tst_LogSearchIndex : public QObject {
     }
 
     static void add(const QString& user, const QString& event) {
-        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
-                                       "VALUES ('2024-06-10 09:00:00', ?, 1, ?)"),
-                        {user, event});
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                           "VALUES ('2024-06-10 09:00:00', ?, 1, ?)"),
+            {user, event});
     }
 
     static void addMixedEntries() {
@@ -133,11 +133,12 @@ class tst_LogSearchIndex : public QObject {
             add(users.at((i + 3) % users.size()), events.at(i));
         }
         // LIKE reads a text up to a first NUL character.
-        dbConn->execute(
+        TestDataFile::current().db().execute(
             QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
                            "VALUES ('2024-06-10 10:00:00', 'a', 3, 'head' || char(0) || 'tail')"));
-        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
-                                       "VALUES ('2024-06-10 10:00:00', 'a' || char(0) || 'tail', 3, 'x')"));
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                           "VALUES ('2024-06-10 10:00:00', 'a' || char(0) || 'tail', 3, 'x')"));
     }
 
     // Entries of every type over two days, the seconds at the edges of a range,
@@ -148,10 +149,11 @@ class tst_LogSearchIndex : public QObject {
         int type = 0;
         for (const char* time : times) {
             for (const char* user : {"admin", "Zhang_wei", "李娜"}) {
-                dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
-                                               "VALUES (?, ?, ?, ?)"),
-                                {QString::fromLatin1(time), QString::fromUtf8(user), type % 5,
-                                 QStringLiteral("备份数据 Backup ") + QString::number(type)});
+                TestDataFile::current().db().execute(
+                    QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {QString::fromLatin1(time), QString::fromUtf8(user), type % 5,
+                     QStringLiteral("备份数据 Backup ") + QString::number(type)});
                 ++type;
             }
         }
@@ -200,10 +202,10 @@ private slots:
             {"another user's name below level 3", 0, "zhang", "", "", "", "admin", false},
         };
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         addMixedEntries();
         addTypesAndTimes();
-        LogSearchIndex index([] { return dbConn.get(); }, leastEntriesPerPart);
+        LogSearchIndex index([] { return &TestDataFile::current().db(); }, leastEntriesPerPart);
         QVERIFY(index.waitUntilReady());
         const auto time = [](const char* text) {
             return *text ? std::optional(QDateTime::fromString(QString::fromLatin1(text),
@@ -232,34 +234,34 @@ private slots:
     // search by time to the database; the list still shows the query's entries.
     void oddTimesAreLeftToTheDatabase() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         addTypesAndTimes();
-        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, Event) VALUES "
-                                       "('2024-6-10 9:00', 'admin', 'x'), (20240610, 'admin', 'y')"));
+        data.db().execute(QStringLiteral("INSERT INTO Log (theTime, userName, Event) VALUES "
+                                         "('2024-6-10 9:00', 'admin', 'x'), (20240610, 'admin', 'y')"));
         LogSearchQuery search;
         search.from = QDateTime(QDate(2024, 6, 10), QTime(0, 0));
         const LogQuery byTime = LogQuery::ofSearch(search);
-        QVERIFY(programSession().logIndex().waitUntilReady());
-        QVERIFY(!programSession().logIndex().matchingIds(*LogListQuery::indexFilter(byTime)));
-        QCOMPARE(LogListQuery::countRows(*dbConn, programSession().logIndex(), byTime),
+        QVERIFY(data.session().copy<LogSearchIndex>().waitUntilReady());
+        QVERIFY(!data.session().copy<LogSearchIndex>().matchingIds(*LogListQuery::indexFilter(byTime)));
+        QCOMPARE(LogListQuery::countRows(data.db(), data.session().copy<LogSearchIndex>(), byTime),
                  qint64(fromDatabase(byTime).size()));
         // Without the time the copy answers.
         search.from.reset();
         search.logType = 1;
-        QVERIFY(
-            programSession().logIndex().matchingIds(*LogListQuery::indexFilter(LogQuery::ofSearch(search))));
-        programSession().logIndex().forget();
+        QVERIFY(data.session().copy<LogSearchIndex>().matchingIds(
+            *LogListQuery::indexFilter(LogQuery::ofSearch(search))));
+        data.session().copy<LogSearchIndex>().forget();
     }
 
     void answersAsTheQueryDoes_data() { addReadings(); }
     void answersAsTheQueryDoes() {
         QFETCH(qint64, leastEntriesPerPart);
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         // Twice, so that the same names and texts come in several parts.
         addMixedEntries();
         addMixedEntries();
-        LogSearchIndex index([] { return dbConn.get(); }, leastEntriesPerPart);
+        LogSearchIndex index([] { return &TestDataFile::current().db(); }, leastEntriesPerPart);
         verifyAgreement(index);
     }
 
@@ -278,54 +280,54 @@ private slots:
 
     void followsTheProgramsOwnChanges() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         addMixedEntries();
-        LogSearchIndex index([] { return dbConn.get(); });
+        LogSearchIndex index([] { return &TestDataFile::current().db(); });
         QVERIFY(index.waitUntilReady());
 
         // Written, changed (event, user), removed.
         add(QStringLiteral("a"), QStringLiteral("新的 LOGIN 记录"));
         add(QStringLiteral("新用户"), QStringLiteral("登录系统"));
-        dbConn->execute(QStringLiteral("UPDATE Log SET Event = 'it''s 50%' WHERE Event = 'axb'"));
-        dbConn->execute(QStringLiteral("UPDATE Log SET userName = 'ba' WHERE Event = '注销'"));
-        dbConn->execute(QStringLiteral("UPDATE Log SET Event = '登录系统' WHERE Event = 'LOGIN ok'"));
-        dbConn->execute(QStringLiteral("DELETE FROM Log WHERE Event LIKE '%ärger%'"));
+        data.db().execute(QStringLiteral("UPDATE Log SET Event = 'it''s 50%' WHERE Event = 'axb'"));
+        data.db().execute(QStringLiteral("UPDATE Log SET userName = 'ba' WHERE Event = '注销'"));
+        data.db().execute(QStringLiteral("UPDATE Log SET Event = '登录系统' WHERE Event = 'LOGIN ok'"));
+        data.db().execute(QStringLiteral("DELETE FROM Log WHERE Event LIKE '%ärger%'"));
         verifyAgreement(index);
 
         // A change rolled back is undone in memory too.
         {
-            Transaction transaction(*dbConn);
+            Transaction transaction(data.db());
             add(QStringLiteral("admin"), QStringLiteral("回滚的 login"));
-            dbConn->execute(QStringLiteral("DELETE FROM Log WHERE userName = 'a'"));
+            data.db().execute(QStringLiteral("DELETE FROM Log WHERE userName = 'a'"));
             // Inside the transaction the index stands aside.
             QVERIFY(!index.matchingIds(LogSearchIndex::Filter()));
         }
         verifyAgreement(index);
 
         // Removing every entry, then writing many at once.
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         verifyAgreement(index);
         {
-            Transaction transaction(*dbConn);
+            Transaction transaction(data.db());
             for (int i = 0; i < 40; ++i)
                 addMixedEntries();
             transaction.commit();
         }
         verifyAgreement(index);
         // Changing every entry again and again leaves old texts behind, to be dropped.
-        dbConn->execute(QStringLiteral("UPDATE Log SET Event = Event || ID"));
+        data.db().execute(QStringLiteral("UPDATE Log SET Event = Event || ID"));
         QVERIFY(index.isReady());
-        dbConn->execute(QStringLiteral("UPDATE Log SET Event = 'LOGIN ' || ID WHERE ID % 3 = 0"));
+        data.db().execute(QStringLiteral("UPDATE Log SET Event = 'LOGIN ' || ID WHERE ID % 3 = 0"));
         QVERIFY(index.isReady());
-        dbConn->execute(QStringLiteral("UPDATE Log SET Event = upper(Event) WHERE ID % 3 <> 0"));
+        data.db().execute(QStringLiteral("UPDATE Log SET Event = upper(Event) WHERE ID % 3 <> 0"));
         verifyAgreement(index);
     }
 
     void reloadsAfterAnotherProgramsChange() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         addMixedEntries();
-        LogSearchIndex index([] { return dbConn.get(); });
+        LogSearchIndex index([] { return &TestDataFile::current().db(); });
         QVERIFY(index.waitUntilReady());
 
         Database other;
@@ -345,54 +347,58 @@ private slots:
     // The viewer's count and pages, answered from memory, are the query's.
     void pagesFromMemoryAreTheQuerysPages() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
         for (int i = 0; i < 3; ++i)
             addMixedEntries();
-        QVERIFY(programSession().logIndex().waitUntilReady());
+        QVERIFY(data.session().copy<LogSearchIndex>().waitUntilReady());
         for (const Case& c :
              {Case{0, {}, {}, QStringLiteral("Event"), QStringLiteral("login")},
               Case{0, {}, {}, QString(), QString()},
               Case{1, {}, QStringLiteral("a"), QStringLiteral("userName"), QStringLiteral("a")}}) {
             const LogQuery query = queryOf(c);
-            const qint64 total = LogListQuery::countRows(*dbConn, programSession().logIndex(), query);
+            const qint64 total =
+                LogListQuery::countRows(data.db(), data.session().copy<LogSearchIndex>(), query);
             QCOMPARE(total, qint64(fromDatabase(query).size()));
             for (const qint64 offset : {qint64(0), qint64(2), total - 1}) {
                 QList<qint64> shown;
-                LogListQuery::forEachPageRow(*dbConn, programSession().logIndex(), query, total, offset, 4,
-                                             {}, [&shown](const RowView& row) { shown << row.integer(0); });
+                LogListQuery::forEachPageRow(data.db(), data.session().copy<LogSearchIndex>(), query, total,
+                                             offset, 4, {},
+                                             [&shown](const RowView& row) { shown << row.integer(0); });
                 QList<qint64> expected;
                 const OwnedQuery sql = LogListQuery::sqlCondition(query);
                 const RecordSet queried =
-                    dbConn->query(QStringLiteral("SELECT ID FROM Log WHERE ") + sql.condition() +
-                                      QStringLiteral(" ORDER BY ID DESC LIMIT 4 OFFSET ?"),
-                                  sql.values() << offset);
+                    data.db().query(QStringLiteral("SELECT ID FROM Log WHERE ") + sql.condition() +
+                                        QStringLiteral(" ORDER BY ID DESC LIMIT 4 OFFSET ?"),
+                                    sql.values() << offset);
                 for (qint64 row = 0; row < queried.rowCount(); ++row)
                     expected << queried.integer(row, QStringLiteral("ID"));
                 QVERIFY2(shown == expected, qPrintable(describe(c)));
             }
         }
-        programSession().logIndex().forget();
+        data.session().copy<LogSearchIndex>().forget();
     }
 
     // One connection journals the register and the log apart: each index follows its own table.
     void theRegisterAndTheLogAreFollowedSideBySide() {
         TestDataFile data;
-        SupplierSearchIndex suppliers([] { return dbConn.get(); });
-        LogSearchIndex log([] { return dbConn.get(); });
+        SupplierSearchIndex suppliers([] { return &TestDataFile::current().db(); });
+        LogSearchIndex log([] { return &TestDataFile::current().db(); });
         QVERIFY(suppliers.waitUntilReady());
         QVERIFY(log.waitUntilReady());
         {
-            Transaction transaction(*dbConn);
-            dbConn->execute(
+            Transaction transaction(data.db());
+            data.db().execute(
                 QStringLiteral("INSERT INTO Supplier (Name, bigClass, Code) VALUES ('新公司', 1, 'N1')"));
             add(QStringLiteral("admin"), QStringLiteral("新公司已保存"));
             transaction.commit();
         }
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = (SELECT min(ID) FROM Supplier)"));
+        data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID = (SELECT min(ID) FROM Supplier)"));
         add(QStringLiteral("admin"), QStringLiteral("删除供应商"));
 
         const auto countOf = [](const QString& table) {
-            return size_t(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM ") + table)
+            return size_t(TestDataFile::current()
+                              .db()
+                              .query(QStringLiteral("SELECT count(*) AS n FROM ") + table)
                               .integer(0, QStringLiteral("n")));
         };
         const auto heldSuppliers = suppliers.matchingIds(SupplierSearchIndex::Filter());

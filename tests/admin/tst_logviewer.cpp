@@ -11,9 +11,9 @@
 #include "LogWindows.h"
 #include "MainWindowFixture.h"
 #include "OptionalDateEdit.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "RowListView.h"
+#include "TestDataFile.h"
 #include "UserSettings.h"
 #include "frmLog.h"
 #include "frmLogDetail.h"
@@ -49,10 +49,10 @@ struct LogFixture {
         : main(level)
         , clock(QDateTime(kToday, QTime(12, 0))) {
         Clock::setInstance(&clock);
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
+        main.data.db().execute(QStringLiteral("DELETE FROM Log"));
         if (user != u"admin") {
-            currUserName = user;
-            dbConn->execute(
+            main.data.userName = user;
+            main.data.db().execute(
                 QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
                                "Alignment, Display, Sort, DSort, DWidth, DDisplay) SELECT ?, TableName, "
                                "FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, "
@@ -67,10 +67,10 @@ struct LogFixture {
     }
 
     static qint64 add(const QString& user, int type, const QString& event, const QString& time) {
-        dbConn->execute(
+        TestDataFile::current().db().execute(
             QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES (?, ?, ?, ?)"),
             {time, user, type, event});
-        return dbConn->lastInsertId();
+        return TestDataFile::current().db().lastInsertId();
     }
 
     frmLog* open() {
@@ -87,7 +87,8 @@ struct LogFixture {
     }
     static QList<qint64> remaining() {
         QList<qint64> ids;
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Log ORDER BY ID"));
+        const RecordSet rows =
+            TestDataFile::current().db().query(QStringLiteral("SELECT ID FROM Log ORDER BY ID"));
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             ids << rows.integer(row, QStringLiteral("ID"));
         return ids;
@@ -102,10 +103,12 @@ struct LogFixture {
 };
 
 QList<qint64> queryIds(const LogQuery& query) {
-    const qint64 total = LogListQuery::countRows(*dbConn, programSession().logIndex(), query);
+    const qint64 total = LogListQuery::countRows(
+        TestDataFile::current().db(), TestDataFile::current().session().copy<LogSearchIndex>(), query);
     QList<qint64> ids;
-    LogListQuery::forEachPageRow(*dbConn, programSession().logIndex(), query, total, 0, total, {},
-                                 [&ids](const RowView& row) { ids << row.integer(0); });
+    LogListQuery::forEachPageRow(TestDataFile::current().db(),
+                                 TestDataFile::current().session().copy<LogSearchIndex>(), query, total, 0,
+                                 total, {}, [&ids](const RowView& row) { ids << row.integer(0); });
     return ids;
 }
 
@@ -119,7 +122,6 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerLogWindows();
     }
-    void init() { userSettings = UserSettings(); }
 
     // Below level 3 every list holds the user's own entries only, also where
     // other names contain the user's name ("a" in "admin" and "ba").
@@ -199,7 +201,7 @@ private slots:
     // thread of its own, and lists what the log held in memory lists, page by page.
     void searchesWhileTheLogIsReadEqualTheHeldLog() {
         LogFixture fixture;
-        userSettings.perPageLog = 2;
+        fixture.main.data.settings.perPageLog = 2;
         for (int i = 0; i < 3; ++i) {
             LogFixture::add("admin", 1, "登录系统", "2024-06-09 08:00:00");
             LogFixture::add("li_ming", 2, "修改供应商：华信", "2024-06-09 09:00:00");
@@ -226,9 +228,9 @@ private slots:
             return shown;
         };
         const QStringList whileReading = answers();
-        QVERIFY(!programSession().logIndex().isReady());
+        QVERIFY(!fixture.main.data.session().copy<LogSearchIndex>().isReady());
         gate.open();
-        QVERIFY(programSession().logIndex().waitUntilReady());
+        QVERIFY(fixture.main.data.session().copy<LogSearchIndex>().waitUntilReady());
         QCOMPARE(answers(), whileReading);
         QCOMPARE(whileReading.first(), QStringLiteral("Event 华信: 共 3 条日志 / 8 2"));
     }
@@ -254,8 +256,8 @@ private slots:
 
     void pagesPastThe16BitCount() {
         LogFixture fixture;
-        userSettings.perPageLog = 1000;
-        dbConn->execute(QStringLiteral(
+        fixture.main.data.settings.perPageLog = 1000;
+        fixture.main.data.db().execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
             "INSERT INTO Log (theTime, userName, theType, Event) SELECT '2024-01-01 08:00:00', 'admin', 1, "
             "'事件' || i FROM n"));
@@ -318,11 +320,11 @@ private slots:
 
     void emptyListAndStoredSettings() {
         LogFixture fixture;
-        userSettings.perPageLog = 0;
-        userSettings.showLogSearch = false;
+        fixture.main.data.settings.perPageLog = 0;
+        fixture.main.data.settings.showLogSearch = false;
         frmLog* window = fixture.open();
         QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), QStringLiteral("30"));
-        QCOMPARE(userSettings.perPageLog, 30);
+        QCOMPARE(fixture.main.data.settings.perPageLog, 30);
         QVERIFY(!control<ListSearchBar>(window, "picSearch")->isVisibleTo(window));
         QCOMPARE(control<QLabel>(window, "Label3")->text(), QStringLiteral("条  第1页 | 共1页"));
         QCOMPARE(window->statusText(4), QStringLiteral("共 0 条日志"));
@@ -331,7 +333,7 @@ private slots:
         QVERIFY(!fixture.main.window->isEnabled());
         window->showMinimized();
         window->close();
-        QCOMPARE(userSettings.LogWS, qint16(1));
+        QCOMPARE(fixture.main.data.settings.LogWS, qint16(1));
         QVERIFY(fixture.main.window->isEnabled());
     }
 
@@ -352,18 +354,19 @@ private slots:
         QCOMPARE(LogFixture::remaining().size(), 5);
 
         // A failure part-way leaves every entry in place and is reported after the rollback.
-        dbConn->execute(QStringLiteral("CREATE TRIGGER failRemove BEFORE DELETE ON Log WHEN old.ID = 2 "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        fixture.main.data.db().execute(
+            QStringLiteral("CREATE TRIGGER failRemove BEFORE DELETE ON Log WHEN old.ID = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         ListSteps::selectRows(lstView(window), {2, 4}); // entries 4 and 2
         fixture.main.boxes.queueAnswer(QMessageBox::Ok);
         window->Remove();
         QCOMPARE(LogFixture::remaining(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
         QVERIFY(fixture.main.boxes.texts().last().contains(QStringLiteral("日志--删除日志")));
-        QCOMPARE(LogListQuery::entry(*dbConn, 6).integer(0, "theType"),
+        QCOMPARE(LogListQuery::entry(fixture.main.data.db(), 6).integer(0, "theType"),
                  3); // the report, logged after the rollback
         QVERIFY(window->isEnabled());
-        dbConn->execute(QStringLiteral("DROP TRIGGER failRemove"));
-        dbConn->execute(QStringLiteral("DELETE FROM Log WHERE ID = 6"));
+        fixture.main.data.db().execute(QStringLiteral("DROP TRIGGER failRemove"));
+        fixture.main.data.db().execute(QStringLiteral("DELETE FROM Log WHERE ID = 6"));
         window->showListAt(1);
 
         // Two entries go; the row at the former current place becomes current.
@@ -401,7 +404,7 @@ private slots:
         QFETCH(int, highlighted);
         QFETCH(int, page);
         LogFixture fixture;
-        userSettings.perPageLog = 15;
+        fixture.main.data.settings.perPageLog = 15;
         for (int i = 1; i <= 20; ++i)
             LogFixture::add("admin", 2, QStringLiteral("事件%1").arg(i), "2024-06-10 08:00:00");
         frmLog* window = fixture.open(); // page 1: entries 20 down to 6
@@ -647,7 +650,7 @@ private slots:
         LogFixture::add("a", 1, "退出系统", "2024-06-10 11:00:00");
         auto exported = std::make_shared<std::vector<qint64>>();
         frmOutData::registerExporter(frmOutData::List::Log, [exported](frmOutData* dialog) {
-            *exported = dialog->listSource().rowIds(*dbConn);
+            *exported = dialog->listSource().rowIds(TestDataFile::current().db());
             return true;
         });
         frmLog* window = fixture.open();

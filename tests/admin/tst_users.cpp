@@ -6,7 +6,6 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PasswordRule.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmModiPwd.h"
@@ -32,19 +31,22 @@ void addAccounts() {
                     {"senior", 2, "2026-11-29 09:00:00"},
                     {"junior", 1, "2026-11-28 09:00:00"}};
     for (const auto& account : accounts)
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
-                                       "VALUES (?, ?, ?, 2, ?)"),
-                        {QString::fromLatin1(account.name), account.level,
-                         PasswordHash::hash(QStringLiteral("pw")), QString::fromLatin1(account.lastLogin)});
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
+                           "VALUES (?, ?, ?, 2, ?)"),
+            {QString::fromLatin1(account.name), account.level, PasswordHash::hash(QStringLiteral("pw")),
+             QString::fromLatin1(account.lastLogin)});
 }
 
 QString storedPassword(const QString& name) {
-    return dbConn->query(QStringLiteral("SELECT Password FROM Users WHERE Name = ?"), {name})
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT Password FROM Users WHERE Name = ?"), {name})
         .text(0, QStringLiteral("Password"));
 }
 
 qint64 count(const QString& sql, const QVariantList& params = {}) {
-    return dbConn->query(sql, params).integer(0, QStringLiteral("n"));
+    return TestDataFile::current().db().query(sql, params).integer(0, QStringLiteral("n"));
 }
 
 qint64 layoutsOf(const QString& name) {
@@ -53,7 +55,8 @@ qint64 layoutsOf(const QString& name) {
 
 QStringList logEvents() {
     QStringList events;
-    const RecordSet log = dbConn->query(QStringLiteral("SELECT Event, theType FROM Log ORDER BY ID"));
+    const RecordSet log =
+        TestDataFile::current().db().query(QStringLiteral("SELECT Event, theType FROM Log ORDER BY ID"));
     for (qint64 row = 0; row < log.rowCount(); ++row)
         events << QString::number(log.integer(row, QStringLiteral("theType"))) + u' ' +
                       log.text(row, QStringLiteral("Event"));
@@ -88,7 +91,7 @@ void fillEditor(frmUsers& window, const QString& name, int level, const QString&
 // Logs in through the login window; the refusal's text, or empty on success.
 QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& password) {
     boxes.clear();
-    frmLogin login(programSession());
+    frmLogin login(TestDataFile::current().session());
     login.loadWindow();
     control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(name);
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
@@ -105,7 +108,7 @@ class tst_Users : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
         Clock::setInstance(&m_clock);
         frmLogin::setMainWindowOpener([](frmLogin* login) {
             login->close();
@@ -130,9 +133,9 @@ private slots:
         QFETCH(int, highlighted);
         TestDataFile data;
         addAccounts(); // listed: boss, senior, junior, admin
-        currUserLevel = 3;
+        data.userLevel = 3;
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
         window.show();
         ListView* list = control<ListView>(window, "lstView");
@@ -207,18 +210,18 @@ private slots:
 
         TestDataFile data;
         addAccounts();
-        currUserLevel = 3;
+        data.userLevel = 3;
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         if (operation == u"open") {
-            currUserLevel = level;
+            data.userLevel = level;
             QVERIFY(!window.loadWindow());
             QCOMPARE(boxes.texts(), QStringList{refusal});
             return;
         }
         QVERIFY(window.loadWindow());
         // The level may have been lowered since the window opened: it checks at each command.
-        currUserLevel = level;
+        data.userLevel = level;
         const qint64 accountsBefore = count(QStringLiteral("SELECT COUNT(*) AS n FROM Users"));
         if (!target.isEmpty())
             selectName(window, target);
@@ -263,7 +266,7 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
         window.Add();
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理-[增加用户]"));
@@ -296,7 +299,7 @@ private slots:
         QVERIFY(!window.editorShown());
         QCOMPARE(window.windowTitle(), QStringLiteral("用户管理"));
 
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'Clerk'"));
+        const RecordSet row = data.db().query(QStringLiteral("SELECT * FROM Users WHERE Name = 'Clerk'"));
         QCOMPARE(row.integer(0, QStringLiteral("Class")), 2);
         QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 0);
         QCOMPARE(row.text(0, QStringLiteral("lastLogin")), QStringLiteral("2026-12-01 08:30:00"));
@@ -325,7 +328,7 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
 
         selectName(window, QStringLiteral("senior"));
@@ -381,13 +384,13 @@ private slots:
     void removeAccount() {
         TestDataFile data;
         addAccounts();
-        currUserName = QStringLiteral("boss");
+        data.userName = QStringLiteral("boss");
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
         QCOMPARE(listedNames(window), (QStringList{"boss", "senior", "junior", "admin"}));
-        dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
-                                       "('senior', 'Log', 'ID')"));
+        data.db().execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
+                                         "('senior', 'Log', 'ID')"));
 
         selectName(window, QStringLiteral("senior"));
         boxes.queueAnswer(QMessageBox::No);
@@ -427,11 +430,11 @@ private slots:
         TestDataFile data;
         addAccounts();
         MessageBoxRecorder boxes;
-        frmUsers window(programSession());
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
-        dbConn->execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
-                                       "('junior', 'Log', 'ID')"));
-        dbConn->executeScript(QStringLiteral(
+        data.db().execute(QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName) VALUES "
+                                         "('junior', 'Log', 'ID')"));
+        data.db().executeScript(QStringLiteral(
             "CREATE TRIGGER failCopy BEFORE INSERT ON selCol BEGIN SELECT RAISE(ABORT, 'disk I/O error'); "
             "END;"
             "CREATE TRIGGER failDelete BEFORE DELETE ON selCol BEGIN SELECT RAISE(ABORT, 'disk I/O error'); "
@@ -464,12 +467,12 @@ private slots:
     void changeOwnPassword() {
         TestDataFile data;
         addAccounts();
-        currUserName = QStringLiteral("senior");
-        currUserLevel = 2;
-        currLoginCount = 3;
-        lastLoginTime = QDateTime(QDate(2026, 11, 29), QTime(9, 0));
+        data.userName = QStringLiteral("senior");
+        data.userLevel = 2;
+        data.loginCount = 3;
+        data.lastLoginTime = QDateTime(QDate(2026, 11, 29), QTime(9, 0));
         MessageBoxRecorder boxes;
-        frmModiPwd window(programSession());
+        frmModiPwd window(data.session());
         QCOMPARE(control<QLabel>(window, "Label5")->text(), QStringLiteral("senior"));
         QCOMPARE(control<QLabel>(window, "Label6")->text(), QStringLiteral("2-高级操作员"));
         QCOMPARE(control<QLabel>(window, "Label7")->text(), QStringLiteral("3"));
@@ -505,11 +508,11 @@ private slots:
     // An account whose password is Null (older data file) has the empty password.
     void emptyOldPasswordMatchesANullOne() {
         TestDataFile data;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("INSERT INTO Users (Name, Class, Password) VALUES ('clerk', 1, NULL)"));
-        currUserName = QStringLiteral("clerk");
+        data.userName = QStringLiteral("clerk");
         MessageBoxRecorder boxes;
-        frmModiPwd window(programSession());
+        frmModiPwd window(data.session());
         window.cmdOk_Click(); // old and both new boxes empty
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("修改密码成功！")});
         QVERIFY(PasswordHash::verify(storedPassword(QStringLiteral("clerk")), QString()));
@@ -541,7 +544,7 @@ private slots:
         const QString refusal = QStringLiteral("不准使用汉字字符作为密码！");
         MessageBoxRecorder boxes;
         {
-            frmUsers window(programSession());
+            frmUsers window(data.session());
             QVERIFY(window.loadWindow());
             window.Add();
             fillEditor(window, QStringLiteral("clerk"), 2, password, password);
@@ -550,16 +553,16 @@ private slots:
         }
         if (accepted) {
             QCOMPARE(logIn(boxes, QStringLiteral("clerk"), password), QString());
-            QCOMPARE(currUserName, QStringLiteral("clerk"));
+            QCOMPARE(data.userName, QStringLiteral("clerk"));
         } else {
             QCOMPARE(logIn(boxes, QStringLiteral("admin"), password),
                      QStringLiteral("非法字符，请不要使用汉字字符！"));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM Users WHERE Name = 'clerk'")), 0);
         }
 
-        currUserName = QStringLiteral("admin");
+        data.userName = QStringLiteral("admin");
         boxes.clear();
-        frmModiPwd change(programSession());
+        frmModiPwd change(data.session());
         control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("admin"));
         control<QLineEdit>(change, "txtPwd", 1)->setText(password);
         control<QLineEdit>(change, "txtPwd", 2)->setText(password);
@@ -569,9 +572,9 @@ private slots:
     }
     void passwordBoxesAllowTheRule() {
         TestDataFile data;
-        frmUsers accounts(programSession());
-        frmModiPwd change(programSession());
-        frmLogin login(programSession());
+        frmUsers accounts(data.session());
+        frmModiPwd change(data.session());
+        frmLogin login(data.session());
         for (const QLineEdit* box :
              {control<QLineEdit>(accounts, "txtOld"), control<QLineEdit>(accounts, "txtPassword"),
               control<QLineEdit>(accounts, "txtRe"), control<QLineEdit>(change, "txtPwd", 0),
@@ -586,7 +589,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         {
-            frmUsers window(programSession());
+            frmUsers window(data.session());
             QVERIFY(window.loadWindow());
             window.Add();
             fillEditor(window, QStringLiteral("Zhang"), 2, QStringLiteral("first1"),
@@ -594,10 +597,10 @@ private slots:
             window.cmdOK_Click();
         }
         QCOMPARE(logIn(boxes, QStringLiteral("zhang"), QStringLiteral("first1")), QString());
-        QCOMPARE(currUserName, QStringLiteral("Zhang"));
-        QCOMPARE(currUserLevel, 2);
+        QCOMPARE(data.userName, QStringLiteral("Zhang"));
+        QCOMPARE(data.userLevel, 2);
         {
-            frmModiPwd change(programSession());
+            frmModiPwd change(data.session());
             control<QLineEdit>(change, "txtPwd", 0)->setText(QStringLiteral("first1"));
             control<QLineEdit>(change, "txtPwd", 1)->setText(QStringLiteral("second2"));
             control<QLineEdit>(change, "txtPwd", 2)->setText(QStringLiteral("second2"));
@@ -607,19 +610,19 @@ private slots:
                  QStringLiteral("密码不正确，请重试！"));
         QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("second2")), QString());
 
-        currUserName = QStringLiteral("admin");
-        currUserLevel = 3;
-        frmUsers window(programSession());
+        data.userName = QStringLiteral("admin");
+        data.userLevel = 3;
+        frmUsers window(data.session());
         QVERIFY(window.loadWindow());
         selectName(window, QStringLiteral("Zhang"));
         window.Edit();
         fillEditor(window, QString(), 1, QString(), QString());
         window.cmdOK_Click();
         QCOMPARE(logIn(boxes, QStringLiteral("Zhang"), QStringLiteral("second2")), QString());
-        QCOMPARE(currUserLevel, 1);
+        QCOMPARE(data.userLevel, 1);
 
-        currUserName = QStringLiteral("admin");
-        currUserLevel = 3;
+        data.userName = QStringLiteral("admin");
+        data.userLevel = 3;
         window.showUsers();
         selectName(window, QStringLiteral("Zhang"));
         boxes.queueAnswer(QMessageBox::Yes);

@@ -1,18 +1,18 @@
 #include "MainWindowFixture.h"
 #include "Controls.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include "ListView.h"
 #include "SmallRegister.h"
 #include "SupplierListView.h"
 
 MainWindowFixture::MainWindowFixture(int level, bool load) {
-    currUserName = QStringLiteral("admin");
-    currUserLevel = level;
+    data.userName = QStringLiteral("admin");
+    data.userLevel = level;
     addSmallRegister();
     if (!load)
         return;
-    window = new frmMain(programSession());
+    window = new frmMain(data.session());
     window->loadWindow(nullptr);
 }
 

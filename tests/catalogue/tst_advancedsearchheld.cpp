@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "DataFileKey.h"
 #include "Database.h"
-#include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
@@ -27,8 +26,8 @@ class tst_AdvancedSearchHeld : public QObject {
     // Mixed states, classes, regions, capitals and texts: ASCII in both cases,
     // Chinese, non-ASCII letters that LIKE compares exactly, and the wildcards.
     static void addSuppliers() {
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
-        dbConn->execute(QStringLiteral(
+        TestDataFile::current().db().execute(QStringLiteral("DELETE FROM Supplier"));
+        TestDataFile::current().db().execute(QStringLiteral(
             "INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, Province, City, Star, Money, "
             "moneyType, copProperty, U1, U6, Pro1, Pro6, Introduce, Bound, Memo, foundDate) VALUES "
             "(1, '华信电子科技有限公司', 1, 1, 2, 11, 3, 3, 100, 1, '民营企业', 'ISO_9001', '', 1, 0, "
@@ -52,13 +51,13 @@ class tst_AdvancedSearchHeld : public QObject {
     Answers answers(const SupplierSearch& search, SupplierDrawIndex& draw) {
         Answers both;
         const SqlQuery query = search.query();
-        dbConn->forEachRowView(QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
-                                   QStringLiteral(" ORDER BY ID ASC"),
-                               query.params, [&both](const RowView& row) {
-                                   both.queried.push_back(row.integer(0));
-                                   return true;
-                               });
-        both.held = SupplierSearch::heldIds(*search.held(), *dbConn, *m_list, draw);
+        m_data->db().forEachRowView(QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
+                                        QStringLiteral(" ORDER BY ID ASC"),
+                                    query.params, [&both](const RowView& row) {
+                                        both.queried.push_back(row.integer(0));
+                                        return true;
+                                    });
+        both.held = SupplierSearch::heldIds(*search.held(), m_data->db(), *m_list, draw);
         return both;
     }
 
@@ -84,8 +83,8 @@ private slots:
         m_data = std::make_unique<TestDataFile>();
         QVERIFY(m_data->isValid());
         addSuppliers();
-        m_list = std::make_unique<SupplierSearchIndex>([] { return dbConn.get(); });
-        m_draw = std::make_unique<SupplierDrawIndex>([] { return dbConn.get(); });
+        m_list = std::make_unique<SupplierSearchIndex>([this] { return &m_data->db(); });
+        m_draw = std::make_unique<SupplierDrawIndex>([this] { return &m_data->db(); });
         QVERIFY(m_list->waitUntilReady());
         m_draw->prepare();
         QVERIFY(m_draw->waitUntilReady());
@@ -184,7 +183,7 @@ private slots:
         // A word that LIKE would end at a zero byte.
         SupplierSearch zero;
         zero.memo = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-        QVERIFY(!SupplierSearch::heldIds(*zero.held(), *dbConn, *m_list, *m_draw));
+        QVERIFY(!SupplierSearch::heldIds(*zero.held(), m_data->db(), *m_list, *m_draw));
 
         // Another connection than the one the copies follow.
         Database other;
@@ -199,7 +198,7 @@ private slots:
     // Every pair of bounds, alone and with other conditions, finds what the query
     // finds, also after the dates changed.
     void foundingDateFindsWhatTheQueryFinds() {
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        m_data->db().execute(QStringLiteral("DELETE FROM Supplier"));
         const QStringList stored = {"2020-05-31 00:00:00",
                                     "2020-05-31",
                                     "2020-05-30 23:59:59",
@@ -220,19 +219,19 @@ private slots:
                                     "2020-06-01",
                                     "2020-05-3 12:00:00",
                                     "2020-05-2１"};
-        Transaction adding(*dbConn);
+        Transaction adding(m_data->db());
         qint64 id = 0;
         for (const QString& date : stored)
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, Star, foundDate) "
-                                           "VALUES (?, ?, ?, ?, ?)"),
-                            {++id, QStringLiteral("供应商%1").arg(id), id % 3 != 0, id % 2 + 1, date});
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', NULL)"),
-                        {++id});
-        dbConn->execute(
+            m_data->db().execute(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, Star, foundDate) "
+                                                "VALUES (?, ?, ?, ?, ?)"),
+                                 {++id, QStringLiteral("供应商%1").arg(id), id % 3 != 0, id % 2 + 1, date});
+        m_data->db().execute(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', NULL)"), {++id});
+        m_data->db().execute(
             QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', X'32303230')"),
             {++id});
         adding.commit();
-        SupplierDrawIndex draw([] { return dbConn.get(); });
+        SupplierDrawIndex draw([] { return &TestDataFile::current().db(); });
         QVERIFY(draw.waitUntilReady());
 
         const std::vector<std::optional<QDate>> days = {
@@ -267,7 +266,7 @@ private slots:
             QVERIFY(found > 0);
         };
         verifyAll();
-        dbConn->execute(
+        m_data->db().execute(
             QStringLiteral("UPDATE Supplier SET foundDate = CASE WHEN foundDate IS NULL THEN "
                            "'2020-05-31 10:00:00' ELSE substr(foundDate, 2) END WHERE ID % 2 = 0"));
         verifyAll();
@@ -277,7 +276,7 @@ private slots:
     // column: found in the column searched, never across two suppliers' texts nor
     // in another column, whether read at the load or after changes, in every part.
     void agreesOnManyShortTexts() {
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        m_data->db().execute(QStringLiteral("DELETE FROM Supplier"));
         std::mt19937 random(20261215);
         const QString letters[] = {QStringLiteral("a"),  QStringLiteral("B"),  QStringLiteral("b"),
                                    QStringLiteral("电"), QStringLiteral("子"), QStringLiteral("%")};
@@ -287,23 +286,23 @@ private slots:
                 made += letters[random() % std::size(letters)];
             return made;
         };
-        Transaction adding(*dbConn);
+        Transaction adding(m_data->db());
         for (int id = 1; id <= 400; ++id)
-            dbConn->execute(
+            m_data->db().execute(
                 QStringLiteral("INSERT INTO Supplier (ID, Name, Bound, Memo) VALUES (?, 'n', ?, ?)"),
                 {id, text(), text()});
         adding.commit();
-        SupplierDrawIndex parted([] { return dbConn.get(); }, 50);
+        SupplierDrawIndex parted([] { return &TestDataFile::current().db(); }, 50);
         const QStringList words = {QStringLiteral("a"),    QStringLiteral("ab"),   QStringLiteral("ba"),
                                    QStringLiteral("电子"), QStringLiteral("子电"), QStringLiteral("a电B"),
                                    QStringLiteral("bbb"),  QStringLiteral("%a"),   QStringLiteral("子%电a")};
         verifyWords(words, parted);
         // Some suppliers changed, then all of them (their former texts dropped).
-        dbConn->execute(
+        m_data->db().execute(
             QStringLiteral("UPDATE Supplier SET Bound = Memo || 'a', Memo = Bound WHERE ID % 3 = 0"));
         verifyWords(words, parted);
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Bound = Memo, Memo = upper(Bound) || '电'"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID % 7 = 0"));
+        m_data->db().execute(QStringLiteral("UPDATE Supplier SET Bound = Memo, Memo = upper(Bound) || '电'"));
+        m_data->db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID % 7 = 0"));
         verifyWords(words, parted);
     }
 };

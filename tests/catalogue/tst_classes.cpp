@@ -2,7 +2,7 @@
 #include "Database.h"
 #include "InputDialogs.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "TreeKeys.h"
 
 #include <QTreeWidget>
@@ -34,7 +34,8 @@ class tst_Classes : public QObject {
     };
 
     static QStringList bigClassNames() {
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID"));
+        const RecordSet rows =
+            TestDataFile::current().db().query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID"));
         QStringList names;
         for (qint64 i = 0; i < rows.rowCount(); ++i)
             names << rows.text(i, "Name");
@@ -67,7 +68,8 @@ private slots:
         f.window->m_addSmallClass_Click();
         QVERIFY(f.boxes.shown().isEmpty());
         QCOMPARE(answers.sorts.first(), 4);
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT BigClass FROM SmallClass WHERE ID = 4"));
+        const RecordSet row =
+            f.data.db().query(QStringLiteral("SELECT BigClass FROM SmallClass WHERE ID = 4"));
         QCOMPARE(row.integer(0, "BigClass"), 2);
         f.window->m_addSmallClass_Click();
         QCOMPARE(f.boxes.texts(),
@@ -87,7 +89,7 @@ private slots:
 
     void deleteRefusedWhileDrawn() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2)"));
+        f.data.db().execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2)"));
         f.window->TreeView_NodeClick(f.window->nodeByKey("1B"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.window->m_Class_Click(2);
@@ -100,9 +102,10 @@ private slots:
     void deleteRefusedWhenDrawnMeanwhile() {
         MainWindowFixture f;
         Database other;
-        other.open(dbConn->path(), DataFileKey::builtIn());
+        other.open(f.data.db().path(), DataFileKey::builtIn());
         const qint64 drawn =
-            dbConn->query(QStringLiteral("SELECT min(ID) AS id FROM Supplier WHERE bigClass = 2"))
+            f.data.db()
+                .query(QStringLiteral("SELECT min(ID) AS id FROM Supplier WHERE bigClass = 2"))
                 .integer(0, "id");
         f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
         f.boxes.queueAnswer(QMessageBox::Yes);
@@ -115,8 +118,9 @@ private slots:
         f.window->m_Class_Click(2);
         QCOMPARE(f.boxes.texts().last(), QStringLiteral("该组有的供应商参与过相关项目，不允许删除该组！"));
         QCOMPARE(bigClassNames().size(), 2);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 5);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE BigClass = 2"))
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 5);
+        QCOMPARE(f.data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE BigClass = 2"))
                      .integer(0, "n"),
                  1);
         QVERIFY(f.window->isEnabled());
@@ -127,7 +131,7 @@ private slots:
     void smallClassNotAddedToARemovedBigClass() {
         MainWindowFixture f;
         Database other;
-        other.open(dbConn->path(), DataFileKey::builtIn());
+        other.open(f.data.db().path(), DataFileKey::builtIn());
         f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
         InputDialogs::setHandler([&](InputDialogs::Request& request) {
             other.execute(QStringLiteral("DELETE FROM BigClass WHERE ID = 2"));
@@ -136,7 +140,8 @@ private slots:
         });
         f.window->m_addSmallClass_Click();
         InputDialogs::setHandler({});
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE Name = '显示器'"))
+        QCOMPARE(f.data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE Name = '显示器'"))
                      .integer(0, "n"),
                  0);
         QCOMPARE(f.boxes.shown().size(), 1);
@@ -151,8 +156,9 @@ private slots:
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.window->m_Class_Click(2);
         QCOMPARE(bigClassNames(), QStringList{"办公用品"});
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 3);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE BigClass = 2"))
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 3);
+        QCOMPARE(f.data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM SmallClass WHERE BigClass = 2"))
                      .integer(0, "n"),
                  0);
         // The node before it is clicked: the first big class.
@@ -162,22 +168,22 @@ private slots:
 
     void failedDeleteChangesNothing() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral("CREATE TRIGGER keep_classes BEFORE DELETE ON BigClass "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+        f.data.db().execute(QStringLiteral("CREATE TRIGGER keep_classes BEFORE DELETE ON BigClass "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
         f.window->TreeView_NodeClick(f.window->nodeByKey("2B"));
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.boxes.queueAnswer(QMessageBox::No); // the error report's offer
         f.window->m_Class_Click(2);
         QVERIFY(f.boxes.texts().last().startsWith(QStringLiteral("错误位置:主窗体--删除类别")));
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 5);
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n"), 5);
         QCOMPARE(bigClassNames().size(), 2);
         QVERIFY(f.window->isEnabled());
     }
 
     void orphanSmallClassIsSkipped() {
         MainWindowFixture f;
-        dbConn->execute(
+        f.data.db().execute(
             QStringLiteral("INSERT INTO SmallClass (ID, Name, BigClass, Sort) VALUES (9, '孤儿', 99, 0)"));
         f.window->m_Class_Click(4);
         QVERIFY(f.boxes.shown().isEmpty());

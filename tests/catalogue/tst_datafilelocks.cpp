@@ -6,7 +6,6 @@
 #include "LoadProgress.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -120,13 +119,13 @@ private slots:
         ProgramEndRecorder end;
         const LockWatch watch;
 
-        QPointer<frmSplash> splash = new frmSplash(programSession());
+        QPointer<frmSplash> splash = new frmSplash(data.session());
         splash->start(); // the first start: the data file is given the install's key
         QPointer<frmLogin> login = splash->loginWindow();
         QVERIFY(login);
         QTRY_VERIFY(splash.isNull());
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password) VALUES ('clerk', ?, ?)"),
-                        {int(SuperAdministrator), PasswordHash::hash(QStringLiteral("Pass1"))});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password) VALUES ('clerk', ?, ?)"),
+                          {int(SuperAdministrator), PasswordHash::hash(QStringLiteral("Pass1"))});
 
         // The loads wait until the test's reading transaction is open.
         QSemaphore gate;
@@ -145,7 +144,7 @@ private slots:
         std::optional<FileHold> reading;
         std::unique_ptr<frmMain> window;
         frmLogin::setMainWindowOpener([&](frmLogin* from) {
-            window = std::make_unique<frmMain>(programSession());
+            window = std::make_unique<frmMain>(data.session());
             return window->loadWindow(from);
         });
         control<QComboBox>(login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("clerk"));
@@ -153,7 +152,8 @@ private slots:
         login->cmd_OK_Click();
         QVERIFY(window);
         // Once the login is recorded (after the main window), the test reads on while the lists load.
-        QTRY_COMPARE(dbConn->query(QStringLiteral("SELECT loginCount FROM Users WHERE Name = 'clerk'"))
+        QTRY_COMPARE(data.db()
+                         .query(QStringLiteral("SELECT loginCount FROM Users WHERE Name = 'clerk'"))
                          .integer(0, QStringLiteral("loginCount")),
                      1);
         DataFileKey::open(reader, data.dataFile(), data.supportFolder());
@@ -172,7 +172,7 @@ private slots:
             login->frmLoginEnd = false;
             delete login;
         }
-        dbConn->close();
+        data.db().close();
     }
 };
 

@@ -1,6 +1,6 @@
 #include "FeedbackPage.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +60,7 @@ private slots:
         writeMarker(f.data, marker);
         restores = 0;
         f.boxes.queueAnswer(QMessageBox::StandardButton(answer));
-        f.window = new frmMain(programSession());
+        f.window = new frmMain(f.data.session());
         QVERIFY(f.window->loadWindow(nullptr));
         QVERIFY(!f.window->command(frmMain::Command::Backup)->isEnabled());
         QTRY_VERIFY(!f.boxes.shown().isEmpty());

@@ -3,7 +3,6 @@
 #include "EmailAddressList.h"
 #include "EntryTextView.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "SupplierListFilter.h"
 #include "TestDataFile.h"
@@ -34,8 +33,8 @@ private:
     }
 
     void addSupplier(const QString& name, const QString& email, int enabled = 1) {
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, Email, Enabled) VALUES (?, ?, ?)"),
-                        {name, email, enabled});
+        m_data->db().execute(QStringLiteral("INSERT INTO Supplier (Name, Email, Enabled) VALUES (?, ?, ?)"),
+                             {name, email, enabled});
     }
 
     static QPlainTextEdit* addressBox(const frmEmailAddress& window) {
@@ -68,7 +67,7 @@ private slots:
         addSupplier(QStringLiteral("丁公司"), QStringLiteral(" d@ding.cn "));
         addSupplier(QStringLiteral("停用公司"), QStringLiteral("x@ting.cn"), 0);
         QProgressBar bar;
-        const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly(), &bar);
+        const EmailAddressList::Lists lists = EmailAddressList::collect(m_data->db(), enabledOnly(), &bar);
         // Newest first, as the query orders them; a blank address is none, others go as stored.
         QCOMPARE(lists.addresses(), QStringLiteral("丁公司< d@ding.cn >;甲公司<a@jia.cn>;"));
         QCOMPARE(lists.bareAddresses(), QStringLiteral(" d@ding.cn ;a@jia.cn;"));
@@ -79,7 +78,7 @@ private slots:
 
     void noAddressAtAll() {
         addSupplier(QStringLiteral("甲公司"), QString());
-        const EmailAddressList::Lists lists = EmailAddressList::collect(*dbConn, enabledOnly());
+        const EmailAddressList::Lists lists = EmailAddressList::collect(m_data->db(), enabledOnly());
         QVERIFY(lists.addresses().isEmpty());
         QVERIFY(lists.bareAddresses().isEmpty());
         QCOMPARE(lists.names(), QStringLiteral("甲公司;"));
@@ -87,15 +86,16 @@ private slots:
 
     // Suppliers read in ID ranges at once come out newest first, as one query gives them.
     void rangesReadAtOnceKeepTheOrder() {
-        Transaction adding(*dbConn);
+        Transaction adding(m_data->db());
         QString expected;
         for (qint64 id = 1; id <= 1000000; id += 21737) {
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (ID, Name, Email) VALUES (?, ?, ?)"),
-                            {id, QStringLiteral("供应商%1").arg(id), QStringLiteral("s%1@x.cn").arg(id)});
+            m_data->db().execute(
+                QStringLiteral("INSERT INTO Supplier (ID, Name, Email) VALUES (?, ?, ?)"),
+                {id, QStringLiteral("供应商%1").arg(id), QStringLiteral("s%1@x.cn").arg(id)});
             expected.prepend(QStringLiteral("供应商%1<s%1@x.cn>;").arg(id));
         }
         adding.commit();
-        QCOMPARE(EmailAddressList::collect(*dbConn, SupplierListFilter{}).addresses(), expected);
+        QCOMPARE(EmailAddressList::collect(m_data->db(), SupplierListFilter{}).addresses(), expected);
     }
 
     // Lists joined from parts give the same entries, whole or a few at a time across the seam.
@@ -231,7 +231,7 @@ private slots:
             window->reject();
         });
         watch.start(5);
-        EmailAddressList::showForQuery(*dbConn, &mainWindow, &bar, enabledOnly());
+        EmailAddressList::showForQuery(m_data->db(), &mainWindow, &bar, enabledOnly());
         QVERIFY(enabledWhileShown);
         QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
         QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
@@ -257,7 +257,7 @@ private slots:
                 SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("NoSuchColumn = 1")));
             filter->listMode = SupplierListFilter::AdvancedSearch;
         }
-        EmailAddressList::showForQuery(*dbConn, &mainWindow, &bar, filter);
+        EmailAddressList::showForQuery(m_data->db(), &mainWindow, &bar, filter);
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("错误位置:主窗体--生成邮件地址列表")));
         QVERIFY(mainWindow.isEnabled());

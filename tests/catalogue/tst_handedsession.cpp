@@ -1,16 +1,17 @@
 #include "AppState.h"
 #include "Clock.h"
-#include "ConnectionCopies.h"
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
 #include "DataRestore.h"
 #include "Database.h"
 #include "FileDialogs.h"
+#include "LogSearchIndex.h"
 #include "MessageBoxRecorder.h"
 #include "OperationLog.h"
-#include "ProgramState.h"
 #include "Session.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
 #include "TestDataFile.h"
 #include "UserAccounts.h"
 #include "UserSettings.h"
@@ -27,7 +28,7 @@
 
 // A window handed a session works on that session's connection, as that
 // session's user: every log entry it writes lands there under that user, and the
-// program's own connection and user see nothing of it.
+// other session on the same program folder sees nothing of it.
 class tst_HandedSession : public QObject {
     Q_OBJECT
 
@@ -58,11 +59,13 @@ struct HandedSession {
     qint64 loginCount = 4;
     QDateTime lastLoginTime;
     UserSettings settings;
-    ConnectionCopies copies{connection};
+    SupplierSearchIndex search{[this] { return connection.get(); }};
+    SupplierDrawIndex draw{[this] { return connection.get(); }};
+    LogSearchIndex log{[this] { return connection.get(); }};
 
     Session session() {
         return Session(connection, userName, userLevel, loginCount, lastLoginTime, settings,
-                       copies.handles());
+                       {&search, &draw, &log});
     }
 };
 
@@ -88,16 +91,16 @@ QStringList entriesAfter(Database& db, qint64 after) {
 void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
     TestDataFile data;
     QVERIFY(data.isValid());
-    UserAccounts::addAccount(*dbConn, QStringLiteral("clerk"), SuperAdministrator, QStringLiteral("pw1"));
-    // The program's own connection moves to a copy of the data file, as the
-    // program's user "admin"; the handed session opens the data file itself.
+    UserAccounts::addAccount(data.db(), QStringLiteral("clerk"), SuperAdministrator, QStringLiteral("pw1"));
+    // The test data file's own session moves to a copy of the data file, as its
+    // user "admin"; the handed session opens the data file itself.
     const QString copyPath = data.supportFolder() + QStringLiteral("Other.Dll");
     QVERIFY(QFile::copy(data.dataFile(), copyPath));
-    dbConn->close();
-    DataFileKey::open(*dbConn, copyPath, data.supportFolder());
-    currUserName = QStringLiteral("admin");
-    currUserLevel = SuperAdministrator;
-    const qint64 programStart = lastEntry(*dbConn);
+    data.db().close();
+    DataFileKey::open(data.db(), copyPath, data.supportFolder());
+    data.userName = QStringLiteral("admin");
+    data.userLevel = SuperAdministrator;
+    const qint64 otherStart = lastEntry(data.db());
     HandedSession handed;
     DataFileKey::open(*handed.connection, data.dataFile(), data.supportFolder());
     const Session session = handed.session();
@@ -133,7 +136,7 @@ void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
     QCOMPARE(written(), QStringList{QStringLiteral("clerk|2|用户 clerk 输入密码错误")});
     // A refused login leaves no one logged in on the session; the next login is clerk's again.
     QCOMPARE(handed.userLevel, 0);
-    QCOMPARE(currUserLevel, int(SuperAdministrator));
+    QCOMPARE(data.userLevel, int(SuperAdministrator));
     session.logIn(QStringLiteral("clerk"), SuperAdministrator, 5, QDateTime());
 
     const QString backup = m_home.filePath(QStringLiteral("handed.KVB"));
@@ -167,7 +170,7 @@ void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
         QVERIFY2(failed.first().startsWith(QStringLiteral("clerk|3|")), qPrintable(failed.first()));
     }
 
-    QCOMPARE(entriesAfter(*dbConn, programStart), QStringList());
+    QCOMPARE(entriesAfter(data.db(), otherStart), QStringList());
     QFile::remove(newMarkerPath());
 }
 

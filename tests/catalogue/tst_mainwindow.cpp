@@ -8,8 +8,8 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PicturePanel.h"
-#include "ProgramState.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 #include "TreeKeys.h"
 #include "UserSettings.h"
 #include "frmLogin.h"
@@ -97,13 +97,14 @@ private slots:
     // carries the ID and the icon of its state.
     void rowsShowTheirValues() {
         MainWindowFixture f;
-        const RecordSet currency = dbConn->query("SELECT ID, Name FROM moneyType ORDER BY ID LIMIT 1");
-        const RecordSet province = dbConn->query("SELECT ID, Name FROM Province ORDER BY ID LIMIT 1");
+        const RecordSet currency = f.data.db().query("SELECT ID, Name FROM moneyType ORDER BY ID LIMIT 1");
+        const RecordSet province = f.data.db().query("SELECT ID, Name FROM Province ORDER BY ID LIMIT 1");
         QVERIFY(!currency.isEmpty() && !province.isEmpty());
-        dbConn->execute("UPDATE Supplier SET Name = '  华信纸业 ', Money = 300, moneyType = ?, Province = ? "
-                        "WHERE ID = 1",
-                        {currency.value(0, "ID"), province.value(0, "ID")});
-        dbConn->execute("UPDATE Supplier SET Money = 12000.5, Code = '' WHERE ID = 2");
+        f.data.db().execute(
+            "UPDATE Supplier SET Name = '  华信纸业 ', Money = 300, moneyType = ?, Province = ? "
+            "WHERE ID = 1",
+            {currency.value(0, "ID"), province.value(0, "ID")});
+        f.data.db().execute("UPDATE Supplier SET Money = 12000.5, Code = '' WHERE ID = 2");
         f.window->showListAt(1);
         const SupplierListView* list = lstView(f.window);
         const auto cell = [list](int row, const char* key) {
@@ -156,8 +157,8 @@ private slots:
     void paging() {
         MainWindowFixture f;
         for (int i = 0; i < 40; ++i)
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
-                            {QStringLiteral("供应商%1").arg(i)});
+            f.data.db().execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                                {QStringLiteral("供应商%1").arg(i)});
         const int item = comPerPage(f.window)->findText(QStringLiteral("20"));
         emit comPerPage(f.window)->activated(item);
         QCOMPARE(f.window->pageCount, 3);
@@ -204,8 +205,8 @@ private slots:
         QFETCH(int, page);
         MainWindowFixture f;
         for (int i = 0; i < 40; ++i)
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
-                            {QStringLiteral("供应商%1").arg(i)});
+            f.data.db().execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                                {QStringLiteral("供应商%1").arg(i)});
         emit comPerPage(f.window)->activated(comPerPage(f.window)->findText(QStringLiteral("20")));
         qint64 viewed = 0;
         frmMain::registerSupplierAction(frmMain::SupplierCommand::View,
@@ -222,7 +223,7 @@ private slots:
             ListSteps::clickRow(list, 3);
             f.boxes.queueAnswer(QMessageBox::Yes);
             ListSteps::pressKey(list, Qt::Key_Delete);
-            QCOMPARE(dbConn->query("SELECT count(*) AS n FROM Supplier").integer(0, "n"), 44);
+            QCOMPARE(f.data.db().query("SELECT count(*) AS n FROM Supplier").integer(0, "n"), 44);
         } else if (step == u"page") {
             ListSteps::clickRow(list, 3);
             f.window->command(frmMain::Command::ToolNext)->trigger();
@@ -376,8 +377,8 @@ private slots:
 
     void failedLoadOffersNothing() {
         MainWindowFixture f(JuniorOperator, false);
-        dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
-        frmMain window(programSession());
+        f.data.db().execute(QStringLiteral("DELETE FROM Users WHERE Name = 'admin'"));
+        frmMain window(f.data.session());
         QVERIFY(!window.loadWindow(nullptr));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("无法找到该用户的信息，系统无法正常运行。")});
         using Command = frmMain::Command;
@@ -389,11 +390,11 @@ private slots:
     // A list load that fails reports it and leaves the window usable.
     void failedListLoadLeavesTheWindowEnabled() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral("ALTER TABLE Supplier RENAME TO SupplierElsewhere"));
+        f.data.db().execute(QStringLiteral("ALTER TABLE Supplier RENAME TO SupplierElsewhere"));
         f.window->showListAt(1);
         QCOMPARE(f.boxes.shown().size(), 1);
         QVERIFY(f.window->isEnabled());
-        dbConn->execute(QStringLiteral("ALTER TABLE SupplierElsewhere RENAME TO Supplier"));
+        f.data.db().execute(QStringLiteral("ALTER TABLE SupplierElsewhere RENAME TO Supplier"));
         f.window->showListAt(1);
         QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
     }
@@ -412,21 +413,22 @@ private slots:
             f.window->setSplitterLeftTwips(3000);
             f.window->close();
             QVERIFY(f.end.requested());
-            QVERIFY(!dbConn->isOpen());
+            QVERIFY(!f.data.db().isOpen());
             f.window = nullptr; // deleted on close
 
-            dbConn->open(data->dataFile(), DataFileKey::builtIn());
-            const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'admin'"));
+            f.data.db().open(data->dataFile(), DataFileKey::builtIn());
+            const RecordSet row =
+                f.data.db().query(QStringLiteral("SELECT * FROM Users WHERE Name = 'admin'"));
             QCOMPARE(row.integer(0, "Show"), 1);
             QCOMPARE(row.integer(0, "Hot"), 1);
             QCOMPARE(row.integer(0, "GridLines"), 0);
             QCOMPARE(row.integer(0, "showMainSearch"), 0);
             QCOMPARE(row.integer(0, "menuStyle"), 4);
             QCOMPARE(row.integer(0, "perPageMain"), 30000);
-            const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
+            const RecordSet log = f.data.db().query(QStringLiteral("SELECT Event FROM Log"));
             QCOMPARE(log.text(log.rowCount() - 1, "Event"), QStringLiteral("退出系统"));
 
-            frmMain again{programSession()};
+            frmMain again{f.data.session()};
             QVERIFY(again.loadWindow(nullptr));
             QCOMPARE(again.currentViewMode(), 1);
             QVERIFY(again.command(frmMain::Command::Hot)->isChecked());
@@ -466,9 +468,9 @@ private slots:
         MainWindowFixture f;
         // Enough rows for several views' width of columns.
         for (int i = 0; i < 400; ++i)
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
-                            {QStringLiteral("供应商%1").arg(i, 3, 10, QChar(u'0'))});
-        userSettings.perPageMain = 500;
+            f.data.db().execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                                {QStringLiteral("供应商%1").arg(i, 3, 10, QChar(u'0'))});
+        f.data.settings.perPageMain = 500;
         qint64 page = 1;
         f.window->showList(page);
         f.window->resize(900, 500);
@@ -553,9 +555,10 @@ private slots:
             f.window->command(MainCommands::viewMode(mode))->trigger();
             verifyWhole(mode);
         }
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = Name || ? WHERE ID = (SELECT min(ID) FROM "
-                                       "Supplier)"),
-                        {QStringLiteral("科技发展股份有限公司第二分公司WWWW")});
+        f.data.db().execute(
+            QStringLiteral("UPDATE Supplier SET Name = Name || ? WHERE ID = (SELECT min(ID) FROM "
+                           "Supplier)"),
+            {QStringLiteral("科技发展股份有限公司第二分公司WWWW")});
         f.window->command(frmMain::Command::SupplierRefresh)->trigger();
         verifyWhole(1);
         f.window->command(MainCommands::viewMode(2))->trigger();
@@ -588,7 +591,7 @@ private slots:
     void backgroundPictures() {
         QFETCH(bool, present);
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->execute(
+        f.data.db().execute(
             QStringLiteral("UPDATE Users SET backPicture = 3, showBack = 1 WHERE Name = 'admin'"));
         QDir().mkpath(appPath + QStringLiteral("Support/MainPic"));
         const QString file = appPath + QStringLiteral("Support/MainPic/3.jpg");
@@ -598,7 +601,7 @@ private slots:
             QVERIFY(image.save(file, "JPG"));
         }
         f.boxes.queueAnswer(QMessageBox::No);
-        f.window = new frmMain(programSession());
+        f.window = new frmMain(f.data.session());
         QVERIFY(f.window->loadWindow(nullptr));
 
         for (int n = 1; n <= 9; ++n) {
@@ -612,7 +615,7 @@ private slots:
         QCOMPARE(f.boxes.shown().size(), present ? 0 : 1);
         if (!present)
             QCOMPARE(f.boxes.texts().first(), QStringLiteral("图片不存在，现在要自定义背景图片吗？"));
-        QCOMPARE(userSettings.backPicture, 3);
+        QCOMPARE(f.data.settings.backPicture, 3);
         QFile::remove(file);
     }
 
@@ -652,7 +655,7 @@ private slots:
         f.window->command(frmMain::Command::ReLogin)->trigger();
         f.window = nullptr;
         QVERIFY(!f.end.requested());
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log"));
+        const RecordSet log = f.data.db().query(QStringLiteral("SELECT Event FROM Log"));
         QCOMPARE(log.rowCount(), 1);
         QCOMPARE(log.text(0, "Event"), QStringLiteral("注销"));
         // The next start-up runs from the event loop and ends at a new login window.

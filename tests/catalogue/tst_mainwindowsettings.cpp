@@ -2,7 +2,6 @@
 #include "AppState.h"
 #include "Database.h"
 #include "MainWindowSettingsStore.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QtTest>
@@ -19,7 +18,7 @@ private:
     std::unique_ptr<TestDataFile> m_data;
 
     static RecordSet adminRow() {
-        return dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'admin'"));
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Users WHERE Name = 'admin'"));
     }
 
 private slots:
@@ -30,17 +29,17 @@ private slots:
     void cleanup() { m_data.reset(); }
 
     void readsTheUsersRowAndNoneForAStranger() {
-        const std::optional<StoredView> stored = view(*dbConn, QStringLiteral("admin"));
+        const std::optional<StoredView> stored = view(m_data->db(), QStringLiteral("admin"));
         QVERIFY(stored);
         QCOMPARE(stored->show, qint64(3));
         QVERIFY(stored->hotOff);
         QVERIFY(!stored->gridLinesOff);
         QVERIFY(!stored->left); // Null: the window's own default applies
-        QVERIFY(!view(*dbConn, QStringLiteral("nobody")));
+        QVERIFY(!view(m_data->db(), QStringLiteral("nobody")));
     }
 
     void storesEverythingOrNothing() {
-        UserSettings settings = view(*dbConn, QStringLiteral("admin"))->settings;
+        UserSettings settings = view(m_data->db(), QStringLiteral("admin"))->settings;
         settings.perPageMain = 50;
         ViewToStore changed;
         changed.gridLines = false;
@@ -49,19 +48,19 @@ private slots:
         changed.show = 1;
 
         // A failure of the columns' part undoes the row's update too.
-        QVERIFY_THROWS_EXCEPTION(AppError, store(*dbConn, QStringLiteral("admin"), settings, changed, [] {
-                                     throw AppError(QStringLiteral("columns"), QStringLiteral("test"), -1);
-                                 }));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, store(m_data->db(), QStringLiteral("admin"), settings, changed,
+                            [] { throw AppError(QStringLiteral("columns"), QStringLiteral("test"), -1); }));
         RecordSet row = adminRow();
         QCOMPARE(row.integer(0, QStringLiteral("perPageMain")), qint64(20));
         QCOMPARE(row.integer(0, QStringLiteral("Show")), qint64(3));
         QVERIFY(row.isNull(0, QStringLiteral("Left")));
 
         bool columnsStored = false;
-        store(*dbConn, QStringLiteral("admin"), settings, changed,
+        store(m_data->db(), QStringLiteral("admin"), settings, changed,
               [&columnsStored] { columnsStored = true; });
         QVERIFY(columnsStored);
-        const std::optional<StoredView> stored = view(*dbConn, QStringLiteral("admin"));
+        const std::optional<StoredView> stored = view(m_data->db(), QStringLiteral("admin"));
         QCOMPARE(stored->settings.perPageMain, 50);
         QCOMPARE(stored->show, qint64(1));
         QVERIFY(!stored->hotOff);
@@ -70,7 +69,7 @@ private slots:
 
         // No ticked view keeps the stored one.
         changed.show = -1;
-        store(*dbConn, QStringLiteral("admin"), settings, changed, [] {});
+        store(m_data->db(), QStringLiteral("admin"), settings, changed, [] {});
         QCOMPARE(adminRow().integer(0, QStringLiteral("Show")), qint64(1));
     }
 };

@@ -1,6 +1,5 @@
 #include "AppState.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "SupplierPrintSheet.h"
 #include "TestDataFile.h"
@@ -78,10 +77,11 @@ private:
         QStringList placeholders;
         for (int i = 0; i < values.size(); ++i)
             placeholders << QStringLiteral("?");
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (%1) VALUES (%2)")
-                            .arg(values.keys().join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-                        values.values());
-        return dbConn->lastInsertId();
+        m_data->db().execute(
+            QStringLiteral("INSERT INTO Supplier (%1) VALUES (%2)")
+                .arg(values.keys().join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
+            values.values());
+        return m_data->db().lastInsertId();
     }
 
 private slots:
@@ -101,11 +101,12 @@ private slots:
         QVERIFY(QDir().mkpath(m_data->supportFolder() + QStringLiteral("MOD")));
         marked.saveAs(templatePath());
 
-        dbConn->execute(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES ('工程类', 1)"));
-        m_bigClass = dbConn->lastInsertId();
-        dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES ('土建', ?, 1)"),
-                        {m_bigClass});
-        m_smallClass = dbConn->lastInsertId();
+        m_data->db().execute(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES ('工程类', 1)"));
+        m_bigClass = m_data->db().lastInsertId();
+        m_data->db().execute(
+            QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES ('土建', ?, 1)"),
+            {m_bigClass});
+        m_smallClass = m_data->db().lastInsertId();
     }
 
     void cleanup() {
@@ -187,10 +188,10 @@ private slots:
         QFETCH(bool, withSettings);
         QFETCH(QStringList, expected);
         if (!withSettings)
-            dbConn->execute(QStringLiteral("DELETE FROM publicSet"));
+            m_data->db().execute(QStringLiteral("DELETE FROM publicSet"));
         const qint64 id = insertSupplier(supplier);
 
-        SupplierPrintSheet::printSupplier(*dbConn, id);
+        SupplierPrintSheet::printSupplier(m_data->db(), id);
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         QCOMPARE(m_desktop->openedPaths(), QStringList{output()});
 
@@ -211,7 +212,7 @@ private slots:
     }
 
     void unknownSupplierWritesNothing() {
-        SupplierPrintSheet::printSupplier(*dbConn, 424242);
+        SupplierPrintSheet::printSupplier(m_data->db(), 424242);
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("没有找到该供应商的相关信息")});
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty()); // the program's title
@@ -221,7 +222,7 @@ private slots:
 
     void missingTemplateStopsAtOnce() {
         QVERIFY(QFile::remove(templatePath()));
-        SupplierPrintSheet::printSupplier(*dbConn, insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
         QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Excel模版已经丢失，无法继续！")});
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::Critical);
         QVERIFY(!QFile::exists(output()));
@@ -229,9 +230,9 @@ private slots:
     }
 
     void secondPrintReplacesTheSheetAndAFailedSaveIsReported() {
-        SupplierPrintSheet::printSupplier(*dbConn, insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
         SupplierPrintSheet::printSupplier(
-            *dbConn, insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
+            m_data->db(), insertSupplier({{QStringLiteral("Name"), QStringLiteral("第二家公司")}}));
         QCOMPARE(m_desktop->openedPaths(), QStringList({output(), output()}));
         QCOMPARE(Workbook::open(output()).worksheet(QStringLiteral("supplier")).text(2, 2),
                  QStringLiteral("第二家公司"));
@@ -239,7 +240,7 @@ private slots:
         // A folder that cannot take the file: reported with the procedure's label, nothing opened.
         tempPath = m_temp->path() + QStringLiteral("/missing/");
         m_boxes->queueAnswer(QMessageBox::No);
-        SupplierPrintSheet::printSupplier(*dbConn, insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
         QVERIFY2(m_boxes->texts().first().startsWith(
                      QStringLiteral("错误位置:主窗体--打印供应商信息  错误描述:无法保存工作簿")),
@@ -251,14 +252,14 @@ private slots:
     // box says where the workbook was saved; no error is logged or offered for a report.
     void noProgramForTheWorkbookNamesTheSavedFile() {
         m_desktop->setSucceeds(false);
-        SupplierPrintSheet::printSupplier(*dbConn, insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
         const MessageBox::Request& box = m_boxes->shown().first();
         QCOMPARE(box.text, QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
         QCOMPARE(box.icon, MessageBox::Icon::Information);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         const RecordSet errors =
-            dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3"));
+            m_data->db().query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3"));
         QCOMPARE(errors.integer(0, QStringLiteral("n")), 0);
         QVERIFY(QFile::exists(output()));
     }
@@ -276,7 +277,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
         m_desktop.reset(); // the real desktop
-        SupplierPrintSheet::printSupplier(*dbConn, insertSupplier({}));
+        SupplierPrintSheet::printSupplier(m_data->db(), insertSupplier({}));
         QTRY_COMPARE(m_boxes->shown().size(), 1);
         qputenv("PATH", path);
         QCOMPARE(m_boxes->texts().first(),

@@ -2,7 +2,6 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
 #include "frmStat.h"
@@ -43,15 +42,15 @@ private:
 
     qint64 addClass(const QString& table, const QString& name, qint64 bigClass = 0) {
         if (table == u"BigClass")
-            dbConn->execute(QStringLiteral("INSERT INTO BigClass (Name) VALUES (?)"), {name});
+            m_data->db().execute(QStringLiteral("INSERT INTO BigClass (Name) VALUES (?)"), {name});
         else
-            dbConn->execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass) VALUES (?, ?)"),
-                            {name, bigClass});
-        return dbConn->lastInsertId();
+            m_data->db().execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass) VALUES (?, ?)"),
+                                 {name, bigClass});
+        return m_data->db().lastInsertId();
     }
     void addSuppliers(int count, qint64 bigClass, qint64 smallClass) {
         for (int i = 0; i < count; ++i)
-            dbConn->execute(
+            m_data->db().execute(
                 QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass) VALUES ('供应商', ?, ?)"),
                 {bigClass, smallClass});
     }
@@ -107,7 +106,7 @@ private slots:
             addSuppliers(1, goods, 0);
             addSuppliers(1, 999, 0);
         }
-        frmStat window(programSession());
+        frmStat window(m_data->session());
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
@@ -133,7 +132,7 @@ private slots:
         old.write("an older report");
         old.close();
 
-        frmStat window(programSession());
+        frmStat window(m_data->session());
         QFile file(frmStat::reportPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rtf = file.readAll();
@@ -149,7 +148,7 @@ private slots:
     }
 
     void exportOpensTheSavedReport() {
-        frmStat window(programSession());
+        frmStat window(m_data->session());
         control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_desktop->openedPaths(), QStringList{frmStat::reportPath()});
         QVERIFY(m_boxes->shown().isEmpty());
@@ -157,7 +156,7 @@ private slots:
 
     void failedSaveIsShownAndExportSaysSo() {
         tempPath = m_temp->path() + QStringLiteral("/missing/");
-        frmStat window(programSession());
+        frmStat window(m_data->session());
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
@@ -172,7 +171,7 @@ private slots:
     }
 
     void escapeClosesOnlyFromTheReport() {
-        frmStat window(programSession());
+        frmStat window(m_data->session());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -180,7 +179,7 @@ private slots:
         QTest::keyClick(RTBox1(&window), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
-        frmStat second(programSession());
+        frmStat second(m_data->session());
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         control<QAction>(&second, QStringLiteral("Exit"))->trigger();

@@ -3,8 +3,8 @@
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 
 #include <QListView>
 #include <QtTest>
@@ -22,7 +22,9 @@ class tst_SupplierCommands : public QObject {
                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static qint64 count(const QString& where) {
-        return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + where)
+        return TestDataFile::current()
+            .db()
+            .query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE ") + where)
             .integer(0, "n");
     }
 
@@ -31,7 +33,7 @@ private slots:
 
     void copyAndPasteIntoTheSelectedClass() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral(
+        f.data.db().execute(QStringLiteral(
             "UPDATE Supplier SET selNum = 4, absentNum = 2, Money = 12.5, U3 = '主营' WHERE ID = 2"));
         f.window->showListAt(1);
         selectRows(f.window, {2, 4});
@@ -43,7 +45,7 @@ private slots:
         f.window->m_Supplier_Click(9);
         f.window->m_Supplier_Click(9);
         const RecordSet copies =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5 ORDER BY ID"));
+            f.data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5 ORDER BY ID"));
         QCOMPARE(copies.rowCount(), 4);
         QCOMPARE(copies.text(0, "Name"), QStringLiteral("晨光文具"));
         QCOMPARE(copies.integer(0, "bigClass"), 2);
@@ -106,13 +108,14 @@ private slots:
         QCOMPARE(f.boxes.texts().last(),
                  QStringLiteral("所选的类别已被删除（可能由另一个正在运行的程序删除），没有粘贴任何供应商。"
                                 "请刷新后重新选择类别。"));
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.data.db().inTransaction());
     }
 
     void deleteSkipsDrawnAndMissingSuppliers() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2)"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3")); // still listed, already gone
+        f.data.db().execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2)"));
+        f.data.db().execute(
+            QStringLiteral("DELETE FROM Supplier WHERE ID = 3")); // still listed, already gone
         selectRows(f.window, {1, 2, 3, 4});
         f.boxes.queueAnswer(QMessageBox::Yes);
         f.window->m_Supplier_Click(4);
@@ -150,7 +153,7 @@ private slots:
 
     void commandsWithoutARowDoNothing() {
         MainWindowFixture f;
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        f.data.db().execute(QStringLiteral("DELETE FROM Supplier"));
         f.window->showListAt(1);
         QCOMPARE(f.window->currItem, -1);
         QCOMPARE(f.window->statusText(3), QStringLiteral("第 0 页 | 共 0 页"));

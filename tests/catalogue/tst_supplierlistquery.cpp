@@ -1,5 +1,4 @@
 #include "AppState.h"
-#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
@@ -123,11 +122,11 @@ private slots:
         addSmallRegister();
         const SqlQuery query = filter.query();
         QList<qint64> listed;
-        dbConn->forEachRow(QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where +
-                               QStringLiteral(" ORDER BY ID"),
-                           query.params, [&](const QVariantList& row) { listed << row.at(0).toLongLong(); });
+        file.db().forEachRow(
+            QStringLiteral("SELECT ID FROM Supplier WHERE ") + query.where + QStringLiteral(" ORDER BY ID"),
+            query.params, [&](const QVariantList& row) { listed << row.at(0).toLongLong(); });
         QCOMPARE(listed, ids);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(),
+        QCOMPARE(file.db().query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(),
                  5LL);
     }
 };

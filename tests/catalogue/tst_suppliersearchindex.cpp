@@ -5,10 +5,10 @@
 #include "ListView.h"
 #include "LoadGate.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "SupplierListFilter.h"
 #include "SupplierListView.h"
 #include "SupplierSearchIndex.h"
+#include "TestDataFile.h"
 #include "WaitNotice.h"
 
 #include <QAction>
@@ -72,10 +72,10 @@ class tst_SupplierSearchIndex : public QObject {
     static std::vector<qint64> fromDatabase(const Case& c) {
         const SqlQuery query = c.query();
         std::vector<qint64> ids;
-        const RecordSet rows =
-            dbConn->query(QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") +
-                              query.where + QStringLiteral(" ORDER BY ID"),
-                          query.params);
+        const RecordSet rows = TestDataFile::current().db().query(
+            QStringLiteral("SELECT ID ") + query.from() + QStringLiteral(" WHERE ") + query.where +
+                QStringLiteral(" ORDER BY ID"),
+            query.params);
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             ids.push_back(rows.integer(row, QStringLiteral("ID")));
         return ids;
@@ -94,7 +94,7 @@ class tst_SupplierSearchIndex : public QObject {
     }
 
     static void addMixedSuppliers() {
-        dbConn->executeScript(
+        TestDataFile::current().db().executeScript(
             QStringLiteral("INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
                            "(10, 'Alpha华信', 1, 2, 1, 'a_01'),"
                            "(11, 'ALPHA-文具', 1, 2, 0, 'AX01'),"
@@ -146,19 +146,19 @@ private slots:
             shown << text;
             QTimer::singleShot(0, f.window, [&databaseMayRead] { databaseMayRead.release(); });
         });
-        f.window = new frmMain(programSession());
+        f.window = new frmMain(f.data.session());
         f.window->loadWindow(nullptr);
         const QList<QStringList> whileLoading = searchByNameAndCode(f);
         FirstAnswer::setDatabaseHoldForTesting({});
         WaitNotice::setShownHandlerForTesting({});
-        QVERIFY(!programSession().searchIndex().isReady());
+        QVERIFY(!f.data.session().copy<SupplierSearchIndex>().isReady());
         QVERIFY(shown.size() >= 2);
         QCOMPARE(shown.last(), QStringLiteral("正在载入供应商资料，请稍候..."));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->isEnabled());
 
         gate.open();
-        QVERIFY(programSession().searchIndex().waitUntilReady());
+        QVERIFY(f.data.session().copy<SupplierSearchIndex>().waitUntilReady());
         QCOMPARE(searchByNameAndCode(f), loadedAnswers());
         QCOMPARE(whileLoading, loadedAnswers());
     }
@@ -178,7 +178,7 @@ private slots:
                   << QString::number(cursor ? cursor->shape() : -1);
             gate.open();
         });
-        f.window = new frmMain(programSession());
+        f.window = new frmMain(f.data.session());
         f.window->loadWindow(nullptr);
         quickSearch(f.window, QStringLiteral("供应商名称"), QStringLiteral("文具"));
         FirstAnswer::setDatabaseHoldForTesting({});
@@ -187,7 +187,7 @@ private slots:
         const QString text = QStringLiteral("正在载入供应商资料，请稍候...");
         QCOMPARE(shown.mid(0, 3), (QStringList{text, text, QString::number(Qt::WaitCursor)}));
         QCOMPARE(f.listedNames(), loadedAnswers().front());
-        QVERIFY(programSession().searchIndex().isReady());
+        QVERIFY(f.data.session().copy<SupplierSearchIndex>().isReady());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->statusBar()->currentMessage().isEmpty());
     }
@@ -195,7 +195,7 @@ private slots:
     void answersAsTheQueryDoes() {
         MainWindowFixture f;
         addMixedSuppliers();
-        SupplierSearchIndex index([] { return dbConn.get(); });
+        SupplierSearchIndex index([] { return &TestDataFile::current().db(); });
         verifyAgreement(index);
     }
 
@@ -213,24 +213,24 @@ private slots:
     void followsTheProgramsOwnChanges() {
         MainWindowFixture f;
         addMixedSuppliers();
-        SupplierSearchIndex index([] { return dbConn.get(); });
+        SupplierSearchIndex index([] { return &TestDataFile::current().db(); });
         QVERIFY(index.waitUntilReady());
 
         // Add, modify (name, code, class, state), delete.
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Code) "
-                                       "VALUES ('新的ALPHA公司', 1, 2, 1, 'N_1')"));
-        dbConn->execute(
+        f.data.db().execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Code) "
+                                           "VALUES ('新的ALPHA公司', 1, 2, 1, 'N_1')"));
+        f.data.db().execute(
             QStringLiteral("UPDATE Supplier SET Name = 'Beta文具', Code = 'B-009' WHERE ID = 10"));
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET bigClass = 2, smallClass = 3 WHERE ID = 12"));
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name LIKE '%文具%'"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 11"));
+        f.data.db().execute(QStringLiteral("UPDATE Supplier SET bigClass = 2, smallClass = 3 WHERE ID = 12"));
+        f.data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name LIKE '%文具%'"));
+        f.data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 11"));
         verifyAgreement(index);
 
         // A change rolled back is undone in memory too.
         {
-            Transaction transaction(*dbConn);
-            dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = 'alpha回滚' WHERE ID = 13"));
-            dbConn->execute(
+            Transaction transaction(f.data.db());
+            f.data.db().execute(QStringLiteral("UPDATE Supplier SET Name = 'alpha回滚' WHERE ID = 13"));
+            f.data.db().execute(
                 QStringLiteral("INSERT INTO Supplier (Name, bigClass, Code) VALUES ('alpha', 1, 'x')"));
             // Inside the transaction the index stands aside.
             QVERIFY(!index.matchingIds(SupplierSearchIndex::Filter()));
@@ -238,7 +238,7 @@ private slots:
         verifyAgreement(index);
 
         // Deleting every row at once.
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier"));
+        f.data.db().execute(QStringLiteral("DELETE FROM Supplier"));
         verifyAgreement(index);
         addMixedSuppliers();
         verifyAgreement(index);
@@ -249,29 +249,29 @@ private slots:
     void readInPartsAndFollowedAcrossThem() {
         MainWindowFixture f;
         addMixedSuppliers();
-        dbConn->executeScript(
+        f.data.db().executeScript(
             QStringLiteral("INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
                            "(120000, 'alpha文具中', 1, 2, 1, 'M_1'),"
                            "(260000, '远处ALPHA', 2, 3, 0, 'a_02'),"
                            "(399999, '最后文具', 1, 1, 1, 'Z%9');"));
-        SupplierSearchIndex index([] { return dbConn.get(); });
+        SupplierSearchIndex index([] { return &TestDataFile::current().db(); });
         verifyAgreement(index);
 
         // Changes in several parts at once, below the first ID and past the last.
-        dbConn->executeScript(
+        f.data.db().executeScript(
             QStringLiteral("UPDATE Supplier SET Name = '改名ALPHA', Code = 'R_1' WHERE ID IN (10, 260000);"
                            "DELETE FROM Supplier WHERE ID = 120000;"
                            "INSERT INTO Supplier (ID, Name, bigClass, smallClass, Enabled, Code) VALUES "
                            "(200001, '新文具', 1, 2, 1, 'N_2'), (500000, 'alpha最后', 2, 3, 1, 'a_03');"));
         verifyAgreement(index);
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID > 100000"));
+        f.data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID > 100000"));
         verifyAgreement(index);
     }
 
     void followsAPasteAndTheListShowsIt() {
         MainWindowFixture f;
         addMixedSuppliers();
-        QVERIFY(programSession().searchIndex().waitUntilReady());
+        QVERIFY(f.data.session().copy<SupplierSearchIndex>().waitUntilReady());
         f.window->showListAt(1);
         SupplierListView* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
         list->clearSelection();
@@ -280,7 +280,7 @@ private slots:
         f.window->m_Supplier_Click(8); // copy
         f.window->TreeView_NodeClick(f.window->nodeByKey(QStringLiteral("2B")));
         f.window->m_Supplier_Click(9); // paste
-        verifyAgreement(programSession().searchIndex());
+        verifyAgreement(f.data.session().copy<SupplierSearchIndex>());
 
         // The list, answered from memory, shows the copy in the big class.
         QCOMPARE(f.listedNames(),
@@ -298,7 +298,7 @@ private slots:
     void reloadsAfterAnotherProgramsChange() {
         MainWindowFixture f;
         addMixedSuppliers();
-        SupplierSearchIndex index([] { return dbConn.get(); });
+        SupplierSearchIndex index([] { return &TestDataFile::current().db(); });
         QVERIFY(index.waitUntilReady());
 
         Database other;

@@ -9,7 +9,6 @@
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
 #include "OtherCopy.h"
-#include "ProgramState.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
@@ -122,10 +121,10 @@ private slots:
         MessageBoxRecorder boxes;
         // A window handed the session before the data file opens again (a restore) works on the new
         // connection.
-        const Session session = programSession();
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
-        QVERIFY(dbConn->isOpen());
-        QCOMPARE(&session.db(), dbConn.get());
+        const Session session = data.session();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        QVERIFY(data.db().isOpen());
+        QCOMPARE(&session.db(), &data.db());
         QVERIFY(session.connected());
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(!QFile::exists(newMarkerPath()));
@@ -141,7 +140,7 @@ private slots:
         QVERIFY(QFile::setPermissions(replacementFilePath(), readable));
         MessageBoxRecorder boxes;
 
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
 
         const QString moved = m_home.path() + QStringLiteral("/Kelvaro2014-05-14 09_05_07.KVB");
         QCOMPARE(readFile(moved), oldBytes + "old");
@@ -153,7 +152,7 @@ private slots:
         QCOMPARE(boxes.shown().first().text,
                  QStringLiteral("系统发现“Tenvora”数据，并已经自动备份到\n") + moved +
                      QStringLiteral("\n请从主界面“系统”--“数据恢复”中升级或恢复数据。"));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(mode(moved), 0600);
         QCOMPARE(mode(data.dataFile()), 0600);
         QFile::remove(moved);
@@ -191,7 +190,7 @@ private slots:
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
 
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
 
         QCOMPARE(readFile(data.dataFile()), dataBytes);
         QVERIFY(!QFile::exists(replacementFilePath()));
@@ -204,7 +203,7 @@ private slots:
         QVERIFY(boxes.texts().first().contains(QStringLiteral("无法使用")));
         QVERIFY(boxes.texts().first().contains(aside));
         QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QVERIFY(!end.requested());
     }
 
@@ -226,8 +225,8 @@ private slots:
         }
         const QByteArray before = readFile(data.dataFile());
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
-        QVERIFY(!dbConn->isOpen());
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Failed);
+        QVERIFY(!data.db().isOpen());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("数据文件已损坏，或不是本系统的数据文件")));
@@ -239,7 +238,7 @@ private slots:
         const QString folder = data.supportFolder().chopped(1);
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(dbConn, 1);
+        const DataFileResult result = openDataFile(data.connectionSlot(), 1);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(result, DataFileResult::Failed);
         QCOMPARE(boxes.texts(),
@@ -256,7 +255,7 @@ private slots:
         QVERIFY(QFile::rename(data.dataFile(), data.dataFile() + QStringLiteral(".before-restore")));
         writeFile(data.dataFile() + QStringLiteral(".partial"), dataBytes.left(4096));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
         QCOMPARE(readFile(data.dataFile()), dataBytes);
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".partial")));
         QVERIFY(boxes.shown().isEmpty());
@@ -266,7 +265,7 @@ private slots:
         TestDataFile data(false);
         QVERIFY(QFile::rename(data.dataFile(), replacementFilePath()));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
         QVERIFY(QFile::exists(data.dataFile()));
         QVERIFY(!QFile::exists(replacementFilePath()));
         QVERIFY(!QFile::exists(newMarkerPath()));
@@ -277,7 +276,7 @@ private slots:
         TestDataFile data(false);
         QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 2), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 2), DataFileResult::Opened);
         QVERIFY(QFile::exists(replacementFilePath()));
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -287,7 +286,7 @@ private slots:
         QVERIFY(QFile::remove(data.dataFile()));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Missing);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Missing);
         QVERIFY(end.requested());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("找不到数据文件，无法继续运行！")});
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
@@ -299,8 +298,8 @@ private slots:
         writeFile(data.dataFile(), QByteArray(8192, '\x5a'));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
-        QVERIFY(!dbConn->isOpen());
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Failed);
+        QVERIFY(!data.db().isOpen());
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
         QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Critical);
@@ -318,7 +317,7 @@ private slots:
         writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('b') + "\n");
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QCOMPARE(openDataFile(dbConn, 2), DataFileResult::Failed);
+        QCOMPARE(openDataFile(data.connectionSlot(), 2), DataFileResult::Failed);
         QVERIFY(end.requested());
         QCOMPARE(boxes.shown().size(), 2);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("Kelvaro.ini")));
@@ -333,11 +332,11 @@ private slots:
         QVERIFY(QFile::copy(data.dataFile(), oldCopy));
         writeFile(DataFileKey::iniPath(data.supportFolder()), "; the office's notes\n[Other]\nName=x\n");
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
         QVERIFY(boxes.shown().isEmpty());
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT Version FROM publicSet")).text(0, "Version"),
+        QCOMPARE(data.db().query(QStringLiteral("SELECT Version FROM publicSet")).text(0, "Version"),
                  softVersion);
-        dbConn->close();
+        data.db().close();
 
         const QByteArray key = DataFileKey::configured(data.supportFolder());
         QCOMPARE(key.size(), 64);
@@ -355,8 +354,8 @@ private slots:
 
         // The next start finds the key in place and changes nothing.
         const QByteArray keyed = readFile(data.dataFile());
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
-        dbConn->close();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
         QCOMPARE(readFile(data.dataFile()), keyed);
         QCOMPARE(DataFileKey::configured(data.supportFolder()), key);
     }
@@ -374,8 +373,8 @@ private slots:
         writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\r\nKey=" + hexKey('c') + "\r\n");
         if (stagedLeft)
             writeFile(data.dataFile() + QStringLiteral(".rekey"), QByteArray(4096, 'x'));
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
-        dbConn->close();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral(".rekey")));
         Database check;
         check.openForReading(data.dataFile(), hexKey('c'));
@@ -388,7 +387,7 @@ private slots:
         const QByteArray before = readFile(data.dataFile());
         QVERIFY(QDir().mkpath(data.dataFile() + QStringLiteral(".rekey/blocked")));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Failed);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("无法复制数据文件以更换密钥")));
         QCOMPARE(readFile(data.dataFile()), before);
@@ -410,8 +409,8 @@ private slots:
             told.permille << permille;
             onThisThread = onThisThread && QThread::currentThread() == thread();
         };
-        QCOMPARE(openDataFile(dbConn, 1, nullptr, record), DataFileResult::Opened);
-        dbConn->close();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1, nullptr, record), DataFileResult::Opened);
+        data.db().close();
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(onThisThread);
         QCOMPARE(told.stepsInOrder(),
@@ -430,7 +429,7 @@ private slots:
         check.close();
 
         told = {};
-        QCOMPARE(openDataFile(dbConn, 1, nullptr, record), DataFileResult::Opened);
+        QCOMPARE(openDataFile(data.connectionSlot(), 1, nullptr, record), DataFileResult::Opened);
         QVERIFY(told.steps.isEmpty());
     }
 
@@ -486,11 +485,11 @@ private slots:
         });
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        const DataFileResult result = openDataFile(dbConn, 1);
+        const DataFileResult result = openDataFile(data.connectionSlot(), 1);
         DataFileRekey::setStepHook({});
 
         QCOMPARE(result, DataFileResult::Failed);
-        QVERIFY(!dbConn->isOpen());
+        QVERIFY(!data.db().isOpen());
         QCOMPARE(boxes.texts().size(), 1);
         // A "*" in the message stands for whatever the check gave as its reason.
         const QString shown = boxes.texts().first();
@@ -511,8 +510,8 @@ private slots:
         QCOMPARE(DataFileKey::configured(data.supportFolder()).isEmpty(), step == Step::WriteKey);
 
         boxes.clear();
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
-        dbConn->close();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(leftBeside(data), QStringList());
         Database check;
@@ -599,8 +598,8 @@ private slots:
         const QByteArray dataBefore = readFile(data.dataFile());
 
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(dbConn, 1);
-        dbConn->close();
+        const DataFileResult result = openDataFile(data.connectionSlot(), 1);
+        data.db().close();
         QCOMPARE(mode(iniFile), modeAfter);
         if (!message.isEmpty()) {
             QCOMPARE(result, DataFileResult::Failed);
@@ -667,8 +666,8 @@ private slots:
         }
         const QByteArray dataBefore = readFile(data.dataFile());
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(dbConn, 1);
-        dbConn->close();
+        const DataFileResult result = openDataFile(data.connectionSlot(), 1);
+        data.db().close();
         QCOMPARE(readFile(data.dataFile()), dataBefore);
         if (why.isEmpty()) {
             QCOMPARE(result, DataFileResult::Opened);
@@ -707,12 +706,12 @@ private slots:
             writeFile(DataFileKey::iniPath(data.supportFolder()), "[DataFile]\nKey=" + hexKey('b') + "\n");
 
         MessageBoxRecorder boxes;
-        const DataFileResult result = openDataFile(dbConn, 1);
+        const DataFileResult result = openDataFile(data.connectionSlot(), 1);
         if (keyFits) {
             QCOMPARE(result, DataFileResult::Opened);
             QVERIFY(boxes.shown().isEmpty());
-            QCOMPARE(dbConn->query(suppliers).integer(0, QStringLiteral("count(*)")), before);
-            dbConn->close();
+            QCOMPARE(data.db().query(suppliers).integer(0, QStringLiteral("count(*)")), before);
+            data.db().close();
         } else {
             QCOMPARE(result, DataFileResult::Failed);
             QCOMPARE(boxes.texts().size(), 1);
@@ -730,8 +729,8 @@ private slots:
         QVERIFY(QFile::rename(data.dataFile(), real));
         QVERIFY(QFile::link(real, data.dataFile()));
         MessageBoxRecorder boxes;
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Failed);
-        QVERIFY(!dbConn->isOpen());
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Failed);
+        QVERIFY(!data.db().isOpen());
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().constFirst().contains(QStringLiteral("符号链接")));
         QVERIFY(QFileInfo(data.dataFile()).isSymLink());
@@ -743,8 +742,8 @@ private slots:
         TestDataFile data(false);
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
-        QCOMPARE(openDataFile(dbConn, 1), DataFileResult::Opened);
-        dbConn->close();
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
         try {
             other.query(QStringLiteral("SELECT count(*) AS n FROM Basic"));
             QFAIL("the copy read the file that was replaced");

@@ -3,25 +3,27 @@
 #include "ErrorReport.h"
 #include "MessageBoxRecorder.h"
 #include "OperationLog.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include "ProgramErrorLog.h"
 #include <QWidget>
 
 #include <QtTest>
+#include <stdexcept>
 
 class tst_ErrorReport : public QObject {
     Q_OBJECT
 
     FixedClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(8, 7, 6))};
 
-    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet logRows() {
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Log ORDER BY ID"));
+    }
 
 private slots:
     void initTestCase() {
         Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
@@ -33,6 +35,21 @@ private slots:
         QCOMPARE(errorReportText(error, QStringLiteral("L"), QStringLiteral("SELECT * FROM Supplierx")),
                  QStringLiteral("错误位置:L  错误描述:no such table: Supplierx  错误对象:SQLCipher  "
                                 "错误号:-1 SQL语句:SELECT * FROM Supplierx"));
+    }
+
+    // A handler that catches std::exception reports an error of ours with its own
+    // source and number; only a foreign exception is the program's own, number -1.
+    void caughtErrorsKeepTheirSource() {
+        try {
+            throw AppError(QStringLiteral("database is locked"), QStringLiteral("SQLCipher"), 5);
+        } catch (const std::exception& error) {
+            QCOMPARE(errorReportText(asAppError(error), QStringLiteral("参数设置--保存设置")),
+                     QStringLiteral("错误位置:参数设置--保存设置  错误描述:database is locked  "
+                                    "错误对象:SQLCipher  错误号:5"));
+        }
+        const AppError foreign = asAppError(std::runtime_error("bad_alloc"));
+        QCOMPARE(foreign.source(), QStringLiteral("Tenvora"));
+        QCOMPARE(foreign.number(), qint64(-1));
     }
 
     void reportVariants_data() {
@@ -100,7 +117,7 @@ private slots:
 
     void reportShownEvenWhenTheLogFails() {
         TestDataFile data;
-        dbConn->close();
+        data.db().close();
         MessageBoxRecorder boxes;
         const AppError error(QStringLiteral("连接已断开"), QStringLiteral("SQLCipher"), -21);
         reportError(error,

@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "ListColumns.h"
 #include "ListView.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QHeaderView>
@@ -19,7 +18,7 @@ class tst_ListColumns : public QObject {
             {QStringLiteral("theType"), QStringLiteral("类型"), 50, 4, 4, 0},
         };
         for (const QVariantList& row : rows)
-            dbConn->execute(
+            TestDataFile::current().db().execute(
                 QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
                                "Alignment, Display, Sort, DSort, DWidth, DDisplay) "
                                "VALUES (?, 'Log', ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
@@ -36,11 +35,11 @@ class tst_ListColumns : public QObject {
 private slots:
     void loadsDisplayedColumnsInDefaultOrder() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
-        currUserName = QStringLiteral("tester");
-        makeLayout(currUserName);
+        data.db().execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
+        data.userName = QStringLiteral("tester");
+        makeLayout(data.userName);
         ListView list;
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
+        loadListColumns(data.db(), data.userName, QStringLiteral("Log"), &list);
         QCOMPARE(keys(list), (QStringList{"ID", "theTime", "userName"}));
         QCOMPARE(list.columnAt(0).caption, QStringLiteral("序号"));
         QCOMPARE(list.columnAt(0).tag, 3);
@@ -54,39 +53,39 @@ private slots:
 
     void roundTripTouchesOnlyThisUsersRows() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
+        data.db().execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
         makeLayout(QStringLiteral("other"));
-        currUserName = QStringLiteral("tester");
-        makeLayout(currUserName);
+        data.userName = QStringLiteral("tester");
+        makeLayout(data.userName);
 
         ListView list;
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
+        loadListColumns(data.db(), data.userName, QStringLiteral("Log"), &list);
         list.header()->resizeSection(2, 100);
         list.header()->moveSection(list.header()->visualIndex(2), 0); // userName to the front
-        saveListColumns(*dbConn, currUserName, QStringLiteral("Log"), &list);
+        saveListColumns(data.db(), data.userName, QStringLiteral("Log"), &list);
 
         ListView again;
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Log"), &again);
+        loadListColumns(data.db(), data.userName, QStringLiteral("Log"), &again);
         again.arrangeColumnsByTag();
         QCOMPARE(again.columnWidthPixels(2), 100);
         QCOMPARE(again.displayPosition(2), 1);
         QCOMPARE(again.displayPosition(0), 2);
         QCOMPARE(again.displayPosition(1), 3);
 
-        const RecordSet other = dbConn->query(QStringLiteral(
+        const RecordSet other = data.db().query(QStringLiteral(
             "SELECT Width, Sort FROM selCol WHERE userName = 'other' AND FieldName = 'userName'"));
         QCOMPARE(other.integer(0, QStringLiteral("Width")), 80);
         QCOMPARE(other.integer(0, QStringLiteral("Sort")), 2);
-        const RecordSet hidden = dbConn->query(
+        const RecordSet hidden = data.db().query(
             QStringLiteral("SELECT Sort FROM selCol WHERE userName = 'tester' AND FieldName = 'theType'"));
         QCOMPARE(hidden.integer(0, QStringLiteral("Sort")), 4);
     }
 
     void userWithoutRowsGetsNoColumns() {
         TestDataFile data;
-        currUserName = QStringLiteral("nobody");
+        data.userName = QStringLiteral("nobody");
         ListView list;
-        loadListColumns(*dbConn, currUserName, QStringLiteral("Supplier"), &list);
+        loadListColumns(data.db(), data.userName, QStringLiteral("Supplier"), &list);
         QCOMPARE(list.columnCountOfHeaders(), 0);
     }
 };

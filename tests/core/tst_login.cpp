@@ -5,7 +5,6 @@
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PicturePanel.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 
@@ -57,9 +56,12 @@ class tst_Login : public QObject {
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0))};
 
-    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet logRows() {
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Log ORDER BY ID"));
+    }
     static RecordSet account(const QString& name) {
-        return dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = ?"), {name});
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Users WHERE Name = ?"),
+                                                  {name});
     }
 
 private slots:
@@ -129,11 +131,11 @@ private slots:
         const QVariant password = stored == u"null"             ? QVariant()
                                   : stored.startsWith(u"hash:") ? QVariant(PasswordHash::hash(stored.mid(5)))
                                                                 : QVariant(stored);
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
-                                       "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
-                        {level, password});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount, lastLogin) "
+                                         "VALUES ('clerk', ?, ?, 4, '2026-11-30 17:00:00')"),
+                          {level, password});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(typedName);
         txtPassword(&login)->setText(typedPassword);
@@ -146,10 +148,10 @@ private slots:
         const RecordSet log = logRows();
         if (message.isEmpty()) {
             QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
-            QCOMPARE(currUserName, QStringLiteral("clerk"));
-            QCOMPARE(currUserLevel, level);
-            QCOMPARE(currLoginCount, 5);
-            QCOMPARE(lastLoginTime, QDateTime(QDate(2026, 11, 30), QTime(17, 0)));
+            QCOMPARE(data.userName, QStringLiteral("clerk"));
+            QCOMPARE(data.userLevel, level);
+            QCOMPARE(data.loginCount, 5);
+            QCOMPARE(data.lastLoginTime, QDateTime(QDate(2026, 11, 30), QTime(17, 0)));
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 5);
             QCOMPARE(row.text(0, QStringLiteral("lastLogin")), QStringLiteral("2026-12-01 08:30:00"));
             QVERIFY(PasswordHash::isHash(row.text(0, QStringLiteral("Password"))));
@@ -163,7 +165,7 @@ private slots:
             QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Warning);
             QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
             QVERIFY(login.isEnabled());
-            QCOMPARE(currUserLevel, 0);
+            QCOMPARE(data.userLevel, 0);
             QCOMPARE(row.integer(0, QStringLiteral("loginCount")), 4);
             QCOMPARE(log.rowCount(), warningsLogged);
             if (warningsLogged) {
@@ -183,11 +185,11 @@ private slots:
 
     void loginsOfTwoCopiesBothCount() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
-                                       "VALUES ('clerk', 2, ?, 4)"),
-                        {PasswordHash::hash(QStringLiteral("Pass1"))});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("clerk"));
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
@@ -202,7 +204,7 @@ private slots:
         login.cmd_OK_Click();
         QVERIFY(otherLogsIn.ran);
         QTRY_COMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
-        QCOMPARE(currLoginCount, 6);
+        QCOMPARE(data.loginCount, 6);
     }
 
     // The password's slow hash is checked off the window's thread: the window handles
@@ -213,11 +215,11 @@ private slots:
         PasswordHash::setCost(PasswordHash::interactiveCost());
         const QString stored = PasswordHash::hash(QStringLiteral("Pass1"));
         PasswordHash::setCost(lowered);
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
-                                       "VALUES ('clerk', 2, ?, 4)"),
-                        {stored});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {stored});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("clerk"));
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
@@ -237,42 +239,42 @@ private slots:
         ticker.stop();
         QVERIFY(handledWhileChecking);
         QVERIFY(boxes.shown().isEmpty());
-        QCOMPARE(currUserName, QStringLiteral("clerk"));
+        QCOMPARE(data.userName, QStringLiteral("clerk"));
         QTRY_COMPARE(logRows().rowCount(), 1);
     }
 
     // A record that fails once the main window is shown is reported; the user stays logged in.
     void aFailedRecordIsReported() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
-                                       "VALUES ('clerk', 2, ?, 4)"),
-                        {PasswordHash::hash(QStringLiteral("Pass1"))});
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("clerk"));
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
         // The account goes before its login is recorded: no count is left to read back.
         OnDisable accountGoes(
-            &login, [] { dbConn->execute(QStringLiteral("DELETE FROM Users WHERE Name = 'clerk'")); });
+            &login, [&data] { data.db().execute(QStringLiteral("DELETE FROM Users WHERE Name = 'clerk'")); });
         login.cmd_OK_Click();
         QTRY_COMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("登录次数")),
                  qPrintable(boxes.texts().first()));
-        QCOMPARE(currUserName, QStringLiteral("clerk"));
+        QCOMPARE(data.userName, QStringLiteral("clerk"));
         // What came before the failure stays written.
         QCOMPARE(logRows().text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
     }
 
     void accountsListedByLastLogin() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral(
+        data.db().execute(QStringLiteral(
             "INSERT INTO Users (Name, Class, lastLogin) VALUES ('recent', 1, '2026-11-01 00:00:00')"));
-        dbConn->execute(QStringLiteral(
+        data.db().execute(QStringLiteral(
             "INSERT INTO Users (Name, Class, lastLogin) VALUES ('older', 1, '2025-01-01 00:00:00')"));
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         QCOMPARE(comUsers(&login)->count(), 3);
         QCOMPARE(comUsers(&login)->itemText(0), QStringLiteral("recent"));
@@ -285,7 +287,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         frmLogin::setMainWindowOpener([](frmLogin*) { return false; });
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
@@ -293,8 +295,8 @@ private slots:
         QVERIFY(login.frmLoginEnd);
         QVERIFY(login.isEnabled());
         QVERIFY(control<QPushButton>(&login, QStringLiteral("cmd_OK"))->isEnabled());
-        QCOMPARE(currUserLevel, 0);
-        QVERIFY(currUserName.isEmpty());
+        QCOMPARE(data.userLevel, 0);
+        QVERIFY(data.userName.isEmpty());
         frmLogin::setMainWindowOpener([](frmLogin* window) {
             window->close();
             return true;
@@ -304,9 +306,9 @@ private slots:
 
     void pictureChoiceIsStoredAfterALogin() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
+        data.db().execute(QStringLiteral("UPDATE publicSet SET loginPic = 3, Login_WS = 1"));
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         QVERIFY(control<QAction>(&login, QStringLiteral("pic(3)"))->isChecked());
         QCOMPARE(login.pictureIndex(), 3);
@@ -333,7 +335,8 @@ private slots:
         txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
         QTRY_COMPARE(logRows().rowCount(), 1);
-        const RecordSet settings = dbConn->query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
+        const RecordSet settings =
+            data.db().query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
         QCOMPARE(settings.integer(0, QStringLiteral("Login_WS")), 0);
     }
@@ -342,7 +345,7 @@ private slots:
         TestDataFile data;
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         control<QPushButton>(&login, QStringLiteral("cmdCancel"))->click();
         QVERIFY(end.requested());

@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "OperationLog.h"
-#include "ProgramState.h"
 #include "Session.h"
 #include "TestDataFile.h"
 
@@ -13,7 +12,9 @@ class tst_OperationLog : public QObject {
 
     FixedClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(8, 7, 6))};
 
-    static RecordSet logRows() { return dbConn->query(QStringLiteral("SELECT * FROM Log ORDER BY ID")); }
+    static RecordSet logRows() {
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Log ORDER BY ID"));
+    }
 
 private slots:
     void initTestCase() { Clock::setInstance(&m_clock); }
@@ -21,11 +22,11 @@ private slots:
 
     void writeLogTrimsAndStamps() {
         TestDataFile data;
-        currUserName = QStringLiteral("admin"); // not the user it is handed
+        data.userName = QStringLiteral("admin"); // not the user it is handed
         const QString user = QStringLiteral("张三");
-        writeLog(*dbConn, user, QStringLiteral("   "), LogMessage);
-        writeLog(*dbConn, user, QStringLiteral(" 登录系统 "), LogMessage);
-        writeLog(*dbConn, user, QStringLiteral("用户 O'Neil 输入密码错误"), LogWarning);
+        writeLog(data.db(), user, QStringLiteral("   "), LogMessage);
+        writeLog(data.db(), user, QStringLiteral(" 登录系统 "), LogMessage);
+        writeLog(data.db(), user, QStringLiteral("用户 O'Neil 输入密码错误"), LogWarning);
         const RecordSet rows = logRows();
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
@@ -40,9 +41,9 @@ private slots:
     // Silent: it throws nothing, and it can show no box, as this test links no widgets.
     void writeLogWithoutConnectionIsSilent() {
         TestDataFile data;
-        dbConn->close();
-        writeLog(*dbConn, QStringLiteral("张三"), QStringLiteral("退出系统"), LogMessage);
-        writeLog(programSession(), QStringLiteral("退出系统"), LogMessage);
+        data.db().close();
+        writeLog(data.db(), QStringLiteral("张三"), QStringLiteral("退出系统"), LogMessage);
+        writeLog(data.session(), QStringLiteral("退出系统"), LogMessage);
     }
 };
 

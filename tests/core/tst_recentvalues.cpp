@@ -1,6 +1,5 @@
 #include "AppState.h"
 #include "Clock.h"
-#include "ProgramState.h"
 #include "RecentValues.h"
 #include "TestDataFile.h"
 
@@ -14,14 +13,15 @@ class tst_RecentValues : public QObject {
     // Fills the list with `count` values, value 1 the oldest, one minute apart.
     static void fill(const QString& key, int count) {
         for (int i = 1; i <= count; ++i)
-            dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
-                            {key, QStringLiteral("值%1").arg(i),
-                             QDateTime(QDate(2025, 1, 1), QTime(0, 0))
-                                 .addSecs(60 * i)
-                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+            TestDataFile::current().db().execute(
+                QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
+                {key, QStringLiteral("值%1").arg(i),
+                 QDateTime(QDate(2025, 1, 1), QTime(0, 0))
+                     .addSecs(60 * i)
+                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     }
     static QStringList names(const QString& key) {
-        const RecordSet rows = dbConn->query(
+        const RecordSet rows = TestDataFile::current().db().query(
             QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY lastUsed DESC, ID DESC"), {key});
         QStringList result;
         for (qint64 i = 0; i < rows.rowCount(); ++i)
@@ -50,7 +50,7 @@ private slots:
         TestDataFile data;
         const QString key = QStringLiteral("searchHistoryLog");
         fill(key, existing);
-        saveRecentValue(*dbConn, key, QStringLiteral("  新值  "), capacity);
+        saveRecentValue(data.db(), key, QStringLiteral("  新值  "), capacity);
         const QStringList after = names(key);
         QCOMPARE(after.size(), expectedCount);
         QCOMPARE(after.first(), QStringLiteral("新值"));
@@ -62,11 +62,11 @@ private slots:
 
     void knownValueIsRenewedWithoutCase() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Basic"));
+        data.db().execute(QStringLiteral("DELETE FROM Basic"));
         fill(QStringLiteral("CopProperty"), 3);
-        dbConn->execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('CopProperty', "
-                                       "'Abc', '2020-01-01 00:00:00')"));
-        saveRecentValue(*dbConn, QStringLiteral("copproperty"), QStringLiteral("ABC"), 500);
+        data.db().execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('CopProperty', "
+                                         "'Abc', '2020-01-01 00:00:00')"));
+        saveRecentValue(data.db(), QStringLiteral("copproperty"), QStringLiteral("ABC"), 500);
         const QStringList after = names(QStringLiteral("CopProperty"));
         QCOMPARE(after.size(), 4);
         QCOMPARE(after.first(), QStringLiteral("Abc"));
@@ -74,17 +74,17 @@ private slots:
 
     void blankAndQuotedValues() {
         TestDataFile data;
-        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("   "), 30);
+        saveRecentValue(data.db(), QStringLiteral("Address"), QStringLiteral("   "), 30);
         QVERIFY(names(QStringLiteral("Address")).isEmpty());
         // Values travel bound, so an apostrophe is remembered like any other character.
-        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("O'Neil 大厦"), 30);
+        saveRecentValue(data.db(), QStringLiteral("Address"), QStringLiteral("O'Neil 大厦"), 30);
         QCOMPARE(names(QStringLiteral("Address")), QStringList{QStringLiteral("O'Neil 大厦")});
     }
 
     void closedConnectionIsPassedOver() {
         TestDataFile data;
-        dbConn->close();
-        saveRecentValue(*dbConn, QStringLiteral("Address"), QStringLiteral("x"), 30); // must not throw
+        data.db().close();
+        saveRecentValue(data.db(), QStringLiteral("Address"), QStringLiteral("x"), 30); // must not throw
     }
 };
 

@@ -3,7 +3,6 @@
 #include "Controls.h"
 #include "ListSteps.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmSelCol.h"
 
@@ -39,8 +38,8 @@ class tst_SelCol : public QObject {
     Q_OBJECT
 
     static void makeLayout() {
-        dbConn->execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
-        currUserName = QStringLiteral("tester");
+        TestDataFile::current().db().execute(QStringLiteral("DELETE FROM selCol WHERE TableName = 'Log'"));
+        TestDataFile::current().userName = QStringLiteral("tester");
         const QList<QVariantList> rows = {
             {QStringLiteral("ID"), QStringLiteral("编号"), 60, 1, 1, 1},
             {QStringLiteral("theTime"), QStringLiteral("时间"), 130, 2, 2, 1},
@@ -48,7 +47,7 @@ class tst_SelCol : public QObject {
             {QStringLiteral("Event"), QStringLiteral("事件"), 400, 4, 4, 1},
         };
         for (const QVariantList& row : rows)
-            dbConn->execute(
+            TestDataFile::current().db().execute(
                 QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
                                "Alignment, Display, Sort, DSort, DWidth, DDisplay) "
                                "VALUES ('tester', 'Log', ?, ?, ?, 0, ?, ?, ?, 50, 1)"),
@@ -63,7 +62,7 @@ class tst_SelCol : public QObject {
     }
 
     static RecordSet stored() {
-        return dbConn->query(QStringLiteral(
+        return TestDataFile::current().db().query(QStringLiteral(
             "SELECT FieldName, Width, Sort, Display FROM selCol WHERE userName = 'tester' ORDER BY DSort"));
     }
 
@@ -71,7 +70,7 @@ private slots:
     void fillsShownColumnsFirst() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(captions(chooser), (QStringList{"编号", "时间", "事件", "用户"}));
         QCOMPARE(chooser.currItem(), 1);
@@ -95,7 +94,7 @@ private slots:
         QFETCH(QString, width);
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         chooser.show();
         if (ListSteps::performCommonStep(lstView(&chooser), step)) {
@@ -119,7 +118,7 @@ private slots:
     void itemTextColumnStaysShownAndFirst() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdHide"))->isEnabled());
         QVERIFY(!control<QPushButton>(&chooser, QStringLiteral("cmdShow"))->isEnabled());
@@ -138,7 +137,7 @@ private slots:
     void okStoresPositionsWidthsAndDisplay() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         chooser.setCurrentRow(3); // 事件
         chooser.cmdUP_Click();    // now 编号, 事件, 时间, 用户
@@ -167,7 +166,7 @@ private slots:
     void widthBoxFallsBackOnLetters() {
         TestDataFile data;
         makeLayout();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         txtWidth(&chooser)->setText(QStringLiteral("ab"));
         emit txtWidth(&chooser)->textEdited(QStringLiteral("ab"));
@@ -179,7 +178,7 @@ private slots:
         makeLayout();
         MessageBoxRecorder boxes;
         {
-            frmSelCol chooser(*dbConn, currUserName);
+            frmSelCol chooser(data.db(), data.userName);
             chooser.fill(QStringLiteral("Log"));
             boxes.queueAnswer(QMessageBox::Cancel);
             chooser.cmdOri_Click();
@@ -198,7 +197,7 @@ private slots:
             QCOMPARE(rows.integer(i, QStringLiteral("Display")), 1);
         }
 
-        frmSelCol cancelled(*dbConn, currUserName);
+        frmSelCol cancelled(data.db(), data.userName);
         cancelled.fill(QStringLiteral("Log"));
         control<QPushButton>(&cancelled, QStringLiteral("cmdCancel"))->click();
         QVERIFY(!cancelled.result());
@@ -207,11 +206,11 @@ private slots:
     void failedWriteChangesNothing() {
         TestDataFile data;
         makeLayout();
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("CREATE TRIGGER refuse_event BEFORE UPDATE ON selCol "
                            "WHEN OLD.FieldName = 'Event' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
         const RecordSet before = stored();
-        frmSelCol chooser(*dbConn, currUserName);
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         chooser.setCurrentRow(2);
         chooser.cmdHide_Click();
@@ -227,8 +226,8 @@ private slots:
 
     void emptyChooser() {
         TestDataFile data;
-        currUserName = QStringLiteral("nobody");
-        frmSelCol chooser(*dbConn, currUserName);
+        data.userName = QStringLiteral("nobody");
+        frmSelCol chooser(data.db(), data.userName);
         chooser.fill(QStringLiteral("Log"));
         QCOMPARE(lstView(&chooser)->count(), 0);
         QVERIFY(!cmdUP(&chooser)->isEnabled());

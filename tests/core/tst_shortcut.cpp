@@ -1,5 +1,4 @@
 #include "AppState.h"
-#include "ProgramState.h"
 #include "TreeKeys.h"
 #include "frmShortCut.h"
 
@@ -50,16 +49,16 @@ private slots:
         menus.setHandler(QStringLiteral("m_User(2)"), &owner, [&removed] { ++removed; });
 
         // The owner sets the states from its selection and the user's level right before the popup.
-        currUserLevel = 2;
-        menus.item(QStringLiteral("m_User(0)"))->setEnabled(currUserLevel == 3);
-        menus.item(QStringLiteral("m_User(2)"))->setEnabled(currUserLevel == 3);
+        int userLevel = 2;
+        menus.item(QStringLiteral("m_User(0)"))->setEnabled(userLevel == 3);
+        menus.item(QStringLiteral("m_User(2)"))->setEnabled(userLevel == 3);
         menus.popup(QStringLiteral("m_Users"), QPoint(10, 10));
         QVERIFY(!menus.item(QStringLiteral("m_User(2)"))->isEnabled());
         menus.menu(QStringLiteral("m_Users"))->close();
 
-        currUserLevel = 3;
-        menus.item(QStringLiteral("m_User(0)"))->setEnabled(currUserLevel == 3);
-        menus.item(QStringLiteral("m_User(2)"))->setEnabled(currUserLevel == 3);
+        userLevel = 3;
+        menus.item(QStringLiteral("m_User(0)"))->setEnabled(userLevel == 3);
+        menus.item(QStringLiteral("m_User(2)"))->setEnabled(userLevel == 3);
         menus.popup(QStringLiteral("m_Users"), QPoint(10, 10));
         QVERIFY(menus.item(QStringLiteral("m_User(2)"))->isEnabled());
         QVERIFY(!menus.item(QStringLiteral("m_User(0)"))->isEnabled()); // its window is not there

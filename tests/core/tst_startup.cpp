@@ -4,7 +4,6 @@
 #include "DataFileRekey.h"
 #include "Database.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -52,10 +51,10 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(programSession());
+        QPointer<frmSplash> splash = new frmSplash(data.session());
         QSignalSpy loaded(splash.data(), &frmSplash::loginLoaded);
         splash->start();
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(appPath, data.programFolder());
         frmLogin* login = splash->loginWindow();
         QVERIFY(login);
@@ -85,7 +84,7 @@ private slots:
         TestDataFile data(false);
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(programSession());
+        QPointer<frmSplash> splash = new frmSplash(data.session());
         auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         auto* label = splash->findChild<QLabel*>(QStringLiteral("lbl"));
         QVERIFY(bar && label);
@@ -123,7 +122,7 @@ private slots:
                  }));
         QCOMPARE(shown.first().text, QStringLiteral("Loading")); // before the key change told anything
         // Done: the strip again, and the start-up goes on to the login.
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QVERIFY(boxes.shown().isEmpty());
         QVERIFY(bar->isHidden());
         QCOMPARE(splash->size(), QSize(150, 19));
@@ -140,9 +139,9 @@ private slots:
 
     void versionMismatchWarnsAndGoesOn() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET Version = '1.50'"));
+        data.db().execute(QStringLiteral("UPDATE publicSet SET Version = '1.50'"));
         MessageBoxRecorder boxes;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(login.loadWindow());
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("数据库的版本低于软件版本")));
@@ -152,10 +151,10 @@ private slots:
 
     void noAccountEndsTheProgram() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("DELETE FROM Users"));
+        data.db().execute(QStringLiteral("DELETE FROM Users"));
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        frmLogin login(programSession());
+        frmLogin login(data.session());
         QVERIFY(!login.loadWindow());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("无法读取用户信息！")});
         QVERIFY(end.requested());
@@ -170,7 +169,7 @@ private slots:
         file.close();
         MessageBoxRecorder boxes;
         ProgramEndRecorder end;
-        QPointer<frmSplash> splash = new frmSplash(programSession());
+        QPointer<frmSplash> splash = new frmSplash(data.session());
         splash->start();
         QVERIFY(end.requested());
         QVERIFY(!splash->loginWindow());

@@ -4,7 +4,6 @@
 #include "ForeignSchemaChanges.h"
 #include "PasswordHash.h"
 #include "ProgramSchemaText.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QtTest>
@@ -15,7 +14,7 @@ class tst_SuppliedData : public QObject {
     Q_OBJECT
 
     static qint64 count(const QString& sql, const QVariantList& params = {}) {
-        return dbConn->query(sql, params).integer(0, QStringLiteral("n"));
+        return TestDataFile::current().db().query(sql, params).integer(0, QStringLiteral("n"));
     }
 
 private slots:
@@ -35,7 +34,7 @@ private slots:
 
     void publicSetHasOneCompleteRow() {
         TestDataFile data;
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT * FROM publicSet"));
+        const RecordSet rows = data.db().query(QStringLiteral("SELECT * FROM publicSet"));
         QCOMPARE(rows.rowCount(), 1);
         QCOMPARE(rows.text(0, QStringLiteral("Version")), softVersion);
         for (const QString& column : rows.columns())
@@ -46,7 +45,7 @@ private slots:
 
     void adminAccount() {
         TestDataFile data;
-        const RecordSet admin = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'ADMIN'"));
+        const RecordSet admin = data.db().query(QStringLiteral("SELECT * FROM Users WHERE Name = 'ADMIN'"));
         QCOMPARE(admin.rowCount(), 1);
         QCOMPARE(admin.integer(0, QStringLiteral("Class")), 3);
         QCOMPARE(admin.integer(0, QStringLiteral("loginCount")), 0);
@@ -57,10 +56,10 @@ private slots:
 
     void newAccountGetsUsableDefaults() {
         TestDataFile data;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("INSERT INTO Users (Name, Class, Password, lastLogin) VALUES ('new', 1, '', ?)"),
             {QStringLiteral("2026-01-01 00:00:00")});
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Users WHERE Name = 'new'"));
+        const RecordSet row = data.db().query(QStringLiteral("SELECT * FROM Users WHERE Name = 'new'"));
         for (const char* column : {"perPageMain", "perPageLog", "perPageHistory", "HistoryWidth",
                                    "HistoryHeight", "ConfirmWidth", "ConfirmHeight", "LogWidth", "LogHeight"})
             QVERIFY2(row.integer(0, column) > 0, column);
@@ -75,7 +74,7 @@ private slots:
         const QList<QPair<QString, QString>> firstColumns = {
             {"Supplier", "Name"}, {"Project", "prjNo"}, {"Log", "ID"}};
         for (const auto& [table, first] : firstColumns) {
-            const RecordSet rows = dbConn->query(
+            const RecordSet rows = data.db().query(
                 QStringLiteral(
                     "SELECT * FROM selCol WHERE userName = 'admin' AND TableName = ? ORDER BY DSort"),
                 {table});
@@ -92,7 +91,7 @@ private slots:
 
     void supplierColumnsInTheirFixedOrder() {
         TestDataFile data;
-        const QStringList columns = dbConn->query(QStringLiteral("SELECT * FROM Supplier")).columns();
+        const QStringList columns = data.db().query(QStringLiteral("SELECT * FROM Supplier")).columns();
         QCOMPARE(columns.size(), 49);
         QCOMPARE(columns.at(0), QStringLiteral("ID"));
         QVERIFY(QStringList(columns.mid(1, 3)).contains(QStringLiteral("bigClass")));
@@ -109,7 +108,8 @@ private slots:
         QCOMPARE(count(QStringLiteral(
                      "SELECT count(*) AS n FROM City WHERE Province NOT IN (SELECT ID FROM Province)")),
                  0);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT Name FROM moneyType ORDER BY ID"))
+        QCOMPARE(data.db()
+                     .query(QStringLiteral("SELECT Name FROM moneyType ORDER BY ID"))
                      .text(0, QStringLiteral("Name")),
                  QStringLiteral("人民币"));
         for (int i = 1; i <= 6; ++i)
@@ -143,9 +143,9 @@ private slots:
         QFETCH(QString, found);
         TestDataFile data;
         if (!change.isEmpty())
-            dbConn->executeScript(change);
+            data.db().executeScript(change);
         try {
-            checkDataFileSchema(*dbConn);
+            checkDataFileSchema(data.db());
             QVERIFY2(found.isEmpty(), "accepted");
         } catch (const AppError& error) {
             QVERIFY2(!found.isEmpty(), qPrintable(error.description()));

@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "Database.h"
 #include "DrawConditions.h"
-#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "TestDataFile.h"
 
@@ -22,9 +21,10 @@ class tst_ConditionCompiler : public QObject {
 
     // IDs of the enabled suppliers that a compiled condition selects, ascending.
     static QList<qint64> selected(const CompiledConditions& compiled) {
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
-                                                 compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
-                                             compiled.drawParams);
+        const RecordSet rows =
+            TestDataFile::current().db().query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
+                                                   compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
+                                               compiled.drawParams);
         QList<qint64> ids;
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             ids << rows.integer(row, QStringLiteral("ID"));
@@ -34,9 +34,9 @@ class tst_ConditionCompiler : public QObject {
     // Names of the suppliers that `where` selects, in ID order.
     static QStringList names(const QString& where, const QVariantList& params) {
         QStringList found;
-        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier WHERE ") + where +
-                               QStringLiteral(" ORDER BY ID"),
-                           params, [&](const QVariantList& row) { found << row.at(0).toString(); });
+        TestDataFile::current().db().forEachRow(
+            QStringLiteral("SELECT Name FROM Supplier WHERE ") + where + QStringLiteral(" ORDER BY ID"),
+            params, [&](const QVariantList& row) { found << row.at(0).toString(); });
         return found;
     }
 
@@ -44,7 +44,7 @@ class tst_ConditionCompiler : public QObject {
     // every match condition, 己 differs from it in the star, its currency and a text
     // that the wildcards would match, 戊 is paused, 丁 has nothing filled in.
     static void addConditionSuppliers() {
-        dbConn->executeScript(QStringLiteral(
+        TestDataFile::current().db().executeScript(QStringLiteral(
             "INSERT INTO Supplier (Name, Enabled, bigClass, smallClass, Province, City, Star, copProperty, "
             "U1, U6, Pro6, Introduce, Bound, Memo, Money, moneyType) VALUES "
             "('甲', 1, 1, 2, 19, 200, 3, '民营企业', '含50%_\\号', '', 0, '软件开发', '印刷品', '优秀', "
@@ -178,8 +178,9 @@ private slots:
     void supplementaryDrawExcludesTheProjectOnlyWhenDrawing() {
         TestDataFile data;
         addConditionSuppliers();
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P''01', ID FROM Supplier "
-                                       "WHERE Name IN ('甲', '丙')"));
+        data.db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P''01', ID FROM Supplier "
+                           "WHERE Name IN ('甲', '丙')"));
         ConditionSide matchSide;
         matchSide.star = chosen(3, "3. ★★★");
         const CompiledConditions compiled =
@@ -217,7 +218,7 @@ private slots:
     void queriesSelectTheRightSuppliers() {
         TestDataFile data;
         addSmallRegister();
-        dbConn->executeScript(QStringLiteral(
+        data.db().executeScript(QStringLiteral(
             "UPDATE Supplier SET copProperty = '民营企业', Money = 150, moneyType = 1, Pro1 = 2 WHERE ID = 1;"
             "UPDATE Supplier SET copProperty = '外资企业', Money = 150, moneyType = 2, U1 = '50%_折' WHERE "
             "ID = 2;"
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(ids(starMatch, none), QList<qint64>{});
         QCOMPARE(selected(compileConditions({none, none}, DrawMode::Supplementary, QStringLiteral("P1"))),
                  (QList<qint64>{1, 2, 3, 4}));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2), ('P2', 3)"));
+        data.db().execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 2), ('P2', 3)"));
         QCOMPARE(selected(compileConditions({none, none}, DrawMode::Supplementary, QStringLiteral("p1"))),
                  (QList<qint64>{1, 3, 4}));
     }

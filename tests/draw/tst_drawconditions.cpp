@@ -2,7 +2,7 @@
 #include "Controls.h"
 #include "DrawWindows.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmRand2.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@ class tst_DrawConditions : public QObject {
 private slots:
     void windowLoadsItsLists() {
         MainWindowFixture fixture;
-        dbConn->executeScript(
+        fixture.data.db().executeScript(
             QStringLiteral("UPDATE publicSet SET Pro1Name = '  企业规模 ', SupplierU6Name = ' 其他 ';"
                            "DELETE FROM moneyType; DELETE FROM Pro3;"
                            "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
@@ -68,7 +68,7 @@ private slots:
         province->setCurrentIndex(1);
         QVERIFY(city->count() > 1);
 
-        dbConn->execute(QStringLiteral("ALTER TABLE City RENAME TO CityGone"));
+        fixture.data.db().execute(QStringLiteral("ALTER TABLE City RENAME TO CityGone"));
         province->setCurrentIndex(2);
         // No city of the former province stays to be chosen.
         QCOMPARE(city->count(), 1);

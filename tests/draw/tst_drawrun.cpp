@@ -5,8 +5,9 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
-#include "ProgramState.h"
 #include "RandomSource.h"
+#include "SupplierRecord.h"
+#include "TestDataFile.h"
 #include "frmMain.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -95,6 +96,19 @@ private slots:
             // 9 degrees of freedom: 27.88 is exceeded by chance once in a thousand.
             QVERIFY2(chiSquare < 27.88, qPrintable(QString::number(chiSquare)));
         }
+    }
+
+    // A check on the office's data that fails is an error to report, not an end of the
+    // program: a pick past its candidates, and a supplier row of the wrong width, which
+    // writes nothing.
+    void failedDataChecksAreErrors() {
+        QVERIFY_THROWS_EXCEPTION(AppError, pickDistinct(3, 4, m_random));
+        TestDataFile data;
+        const qint64 before =
+            data.db().query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong();
+        QVERIFY_THROWS_EXCEPTION(AppError, SupplierRecord::insert(data.db(), {QStringLiteral("甲公司")}));
+        QCOMPARE(data.db().query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong(),
+                 before);
     }
 
     void numberBoxChecks_data() {
@@ -198,8 +212,8 @@ private slots:
     void markupInNamesShowsAsText() {
         MainWindowFixture fixture;
         const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
+        fixture.data.db().execute(QStringLiteral("UPDATE Supplier SET Name = ? WHERE ID = 1"), {markup});
+        fixture.data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID <> 1"));
         frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("1"));
         control<QCheckBox>(window, "chkShow")->setChecked(true);
@@ -246,7 +260,8 @@ private slots:
         QCOMPARE(caption, QStringLiteral("随机抽签"));
         QVERIFY(!window.isRolling());
         QVERIFY(!control<QWidget>(window, "Frame1")->isVisibleTo(&window));
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"), 0);
+        QCOMPARE(fixture.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Project")).integer(0, "n"),
+                 0);
     }
 
     // A saved new draw closes the draw window, and the history then shows the new project.
@@ -282,7 +297,8 @@ private slots:
         fixture.window->openRegistered(frmMain::Window::Rand2);
         frmMain::registerWindow(frmMain::Window::History, [](frmMain*) {});
 
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'"))
+        QCOMPARE(fixture.data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZB-7'"))
                      .integer(0, "n"),
                  2);
         QCOMPARE(historyOpened, 1);
@@ -298,7 +314,7 @@ private slots:
         control<QLineEdit>(window, "txtNum")->setText(QStringLiteral("4"));
         window.cmdOK_Click();
         QVERIFY(window.isRolling());
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 2"));
+        fixture.data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 2"));
         window.cmdStop_Click();
         QCOMPARE(fixture.boxes.texts(),
                  QStringList{"符合条件的供应商数 3 小于您想抽取的供应商数 4，请重新选择抽取条件。"});

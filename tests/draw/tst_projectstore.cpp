@@ -6,7 +6,6 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "DrawConditions.h"
-#include "ProgramState.h"
 #include "ProjectStore.h"
 #include "SavedProjects.h"
 #include "SmallRegister.h"
@@ -62,7 +61,7 @@ void ProjectStoreTest::init() {
     m_data = std::make_unique<TestDataFile>();
     addSmallRegister();
     // Every supplier may be drawn here; the tests that need a paused one pause it.
-    dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
+    m_data->db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
 }
 
 void ProjectStoreTest::cleanup() {
@@ -74,9 +73,11 @@ void ProjectStoreTest::newDrawStoresEverythingInDrawOrder() {
     draft.evaluationTime = QDateTime(QDate(2024, 3, 8), QTime(14, 5, 0));
     draft.fields[0] = QStringLiteral("  公开招标  ");
     draft.fields[11] = QString(60, u'长');
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QStringLiteral("zhang")), ProjectStore::Outcome::Saved);
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QStringLiteral("zhang")),
+             ProjectStore::Outcome::Saved);
 
-    const RecordSet project = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'ZB-01'"));
+    const RecordSet project =
+        m_data->db().query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'ZB-01'"));
     QCOMPARE(project.rowCount(), 1);
     QCOMPARE(project.text(0, "Name"), QStringLiteral("办公桌椅采购"));
     QCOMPARE(project.text(0, "Address"), QStringLiteral("三楼会议室"));
@@ -87,13 +88,13 @@ void ProjectStoreTest::newDrawStoresEverythingInDrawOrder() {
     QCOMPARE(project.text(0, "userName"), QStringLiteral("zhang"));
     QCOMPARE(project.integer(0, "Confirm"), 0);
 
-    const RecordSet condition = dbConn->query(QStringLiteral("SELECT * FROM rndCondition"));
+    const RecordSet condition = m_data->db().query(QStringLiteral("SELECT * FROM rndCondition"));
     QCOMPARE(condition.rowCount(), 1);
     QCOMPARE(condition.text(0, "SQL"),
              QStringLiteral("SELECT * FROM Supplier WHERE Enabled = 1 AND bigClass = 1"));
     QCOMPARE(condition.text(0, "TXT"), QStringLiteral("【符合】\r\n大类=办公用品; \r\n【回避】\r\n"));
     QCOMPARE(drawnSuppliers(QStringLiteral("ZB-01")), (QList<qint64>{3, 1, 5, 2, 4}));
-    const RecordSet rows = dbConn->query(QStringLiteral("SELECT * FROM P_S"));
+    const RecordSet rows = m_data->db().query(QStringLiteral("SELECT * FROM P_S"));
     for (qint64 row = 0; row < rows.rowCount(); ++row) {
         QCOMPARE(rows.integer(row, "rndCondition"), condition.integer(0, "ID"));
         QVERIFY(rows.isNull(row, "reRndTime"));
@@ -101,9 +102,10 @@ void ProjectStoreTest::newDrawStoresEverythingInDrawOrder() {
     }
 
     // Without an evaluation time the column stays empty.
-    QCOMPARE(ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-02"), {1}), kNow, QString()),
+    QCOMPARE(ProjectStore::save(m_data->db(), newDraw(QStringLiteral("ZB-02"), {1}), kNow, QString()),
              ProjectStore::Outcome::Saved);
-    QVERIFY(dbConn->query(QStringLiteral("SELECT pbTime FROM Project WHERE prjNo = 'ZB-02'"))
+    QVERIFY(m_data->db()
+                .query(QStringLiteral("SELECT pbTime FROM Project WHERE prjNo = 'ZB-02'"))
                 .isNull(0, "pbTime"));
 }
 
@@ -194,27 +196,27 @@ void ProjectStoreTest::storedConditionsKeepTheirForm() {
         draft.mode = DrawMode::Supplementary;
         draft.number = draft.oldNumber = QStringLiteral("P-1");
     }
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString()), ProjectStore::Outcome::Saved);
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QString()), ProjectStore::Outcome::Saved);
     const RecordSet stored =
-        dbConn->query(QStringLiteral("SELECT SQL, TXT FROM rndCondition ORDER BY ID DESC LIMIT 1"));
+        m_data->db().query(QStringLiteral("SELECT SQL, TXT FROM rndCondition ORDER BY ID DESC LIMIT 1"));
     QCOMPARE(stored.text(0, "SQL"), sql);
     QCOMPARE(stored.text(0, "TXT"), text);
 }
 
 void ProjectStoreTest::failedSaveLeavesNoRowsAndRetrySucceeds() {
     // The supplier rows go in last: a failure there must take the project with it.
-    dbConn->executeScript(
+    m_data->db().executeScript(
         QStringLiteral("CREATE TRIGGER failing_supplier BEFORE INSERT ON P_S WHEN NEW.Supplier = 4 "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     const ProjectStore::Draft draft = newDraw(QStringLiteral("ZB-07"), {1, 2, 3, 4, 5});
-    QVERIFY_THROWS_EXCEPTION(AppError, ProjectStore::save(*dbConn, draft, kNow, QString()));
-    QVERIFY(!dbConn->inTransaction());
+    QVERIFY_THROWS_EXCEPTION(AppError, ProjectStore::save(m_data->db(), draft, kNow, QString()));
+    QVERIFY(!m_data->db().inTransaction());
     QCOMPARE(count(QStringLiteral("Project")), 0);
     QCOMPARE(count(QStringLiteral("rndCondition")), 0);
     QCOMPARE(count(QStringLiteral("P_S")), 0);
 
-    dbConn->executeScript(QStringLiteral("DROP TRIGGER failing_supplier;"));
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString()), ProjectStore::Outcome::Saved);
+    m_data->db().executeScript(QStringLiteral("DROP TRIGGER failing_supplier;"));
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QString()), ProjectStore::Outcome::Saved);
     QCOMPARE(drawnSuppliers(QStringLiteral("ZB-07")).size(), 5);
 }
 
@@ -242,13 +244,13 @@ void ProjectStoreTest::duplicateNumberIsRefused() {
     ProjectStore::Draft draft = newDraw(number, {1});
     draft.mode = DrawMode(mode);
     draft.oldNumber = oldNumber;
-    const ProjectStore::Outcome outcome = ProjectStore::save(*dbConn, draft, kNow, QString());
+    const ProjectStore::Outcome outcome = ProjectStore::save(m_data->db(), draft, kNow, QString());
     QCOMPARE(outcome == ProjectStore::Outcome::DuplicateNumber, refused);
     const QStringList numbers{QStringLiteral("P-1"), QStringLiteral("P-2"), QStringLiteral("P-3")};
     const QString titled = refused ? QString() : number;
     for (const QString& stored : numbers) {
         const RecordSet row =
-            dbConn->query(QStringLiteral("SELECT Name FROM Project WHERE prjNo = ?"), {stored});
+            m_data->db().query(QStringLiteral("SELECT Name FROM Project WHERE prjNo = ?"), {stored});
         if (stored == titled)
             QCOMPARE(row.text(0, "Name"), draft.title);
         else if (!row.isEmpty())
@@ -264,15 +266,16 @@ void ProjectStoreTest::renumberingMovesDrawnSuppliersAndKeepsConditions() {
     ProjectStore::Draft draft = newDraw(QStringLiteral("P-9"), {});
     draft.mode = DrawMode::ModifyProject;
     draft.oldNumber = QStringLiteral("P-1");
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QStringLiteral("zhang")), ProjectStore::Outcome::Saved);
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QStringLiteral("zhang")),
+             ProjectStore::Outcome::Saved);
 
     QCOMPARE(drawnSuppliers(QStringLiteral("P-1")), QList<qint64>());
     QCOMPARE(drawnSuppliers(QStringLiteral("P-9")), (QList<qint64>{4, 2, 1}));
     const RecordSet conditions =
-        dbConn->query(QStringLiteral("SELECT ID, SQL FROM rndCondition ORDER BY ID"));
+        m_data->db().query(QStringLiteral("SELECT ID, SQL FROM rndCondition ORDER BY ID"));
     QCOMPARE(conditions.rowCount(), 2);
     QCOMPARE(conditions.text(1, "SQL"), QStringLiteral("q2"));
-    const RecordSet project = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'P-9'"));
+    const RecordSet project = m_data->db().query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'P-9'"));
     QCOMPARE(project.text(0, "Name"), draft.title);
     QVERIFY(project.isNull(0, "pbTime")); // the time tick was cleared
     QCOMPARE(project.text(0, "rndTime"), QStringLiteral("2024-01-01 08:00:00"));
@@ -285,17 +288,18 @@ void ProjectStoreTest::supplementaryDrawAddsRowsWithOneTime() {
     draft.mode = DrawMode::Supplementary;
     draft.oldNumber = QStringLiteral("P-1");
     draft.evaluationTime = QDateTime(QDate(2024, 4, 1), QTime(9, 0));
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QStringLiteral("zhang")), ProjectStore::Outcome::Saved);
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QStringLiteral("zhang")),
+             ProjectStore::Outcome::Saved);
 
     QCOMPARE(count(QStringLiteral("rndCondition")), 3);
-    const RecordSet added = dbConn->query(QStringLiteral(
+    const RecordSet added = m_data->db().query(QStringLiteral(
         "SELECT * FROM P_S WHERE rndCondition = (SELECT MAX(ID) FROM rndCondition) ORDER BY ID"));
     QCOMPARE(added.rowCount(), 2);
     QCOMPARE(added.integer(0, "Supplier"), 5);
     QCOMPARE(added.integer(1, "Supplier"), 3);
     QCOMPARE(added.text(0, "reRndTime"), QStringLiteral("2024-03-05 09:30:15"));
     QCOMPARE(added.text(1, "reRndTime"), added.text(0, "reRndTime"));
-    const RecordSet project = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'P-1'"));
+    const RecordSet project = m_data->db().query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'P-1'"));
     QCOMPARE(project.text(0, "pbTime"), QStringLiteral("2024-04-01 09:00:00"));
     QCOMPARE(project.text(0, "rndTime"), QStringLiteral("2024-01-01 08:00:00"));
     QCOMPARE(project.text(0, "userName"), QStringLiteral("lisi"));
@@ -313,7 +317,7 @@ void ProjectStoreTest::projectGoneWritesNothing() {
     ProjectStore::Draft draft = newDraw(QStringLiteral("P-5"), {1, 2});
     draft.mode = DrawMode(mode);
     draft.oldNumber = QStringLiteral("P-5");
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString()), ProjectStore::Outcome::ProjectGone);
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QString()), ProjectStore::Outcome::ProjectGone);
     QCOMPARE(count(QStringLiteral("Project")), 2);
     QCOMPARE(count(QStringLiteral("rndCondition")), 2);
     QCOMPARE(count(QStringLiteral("P_S")), 3);
@@ -343,7 +347,7 @@ void ProjectStoreTest::suppliersChangedByAnotherCopyStoreNothing() {
     QFETCH(int, problem);
     addStoredProject();
     Database other;
-    other.open(dbConn->path(), DataFileKey::builtIn());
+    other.open(m_data->db().path(), DataFileKey::builtIn());
     other.execute(otherCopy);
     const qint64 logs = count(QStringLiteral("Log"));
     const qint64 drawn = count(QStringLiteral("P_S"));
@@ -352,7 +356,7 @@ void ProjectStoreTest::suppliersChangedByAnotherCopyStoreNothing() {
     draft.mode = DrawMode(mode);
     draft.oldNumber = mode == 0 ? QString() : QStringLiteral("P-1");
     QList<ProjectStore::SupplierIssue> issues;
-    QCOMPARE(ProjectStore::save(*dbConn, draft, kNow, QString(), &issues),
+    QCOMPARE(ProjectStore::save(m_data->db(), draft, kNow, QString(), &issues),
              ProjectStore::Outcome::SuppliersChanged);
     QCOMPARE(issues.size(), 1);
     QCOMPARE(issues.first().id, 3);
@@ -365,20 +369,20 @@ void ProjectStoreTest::suppliersChangedByAnotherCopyStoreNothing() {
 }
 
 void ProjectStoreTest::logEntryIsPartOfTheSave() {
-    QCOMPARE(
-        ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-10"), {1, 2}), kNow, QStringLiteral("zhang")),
-        ProjectStore::Outcome::Saved);
-    const RecordSet log = dbConn->query(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(ProjectStore::save(m_data->db(), newDraw(QStringLiteral("ZB-10"), {1, 2}), kNow,
+                                QStringLiteral("zhang")),
+             ProjectStore::Outcome::Saved);
+    const RecordSet log = m_data->db().query(QStringLiteral("SELECT * FROM Log"));
     QCOMPARE(log.rowCount(), 1);
     QCOMPARE(log.text(0, "Event"), QStringLiteral("随机抽签办公桌椅采购(ZB-10)"));
     QCOMPARE(log.text(0, "userName"), QStringLiteral("zhang"));
     QCOMPARE(log.text(0, "theTime"), QStringLiteral("2024-03-05 09:30:15"));
 
     // A project is never stored without its entry.
-    dbConn->executeScript(QStringLiteral(
+    m_data->db().executeScript(QStringLiteral(
         "CREATE TRIGGER failing_log BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     QVERIFY_THROWS_EXCEPTION(
-        AppError, ProjectStore::save(*dbConn, newDraw(QStringLiteral("ZB-11"), {1}), kNow, QString()));
+        AppError, ProjectStore::save(m_data->db(), newDraw(QStringLiteral("ZB-11"), {1}), kNow, QString()));
     QCOMPARE(count(QStringLiteral("Project")), 1);
     QCOMPARE(count(QStringLiteral("P_S")), 2);
 }

@@ -5,7 +5,7 @@
 #include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmResult.h"
 
 #include <QCheckBox>
@@ -23,7 +23,10 @@ namespace {
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 30, 15));
 
 qint64 projectCount() {
-    return dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Project")).integer(0, QStringLiteral("n"));
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT COUNT(*) AS n FROM Project"))
+        .integer(0, QStringLiteral("n"));
 }
 
 QStringList comboItems(const QComboBox* box) {
@@ -69,7 +72,7 @@ void ResultWindowTest::init() {
     m_clock = std::make_unique<FixedClock>(kNow);
     Clock::setInstance(m_clock.get());
     m_fixture = std::make_unique<MainWindowFixture>();
-    dbConn->executeScript(QStringLiteral(
+    m_fixture->data.db().executeScript(QStringLiteral(
         "INSERT INTO moneyType (ID, Name) VALUES (91, '人民币');"
         "UPDATE Supplier SET Name = '  华信纸业 ', foundDate = '1998-06-01 00:00:00', Money = 500, moneyType "
         "= 91, "
@@ -87,7 +90,8 @@ void ResultWindowTest::cleanup() {
 std::unique_ptr<frmResult> ResultWindowTest::openResult(int mode) {
     frmMain* main = m_fixture->window;
     auto window = std::make_unique<frmResult>(main, main->session(), main->listStyleSheet(), DrawMode(mode));
-    const RecordSet suppliers = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
+    const RecordSet suppliers =
+        m_fixture->data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID IN (1, 3, 4)"));
     std::vector<qint64> drawn;
     for (const qint64 row : {qint64(2), qint64(0), qint64(1)}) {
         window->addSupplierRow(suppliers, row);
@@ -139,7 +143,7 @@ void ResultWindowTest::newDrawOpensWithDrawnSuppliersAndDefaults() {
 }
 
 void ResultWindowTest::rememberedListsAndCustomFields() {
-    dbConn->executeScript(QStringLiteral(
+    m_fixture->data.db().executeScript(QStringLiteral(
         "DELETE FROM Basic WHERE Field = 'Address';"
         "UPDATE publicSet SET P_Field2 = '采购方式', P_Field2_S = 1, P_Field5 = '预算', P_Field5_S = 0;"
         "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field2', '邀请招标', '2024-01-01 10:00:00'),"
@@ -216,7 +220,8 @@ void ResultWindowTest::yesWithRefusedSaveStaysOpen() {
 }
 
 void ResultWindowTest::secondCloseDuringQuestionIsIgnored() {
-    dbConn->executeScript(QStringLiteral("INSERT INTO Project (prjNo, Name) VALUES ('P-1', '旧项目');"));
+    m_fixture->data.db().executeScript(
+        QStringLiteral("INSERT INTO Project (prjNo, Name) VALUES ('P-1', '旧项目');"));
     auto window = openResult(1);
     window->prjNO = QStringLiteral("P-1");
     control<QLineEdit>(window, "txtPrjNo")->setText(QStringLiteral("P-1"));
@@ -304,7 +309,7 @@ void ResultWindowTest::pickedPlaceIsRenewedAtClose() {
     window->reject();
     QVERIFY(!window->isVisible());
     QCOMPARE(projectCount(), 0);
-    const RecordSet newest = dbConn->query(QStringLiteral(
+    const RecordSet newest = m_fixture->data.db().query(QStringLiteral(
         "SELECT Name, lastUsed FROM Basic WHERE Field = 'Address' ORDER BY lastUsed DESC LIMIT 1"));
     QCOMPARE(newest.text(0, "Name"), QStringLiteral("三楼会议室"));
     QCOMPARE(newest.text(0, "lastUsed"), QStringLiteral("2024-03-05 09:31:15"));

@@ -8,10 +8,10 @@
 #include "Database.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "ProjectStore.h"
 #include "SavedProjects.h"
 #include "Session.h"
+#include "TestDataFile.h"
 #include "frmResult.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ private:
 void SaveDrawTest::init() {
     m_fixture = std::make_unique<MainWindowFixture>(SuperAdministrator, false);
     // Every supplier of the fixture may be drawn here; the tests that need a paused one pause it.
-    dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
+    m_fixture->data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 1"));
     m_clock = std::make_unique<FixedClock>(kNow);
     Clock::setInstance(m_clock.get());
 }
@@ -65,9 +65,10 @@ void SaveDrawTest::cleanup() {
 }
 
 std::unique_ptr<frmResult> SaveDrawTest::openResult(int mode, const QList<qint64>& suppliers) {
-    auto window = std::make_unique<frmResult>(nullptr, programSession(), QString(), DrawMode(mode));
+    auto window = std::make_unique<frmResult>(nullptr, m_fixture->data.session(), QString(), DrawMode(mode));
     for (const qint64 id : suppliers)
-        window->addSupplierRow(dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
+        window->addSupplierRow(
+            m_fixture->data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id}), 0);
     window->finishFill();
     window->setDrawnSuppliers(std::vector<qint64>(suppliers.begin(), suppliers.end()));
     window->setDrawConditions({});
@@ -83,7 +84,7 @@ void SaveDrawTest::fillValid(frmResult& window, const QString& title, const QStr
 void SaveDrawTest::windowNamesTheSuppliersThatWent() {
     auto window = openResult(0, {1, 3, 4});
     Database other;
-    other.open(dbConn->path(), DataFileKey::builtIn());
+    other.open(m_fixture->data.db().path(), DataFileKey::builtIn());
     other.execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
     other.execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE ID = 4"));
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-12"));
@@ -202,11 +203,12 @@ void SaveDrawTest::savedDrawIsLoggedByMode() {
     QCOMPARE(window->result(), int(QDialog::Accepted));
     QCOMPARE(control<QLineEdit>(window, "txtTitle")->text(), QStringLiteral("办公椅"));
     QCOMPARE(lastLog(), log);
-    QCOMPARE(dbConn->query(QStringLiteral("SELECT theType FROM Log ORDER BY ID DESC LIMIT 1"))
+    QCOMPARE(m_fixture->data.db()
+                 .query(QStringLiteral("SELECT theType FROM Log ORDER BY ID DESC LIMIT 1"))
                  .integer(0, "theType"),
              1);
-    const RecordSet project =
-        dbConn->query(QStringLiteral("SELECT prjNo, Name FROM Project WHERE prjNo = ?"), {storedNumber});
+    const RecordSet project = m_fixture->data.db().query(
+        QStringLiteral("SELECT prjNo, Name FROM Project WHERE prjNo = ?"), {storedNumber});
     QCOMPARE(project.text(0, "prjNo"), storedNumber);
     QCOMPARE(project.text(0, "Name"), QStringLiteral("办公椅"));
     if (mode != 2)
@@ -219,7 +221,7 @@ void SaveDrawTest::windowWithGoneProjectLogsNoSuccess() {
     addStoredProject();
     auto window = openResult(1, {5});
     window->prjNO = QStringLiteral("P-1");
-    dbConn->execute(QStringLiteral("DELETE FROM Project WHERE prjNo = 'P-1'"));
+    m_fixture->data.db().execute(QStringLiteral("DELETE FROM Project WHERE prjNo = 'P-1'"));
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("P-1"));
     window->Save();
 
@@ -233,7 +235,7 @@ void SaveDrawTest::windowWithGoneProjectLogsNoSuccess() {
 }
 
 void SaveDrawTest::failedWindowSaveStaysOpenAndRetries() {
-    dbConn->executeScript(
+    m_fixture->data.db().executeScript(
         QStringLiteral("CREATE TRIGGER failing_supplier BEFORE INSERT ON P_S WHEN NEW.Supplier = 3 "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     auto window = openResult(0, {1, 3});
@@ -245,14 +247,15 @@ void SaveDrawTest::failedWindowSaveStaysOpenAndRetries() {
     QVERIFY(!window->alreadySave);
     QCOMPARE(count(QStringLiteral("Project")), 0);
 
-    dbConn->executeScript(QStringLiteral("DROP TRIGGER failing_supplier;"));
+    m_fixture->data.db().executeScript(QStringLiteral("DROP TRIGGER failing_supplier;"));
     window->Save();
     QVERIFY(window->alreadySave);
     QCOMPARE(drawnSuppliers(QStringLiteral("ZB-1")), (QList<qint64>{1, 3}));
 }
 
 void SaveDrawTest::placeRuleAndLongListField() {
-    dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field2 = '采购方式', P_Field2_S = 1"));
+    m_fixture->data.db().execute(
+        QStringLiteral("UPDATE publicSet SET P_Field2 = '采购方式', P_Field2_S = 1"));
     auto window = openResult(0, {1});
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-3"));
     control<QCheckBox>(window, "chkAddr")->setChecked(false);
@@ -264,15 +267,17 @@ void SaveDrawTest::placeRuleAndLongListField() {
 
     QVERIFY(window->alreadySave);
     QCOMPARE(control<QComboBox>(window, "comAddr")->currentText(), QStringLiteral(" "));
-    const RecordSet project = dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'ZB-3'"));
+    const RecordSet project =
+        m_fixture->data.db().query(QStringLiteral("SELECT * FROM Project WHERE prjNo = 'ZB-3'"));
     QCOMPARE(project.text(0, "Address"), QStringLiteral(" "));
     QVERIFY(project.isNull(0, "pbTime"));
     QCOMPARE(project.text(0, "P_Field2"), QString(50, u'招'));
-    QCOMPARE(dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Basic WHERE Field = 'Address'"))
+    QCOMPARE(m_fixture->data.db()
+                 .query(QStringLiteral("SELECT COUNT(*) AS n FROM Basic WHERE Field = 'Address'"))
                  .integer(0, "n"),
              0);
     const RecordSet remembered =
-        dbConn->query(QStringLiteral("SELECT Name FROM Basic WHERE Field = 'P_Field2'"));
+        m_fixture->data.db().query(QStringLiteral("SELECT Name FROM Basic WHERE Field = 'P_Field2'"));
     QCOMPARE(remembered.rowCount(), 1);
     QCOMPARE(remembered.text(0, "Name"), longValue);
 }
@@ -285,7 +290,9 @@ void SaveDrawTest::detailsStateIsStored() {
     QCOMPARE(control<QLabel>(window, "lblShowDetail")->text(), QStringLiteral("∨ 显示项目详细信息"));
     fillValid(*window, QStringLiteral("办公椅"), QStringLiteral("ZB-4"));
     window->Save();
-    QCOMPARE(dbConn->query(QStringLiteral("SELECT P_ShowDetail FROM publicSet")).integer(0, "P_ShowDetail"),
+    QCOMPARE(m_fixture->data.db()
+                 .query(QStringLiteral("SELECT P_ShowDetail FROM publicSet"))
+                 .integer(0, "P_ShowDetail"),
              0);
 
     auto next = openResult(0, {1});

@@ -4,7 +4,6 @@
 #include "DrawConditions.h"
 #include "FirstAnswer.h"
 #include "LoadGate.h"
-#include "ProgramState.h"
 #include "RandomSource.h"
 #include "SupplierDraw.h"
 #include "SupplierDrawIndex.h"
@@ -126,9 +125,10 @@ class tst_SupplierDraw : public QObject {
 
     static std::vector<qint64> fromQuery(const CompiledConditions& compiled) {
         std::vector<qint64> ids;
-        const RecordSet rows = dbConn->query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
-                                                 compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
-                                             compiled.drawParams);
+        const RecordSet rows =
+            TestDataFile::current().db().query(QStringLiteral("SELECT ID FROM Supplier WHERE ") +
+                                                   compiled.drawWhere + QStringLiteral(" ORDER BY ID"),
+                                               compiled.drawParams);
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             ids.push_back(rows.integer(row, QStringLiteral("ID")));
         return ids;
@@ -144,11 +144,11 @@ class tst_SupplierDraw : public QObject {
             c.set(match, avoid);
             const CompiledConditions compiled = compileConditions({match, avoid}, mode, project);
             const std::vector<qint64> expected = fromQuery(compiled);
-            QVERIFY2(index.qualifying(*dbConn, compiled.tests), qPrintable(c.name));
-            SupplierDraw held(*dbConn, m_random, &index);
+            QVERIFY2(index.qualifying(TestDataFile::current().db(), compiled.tests), qPrintable(c.name));
+            SupplierDraw held(TestDataFile::current().db(), m_random, &index);
             QCOMPARE(held.start(compiled), qint64(expected.size()));
             QVERIFY2(held.candidates() == expected, qPrintable(c.name));
-            SupplierDraw read(*dbConn, m_random);
+            SupplierDraw read(TestDataFile::current().db(), m_random);
             read.start(compiled);
             QVERIFY2(read.candidates() == expected, qPrintable(c.name));
         }
@@ -175,25 +175,26 @@ private slots:
 
     void candidatesEqualTheQueryAfterEveryChange() {
         TestDataFile data;
-        addSuppliers(*dbConn);
+        addSuppliers(data.db());
         // Read in parts, as a large register is.
-        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); }, 4);
         verifyAgreement(index);
 
         // This program adds, changes, pauses and removes suppliers.
-        addSuppliers(*dbConn);
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Bound = '电子科技 ALPHA', Star = 3, Money = 100 "
-                                       "WHERE Name = '丁'"));
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name = '甲'"));
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 1 WHERE Name = '己'"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
+        addSuppliers(data.db());
+        data.db().execute(
+            QStringLiteral("UPDATE Supplier SET Bound = '电子科技 ALPHA', Star = 3, Money = 100 "
+                           "WHERE Name = '丁'"));
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name = '甲'"));
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 1 WHERE Name = '己'"));
+        data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
         verifyAgreement(index);
 
         // A change rolled back is undone in memory too; inside a transaction the index stands aside.
         {
-            Transaction transaction(*dbConn);
-            dbConn->execute(QStringLiteral("UPDATE Supplier SET Bound = 'alpha' WHERE Name = '辛'"));
-            QVERIFY(!index.qualifying(*dbConn, {}));
+            Transaction transaction(data.db());
+            data.db().execute(QStringLiteral("UPDATE Supplier SET Bound = 'alpha' WHERE Name = '辛'"));
+            QVERIFY(!index.qualifying(data.db(), {}));
         }
         verifyAgreement(index);
 
@@ -208,8 +209,8 @@ private slots:
         verifyAgreement(index);
 
         // A supplementary draw leaves out the project's suppliers.
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
-                                       "WHERE Name IN ('乙', '辛')"));
+        data.db().execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
+                                         "WHERE Name IN ('乙', '辛')"));
         verifyAgreement(index, DrawMode::Supplementary, QStringLiteral("p-1"));
     }
 
@@ -217,18 +218,18 @@ private slots:
     // every enabled state) from the list's copy, less a supplementary draw's project.
     void aDrawWithoutConditionsTakesTheListsCopy() {
         TestDataFile data;
-        addSuppliers(*dbConn);
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 2 WHERE Name = '乙'"));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
-                                       "WHERE Name IN ('甲', '己')"));
-        SupplierSearchIndex list([] { return dbConn.get(); });
+        addSuppliers(data.db());
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 2 WHERE Name = '乙'"));
+        data.db().execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) SELECT 'P-1', ID FROM Supplier "
+                                         "WHERE Name IN ('甲', '己')"));
+        SupplierSearchIndex list([] { return &TestDataFile::current().db(); });
         QVERIFY(list.waitUntilReady());
         for (const DrawMode mode : {DrawMode::New, DrawMode::Supplementary}) {
             const CompiledConditions compiled = compileConditions({}, mode, QStringLiteral("P-1"));
             QVERIFY(compiled.tests.empty());
             const std::vector<qint64> expected = fromQuery(compiled);
             QCOMPARE(expected.size(), size_t(mode == DrawMode::New ? 6 : 5));
-            SupplierDraw draw(*dbConn, m_random, nullptr, &list);
+            SupplierDraw draw(data.db(), m_random, nullptr, &list);
             QCOMPARE(draw.start(compiled), qint64(expected.size()));
             QVERIFY(draw.candidates() == expected);
         }
@@ -249,8 +250,8 @@ private slots:
     void drawsWhileTheIndexLoadsFindTheQuerysCandidates() {
         QFETCH(bool, loadEndsFirst);
         TestDataFile data;
-        addSuppliers(*dbConn);
-        SupplierDrawIndex index([] { return dbConn.get(); });
+        addSuppliers(data.db());
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); });
         LoadGate gate(loadEndsFirst ? LoadHold::Point::AfterReading : LoadHold::Point::BeforeReading);
         // The data file's answer waits until the test ends when the load is to end first.
         const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(loadEndsFirst ? 0 : 1000);
@@ -265,7 +266,7 @@ private slots:
             c.set(match, avoid);
             const CompiledConditions compiled = compileConditions({match, avoid}, DrawMode::New, QString());
             SeededRandomSource random(7);
-            SupplierDraw draw(*dbConn, random, &index);
+            SupplierDraw draw(data.db(), random, &index);
             draw.start(compiled, [&] {
                 ++waits;
                 if (loadEndsFirst)
@@ -274,7 +275,7 @@ private slots:
             const std::vector<qint64> expected = fromQuery(compiled);
             QVERIFY2(draw.candidates() == expected, qPrintable(c.name));
             SeededRandomSource same(7);
-            SupplierDraw read(*dbConn, same);
+            SupplierDraw read(data.db(), same);
             read.start(compiled);
             QVERIFY2(draw.pick(2).ids == read.pick(2).ids, qPrintable(c.name));
         }
@@ -288,25 +289,25 @@ private slots:
     // A value the memory cannot hold as the query compares it leaves the draw to the data file.
     void aTextInANumberColumnIsLeftToTheDatabase() {
         TestDataFile data;
-        addSuppliers(*dbConn);
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Money = 'viel' WHERE Name = '乙'"));
-        SupplierDrawIndex index([] { return dbConn.get(); });
+        addSuppliers(data.db());
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Money = 'viel' WHERE Name = '乙'"));
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); });
         index.waitUntilReady();
         ConditionSide match;
         match.capital = capital("100", "");
         const CompiledConditions compiled = compileConditions({match, {}}, DrawMode::New, QString());
-        QVERIFY(!index.qualifying(*dbConn, compiled.tests));
-        SupplierDraw draw(*dbConn, m_random, &index);
+        QVERIFY(!index.qualifying(data.db(), compiled.tests));
+        SupplierDraw draw(data.db(), m_random, &index);
         draw.start(compiled);
         QVERIFY(draw.candidates() == fromQuery(compiled));
     }
 
     void pickKeepsToTheCandidatesThatStillQualify() {
         TestDataFile data;
-        addSuppliers(*dbConn);
-        SupplierDrawIndex index([] { return dbConn.get(); });
+        addSuppliers(data.db());
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); });
         const CompiledConditions compiled = compileConditions({}, DrawMode::New, QString());
-        SupplierDraw draw(*dbConn, m_random, &index);
+        SupplierDraw draw(data.db(), m_random, &index);
         QCOMPARE(draw.start(compiled), 7);
 
         // All of them, each once.
@@ -316,8 +317,8 @@ private slots:
         QVERIFY(sorted == draw.candidates());
 
         // Three went since the draw started: the four left are picked, never the others.
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙')"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙')"));
+        data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE Name = '丙'"));
         const std::vector<qint64> left = fromQuery(compiled);
         QCOMPARE(left.size(), size_t(4));
         for (int round = 0; round < 20; ++round) {
@@ -333,12 +334,12 @@ private slots:
     // Among the candidates that still qualify every one is equally likely in every place.
     void replacementsKeepThePickFair() {
         TestDataFile data;
-        addSuppliers(*dbConn);
-        addSuppliers(*dbConn);
+        addSuppliers(data.db());
+        addSuppliers(data.db());
         const CompiledConditions compiled = compileConditions({}, DrawMode::New, QString());
-        SupplierDraw draw(*dbConn, m_random);
+        SupplierDraw draw(data.db(), m_random);
         QCOMPARE(draw.start(compiled), 14);
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE Supplier SET Enabled = 0 WHERE Name IN ('甲', '乙', '丙', '丁')"));
         const std::vector<qint64> left = fromQuery(compiled);
         QCOMPARE(left.size(), size_t(6));
@@ -369,15 +370,16 @@ private slots:
     // in every part and after changes that make a row's numbers wide or narrow.
     void numbersBeyondTwoBytesAnswerAlike() {
         TestDataFile data;
-        dbConn->executeScript(QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, "
-                                             "Province, City, moneyType, Money, "
-                                             "Pro1) VALUES "
-                                             "(1, 'w1', 1, 40000, 2, -70000, 5, 40000, 300, 100000),"
-                                             "(2, 'n2', 1, 1, 32767, 1, 2, 1, 50, 1),"
-                                             "(5, 'w3', 1, 40000, 1, 32768, -32768, 1, 200, -32767),"
-                                             "(9, 'n4', 1, 1, 2, 1, 2, 40000, 100, 2),"
-                                             "(13, 'w5', 1, 1, 2, 1, -32768, 40000, 900, 2),"
-                                             "(20, 'n6', 0, 40000, 2, 1, 2, 1, 100, 2);"));
+        data.db().executeScript(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, Enabled, bigClass, smallClass, "
+                           "Province, City, moneyType, Money, "
+                           "Pro1) VALUES "
+                           "(1, 'w1', 1, 40000, 2, -70000, 5, 40000, 300, 100000),"
+                           "(2, 'n2', 1, 1, 32767, 1, 2, 1, 50, 1),"
+                           "(5, 'w3', 1, 40000, 1, 32768, -32768, 1, 200, -32767),"
+                           "(9, 'n4', 1, 1, 2, 1, 2, 40000, 100, 2),"
+                           "(13, 'w5', 1, 1, 2, 1, -32768, 40000, 900, 2),"
+                           "(20, 'n6', 0, 40000, 2, 1, 2, 1, 100, 2);"));
         CapitalCondition wideCurrency = capital(QStringLiteral("100"), QStringLiteral("500"));
         wideCurrency.currencyId = 40000;
         const QList<Case> wide = {
@@ -401,7 +403,7 @@ private slots:
             {"avoid capital", [wideCurrency](ConditionSide&, ConditionSide& a) { a.capital = wideCurrency; }},
             {"narrow big class", [](ConditionSide& m, ConditionSide&) { m.bigClass = chosen(1); }},
         };
-        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); }, 4);
         const auto verify = [&] {
             QVERIFY(index.waitUntilReady());
             for (const Case& c : wide) {
@@ -410,13 +412,13 @@ private slots:
                 c.set(match, avoid);
                 const CompiledConditions compiled =
                     compileConditions({match, avoid}, DrawMode::New, QString());
-                const auto held = index.qualifying(*dbConn, compiled.tests);
+                const auto held = index.qualifying(data.db(), compiled.tests);
                 QVERIFY2(held, qPrintable(c.name));
                 QVERIFY2(*held == fromQuery(compiled), qPrintable(c.name));
             }
         };
         verify();
-        dbConn->executeScript(
+        data.db().executeScript(
             QStringLiteral("UPDATE Supplier SET bigClass = 1, Province = 90000 WHERE ID = 1;"
                            "UPDATE Supplier SET Pro1 = 100000 WHERE ID = 9;"
                            "UPDATE Supplier SET City = 2, moneyType = 1 WHERE ID = 13;"
@@ -435,7 +437,7 @@ private slots:
         // 8,000 suppliers in four parts. copProperty repeats three texts, U1 never
         // repeats, U2 repeats 300 (more than one byte's worth of codes), Memo is
         // empty for the first half and unique after, Bound is long and the same.
-        dbConn->executeScript(QStringLiteral(
+        data.db().executeScript(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
             "INSERT INTO Supplier (Name, Enabled, copProperty, U1, U2, Memo, Bound) SELECT 'n' || i, "
             "i % 7 <> 0, CASE i % 3 WHEN 0 THEN '外资企业' WHEN 1 THEN 'ALPHA民营' ELSE '' END, "
@@ -448,7 +450,7 @@ private slots:
             {QStringLiteral("custom2"), {QStringLiteral("v39"), QStringLiteral("9号")}},
             {QStringLiteral("memo"), {QStringLiteral("ALPHA5"), QStringLiteral("不存在")}},
             {QStringLiteral("bound"), {QStringLiteral("电电"), QStringLiteral("u1")}}};
-        SupplierDrawIndex index([] { return dbConn.get(); }, 4);
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); }, 4);
         const auto verify = [&] {
             QVERIFY(index.waitUntilReady());
             for (const auto& [column, texts] : words) {
@@ -465,7 +467,7 @@ private slots:
                         *condition = typed(text);
                         const CompiledConditions compiled =
                             compileConditions({match, avoid}, DrawMode::New, QString());
-                        const auto held = index.qualifying(*dbConn, compiled.tests);
+                        const auto held = index.qualifying(data.db(), compiled.tests);
                         const QString name = column + QStringLiteral(" ") + text;
                         QVERIFY2(held, qPrintable(name));
                         QVERIFY2(*held == fromQuery(compiled), qPrintable(name));
@@ -477,14 +479,14 @@ private slots:
 
         // Every row changed at once (merged, their old texts compacted away), new
         // texts in every form, then a few one by one.
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE Supplier SET U2 = CASE WHEN ID % 4 THEN 'w' || (ID % 700) ELSE U2 END, "
                            "Memo = CASE WHEN ID % 2 THEN 'alpha' ELSE Memo END, "
                            "copProperty = CASE WHEN ID % 5 = 0 THEN '外资' || ID ELSE copProperty END"));
         verify();
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE Supplier SET U1 = 'v39', Bound = '外资' WHERE ID IN (3, 4001, 7999)"));
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID IN (12, 5000)"));
+        data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID IN (12, 5000)"));
         verify();
     }
 
@@ -497,7 +499,7 @@ private slots:
         // texts (about 10,500 bytes with every text's ending byte).
         const QString longMemo(1000, QChar('m'));
         for (int id = 1; id <= 40; ++id)
-            dbConn->execute(
+            data.db().execute(
                 QStringLiteral("INSERT INTO Supplier (ID, Name, Star, Memo) VALUES (?, 'n', 1, ?)"),
                 {id, id <= 10 ? longMemo + QString::number(id) : QStringLiteral("短")});
         SupplierDrawIndex::Test memo;
@@ -509,28 +511,29 @@ private slots:
         star.id = 1;
         const std::vector<qint64> withM1{1, 10};
 
-        SupplierDrawIndex index([] { return dbConn.get(); }, 4, 12000);
+        SupplierDrawIndex index([] { return &TestDataFile::current().db(); }, 4, 12000);
         QVERIFY(index.waitUntilReady());
-        QVERIFY(index.qualifying(*dbConn, {memo}));
-        QCOMPARE(*index.qualifying(*dbConn, {memo}), withM1);
+        QVERIFY(index.qualifying(data.db(), {memo}));
+        QCOMPARE(*index.qualifying(data.db(), {memo}), withM1);
 
         // Five long texts read again: with their former texts the limit is passed
         // for a moment, without them it is not.
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Star = 2 WHERE ID IN (1, 3, 5, 7, 9)"));
-        QVERIFY(index.qualifying(*dbConn, {memo}));
-        QCOMPARE(*index.qualifying(*dbConn, {memo}), withM1);
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Star = 2 WHERE ID IN (1, 3, 5, 7, 9)"));
+        QVERIFY(index.qualifying(data.db(), {memo}));
+        QCOMPARE(*index.qualifying(data.db(), {memo}), withM1);
 
         // Grown past the limit.
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Memo = ? WHERE ID = 20"), {longMemo + longMemo});
-        QVERIFY(!index.qualifying(*dbConn, {memo}));
-        QVERIFY(index.qualifying(*dbConn, {star}));
-        QCOMPARE(index.qualifying(*dbConn, {star})->size(), size_t(35));
+        data.db().execute(QStringLiteral("UPDATE Supplier SET Memo = ? WHERE ID = 20"),
+                          {longMemo + longMemo});
+        QVERIFY(!index.qualifying(data.db(), {memo}));
+        QVERIFY(index.qualifying(data.db(), {star}));
+        QCOMPARE(index.qualifying(data.db(), {star})->size(), size_t(35));
 
         // Loaded past it.
-        SupplierDrawIndex small([] { return dbConn.get(); }, 4, 5000);
+        SupplierDrawIndex small([] { return &TestDataFile::current().db(); }, 4, 5000);
         QVERIFY(small.waitUntilReady());
-        QVERIFY(!small.qualifying(*dbConn, {memo}));
-        QVERIFY(small.qualifying(*dbConn, {star}));
+        QVERIFY(!small.qualifying(data.db(), {memo}));
+        QVERIFY(small.qualifying(data.db(), {star}));
     }
 };
 

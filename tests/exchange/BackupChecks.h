@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppState.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,21 +15,28 @@
 // Where another copy holds its lock until the command is over, the program's
 // wait ends the same way however long it is: the test waits briefly.
 inline void waitBrieflyForLocks() {
-    dbConn->setBusyTimeout(50);
+    TestDataFile::current().db().setBusyTimeout(50);
 }
 
 inline qint64 suppliers() {
-    return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT count(*) AS n FROM Supplier"))
+        .integer(0, "n");
 }
 
 inline QString backupFromDate() {
-    return dbConn->query(QStringLiteral("SELECT BackupFromDate FROM publicSet")).text(0, "BackupFromDate");
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT BackupFromDate FROM publicSet"))
+        .text(0, "BackupFromDate");
 }
 
 inline qint64 logEntries(int type, const QString& start) {
-    return dbConn
-        ->query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE theType = ? AND substr(Event, 1, ?) = ?"),
-                {type, start.size(), start})
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT count(*) AS n FROM Log WHERE theType = ? AND substr(Event, 1, ?) = ?"),
+               {type, start.size(), start})
         .integer(0, "n");
 }
 

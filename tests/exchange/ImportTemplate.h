@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppState.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "Workbook.h"
 
 #include <QHash>
@@ -13,7 +13,10 @@
 inline const QString kTemplate = QStringLiteral(TENVORA_SUPPORT_BUILD_DIR "/MOD/InData.xlsx");
 
 inline qint64 supplierCount() {
-    return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT count(*) AS n FROM Supplier"))
+        .integer(0, "n");
 }
 
 // The blank template filled with rows of "title=value|title=value"; an empty text is an empty row,

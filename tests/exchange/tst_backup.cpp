@@ -11,7 +11,6 @@
 #include "FileDialogs.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "RestoreProgress.h"
 #include "Session.h"
 #include "TestDataFile.h"
@@ -50,7 +49,7 @@ class tst_Backup : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
         qputenv("HOME", m_home.path().toUtf8());
         Clock::setInstance(&m_clock);
     }
@@ -62,24 +61,24 @@ private slots:
     void automaticBackupCopiesTheFile() {
         TestDataFile data;
         QTemporaryDir folder;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, BackupFromDate = '', "
                            "BackUpMsg = 1"),
             {folder.path()});
         makeReadableByAll(data.dataFile());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Cancel); // no box after later backups
-        AutomaticBackup::run(*dbConn, "zhang");
+        AutomaticBackup::run(data.db(), "zhang");
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
         QVERIFY(QFile::exists(target));
         QCOMPARE(mode(target), 0600);
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         const RecordSet settings =
-            dbConn->query(QStringLiteral("SELECT BackupFromDate, BackUpMsg FROM publicSet"));
+            data.db().query(QStringLiteral("SELECT BackupFromDate, BackUpMsg FROM publicSet"));
         QCOMPARE(settings.text(0, "BackupFromDate"), QStringLiteral("2026-05-14"));
         QCOMPARE(settings.integer(0, "BackUpMsg"), 0);
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event, theType, userName FROM Log"));
+        const RecordSet log = data.db().query(QStringLiteral("SELECT Event, theType, userName FROM Log"));
         QCOMPARE(log.text(0, "Event"),
                  QStringLiteral("系统自动备份2.00版本数据 至“") + target + QStringLiteral("”"));
         QCOMPARE(log.text(0, "userName"), QStringLiteral("zhang"));
@@ -87,35 +86,35 @@ private slots:
 
         // Not due again the same day.
         QVERIFY(QFile::remove(target));
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(data.db(), "admin");
         QVERIFY(!QFile::exists(target));
     }
 
     void missingFolderIsReported() {
         TestDataFile data;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = '/nonexistent/备份/'"));
         MessageBoxRecorder boxes;
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(data.db(), "admin");
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("自动备份未完成"));
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT theType FROM Log"));
+        const RecordSet log = data.db().query(QStringLiteral("SELECT theType FROM Log"));
         QCOMPARE(log.integer(0, "theType"), 2);
     }
 
     void failedAutomaticBackupIsTriedAgainAtNextStart() {
         TestDataFile data;
         QTemporaryDir folder;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral(
                 "UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, BackupFromDate = '2026-01-01', "
                 "BackupTimes = '7', BackUpMsg = 0"),
             {folder.path() + QStringLiteral("/")});
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(data.db(), "admin");
         BackupEngine::failStepForTesting(std::nullopt);
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QVERIFY(!boxes.shown().isEmpty()); // the error report
         QCOMPARE(logEntries(3, QStringLiteral("错误位置:备份数据")), 1);
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 0);
@@ -123,7 +122,7 @@ private slots:
         QCOMPARE(othersIn(folder.path(), {}), QStringList());
 
         boxes.clear();
-        AutomaticBackup::run(*dbConn, "admin");
+        AutomaticBackup::run(data.db(), "admin");
         QVERIFY(boxes.shown().isEmpty()); // BackUpMsg off: only the log
         QCOMPARE(logEntries(1, QStringLiteral("系统自动备份")), 1);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -132,10 +131,10 @@ private slots:
 
     void restoreReplacesTheDataFile() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
         const QString copy = m_home.filePath(QStringLiteral("copy.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份后的供应商')"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份后的供应商')"));
         QCOMPARE(suppliers(), 2);
         QFile marker(newMarkerPath());
         QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -152,7 +151,7 @@ private slots:
             return copy;
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
         // Backups first, and any file for a copy named otherwise.
         QCOMPARE(filter, QStringLiteral("Tenvora数据格式(*.KVB);;所有文件(*)"));
         QCOMPARE(suppliers(), 1);
@@ -173,9 +172,9 @@ private slots:
     // beside the file that takes the data file's place.
     void restoreShowsItsProgressWhileTheWindowPaints() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
         const QString copy = m_home.filePath(QStringLiteral("progress.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
@@ -189,7 +188,7 @@ private slots:
             values << permille;
             if (step == u"正在保存现在的数据..." && changeErrors.isEmpty()) {
                 try {
-                    dbConn->execute(
+                    data.db().execute(
                         QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复时写入的供应商')"));
                     changeErrors << QString();
                 } catch (const AppError& error) {
@@ -202,7 +201,7 @@ private slots:
         tick.setInterval(0);
         connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
         tick.start();
-        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
         tick.stop();
         RestoreProgress::setShownHandlerForTesting({});
 
@@ -244,13 +243,13 @@ private slots:
         const QString copy = m_home.filePath(QStringLiteral("unfit.KVB"));
         QFile::remove(copy);
         if (kind == u"changed") {
-            BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+            BackupEngine::copyDataFile(data.db(), copy, false, "admin");
             Database changed;
             changed.open(copy, DataFileKey::builtIn());
             changed.executeScript(sql);
         } else if (kind == u"damaged" || kind == u"truncated" || kind == u"appended") {
-            dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
-            BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+            data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('备份时的供应商')"));
+            BackupEngine::copyDataFile(data.db(), copy, false, "admin");
             QByteArray bytes = readAll(copy);
             if (kind == u"damaged")
                 bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
@@ -273,12 +272,12 @@ private slots:
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("所选文件不能用于恢复：")),
                  qPrintable(boxes.texts().first()));
         QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
         QCOMPARE(QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files), QStringList());
@@ -290,8 +289,8 @@ private slots:
     void restoreRefusedWhileAJournalIsOpen() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("journal.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
         other.beginTransaction();
@@ -301,12 +300,12 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         other.rollback();
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(suppliers(), 1);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT Name FROM Supplier")).text(0, "Name"),
+        QCOMPARE(data.db().query(QStringLiteral("SELECT Name FROM Supplier")).text(0, "Name"),
                  QStringLiteral("现在的供应商"));
         for (const QString& kept :
              QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*.KVB")}, QDir::Files))
@@ -319,8 +318,8 @@ private slots:
     void restoreRefusedWhileAnotherCopyReads() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("reading.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         const QByteArray before = digest(data.dataFile());
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
@@ -331,13 +330,13 @@ private slots:
         waitBrieflyForLocks();
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         other.execute(QStringLiteral("ROLLBACK"));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("数据文件正在被其他程序使用")));
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(keptCopies(), QStringList());
         QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(suppliers(), 1);
         QFile::remove(copy);
     }
@@ -348,13 +347,13 @@ private slots:
     void replacedFileTakesNoMoreChanges() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("replaced.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
         Database other;
         other.open(data.dataFile(), DataFileKey::builtIn());
         MessageBoxRecorder boxes;
         boxes.queueAnswer(QMessageBox::Yes);
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
-        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
 
         const QString replaced = QStringLiteral("数据文件已被另一个正在运行的程序替换");
         for (const bool inTransaction : {true, false}) {
@@ -371,7 +370,7 @@ private slots:
             QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
         }
         QCOMPARE(suppliers(), 0);
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复后的供应商')"));
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('恢复后的供应商')"));
         QCOMPARE(suppliers(), 1);
         removeKeptCopies();
         QFile::remove(copy);
@@ -382,8 +381,8 @@ private slots:
     void keptCopyIsNamedOnlyWhenChecked() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("kept.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        data.db().execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('现在的供应商')"));
         // A restore cut off while it wrote the kept copy left this behind.
         writeFile(m_home.filePath(QStringLiteral("Kelvaro2026-05-13 08_00_00.KVB.partial")),
                   QByteArray(100, 'x'));
@@ -393,7 +392,7 @@ private slots:
 
         BackupEngine::failStepForTesting(BackupEngine::Step::Verify);
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("无法保存现在的数据到“") + kept),
                  qPrintable(boxes.texts().last()));
@@ -407,7 +406,7 @@ private slots:
                 seenBeforeRename = keptCopies();
         });
         boxes.queueAnswer(QMessageBox::Yes);
-        QVERIFY(restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(restoreDataFile(nullptr, data.session(), QString()));
         BackupEngine::setStepHookForTesting({});
         QCOMPARE(seenBeforeRename, QStringList{QStringLiteral("Kelvaro2026-05-14 09_30_05.KVB.partial") +
                                                QString::number(::getpid())});
@@ -421,7 +420,7 @@ private slots:
     void restoreNamesTheStepThatFailed() {
         TestDataFile data;
         const QString copy = m_home.filePath(QStringLiteral("full.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
         const QByteArray before = digest(data.dataFile());
         MessageBoxRecorder boxes;
         FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
@@ -432,7 +431,7 @@ private slots:
         struct rlimit small = saved;
         small.rlim_cur = 4096;
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool restored = restoreDataFile(nullptr, programSession(), QString());
+        const bool restored = restoreDataFile(nullptr, data.session(), QString());
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!restored);
@@ -447,20 +446,20 @@ private slots:
     void restoreRefusals() {
         TestDataFile data;
         MessageBoxRecorder boxes;
-        currUserLevel = 2;
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        data.userLevel = 2;
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有超级管理员才能恢复数据！")});
 
-        currUserLevel = 3;
+        data.userLevel = 3;
         const QString garbage = m_home.filePath(QStringLiteral("garbage.KVB"));
         QFile file(garbage);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'g'));
         file.close();
         FileDialogs::setHandler([garbage](const FileDialogs::Request&) { return garbage; });
-        QVERIFY(!restoreDataFile(nullptr, programSession(), QString()));
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
         QVERIFY(boxes.texts().last().startsWith(QStringLiteral("所选文件不能用于恢复：")));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "OtherCopy.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 
 #include <QTemporaryDir>
@@ -59,7 +58,7 @@ private slots:
         waitBrieflyForLocks();
         other.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES ('另一个程序')"));
         const QString target = m_home.filePath(QStringLiteral("locked.KVB"));
-        BackupEngine::copyDataFile(*dbConn, target, false,
+        BackupEngine::copyDataFile(data.db(), target, false,
                                    "admin"); // throws when the backup is reported as failed
         // The copy read the file without dropping the change's locks: a third copy is kept out.
         QCOMPARE(OtherCopy::write(data.dataFile(), DataFileKey::builtIn(),
@@ -67,7 +66,7 @@ private slots:
                  OtherCopy::Outcome::Locked);
         other.rollback();
         QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QFile::remove(target);
     }
 
@@ -85,17 +84,17 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("上次.KVB"));
         writeFile(target, "the earlier backup");
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '2026-01-01'"));
+        data.db().execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '2026-01-01'"));
         BackupEngine::failStepForTesting(BackupEngine::Step(step));
         bool thrown = false;
         try {
-            BackupEngine::copyDataFile(*dbConn, target, false, "admin");
+            BackupEngine::copyDataFile(data.db(), target, false, "admin");
         } catch (const AppError&) {
             thrown = true;
         }
         BackupEngine::failStepForTesting(std::nullopt);
         QVERIFY(thrown);
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QCOMPARE(readAll(target), QByteArray("the earlier backup"));
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB")}), QStringList());
         QCOMPARE(backupFromDate(), QStringLiteral("2026-01-01"));
@@ -103,7 +102,7 @@ private slots:
 
         // The same backup without the fault replaces the earlier one.
         const QByteArray copied = digest(data.dataFile());
-        BackupEngine::copyDataFile(*dbConn, target, false, "admin");
+        BackupEngine::copyDataFile(data.db(), target, false, "admin");
         QCOMPARE(digest(target), copied);
         QCOMPARE(mode(target), 0600);
         QCOMPARE(backupFromDate(), QStringLiteral("2026-05-14"));
@@ -136,8 +135,8 @@ private slots:
         if (!forbidden)
             return;
         const QByteArray before = digest(data.dataFile());
-        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(*dbConn, target, false, "admin"));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY_THROWS_EXCEPTION(AppError, BackupEngine::copyDataFile(data.db(), target, false, "admin"));
+        QVERIFY(data.db().isOpen());
         QCOMPARE(digest(data.dataFile()), before);
         QCOMPARE(suppliers(), 0);
         QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
@@ -149,10 +148,10 @@ private slots:
         TestDataFile data;
         QTemporaryDir folder;
         const QString manual = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, manual, false, "admin");
+        BackupEngine::copyDataFile(data.db(), manual, false, "admin");
         m_clock.advanceSeconds(60);
         const QString automatic = folder.filePath(QStringLiteral("自动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, automatic, true, "admin");
+        BackupEngine::copyDataFile(data.db(), automatic, true, "admin");
         m_clock.advanceSeconds(-60);
 
         const QByteArray bytes = readAll(folder.filePath(QStringLiteral("请先阅读.txt")));
@@ -194,7 +193,7 @@ private slots:
         else
             QCOMPARE(::link(QFile::encodeName(victim).constData(), QFile::encodeName(readMe).constData()), 0);
         const QString copy = folder.filePath(QStringLiteral("手动.KVB"));
-        BackupEngine::copyDataFile(*dbConn, copy, false, "admin");
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
         QVERIFY(QFile::exists(copy));
         QCOMPARE(readAll(victim), QByteArray("keep"));
         QCOMPARE(QFileInfo(readMe).isSymLink(), symbolic);
@@ -216,12 +215,12 @@ private slots:
         DurableFile::FileClaim claim;
         QVERIFY(DurableFile::copyNew(data.dataFile(), busy, nullptr, nullptr, &claim));
 
-        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false, "admin");
+        BackupEngine::copyDataFile(data.db(), folder.filePath(QStringLiteral("manual")), false, "admin");
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  (QStringList{QStringLiteral("2026-05-14 09_00_00[V2.00].KVB.partial"),
                               QStringLiteral("notes.txt.partial")}));
         claim.release();
-        BackupEngine::copyDataFile(*dbConn, folder.filePath(QStringLiteral("manual")), false, "admin");
+        BackupEngine::copyDataFile(data.db(), folder.filePath(QStringLiteral("manual")), false, "admin");
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("manual"), QStringLiteral("请先阅读.txt")}),
                  QStringList{QStringLiteral("notes.txt.partial")});
     }
@@ -245,10 +244,10 @@ private slots:
             (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
             int status = 0;
             try {
-                dbConn = std::make_unique<Database>();
-                dbConn->open(data.dataFile(), DataFileKey::builtIn());
+                data.connectionSlot() = std::make_unique<Database>();
+                data.db().open(data.dataFile(), DataFileKey::builtIn());
                 for (int round = 0; round < 25; ++round)
-                    BackupEngine::copyDataFile(*dbConn, target, false, "admin");
+                    BackupEngine::copyDataFile(data.db(), target, false, "admin");
             } catch (const AppError& error) {
                 std::fprintf(stderr, "%s\n", error.what());
                 status = 1;

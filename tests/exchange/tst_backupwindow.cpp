@@ -4,7 +4,6 @@
 #include "Controls.h"
 #include "FileDialogs.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmBackupData.h"
 
@@ -58,12 +57,13 @@ class tst_BackupWindow : public QObject {
     FixedClock m_clock{QDateTime(QDate(2026, 5, 14), QTime(9, 30, 5))};
 
     static RecordSet stored() {
-        return dbConn->query(QStringLiteral(
+        return TestDataFile::current().db().query(QStringLiteral(
             "SELECT BackupOpend, BackUpMsg, BackupPath, BackupFromDate, BackupTimes FROM publicSet"));
     }
     static QStringList logEvents() {
         QStringList events;
-        const RecordSet log = dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID"));
+        const RecordSet log =
+            TestDataFile::current().db().query(QStringLiteral("SELECT Event FROM Log ORDER BY ID"));
         for (qint64 row = 0; row < log.rowCount(); ++row)
             events << log.text(row, "Event");
         return events;
@@ -73,20 +73,18 @@ class tst_BackupWindow : public QObject {
 private slots:
     void initTestCase() {
         Clock::setInstance(&m_clock);
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
-    void cleanup() {
-        FileDialogs::setHandler({});
-        currUserLevel = 3;
-    }
+    void cleanup() { FileDialogs::setHandler({}); }
 
     void loadShowsTheStoredSettings() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 0, BackupPath = ?, "
-                                       "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
-                        {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
-        frmBackupData window(programSession());
+        data.db().execute(
+            QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 0, BackupPath = ?, "
+                           "BackupFromDate = '2026-03-01', BackupTimes = '15'"),
+            {QStringLiteral("  ") + folder() + QStringLiteral("  ")});
+        frmBackupData window(data.session());
         QVERIFY(chkOpen(&window)->isChecked());
         QVERIFY(!control<QCheckBox>(&window, QStringLiteral("chkBackUpMsg"))->isChecked());
         QCOMPARE(txtPath(&window)->text(), folder());
@@ -105,8 +103,8 @@ private slots:
     // that the first automatic backup is not put off.
     void emptyStartDateStaysEmpty() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
-        frmBackupData window(programSession());
+        data.db().execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = '', BackupTimes = ''"));
+        frmBackupData window(data.session());
         QCOMPARE(DT(&window)->text(), QStringLiteral("尚未备份"));
         QCOMPARE(comTimes(&window)->currentText(), QStringLiteral("3"));
         txtPath(&window)->setText(m_folder.path());
@@ -139,12 +137,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, refusal);
         TestDataFile data;
-        dbConn->execute(
+        data.db().execute(
             QStringLiteral("UPDATE publicSet SET BackupOpend = ?, BackupPath = '', BackupTimes = '7'"),
             {int(!on)});
-        currUserLevel = level;
+        data.userLevel = level;
         path.replace(QStringLiteral("<folder>"), m_folder.path());
-        frmBackupData window(programSession());
+        frmBackupData window(data.session());
         if (chkOpen(&window)->isChecked() != on)
             chkOpen(&window)->click();
         txtPath(&window)->setText(path);
@@ -175,10 +173,11 @@ private slots:
 
     void unchangedSettingsAreNotLogged() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 1, BackupPath = ?, "
-                                       "BackupFromDate = '2026-03-01', BackupTimes = '5'"),
-                        {folder()});
-        frmBackupData window(programSession());
+        data.db().execute(
+            QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackUpMsg = 1, BackupPath = ?, "
+                           "BackupFromDate = '2026-03-01', BackupTimes = '5'"),
+            {folder()});
+        frmBackupData window(data.session());
         window.cmdOK_Click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(logEvents(), QStringList());
@@ -186,7 +185,7 @@ private slots:
 
     void browseFolder() {
         TestDataFile data;
-        frmBackupData window(programSession());
+        frmBackupData window(data.session());
         chkOpen(&window)->setChecked(true);
         window.chkOpen_Click();
         txtPath(&window)->setText(QStringLiteral("/old/"));
@@ -207,11 +206,11 @@ private slots:
 
     void manualBackup() {
         TestDataFile data;
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupPath = ?, BackupFromDate = '2026-01-01'"),
-                        {folder()});
+        data.db().execute(
+            QStringLiteral("UPDATE publicSet SET BackupPath = ?, BackupFromDate = '2026-01-01'"), {folder()});
         const QString target = m_folder.filePath(QStringLiteral("手动备份.KVB"));
         QFile::remove(target);
-        frmBackupData window(programSession());
+        frmBackupData window(data.session());
         QList<FileDialogs::Request> asked;
         QStringList answers{QString(), target, target};
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
@@ -269,14 +268,14 @@ private slots:
     void failedManualBackupClosesTheWindow() {
         TestDataFile data;
         const QString target = m_folder.filePath(QStringLiteral("失败.KVB"));
-        frmBackupData window(programSession());
+        frmBackupData window(data.session());
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
         BackupEngine::failStepForTesting(BackupEngine::Step::Copy);
         cmdBack(&window)->click();
         BackupEngine::failStepForTesting(std::nullopt);
         QCOMPARE(window.result(), int(QDialog::Rejected));
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
         QVERIFY(!QFile::exists(target));
         QCOMPARE(logEvents().size(), 1);
         QVERIFY(logEvents().first().startsWith(QStringLiteral("错误位置:备份数据")));
@@ -285,7 +284,7 @@ private slots:
 
     void manualBackupRefusals() {
         TestDataFile data;
-        frmBackupData window(programSession());
+        frmBackupData window(data.session());
         int asked = 0;
         QStringList answers{data.dataFile(), QString()};
         FileDialogs::setHandler([&](const FileDialogs::Request&) {
@@ -293,20 +292,20 @@ private slots:
             return answers.takeFirst();
         });
         MessageBoxRecorder boxes;
-        currUserLevel = 1;
+        data.userLevel = 1;
         cmdBack(&window)->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("只有高级操作员和超级管理员才能备份数据！")});
         QCOMPARE(asked, 0);
 
         // The data file itself: refused, and the dialog comes again.
-        currUserLevel = 2;
+        data.userLevel = 2;
         boxes.clear();
         cmdBack(&window)->click();
         QCOMPARE(asked, 2);
         QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("不能作为备份文件")));
         QCOMPARE(logEvents(), QStringList());
-        QVERIFY(dbConn->isOpen());
+        QVERIFY(data.db().isOpen());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "ListExport.h"
 #include "LogQuery.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "ProjectListFilter.h"
 #include "RecordingDesktop.h"
 #include "TestDataFile.h"
@@ -67,7 +66,7 @@ private slots:
     }
 
     void projectAndLogCells() {
-        dbConn->executeScript(QStringLiteral(
+        m_data->db().executeScript(QStringLiteral(
             "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime, P_Field1, Memo) "
             "VALUES"
             " ('0012', '维修', 1, ' ', '', 'admin', '2024-04-28 10:00:00', '=1+1', '备注'),"
@@ -77,10 +76,10 @@ private slots:
             " (3, '2024-01-02 03:04:05', 'admin', 1, '1'), (4, '2024-01-02 03:04:06', 'zhang', 2, '警告'),"
             " (8, '2024-01-02 03:04:07', 'admin', 3, '=错误'), (9, '', '', 7, '');"));
         // The custom fields are titled as the office named them; one without a name keeps the template's.
-        dbConn->execute(QStringLiteral("UPDATE publicSet SET P_Field1 = '采购单位', P_Field2 = ' ', "
-                                       "P_Field12 = '资金来源'"));
-        ListExport::run(*dbConn, QStringLiteral("Project"), ExportSource::ofProjects(ProjectListFilter{}),
-                        alwaysGoOn);
+        m_data->db().execute(QStringLiteral("UPDATE publicSet SET P_Field1 = '采购单位', P_Field2 = ' ', "
+                                            "P_Field12 = '资金来源'"));
+        ListExport::run(m_data->db(), QStringLiteral("Project"),
+                        ExportSource::ofProjects(ProjectListFilter{}), alwaysGoOn);
         Workbook projects = saved(QStringLiteral("Project"));
         checkCells(projects.worksheet(QStringLiteral("Project")),
                    {"I1=采购单位", "J1=自定义字段2", "T1=资金来源"});
@@ -90,7 +89,7 @@ private slots:
                     "C3=维修", "D3=是", "E3= ", "F3=", "H3=2024-04-28 10:00:00", "I3==1+1", "J3=", "U3=备注",
                     "A4="});
 
-        ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
+        ListExport::run(m_data->db(), QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
         Workbook log = saved(QStringLiteral("Log"));
         checkCells(log.worksheet(QStringLiteral("Log")),
                    {"A2#1", "B2#3", "C2=消息", "D2=2024-01-02 03:04:05", "E2=admin", "F2=1", "C3=警告",
@@ -99,7 +98,7 @@ private slots:
 
     // A junior operator's export holds only the own projects and log entries, every page of them.
     void juniorRuleCarriedIntoExports() {
-        dbConn->executeScript(QStringLiteral(
+        m_data->db().executeScript(QStringLiteral(
             "INSERT INTO Project (prjNo, Name, userName, rndTime) VALUES ('P1', 'a', 'zhang', '2024-01-01'),"
             " ('P2', 'b', 'admin', '2024-01-02'), ('P3', 'c', 'zhang', '2024-01-03');"
             "DELETE FROM Log;"
@@ -107,7 +106,7 @@ private slots:
             " ('t', 'zhang', 'z');"));
         ProjectListFilter projects;
         projects.ownerName = QStringLiteral("zhang");
-        QCOMPARE(ListExport::run(*dbConn, QStringLiteral("Project"), ExportSource::ofProjects(projects),
+        QCOMPARE(ListExport::run(m_data->db(), QStringLiteral("Project"), ExportSource::ofProjects(projects),
                                  alwaysGoOn)
                      .written,
                  2);
@@ -116,8 +115,9 @@ private slots:
 
         LogQuery log;
         log.ownerName = QStringLiteral("zhang");
-        QCOMPARE(
-            ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(log), alwaysGoOn).written, 2);
+        QCOMPARE(ListExport::run(m_data->db(), QStringLiteral("Log"), ExportSource::ofLog(log), alwaysGoOn)
+                     .written,
+                 2);
         Workbook logBook = saved(QStringLiteral("Log"));
         checkCells(logBook.worksheet(QStringLiteral("Log")), {"F2=x", "F3=z", "F4="});
     }
@@ -126,7 +126,7 @@ private slots:
     // its commit waits for the export's read lock, and the workbook holds the
     // file as it stood when the export began.
     void otherCopySavesDuringExport() {
-        dbConn->executeScript(QStringLiteral(
+        m_data->db().executeScript(QStringLiteral(
             "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
             "WHERE i < 1500)"
             " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
@@ -160,7 +160,8 @@ private slots:
             });
             written.get_future().wait();
         };
-        const ListExport::Result result = ListExport::run(*dbConn, QStringLiteral("Log"), source, alwaysGoOn);
+        const ListExport::Result result =
+            ListExport::run(m_data->db(), QStringLiteral("Log"), source, alwaysGoOn);
         QVERIFY(save.valid());
         QCOMPARE(save.get(), QString());
         const qint64 batch = ExportSource::kBatchRows;
@@ -171,21 +172,22 @@ private slots:
                    {"B4#3", "F4=e3", QStringLiteral("B%1#%2").arg(batch + 11).arg(batch + 10), "F1401=e1400",
                     "F1451=e1450", "B1501#1500", "A1502="});
         // The save itself went through once the export let go.
-        QCOMPARE(
-            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, QStringLiteral("n")),
-            1499);
+        QCOMPARE(m_data->db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM Log"))
+                     .integer(0, QStringLiteral("n")),
+                 1499);
     }
 
-    // Inside a transaction of the program's own connection a long export holds the
+    // Inside a transaction of the session's own connection a long export holds the
     // rows that transaction wrote and has not committed yet.
     void exportInsideATransactionHoldsItsRows() {
-        Transaction open(*dbConn);
-        dbConn->executeScript(QStringLiteral(
+        Transaction open(m_data->db());
+        m_data->db().executeScript(QStringLiteral(
             "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
             "WHERE i < 1500)"
             " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
         const ListExport::Result result =
-            ListExport::run(*dbConn, QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
+            ListExport::run(m_data->db(), QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), alwaysGoOn);
         QCOMPARE(result.written, 1500);
         checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")), {"F2=e1", "F1501=e1500"});
     }
@@ -193,11 +195,11 @@ private slots:
     // Stop, Yes in the dialog: the rows so far are saved with a note, the window says so and opens the file.
     void stoppedExportIsMarked() {
         // Enough rows for several event passes between the answers.
-        dbConn->executeScript(
+        m_data->db().executeScript(
             QStringLiteral("DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < 100000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
-        frmOutData dialog(programSession());
+        frmOutData dialog(m_data->session());
         dialog.setAction(frmOutData::List::Log);
         qint64 stopAt = -1;
         frmOutData::registerExporter(frmOutData::List::Log, [&](frmOutData* window) {
@@ -246,7 +248,7 @@ private slots:
     // A failure after many rows were written: the export before it stays as
     // it was and no part of the new one is left in the folder.
     void failedExportLeavesTheOldFile() {
-        dbConn->executeScript(
+        m_data->db().executeScript(
             QStringLiteral("DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < 20000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
@@ -260,7 +262,7 @@ private slots:
                 throw AppError(QStringLiteral("磁盘已满"), QStringLiteral("Log"), -1);
             return true;
         };
-        QVERIFY_THROWS_EXCEPTION(AppError, ListExport::run(*dbConn, QStringLiteral("Log"),
+        QVERIFY_THROWS_EXCEPTION(AppError, ListExport::run(m_data->db(), QStringLiteral("Log"),
                                                            ExportSource::ofLog(LogQuery{}), failLate));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the earlier export"));
@@ -271,8 +273,8 @@ private slots:
     // A desktop without a spreadsheet program is no fault of the program: the
     // user hears where the export was saved; no error is logged or offered for a report.
     void noProgramForTheExport() {
-        dbConn->execute(QStringLiteral("DELETE FROM Log"));
-        frmOutData dialog(programSession());
+        m_data->db().execute(QStringLiteral("DELETE FROM Log"));
+        frmOutData dialog(m_data->session());
         dialog.setAction(frmOutData::List::Log);
         frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
             window->Report(ExportSource::ofLog(LogQuery{}));
@@ -285,15 +287,16 @@ private slots:
         QCOMPARE(m_boxes->texts(),
                  QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path)));
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::Information);
-        QCOMPARE(
-            dbConn->query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3")).integer(0, "n"),
-            0);
+        QCOMPARE(m_data->db()
+                     .query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3"))
+                     .integer(0, "n"),
+                 0);
         QVERIFY(QFile::exists(path));
     }
 
     // A missing template or a result still open elsewhere: nothing is written or opened.
     void refusedExports() {
-        frmOutData dialog(programSession());
+        frmOutData dialog(m_data->session());
         dialog.setAction(frmOutData::List::Log);
         frmOutData::registerExporter(frmOutData::List::Log, [](frmOutData* window) {
             window->Report(ExportSource::ofLog(LogQuery{}));

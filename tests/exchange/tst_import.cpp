@@ -5,8 +5,8 @@
 #include "Help.h"
 #include "ImportTemplate.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "SupplierImport.h"
+#include "TestDataFile.h"
 #include "frmInData.h"
 
 #include <QDir>
@@ -76,23 +76,26 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         const qint64 before = supplierCount();
         const qint64 logBefore =
-            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
+            f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
         // The data file refuses the fifth row, as a full disk or a broken file would.
-        dbConn->execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Supplier WHEN NEW.Name = "
-                                       "'第5家' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        f.data.db().execute(
+            QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Supplier WHEN NEW.Name = "
+                           "'第5家' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
         QStringList rows;
         for (int i = 1; i <= 10; ++i)
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        QVERIFY_THROWS_EXCEPTION(AppError, SupplierImport::importSuppliers(
-                                               *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, SupplierImport::importSuppliers(f.data.db(), path,
+                                                      {QStringLiteral("admin"), SuperAdministrator}));
         QCOMPARE(supplierCount(), before);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"), logBefore);
-        QVERIFY(!dbConn->inTransaction());
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"),
+                 logBefore);
+        QVERIFY(!f.data.db().inTransaction());
 
         // The wizard shows the data file's error and ends at the failure page.
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
         cmdInPath(&wizard)->click();
@@ -104,14 +107,14 @@ private slots:
         QVERIFY(!wizard.importOK);
         QVERIFY(!cmdNext(&wizard)->isEnabled());
         QCOMPARE(supplierCount(), before);
-        dbConn->execute(QStringLiteral("DROP TRIGGER refuse"));
+        f.data.db().execute(QStringLiteral("DROP TRIGGER refuse"));
     }
 
     // --- The wizard ----------------------------------------------------------------------------
 
     void wizardStartsAtStepOne() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         QCOMPARE(wizard.windowTitle(), QStringLiteral("导入数据"));
         QCOMPARE(wizard.currStep, 1);
         QCOMPARE(control<QLabel>(&wizard, QStringLiteral("lblStep"))->text(),
@@ -137,7 +140,7 @@ private slots:
 
     void nextWithoutAFileStaysAtStepTwo() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         txtOutPath(&wizard)->setText(QStringLiteral("/tmp/x.xlsx"));
         cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 2);
@@ -157,7 +160,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {
             [&] {
@@ -182,13 +185,13 @@ private slots:
     void closingAsksFromStepTwoOn() {
         MainWindowFixture f(SuperAdministrator, false);
         {
-            frmInData wizard(programSession());
+            frmInData wizard(f.data.session());
             wizard.show();
             cmdCancel(&wizard)->click();
             QVERIFY(!wizard.isVisible());
             QVERIFY(f.boxes.shown().isEmpty());
         }
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         wizard.show();
         cmdNext(&wizard)->click();
         f.boxes.queueAnswer(QMessageBox::No);
@@ -206,7 +209,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
@@ -250,13 +253,13 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         const qint64 before = supplierCount();
         const qint64 logBefore =
-            dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
+            f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
         QStringList rows;
         for (int i = 1; i <= 600; ++i)
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), rows);
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         wizard.show();
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
@@ -275,11 +278,11 @@ private slots:
         cmdNext(&wizard)->click();
         QCOMPARE(clicks > 0, true);
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.data.db().inTransaction());
         QCOMPARE(wizard.isVisible(), !quit);
         QCOMPARE(wizard.importOK, !quit);
         QCOMPARE(supplierCount(), before + (quit ? 0 : rows.size()));
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"),
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"),
                  logBefore + (quit ? 0 : 1));
     }
 
@@ -324,7 +327,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, path, {QStringLiteral("clerk"), JuniorOperator});
+            SupplierImport::importSuppliers(f.data.db(), path, {QStringLiteral("clerk"), JuniorOperator});
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("当前用户没有导入供应商的权限！")});
         QCOMPARE(supplierCount(), before);
@@ -347,7 +350,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("我的模版.xlsx"));
-        frmInData wizard(programSession());
+        frmInData wizard(f.data.session());
         QStringList answers = {target};
         int asked = 0;
         FileDialogs::setHandler([&](const FileDialogs::Request& request) {

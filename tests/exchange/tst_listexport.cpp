@@ -2,7 +2,6 @@
 #include "ExportSource.h"
 #include "ExportWorkbooks.h"
 #include "ListExport.h"
-#include "ProgramState.h"
 #include "SupplierListFilter.h"
 #include "TestDataFile.h"
 #include "Workbook.h"
@@ -22,7 +21,7 @@ class tst_ListExport : public QObject {
 
     // Two active suppliers and a paused one with its ids pointing nowhere.
     static void addSuppliers() {
-        dbConn->executeScript(QStringLiteral(
+        TestDataFile::current().db().executeScript(QStringLiteral(
             "INSERT INTO BigClass (ID, Name) VALUES (901, '办公用品');"
             "INSERT INTO SmallClass (ID, Name, bigClass) VALUES (901, '文具', 901);"
             "INSERT INTO Province (ID, Name, Sort) VALUES (901, '江苏', 1);"
@@ -56,8 +55,8 @@ private slots:
     // Oldest supplier first; ids as names, text stays text, numbers are numbers, paused rows grey.
     void supplierCells() {
         addSuppliers();
-        const ListExport::Result result =
-            ListExport::run(*dbConn, QStringLiteral("Supplier"), ExportSource::ofSuppliers({}), alwaysGoOn);
+        const ListExport::Result result = ListExport::run(m_data->db(), QStringLiteral("Supplier"),
+                                                          ExportSource::ofSuppliers({}), alwaysGoOn);
         QCOMPARE(result.written, 3);
         QVERIFY(!result.stopped);
         Workbook workbook = saved(QStringLiteral("Supplier"));
@@ -147,7 +146,7 @@ private slots:
         filter.listMode = listMode;
         filter.field = QStringLiteral("Name");
         filter.word = word;
-        const ListExport::Result result = ListExport::run(*dbConn, QStringLiteral("Supplier"),
+        const ListExport::Result result = ListExport::run(m_data->db(), QStringLiteral("Supplier"),
                                                           ExportSource::ofSuppliers(filter), alwaysGoOn);
         QCOMPARE(result.total, names.size());
         Workbook workbook = saved(QStringLiteral("Supplier"));

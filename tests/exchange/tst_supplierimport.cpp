@@ -2,7 +2,6 @@
 #include "AppState.h"
 #include "ImportColumns.h"
 #include "ImportTemplate.h"
-#include "ProgramState.h"
 #include "SmallRegister.h"
 #include "SupplierImport.h"
 #include "TestDataFile.h"
@@ -411,11 +410,12 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QStringList, problems);
         SmallRegisterData f;
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES ('ABC TRADING', 1)"));
+        f.data.db().execute(
+            QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES ('ABC TRADING', 1)"));
         const qint64 before = supplierCount();
         QTemporaryDir folder;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, fillTemplate(folder.path(), rows), kImporter);
+            SupplierImport::importSuppliers(f.data.db(), fillTemplate(folder.path(), rows), kImporter);
         QVERIFY(!outcome.imported);
         QStringList got = outcome.problems;
         QStringList want = problems;
@@ -453,7 +453,7 @@ private slots:
                                           {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第2行：成立日期“inf”不是有效的日期（例如 2001-05-20）。"),
@@ -467,7 +467,7 @@ private slots:
                               QStringLiteral("第8行：供应商名称含有不允许的控制字符。"),
                               QStringLiteral("第10行：企业简介含有不允许的控制字符。")}));
         QCOMPARE(supplierCount(), before);
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.data.db().inTransaction());
     }
 
     void fileOverTheLimitIsRefusedEarly() {
@@ -489,7 +489,7 @@ private slots:
                                     {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                      {QStringLiteral("xl/worksheets/sheet1.xml"), stated}});
-        QCOMPARE(SupplierImport::importSuppliers(*dbConn, path, kImporter).problems,
+        QCOMPARE(SupplierImport::importSuppliers(f.data.db(), path, kImporter).problems,
                  QStringList{limitMessage});
 
         // One that does not is refused at the first supplier over the limit; the limit is named first.
@@ -500,7 +500,7 @@ private slots:
                             {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                              {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                              {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
-        const QStringList problems = SupplierImport::importSuppliers(*dbConn, path, kImporter).problems;
+        const QStringList problems = SupplierImport::importSuppliers(f.data.db(), path, kImporter).problems;
         QCOMPARE(problems.first(), limitMessage);
         QCOMPARE(problems.at(1), QStringLiteral("第2行：必须填写大类。"));
         QCOMPARE(supplierCount(), before);
@@ -518,11 +518,12 @@ private slots:
              QString(), // an empty row between suppliers is passed over
              QStringLiteral(
                  "供应商名称=第二家|大类=办公用品|成立日期=#36996|注册资金=#250|邮政编码=#100080")});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(outcome.count, 2);
         QCOMPARE(supplierCount(), before + 2);
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE Name = 'ABC 科技'"));
+        const RecordSet row =
+            f.data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE Name = 'ABC 科技'"));
         QCOMPARE(row.rowCount(), 1);
         QCOMPARE(row.integer(0, "bigClass"), 2);
         QCOMPARE(row.integer(0, "smallClass"), 3);
@@ -542,14 +543,14 @@ private slots:
         QCOMPARE(row.integer(0, "absentNum"), 0);
         // Without a currency the editor's first one; numbers as the spreadsheet holds them.
         const RecordSet second =
-            dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE Name = '第二家'"));
+            f.data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE Name = '第二家'"));
         QCOMPARE(second.integer(0, "moneyType"), 1);
         QCOMPARE(second.text(0, "foundDate"), QStringLiteral("2001-04-15 00:00:00"));
         QCOMPARE(second.value(0, "Money").toDouble(), 250.0);
         QCOMPARE(second.text(0, "Zip"), QStringLiteral("100080"));
         // The entry is the importing user's, whoever else is logged in.
         const RecordSet log =
-            dbConn->query(QStringLiteral("SELECT userName, Event FROM Log ORDER BY ID DESC LIMIT 1"));
+            f.data.db().query(QStringLiteral("SELECT userName, Event FROM Log ORDER BY ID DESC LIMIT 1"));
         QCOMPARE(log.text(0, "Event"),
                  QStringLiteral("导入供应商数据：共导入2个供应商，来自文件“filled.xlsx”"));
         QCOMPARE(log.text(0, "userName"), kImporter.name);
@@ -624,15 +625,15 @@ private slots:
         QFETCH(QString, lastProblem);
         SmallRegisterData f;
         const qint64 before = supplierCount();
-        const qint64 sizeBefore = QFileInfo(dbConn->path()).size();
+        const qint64 sizeBefore = QFileInfo(f.data.db().path()).size();
         const QString path = writePackage(m_files.filePath(QStringLiteral("crafted.xlsx")),
                                           {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                            {QStringLiteral("xl/sharedStrings.xml"), strings},
                                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
-        QVERIFY(!dbConn->inTransaction());
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
+        QVERIFY(!f.data.db().inTransaction());
         if (imported > 0) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(outcome.count, imported);
@@ -644,7 +645,7 @@ private slots:
         QCOMPARE(outcome.problems.mid(0, firstProblems.size()), firstProblems);
         QCOMPARE(outcome.problems.last(), lastProblem);
         QCOMPARE(supplierCount(), before);
-        QCOMPARE(QFileInfo(dbConn->path()).size(), sizeBefore);
+        QCOMPARE(QFileInfo(f.data.db().path()).size(), sizeBefore);
     }
 
     // Files of a few kilobytes shaped to cost the parser work or memory out of proportion to
@@ -682,7 +683,7 @@ private slots:
         QFETCH(QString, message);
         SmallRegisterData f;
         const qint64 before = supplierCount();
-        const qint64 sizeBefore = QFileInfo(dbConn->path()).size();
+        const qint64 sizeBefore = QFileInfo(f.data.db().path()).size();
         const auto inlineCell = [](const QByteArray& text) {
             return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
         };
@@ -758,8 +759,8 @@ private slots:
             file.close();
         }
         QVERIFY2(QFileInfo(path).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
-        QVERIFY(!dbConn->inTransaction());
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
+        QVERIFY(!f.data.db().inTransaction());
         if (message.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(supplierCount(), before + 1);
@@ -768,7 +769,7 @@ private slots:
         QVERIFY(!outcome.imported);
         QVERIFY2(outcome.problems.value(0).contains(message), qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before);
-        QCOMPARE(QFileInfo(dbConn->path()).size(), sizeBefore);
+        QCOMPARE(QFileInfo(f.data.db().path()).size(), sizeBefore);
     }
 
     // Names that look alike but differ by characters nobody sees, or by their Unicode form.
@@ -798,14 +799,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, problem);
         SmallRegisterData f;
-        dbConn->execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
-                        {QStringLiteral("R\u00C9SUM\u00C9")});
+        f.data.db().execute(QStringLiteral("INSERT INTO Supplier (Name, bigClass) VALUES (?, 1)"),
+                            {QStringLiteral("R\u00C9SUM\u00C9")});
         const qint64 before = supplierCount();
         const QString path = fillTemplate(
             m_files.path(), {QStringLiteral("供应商名称=CAF\u00C9|大类=办公用品"),
                              name.isEmpty() ? QStringLiteral("供应商名称=第二家|大类=办公用品|备注=👩\u200D💻")
                                             : QStringLiteral("供应商名称=%1|大类=办公用品").arg(name)});
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
         if (problem.isEmpty()) {
             QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
             QCOMPARE(supplierCount(), before + 2);
@@ -825,7 +826,7 @@ private slots:
         QStringList told;
         const auto progress = [&](int percent) { told << QString::number(percent); };
         SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliersWhileEventsRun(*dbConn, bad, kImporter, progress, stop);
+            SupplierImport::importSuppliersWhileEventsRun(f.data.db(), bad, kImporter, progress, stop);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("第2行：大类“家具”不存在。")});
         QVERIFY(!outcome.stopped);
         QCOMPARE(told.last(), QStringLiteral("100"));
@@ -833,14 +834,14 @@ private slots:
 
         const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         stop = true;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, kImporter, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(f.data.db(), good, kImporter, {}, stop);
         QVERIFY(outcome.stopped);
         QVERIFY(!outcome.imported);
         QCOMPARE(supplierCount(), before);
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.data.db().inTransaction());
 
         stop = false;
-        outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, good, kImporter, {}, stop);
+        outcome = SupplierImport::importSuppliersWhileEventsRun(f.data.db(), good, kImporter, {}, stop);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before + 1);
     }
@@ -851,7 +852,7 @@ private slots:
         const QString path = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         try {
             // Thrown once the rows are in, as an allocation deep in the reader would be.
-            SupplierImport::importSuppliers(*dbConn, path, kImporter, [](int percent) {
+            SupplierImport::importSuppliers(f.data.db(), path, kImporter, [](int percent) {
                 if (percent >= 100)
                     throw std::bad_alloc();
             });
@@ -859,7 +860,7 @@ private slots:
         } catch (const AppError& error) {
             QCOMPARE(error.description(), QStringLiteral("内存不足，无法完成导入，没有导入任何供应商。"));
         }
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.data.db().inTransaction());
         QCOMPARE(supplierCount(), before);
     }
 
@@ -870,7 +871,7 @@ private slots:
         workbook.worksheet(QStringLiteral("Sheet1")).setText(2, 1, QStringLiteral("某公司"));
         const QString path = m_files.filePath(QStringLiteral("other.xlsx"));
         workbook.saveAs(path);
-        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(*dbConn, path, kImporter);
+        const SupplierImport::Outcome outcome = SupplierImport::importSuppliers(f.data.db(), path, kImporter);
         QVERIFY(!outcome.imported);
         QCOMPARE(outcome.problems,
                  (QStringList{QStringLiteral("第1行：无法识别的列标题“公司”，请使用本系统的标准模版。"),
@@ -881,7 +882,7 @@ private slots:
     void theBlankTemplateImportsNothing() {
         SmallRegisterData f;
         const SupplierImport::Outcome outcome =
-            SupplierImport::importSuppliers(*dbConn, kTemplate, kImporter);
+            SupplierImport::importSuppliers(f.data.db(), kTemplate, kImporter);
         QCOMPARE(outcome.problems, QStringList{QStringLiteral("文件中没有需要导入的供应商。")});
     }
 };

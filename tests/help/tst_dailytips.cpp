@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "DailyTips.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "TestDataFile.h"
 #include "frmDaily.h"
 
@@ -28,14 +27,16 @@ void writeTips(const QString& path, int count) {
 }
 
 QVariant usersColumn(const QString& column, const QString& user = QStringLiteral("admin")) {
-    return dbConn
-        ->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Users WHERE Name = ?"), {user})
+    return TestDataFile::current()
+        .db()
+        .query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Users WHERE Name = ?"), {user})
         .value(0, 0);
 }
 
 void setUserRow(const QVariant& lastDaily, bool showDaily, const QString& user = QStringLiteral("admin")) {
-    dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = ?, showDaily = ? WHERE Name = ?"),
-                    {lastDaily, showDaily ? 1 : 0, user});
+    TestDataFile::current().db().execute(
+        QStringLiteral("UPDATE Users SET lastDaily = ?, showDaily = ? WHERE Name = ?"),
+        {lastDaily, showDaily ? 1 : 0, user});
 }
 
 } // namespace
@@ -68,7 +69,7 @@ void TestDailyTips::opensAfterTheTipShownLast() {
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
     setUserRow(lastDaily, true);
 
-    frmDaily window(programSession());
+    frmDaily window(data.session());
     window.loadWindow();
     QCOMPARE(window.currentTip(), expected);
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblInfo"))->text(),
@@ -84,7 +85,7 @@ void TestDailyTips::pagesWithButtonsAndKeysAndWraps() {
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
     setUserRow(QVariant(), true);
 
-    frmDaily window(programSession());
+    frmDaily window(data.session());
     window.loadWindow();
     window.show();
     auto* previous = window.findChild<QPushButton*>(QStringLiteral("cmdPrevious"));
@@ -113,7 +114,7 @@ void TestDailyTips::withoutTipsShowsAnEmptyTip() {
     QVERIFY(data.isValid());
     setUserRow(7, true); // no Daily.ini at all
 
-    auto* window = new frmDaily(programSession());
+    auto* window = new frmDaily(data.session());
     window->loadWindow();
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblInfo"))->text(), QStringLiteral("第1条 | 共0条"));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblContent"))->text(), QStringLiteral("    "));
@@ -128,14 +129,14 @@ void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
     TestDataFile data;
     QVERIFY(data.isValid());
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
-    dbConn->execute(
+    data.db().execute(
         QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) VALUES (?, 1, 'x', 0)"),
         {QStringLiteral("张三")});
     setUserRow(3, true, QStringLiteral("admin"));
     setUserRow(8, true, QStringLiteral("张三"));
 
     {
-        frmDaily window(programSession());
+        frmDaily window(data.session());
         window.loadWindow();
         window.show();
         QCOMPARE(window.currentTip(), 4);
@@ -149,17 +150,17 @@ void TestDailyTips::closingStoresPlaceAndChoicePerUser() {
     QCOMPARE(usersColumn(QStringLiteral("lastDaily"), QStringLiteral("张三")).toInt(), 8);
     QCOMPARE(usersColumn(QStringLiteral("showDaily"), QStringLiteral("张三")).toInt(), 1);
 
-    currUserName = QStringLiteral("张三");
+    data.userName = QStringLiteral("张三");
     {
-        frmDaily window(programSession());
+        frmDaily window(data.session());
         window.loadWindow();
         QCOMPARE(window.currentTip(), 9);
         window.findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
     }
     QCOMPARE(usersColumn(QStringLiteral("lastDaily"), QStringLiteral("张三")).toInt(), 9);
 
-    currUserName = QStringLiteral("admin");
-    frmDaily window(programSession());
+    data.userName = QStringLiteral("admin");
+    frmDaily window(data.session());
     window.loadWindow();
     QCOMPARE(window.currentTip(), 6); // continues after the last one shown
     QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->isChecked());
@@ -170,16 +171,16 @@ void TestDailyTips::missingUserRowIsReported() {
     QVERIFY(data.isValid());
     writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 3);
     MessageBoxRecorder boxes;
-    currUserName = QStringLiteral("nobody");
+    data.userName = QStringLiteral("nobody");
     {
-        frmDaily window(programSession());
+        frmDaily window(data.session());
         window.loadWindow();
         QCOMPARE(window.currentTip(), 1);
         QCOMPARE(boxes.shown().size(), 1);
         window.reject();
         QCOMPARE(boxes.shown().size(), 2);
     }
-    currUserName = QStringLiteral("admin");
+    data.userName = QStringLiteral("admin");
 }
 
 QTEST_MAIN(TestDailyTips)

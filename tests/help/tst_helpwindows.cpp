@@ -1,8 +1,8 @@
 // The help windows as the main window opens them.
 #include "HelpWindows.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
+#include "TestDataFile.h"
 #include "frmAbout.h"
 #include "frmDaily.h"
 #include "frmHelp.h"
@@ -62,9 +62,10 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[Main]\nTotal=3\n[Content]\n1=一\n2=二\n3=三\n").toUtf8());
     ini.close();
-    dbConn->execute(QStringLiteral("UPDATE Users SET lastDaily = 1, showDaily = ? WHERE Name = 'admin'"),
-                    {showDaily ? 1 : 0});
-    fixture.window = new frmMain(programSession());
+    fixture.data.db().execute(
+        QStringLiteral("UPDATE Users SET lastDaily = 1, showDaily = ? WHERE Name = 'admin'"),
+        {showDaily ? 1 : 0});
+    fixture.window = new frmMain(fixture.data.session());
     fixture.window->loadWindow(nullptr);
     // The tip waits for the main window, which shows after its load, and then stands above it.
     QVERIFY(!openTipWindow());
@@ -94,8 +95,8 @@ void TestHelpWindows::tipWindowOpensAtLoginWhenTheUserAskedForIt() {
 
 void TestHelpWindows::helpPageStandsInFrontOfTheWindowThatAsks() {
     MainWindowFixture fixture(SuperAdministrator, false);
-    dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-    fixture.window = new frmMain(programSession());
+    fixture.data.db().execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
+    fixture.window = new frmMain(fixture.data.session());
     fixture.window->loadWindow(nullptr);
     fixture.window->show();
     Help::setViewer(&frmHelp::open);

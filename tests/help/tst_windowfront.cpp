@@ -15,12 +15,12 @@
 #include "ListView.h"
 #include "LotToolWindows.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "RowListView.h"
 #include "SelectionColours.h"
 #include "SettingsWindows.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 #include "frmConfirmSupplier.h"
 #include "frmCqRand.h"
 #include "frmDaily.h"
@@ -244,11 +244,12 @@ class tst_WindowFront : public QObject {
     // The user's steps into the history: Ctrl+H, a click on its first project.
     void openHistoryAndClickProject() {
         for (const char* number : {"A1", "A2"}) {
-            dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, "
-                                           "userName, rndTime) VALUES (?, '办公楼维修', 0, '会议室', '', "
-                                           "'admin', '2024-01-01 08:00:00')"),
-                            {QString::fromLatin1(number)});
-            dbConn->execute(
+            m_fixture->data.db().execute(
+                QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, "
+                               "userName, rndTime) VALUES (?, '办公楼维修', 0, '会议室', '', "
+                               "'admin', '2024-01-01 08:00:00')"),
+                {QString::fromLatin1(number)});
+            m_fixture->data.db().execute(
                 QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
                                "(?, 1, 0, 0), (?, 2, 0, 0)"),
                 {QString::fromLatin1(number), QString::fromLatin1(number)});
@@ -310,8 +311,8 @@ private slots:
 
     void init() {
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
-        dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-        m_fixture->window = new frmMain(programSession());
+        m_fixture->data.db().execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
+        m_fixture->window = new frmMain(m_fixture->data.session());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
@@ -325,8 +326,8 @@ private slots:
         // A login with the tip asked for: the tip stands above the maximized main window.
         delete m_fixture;
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
-        dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 1"));
-        m_fixture->window = new frmMain(programSession());
+        m_fixture->data.db().execute(QStringLiteral("UPDATE Users SET showDaily = 1"));
+        m_fixture->window = new frmMain(m_fixture->data.session());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("日有所进"), kWindowManagerWait);
@@ -488,7 +489,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!open || !open->isVisible(), kWindowManagerWait);
         });
         FileDialogs::setHandler({});
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE Name = '新供应商'"))
+        QCOMPARE(m_fixture->data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM Supplier WHERE Name = '新供应商'"))
                      .integer(0, "n"),
                  qint64(1));
     }
@@ -517,7 +519,7 @@ private slots:
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        frmCqRand::showModalOver(main(), programSession(), QStringLiteral("年终抽奖"),
+        frmCqRand::showModalOver(main(), m_fixture->data.session(), QStringLiteral("年终抽奖"),
                                  {QStringLiteral("一等奖"), QStringLiteral("二等奖")}, QIcon());
         QVERIFY(checked);
     }
@@ -683,12 +685,13 @@ private slots:
     void historyConfirmationAndEditor() {
         // The history window over the disabled main window, the confirmation over the
         // history window, the supplier shown from it: each in front, each with its help.
-        dbConn->execute(
+        m_fixture->data.db().execute(
             QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
                            "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
                            "'2024-01-01 08:00:00')"));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                                       "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+        m_fixture->data.db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
         main()->command(frmMain::Command::History)->trigger();
         QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);

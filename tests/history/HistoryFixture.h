@@ -6,8 +6,8 @@
 #include "HistoryWindows.h"
 #include "ListSteps.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RowListView.h"
+#include "TestDataFile.h"
 #include "UserSettings.h"
 #include "frmHistory.h"
 
@@ -24,7 +24,7 @@ struct HistoryFixture {
     void addProject(const QString& prjNo, const QString& name, bool archived = false,
                     const QString& user = QStringLiteral("admin")) {
         ++m_added;
-        dbConn->execute(
+        main.data.db().execute(
             QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
                            "rndTime) VALUES (?, ?, ?, '会议室', '2024-05-01 09:30:00', ?, ?)"),
             {prjNo, name, archived ? 1 : 0, user,
@@ -32,7 +32,7 @@ struct HistoryFixture {
     }
     // In one transaction: a commit per row would cost a sync of the file each.
     void addProjects(int count, const QString& prefix = QStringLiteral("P")) {
-        Transaction transaction(*dbConn);
+        Transaction transaction(main.data.db());
         for (int i = 1; i <= count; ++i)
             addProject(prefix + QString::number(i), QStringLiteral("项目%1").arg(i));
         transaction.commit();
@@ -40,9 +40,9 @@ struct HistoryFixture {
 
     // Logs in as another user with the administrator's column layouts.
     static void becomeUser(const QString& name, int level) {
-        currUserName = name;
-        currUserLevel = level;
-        dbConn->execute(
+        TestDataFile::current().userName = name;
+        TestDataFile::current().userLevel = level;
+        TestDataFile::current().db().execute(
             QStringLiteral("INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, "
                            "Alignment, Display, Sort, DSort, DWidth, DDisplay) SELECT ?, TableName, "
                            "FieldName, FieldMemo, Width, Alignment, Display, Sort, DSort, DWidth, "

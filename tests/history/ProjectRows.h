@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "Database.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,15 +15,17 @@ namespace ProjectRows {
 inline void addProject(const QString& prjNo, const QString& name, bool archived, const QString& address,
                        const QVariant& pbTime, const QString& user, const QString& rndTime,
                        const QStringList& fields = {}, const QString& memo = QString()) {
-    dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
-                                   "rndTime, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {prjNo, name, archived ? 1 : 0, address, pbTime, user, rndTime, memo});
+    TestDataFile::current().db().execute(
+        QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                       "rndTime, Memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {prjNo, name, archived ? 1 : 0, address, pbTime, user, rndTime, memo});
     for (const QString& field : fields) {
         const qsizetype equals = field.indexOf(u'=');
         // The column name is fixed by the test: P_Field<n>.
-        dbConn->execute(QStringLiteral("UPDATE Project SET P_Field%1 = ? WHERE prjNo = ?")
-                            .arg(field.left(equals).toInt()),
-                        {field.mid(equals + 1), prjNo});
+        TestDataFile::current().db().execute(
+            QStringLiteral("UPDATE Project SET P_Field%1 = ? WHERE prjNo = ?")
+                .arg(field.left(equals).toInt()),
+            {field.mid(equals + 1), prjNo});
     }
 }
 

@@ -3,9 +3,9 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "HistoryFixture.h"
-#include "ProgramState.h"
 #include "ProjectArchive.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 
 #include <QAction>
 #include <QtTest>
@@ -31,31 +31,38 @@ class tst_Archive : public QObject {
         addDrawn(prjNo, 5, third, false, QStringLiteral("2024-01-03 10:00:00"));
     }
     static qint64 addCondition() {
-        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('SELECT 1', '【符合】')");
-        return dbConn->lastInsertId();
+        TestDataFile::current().db().execute(
+            "INSERT INTO rndCondition (SQL, TXT) VALUES ('SELECT 1', '【符合】')");
+        return TestDataFile::current().db().lastInsertId();
     }
     static void addDrawn(const QString& prjNo, qint64 supplier, qint64 condition, bool confirmed,
                          const QVariant& reRndTime = QVariant()) {
-        dbConn->execute(
+        TestDataFile::current().db().execute(
             "INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime, Confirm) VALUES (?, ?, ?, ?, ?)",
             {prjNo, supplier, condition, reRndTime, confirmed ? 1 : 0});
     }
     // "selNum/absentNum" of suppliers 1 to 5.
     static QStringList counters() {
         QStringList values;
-        const RecordSet rows = dbConn->query("SELECT selNum, absentNum FROM Supplier ORDER BY ID");
+        const RecordSet rows =
+            TestDataFile::current().db().query("SELECT selNum, absentNum FROM Supplier ORDER BY ID");
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             values << rows.text(row, "selNum") + "/" + rows.text(row, "absentNum");
         return values;
     }
-    static qint64 count(const QString& sql) { return dbConn->query(sql).integer(0, "n"); }
+    static qint64 count(const QString& sql) {
+        return TestDataFile::current().db().query(sql).integer(0, "n");
+    }
     static bool archived(const QString& prjNo = QStringLiteral("A1")) {
-        return dbConn->query("SELECT Confirm FROM Project WHERE prjNo = ?", {prjNo}).integer(0, "Confirm") !=
-               0;
+        return TestDataFile::current()
+                   .db()
+                   .query("SELECT Confirm FROM Project WHERE prjNo = ?", {prjNo})
+                   .integer(0, "Confirm") != 0;
     }
     static QStringList logged(const QString& column = QStringLiteral("Event")) {
         QStringList events;
-        const RecordSet rows = dbConn->query("SELECT Event, userName FROM Log WHERE theType = 1 ORDER BY ID");
+        const RecordSet rows = TestDataFile::current().db().query(
+            "SELECT Event, userName FROM Log WHERE theType = 1 ORDER BY ID");
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             events << rows.text(row, column);
         return events;
@@ -83,10 +90,7 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
-    void init() {
-        userSettings = UserSettings();
-        Clock::setInstance(&m_clock);
-    }
+    void init() { Clock::setInstance(&m_clock); }
     void cleanup() {
         if (frmHistory* window = frmHistory::instance())
             window->close();
@@ -97,7 +101,7 @@ private slots:
     void archivingCountsEveryDrawnSupplierOnce() {
         HistoryFixture f;
         addDrawnProject(f);
-        dbConn->execute("UPDATE Supplier SET selNum = 7, absentNum = 2 WHERE ID = 1");
+        f.main.data.db().execute("UPDATE Supplier SET selNum = 7, absentNum = 2 WHERE ID = 1");
         f.main.window->showListAt(1);
         QCOMPARE(mainListCell(f, "华信纸业", "selNum"), QStringLiteral("7"));
         frmHistory* window = openAt(f, "A1");
@@ -127,14 +131,14 @@ private slots:
         addDrawnProject(f);
         frmHistory* window = openAt(f, "A1");
         // Archived by another copy after the list was read: the stored row decides.
-        dbConn->execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
+        f.main.data.db().execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
         window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(f.main.boxes.texts(), QStringList{"项目已经归档，不需要再归档！"});
         QCOMPARE(f.main.boxes.shown().first().icon, MessageBox::Icon::Information);
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
 
         // The archive itself changes nothing for an archived project.
-        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, "admin", currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(f.main.data.db(), "A1", false, "admin", currentDateTime()).outcome,
                  ProjectArchive::Outcome::AlreadyArchived);
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
     }
@@ -162,15 +166,15 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         frmHistory* window = openAt(f, "A1");
-        dbConn->execute("CREATE TRIGGER failing BEFORE UPDATE ON Supplier WHEN NEW.ID = 4 "
-                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        f.main.data.db().execute("CREATE TRIGGER failing BEFORE UPDATE ON Supplier WHEN NEW.ID = 4 "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::No);
         window->runCommand(frmHistory::ProjectCommand::ConfirmProject);
         QCOMPARE(f.main.boxes.shown().size(), 3);
         QVERIFY(f.main.boxes.texts().last().startsWith("错误位置:历史抽签--确认项目"));
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.main.data.db().inTransaction());
         QVERIFY(!archived());
         QCOMPARE(counters(), (QStringList{"0/0", "0/0", "0/0", "0/0", "0/0"}));
         QVERIFY(!logged().contains(QStringLiteral("项目归档 办公楼维修 - [A1]”")));
@@ -194,14 +198,16 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         // Junior operators see only their own projects.
-        dbConn->execute("UPDATE Project SET pbTime = ?, userName = 'zhang' WHERE prjNo = 'A1'",
-                        {pbTime.isEmpty() ? QVariant() : QVariant(pbTime)});
+        f.main.data.db().execute("UPDATE Project SET pbTime = ?, userName = 'zhang' WHERE prjNo = 'A1'",
+                                 {pbTime.isEmpty() ? QVariant() : QVariant(pbTime)});
         HistoryFixture::becomeUser("zhang", level);
         // The user hides the evaluation time and moves the title: no cell holds what the rule reads.
-        dbConn->execute("UPDATE selCol SET Display = 0 WHERE userName = 'zhang' AND TableName = 'Project' "
-                        "AND FieldName IN ('pbTime', 'Confirm')");
-        dbConn->execute("UPDATE selCol SET Sort = 99 WHERE userName = 'zhang' AND TableName = 'Project' "
-                        "AND FieldName = 'Name'");
+        f.main.data.db().execute(
+            "UPDATE selCol SET Display = 0 WHERE userName = 'zhang' AND TableName = 'Project' "
+            "AND FieldName IN ('pbTime', 'Confirm')");
+        f.main.data.db().execute(
+            "UPDATE selCol SET Sort = 99 WHERE userName = 'zhang' AND TableName = 'Project' "
+            "AND FieldName = 'Name'");
         frmHistory* window = openAt(f, "A1");
         if (allowed) {
             f.main.boxes.queueAnswer(QMessageBox::Yes);
@@ -219,7 +225,7 @@ private slots:
         }
         // The rule holds inside the change too, against an evaluation time moved meanwhile.
         if (level < 3 && !pbTime.isEmpty())
-            QCOMPARE(ProjectArchive::archive(*dbConn, "A1", true, "zhang",
+            QCOMPARE(ProjectArchive::archive(f.main.data.db(), "A1", true, "zhang",
                                              QDateTime(QDate(2024, 5, 1), QTime(9, 29, 59)))
                          .outcome,
                      allowed ? ProjectArchive::Outcome::AlreadyArchived : ProjectArchive::Outcome::TooEarly);
@@ -229,8 +235,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f, "A1");
         addDrawnProject(f, "B2");
-        dbConn->execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
-        dbConn->execute("UPDATE Supplier SET selNum = 3, absentNum = 1");
+        f.main.data.db().execute("UPDATE Project SET Confirm = 1 WHERE prjNo = 'A1'");
+        f.main.data.db().execute("UPDATE Supplier SET selNum = 3, absentNum = 1");
         frmHistory* window = openAt(f, "A1");
         QCOMPARE(HistoryFixture::listed(window), (QStringList{"B2", "A1"}));
         f.main.boxes.queueAnswer(QMessageBox::Yes);
@@ -268,8 +274,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         HistoryFixture::becomeUser("zhang", level);
-        dbConn->execute("UPDATE Project SET Confirm = ?, userName = 'zhang' WHERE prjNo = 'A1'",
-                        {archivedProject ? 1 : 0});
+        f.main.data.db().execute("UPDATE Project SET Confirm = ?, userName = 'zhang' WHERE prjNo = 'A1'",
+                                 {archivedProject ? 1 : 0});
         frmHistory* window = openAt(f, "A1");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         window->runCommand(frmHistory::ProjectCommand::Remove);
@@ -284,30 +290,31 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f, "A1");
         addDrawnProject(f, "B2");
-        QCOMPARE(ProjectArchive::archive(*dbConn, "A1", false, "zhang", currentDateTime()).outcome,
+        QCOMPARE(ProjectArchive::archive(f.main.data.db(), "A1", false, "zhang", currentDateTime()).outcome,
                  ProjectArchive::Outcome::Done);
-        QCOMPARE(ProjectArchive::remove(*dbConn, "B2", true, "li").outcome, ProjectArchive::Outcome::Done);
+        QCOMPARE(ProjectArchive::remove(f.main.data.db(), "B2", true, "li").outcome,
+                 ProjectArchive::Outcome::Done);
         QCOMPARE(logged(), (QStringList{"项目归档 办公楼维修 - [A1]”", "删除项目 办公楼维修 - (B2)"}));
         // Each entry is in the name of the user who made the change.
         QCOMPARE(logged("userName"), (QStringList{"zhang", "li"}));
 
         addDrawnProject(f, "C3");
-        dbConn->execute("CREATE TRIGGER failing_log BEFORE INSERT ON Log "
-                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 ProjectArchive::archive(*dbConn, "C3", false, "zhang", currentDateTime()));
+        f.main.data.db().execute("CREATE TRIGGER failing_log BEFORE INSERT ON Log "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, ProjectArchive::archive(f.main.data.db(), "C3", false, "zhang", currentDateTime()));
         QVERIFY(!archived("C3"));
-        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove(*dbConn, "C3", true, "zhang"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProjectArchive::remove(f.main.data.db(), "C3", true, "zhang"));
         QCOMPARE(count("SELECT count(*) AS n FROM P_S WHERE Project = 'C3'"), 6);
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!f.main.data.db().inTransaction());
     }
 
     void aFailedRemovalKeepsEveryRow() {
         HistoryFixture f;
         addDrawnProject(f);
         frmHistory* window = openAt(f, "A1");
-        dbConn->execute("CREATE TRIGGER failing BEFORE DELETE ON Project "
-                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        f.main.data.db().execute("CREATE TRIGGER failing BEFORE DELETE ON Project "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
         f.main.boxes.queueAnswer(QMessageBox::Yes);
         f.main.boxes.queueAnswer(QMessageBox::No);
         window->runCommand(frmHistory::ProjectCommand::Remove);

@@ -3,7 +3,7 @@
 #include "HistoryFixture.h"
 #include "ListSteps.h"
 #include "ListView.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmConfirmSupplier.h"
 #include "frmConfirmSupplierCondition.h"
 #include "frmShortCut.h"
@@ -31,10 +31,11 @@ class tst_Confirm : public QObject {
     // deleted since, and supplier 4 from a supplementary draw.
     void addDrawnProject(HistoryFixture& f) {
         f.addProject("A1", "办公楼维修");
-        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', ?)", {"【符合】\r\n类别: 文具"});
-        m_firstDraw = dbConn->lastInsertId();
-        dbConn->execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', '【符合】补抽')");
-        m_secondDraw = dbConn->lastInsertId();
+        f.main.data.db().execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', ?)",
+                                 {"【符合】\r\n类别: 文具"});
+        m_firstDraw = f.main.data.db().lastInsertId();
+        f.main.data.db().execute("INSERT INTO rndCondition (SQL, TXT) VALUES ('', '【符合】补抽')");
+        m_secondDraw = f.main.data.db().lastInsertId();
         const struct {
             int supplier;
             qint64 condition;
@@ -46,10 +47,11 @@ class tst_Confirm : public QObject {
                     {3, m_firstDraw, false, nullptr},
                     {4, m_secondDraw, false, "2024-02-01 10:00:00"}};
         for (const auto& row : rows)
-            dbConn->execute("INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime, Confirm) VALUES "
-                            "('A1', ?, ?, ?, ?)",
-                            {row.supplier, row.condition,
-                             row.reRndTime ? QVariant(row.reRndTime) : QVariant(), row.confirmed ? 1 : 0});
+            f.main.data.db().execute(
+                "INSERT INTO P_S (Project, Supplier, rndCondition, reRndTime, Confirm) VALUES "
+                "('A1', ?, ?, ?, ?)",
+                {row.supplier, row.condition, row.reRndTime ? QVariant(row.reRndTime) : QVariant(),
+                 row.confirmed ? 1 : 0});
     }
     static frmConfirmSupplier* openConfirmation(HistoryFixture& f) {
         frmHistory* history = f.open();
@@ -65,7 +67,7 @@ class tst_Confirm : public QObject {
     // Confirm of suppliers 1 to 4 as stored.
     static QList<bool> stored() {
         QList<bool> states;
-        const RecordSet rows = dbConn->query(
+        const RecordSet rows = TestDataFile::current().db().query(
             "SELECT Confirm FROM P_S WHERE Project = 'A1' AND Supplier <> 99 ORDER BY Supplier");
         for (qint64 row = 0; row < rows.rowCount(); ++row)
             states << (rows.integer(row, "Confirm") != 0);
@@ -83,7 +85,6 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
-    void init() { userSettings = UserSettings(); }
     void cleanup() {
         if (frmConfirmSupplier* window = frmConfirmSupplier::instance())
             window->close();
@@ -95,8 +96,8 @@ private slots:
     void listsTheDrawnSuppliersOverTheDisabledHistory() {
         HistoryFixture f;
         addDrawnProject(f);
-        dbConn->execute("UPDATE Supplier SET Email = 'hx@paper.cn' WHERE ID = 1");
-        dbConn->execute("UPDATE Supplier SET Email = '  ' WHERE ID = 2");
+        f.main.data.db().execute("UPDATE Supplier SET Email = 'hx@paper.cn' WHERE ID = 1");
+        f.main.data.db().execute("UPDATE Supplier SET Email = '  ' WHERE ID = 2");
         frmConfirmSupplier* window = openConfirmation(f);
         QVERIFY(window);
         QVERIFY(window->isVisible());
@@ -166,10 +167,10 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         if (archivedWhenOpened)
-            dbConn->execute("UPDATE Project SET Confirm = 1");
+            f.main.data.db().execute("UPDATE Project SET Confirm = 1");
         frmConfirmSupplier* window = openConfirmation(f);
         QCOMPARE(window->button(Command::Save)->isEnabled(), !archivedWhenOpened);
-        dbConn->execute("UPDATE Project SET Confirm = 1");
+        f.main.data.db().execute("UPDATE Project SET Confirm = 1");
         setTicks(window, {false, false, true, true});
         QTest::keyClick(control<ListView>(window, "lstView"), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(stored(), (QList<bool>{true, true, false, false}));
@@ -201,8 +202,8 @@ private slots:
         HistoryFixture f;
         addDrawnProject(f);
         frmConfirmSupplier* window = openConfirmation(f);
-        dbConn->execute("CREATE TRIGGER failing BEFORE UPDATE ON P_S WHEN NEW.Supplier = 3 "
-                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        f.main.data.db().execute("CREATE TRIGGER failing BEFORE UPDATE ON P_S WHEN NEW.Supplier = 3 "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
         setTicks(window, {false, false, true, true});
         f.main.boxes.queueAnswer(QMessageBox::No);
         window->Save();
@@ -340,16 +341,16 @@ private slots:
     void geometryIsKeptWhenClosedMaximized() {
         HistoryFixture f;
         addDrawnProject(f);
-        userSettings.ConfirmWidth = 9000;
-        userSettings.ConfirmHeight = 6000;
-        userSettings.ConfirmLeft = 1500;
-        userSettings.ConfirmTop = 1500;
+        f.main.data.settings.ConfirmWidth = 9000;
+        f.main.data.settings.ConfirmHeight = 6000;
+        f.main.data.settings.ConfirmLeft = 1500;
+        f.main.data.settings.ConfirmTop = 1500;
         frmConfirmSupplier* window = openConfirmation(f);
         QCOMPARE(window->size(), QSize(600, 400));
         window->showMaximized();
         window->close();
-        QCOMPARE(userSettings.ConfirmWS, qint16(1));
-        QCOMPARE(userSettings.ConfirmWidth, 9000);
+        QCOMPARE(f.main.data.settings.ConfirmWS, qint16(1));
+        QCOMPARE(f.main.data.settings.ConfirmWidth, 9000);
 
         frmHistory::instance()->m_Confirm_Supplier_Click();
         QVERIFY(frmConfirmSupplier::instance()->isMaximized());

@@ -5,9 +5,9 @@
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RandomSource.h"
 #include "RowListView.h"
+#include "TestDataFile.h"
 #include "frmHistory.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -71,10 +71,12 @@ private slots:
         frmHistory* history = frmHistory::instance();
         QCOMPARE(ListSteps::cellText(control<RowListView>(history, "lstView"), 1, 0),
                  QStringLiteral("ZC-01"));
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZC-01'"))
+        QCOMPARE(fixture.data.db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM P_S WHERE Project = 'ZC-01'"))
                      .integer(0, QStringLiteral("n")),
                  2);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT Event FROM Log ORDER BY ID DESC LIMIT 1"))
+        QCOMPARE(fixture.data.db()
+                     .query(QStringLiteral("SELECT Event FROM Log ORDER BY ID DESC LIMIT 1"))
                      .text(0, QStringLiteral("Event")),
                  QStringLiteral("随机抽签办公桌椅采购(ZC-01)"));
         history->close();
@@ -88,8 +90,9 @@ private slots:
         SeededRandomSource random(7);
         RandomSource::setInstance(&random);
         MainWindowFixture fixture;
-        dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, rndTime, userName) VALUES "
-                                       "('ZC-02', '办公桌椅采购', 0, '2024-01-01 08:00:00', 'admin')"));
+        fixture.data.db().execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, rndTime, userName) VALUES "
+                           "('ZC-02', '办公桌椅采购', 0, '2024-01-01 08:00:00', 'admin')"));
         QList<QPair<qint64, SteppedList::Kind>> viewed;
         frmMain* main = fixture.window;
         frmMain::registerSupplierAction(frmMain::SupplierCommand::View,

@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "HistoryFixture.h"
 #include "InputDialogs.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,7 +50,6 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
-    void init() { userSettings = UserSettings(); }
 
     void pages_data() {
         QTest::addColumn<int>("projects");
@@ -97,7 +96,7 @@ private slots:
         QFETCH(QList<bool>, commands);
         HistoryFixture f;
         f.addProjects(projects);
-        userSettings.perPageHistory = 15;
+        f.main.data.settings.perPageHistory = 15;
         frmHistory* window = f.open();
         qint64 requested = page;
         window->showList(requested);
@@ -122,12 +121,12 @@ private slots:
     void rowsPerPageBox() {
         HistoryFixture f;
         f.addProjects(40);
-        userSettings.perPageHistory = 0; // a stored 0 pages by 30
+        f.main.data.settings.perPageHistory = 0; // a stored 0 pages by 30
         frmHistory* window = f.open();
         QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), QStringLiteral("30"));
         QCOMPARE(ListSteps::rowCount(lstView(window)), 30);
         chooseRowsPerPage(window, QStringLiteral("显示全部"));
-        QCOMPARE(userSettings.perPageHistory, 30000);
+        QCOMPARE(f.main.data.settings.perPageHistory, 30000);
         QCOMPARE(ListSteps::rowCount(lstView(window)), 40);
         QCOMPARE(window->pageCount, 1);
         QCOMPARE(control<QLabel>(window, "lblPage")->toolTip(),
@@ -137,7 +136,7 @@ private slots:
     void currentRowKeepsItsIndex() {
         HistoryFixture f;
         f.addProjects(33);
-        userSettings.perPageHistory = 15;
+        f.main.data.settings.perPageHistory = 15;
         frmHistory* window = f.open();
         window->highlightRow(5);
         window->m_Page_Click(1);
@@ -186,7 +185,7 @@ private slots:
         QCOMPARE(cell("Confirm"), QStringLiteral("是"));
         QCOMPARE(cell("pbTime"), QStringLiteral("2024-05-01 09:30:00"));
         QCOMPARE(cell("P_Select_Date"), QStringLiteral("2024-01-01 08:01:00"));
-        dbConn->execute("UPDATE Project SET Confirm = 0");
+        f.main.data.db().execute("UPDATE Project SET Confirm = 0");
         window->showListAt(1);
         QCOMPARE(cell("Confirm"), QStringLiteral(" "));
     }
@@ -239,7 +238,7 @@ private slots:
         f.addProject("A1", "办公楼维修");
         frmHistory* window = f.open();
         QCOMPARE(control<QToolButton>(window, "toolbarSearch")->text(), QStringLiteral("项目名称"));
-        dbConn->execute(
+        f.main.data.db().execute(
             "INSERT INTO Project (prjNo, Name, rndTime) VALUES ('B2', 'x', '2030-01-01 00:00:00')");
         chooseField(window, QStringLiteral("userName"));
         QCOMPARE(control<QToolButton>(window, "toolbarSearch")->text(), QStringLiteral("抽签人"));
@@ -311,7 +310,7 @@ private slots:
         QFETCH(qint64, page);
         HistoryFixture f;
         f.addProjects(75);
-        userSettings.perPageHistory = 15;
+        f.main.data.settings.perPageHistory = 15;
         frmHistory* window = f.open();
         window->m_Page_Click(1);
         InputDialogs::Request asked;

@@ -3,7 +3,7 @@
 #include "HighlightedRow.h"
 #include "HistoryFixture.h"
 #include "ListSteps.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmOutData.h"
 #include "frmShortCut.h"
 
@@ -34,7 +34,6 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
-    void init() { userSettings = UserSettings(); }
 
     void opensOverTheMainWindowAndEnablesItWhenClosed() {
         HistoryFixture f;
@@ -64,11 +63,11 @@ private slots:
 
     void geometryIsRestoredAndStored() {
         HistoryFixture f;
-        userSettings.HistoryWS = 0;
-        userSettings.HistoryWidth = 12000;
-        userSettings.HistoryHeight = 7500;
-        userSettings.HistoryLeft = 1500;
-        userSettings.HistoryTop = 750;
+        f.main.data.settings.HistoryWS = 0;
+        f.main.data.settings.HistoryWidth = 12000;
+        f.main.data.settings.HistoryHeight = 7500;
+        f.main.data.settings.HistoryLeft = 1500;
+        f.main.data.settings.HistoryTop = 750;
         frmHistory* window = f.open();
         // The stored place is the client area's, whatever frame the window manager adds.
         QCOMPARE(window->size(), QSize(800, 500));
@@ -76,15 +75,15 @@ private slots:
         window->setGeometry(120, 60, 900, 560);
         window->close();
         QTRY_VERIFY(!frmHistory::instance());
-        QCOMPARE(userSettings.HistoryWidth, 13500);
-        QCOMPARE(userSettings.HistoryHeight, 8400);
-        QCOMPARE(userSettings.HistoryLeft, 1800);
-        QCOMPARE(userSettings.HistoryTop, 900);
-        QCOMPARE(userSettings.HistoryWS, 0);
+        QCOMPARE(f.main.data.settings.HistoryWidth, 13500);
+        QCOMPARE(f.main.data.settings.HistoryHeight, 8400);
+        QCOMPARE(f.main.data.settings.HistoryLeft, 1800);
+        QCOMPARE(f.main.data.settings.HistoryTop, 900);
+        QCOMPARE(f.main.data.settings.HistoryWS, 0);
 
         // A left below 1 centres the window at the stored size.
-        userSettings.HistoryLeft = 0;
-        userSettings.HistoryTop = 500;
+        f.main.data.settings.HistoryLeft = 0;
+        f.main.data.settings.HistoryTop = 500;
         window = f.open();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(window->pos(), QPoint((screen.width() - 900) / 2, (screen.height() - 560) / 2));
@@ -92,13 +91,13 @@ private slots:
         QTRY_VERIFY(!frmHistory::instance());
 
         // Maximized: opens maximized; closing maximized keeps the stored measures.
-        userSettings.HistoryWS = 1;
+        f.main.data.settings.HistoryWS = 1;
         window = f.open();
         QVERIFY(window->isMaximized());
         window->close();
         QTRY_VERIFY(!frmHistory::instance());
-        QCOMPARE(userSettings.HistoryWS, 1);
-        QCOMPARE(userSettings.HistoryWidth, 13500);
+        QCOMPARE(f.main.data.settings.HistoryWS, 1);
+        QCOMPARE(f.main.data.settings.HistoryWidth, 13500);
     }
 
     void rowsPerPagePreset_data() {
@@ -112,15 +111,15 @@ private slots:
         QFETCH(int, stored);
         QFETCH(QString, shown);
         HistoryFixture f;
-        userSettings.perPageHistory = stored;
+        f.main.data.settings.perPageHistory = stored;
         frmHistory* window = f.open();
         QCOMPARE(control<QComboBox>(window, "comPerPage")->currentText(), shown);
-        QCOMPARE(userSettings.perPageHistory, stored == 0 ? 30 : stored);
+        QCOMPARE(f.main.data.settings.perPageHistory, stored == 0 ? 30 : stored);
     }
 
     void searchBarFollowsTheButton() {
         HistoryFixture f;
-        userSettings.showHistorySearch = false;
+        f.main.data.settings.showHistorySearch = false;
         frmHistory* window = f.open();
         QVERIFY(!control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(!window->command("tb:Search")->isChecked());
@@ -128,11 +127,11 @@ private slots:
         window->command("tb:Search")->trigger();
         QVERIFY(control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(window->command("m_ShowSearch")->isChecked());
-        QVERIFY(userSettings.showHistorySearch);
+        QVERIFY(f.main.data.settings.showHistorySearch);
         window->command("m_ShowSearch")->trigger();
         QVERIFY(!control<QWidget>(window, "picSearch")->isVisible());
         QVERIFY(!window->command("tb:Search")->isChecked());
-        QVERIFY(!userSettings.showHistorySearch);
+        QVERIFY(!f.main.data.settings.showHistorySearch);
     }
 
     // Commands of parts not built yet stay disabled until they register.
@@ -206,7 +205,7 @@ private slots:
             modified = window->currentProjectNumber();
         });
         HistoryFixture f;
-        userSettings.perPageHistory = 15;
+        f.main.data.settings.perPageHistory = 15;
         f.addProjects(20); // page 1: P20 down to P6; page 2: P5 down to P1
         frmHistory* window = f.open();
         RowListView* list = HistoryFixture::list(window);
@@ -263,11 +262,11 @@ private slots:
         HistoryFixture f;
         f.addProject("A1", "办公楼维修");
         frmHistory* window = f.open();
-        userSettings.hisDblClick = 3;
+        f.main.data.settings.hisDblClick = 3;
         QTest::keyClick(HistoryFixture::list(window), Qt::Key_Return);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(f.main.boxes.shown().isEmpty());
-        userSettings.hisDblClick = 2;
+        f.main.data.settings.hisDblClick = 2;
         QTest::keyClick(HistoryFixture::list(window), Qt::Key_Return);
         QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("frmHistoryMemo")));
     }
@@ -279,7 +278,7 @@ private slots:
         QStringList labels;
         int topic = 0;
         frmOutData::registerExporter(frmOutData::List::Project, [&](frmOutData* dialog) {
-            exported = qint64(dialog->listSource().rowIds(*dbConn).size());
+            exported = qint64(dialog->listSource().rowIds(f.main.data.db()).size());
             for (int line = 0; line < 3; ++line)
                 labels << control<QLabel>(dialog, QStringLiteral("lblU(%1)").arg(line))->text();
             topic = Help::topicOf(dialog);

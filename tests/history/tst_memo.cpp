@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "HistoryFixture.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmHistoryMemo.h"
 
 #include <QPlainTextEdit>
@@ -12,7 +12,10 @@ class tst_Memo : public QObject {
     Q_OBJECT
 
     static QString storedMemo(const QString& prjNo = QStringLiteral("A1")) {
-        return dbConn->query("SELECT Memo FROM Project WHERE prjNo = ?", {prjNo}).text(0, "Memo");
+        return TestDataFile::current()
+            .db()
+            .query("SELECT Memo FROM Project WHERE prjNo = ?", {prjNo})
+            .text(0, "Memo");
     }
     // Opens the editor for project A1 through the history window.
     static frmHistoryMemo* openEditor(HistoryFixture& f) {
@@ -32,7 +35,7 @@ private slots:
     void opensWithTheStoredMemoAndTheProject() {
         HistoryFixture f;
         f.addProject("A1", "办公楼维修");
-        dbConn->execute("UPDATE Project SET Memo = '已通知' WHERE prjNo = 'A1'");
+        f.main.data.db().execute("UPDATE Project SET Memo = '已通知' WHERE prjNo = 'A1'");
         frmHistory* window = f.open();
         window->m_Memo_Click();
         frmHistoryMemo* editor = frmHistoryMemo::instance();
@@ -45,7 +48,7 @@ private slots:
         QCOMPARE(editor->statusText(2), QStringLiteral("A1"));
         QCOMPARE(editor->statusText(3), QStringLiteral("2024-05-01 09:30:00"));
         // Without a change OK stores nothing.
-        dbConn->execute("UPDATE Project SET Memo = '别处改过' WHERE prjNo = 'A1'");
+        f.main.data.db().execute("UPDATE Project SET Memo = '别处改过' WHERE prjNo = 'A1'");
         control<QPushButton>(editor, "cmdOK")->click();
         QTRY_VERIFY(!frmHistoryMemo::instance());
         QCOMPARE(storedMemo(), QStringLiteral("别处改过"));
@@ -157,13 +160,13 @@ private slots:
     void projectGoneStoresNothing() {
         HistoryFixture f;
         frmHistoryMemo* editor = openEditor(f);
-        dbConn->execute("DELETE FROM Project WHERE prjNo = 'A1'");
+        f.main.data.db().execute("DELETE FROM Project WHERE prjNo = 'A1'");
         control<QPlainTextEdit>(editor, "txtMemo")->setPlainText(QStringLiteral("要记下的"));
         control<QPushButton>(editor, "cmdOK")->click();
         QCOMPARE(f.main.boxes.texts().size(), 1);
         QVERIFY(f.main.boxes.texts().first().contains(QStringLiteral("已被删除")));
         QVERIFY(editor->isVisible());
-        QCOMPARE(dbConn->query("SELECT count(*) AS n FROM Project").integer(0, "n"), 0);
+        QCOMPARE(f.main.data.db().query("SELECT count(*) AS n FROM Project").integer(0, "n"), 0);
         // Opening the editor for a vanished project says so and opens nothing.
         editor->Flag_It = false;
         control<QPushButton>(editor, "cmdCancel")->click();

@@ -5,9 +5,9 @@
 #include "HistoryFixture.h"
 #include "ListView.h"
 #include "LogWindows.h"
-#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 #include "frmConfirmSupplier.h"
 #include "frmHistorySearch.h"
 #include "frmInfo.h"
@@ -78,8 +78,9 @@ class tst_OpenerFocus : public QObject {
 
     static void addDrawnProject(HistoryFixture& f) {
         f.addProject(QStringLiteral("A1"), QStringLiteral("办公楼维修"));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                                       "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+        f.main.data.db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
     }
 
     // The history over the main window, its list with the keys on the project.
@@ -238,8 +239,8 @@ private slots:
 
     void detailClosedOverTheLogList() {
         HistoryFixture f;
-        dbConn->execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES "
-                                       "('2024-06-10 08:00:00', 'admin', 1, '登录系统')"));
+        f.main.data.db().execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) VALUES "
+                                                "('2024-06-10 08:00:00', 'admin', 1, '登录系统')"));
         clickSupplierOfClass(f);
         f.main.window->openRegistered(frmMain::Window::Log);
         frmLog* log = frmLog::instance();

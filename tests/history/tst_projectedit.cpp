@@ -3,11 +3,11 @@
 #include "HistoryFixture.h"
 #include "ListView.h"
 #include "OptionalDateEdit.h"
-#include "ProgramState.h"
 #include "ProjectRows.h"
 #include "ProjectStore.h"
 #include "RandomSource.h"
 #include "Session.h"
+#include "TestDataFile.h"
 #include "frmHistorySearch.h"
 #include "frmRand2.h"
 #include "frmResult.h"
@@ -51,20 +51,25 @@ class tst_ProjectEdit : public QObject {
     }
 
     static void addDrawn(const QString& prjNo, qint64 supplier) {
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES (?, ?)"),
-                        {prjNo, supplier});
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES (?, ?)"), {prjNo, supplier});
     }
     static QString column(const QString& prjNo, const QString& name) {
-        return dbConn->query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ?"), {prjNo}).text(0, name);
+        return TestDataFile::current()
+            .db()
+            .query(QStringLiteral("SELECT * FROM Project WHERE prjNo = ?"), {prjNo})
+            .text(0, name);
     }
     static QList<qint64> drawnSuppliers(const QString& prjNo) {
         QList<qint64> ids;
-        dbConn->forEachRow(QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? ORDER BY Supplier"),
-                           {prjNo}, [&ids](const QVariantList& row) { ids << row.at(0).toLongLong(); });
+        TestDataFile::current().db().forEachRow(
+            QStringLiteral("SELECT Supplier FROM P_S WHERE Project = ? ORDER BY Supplier"), {prjNo},
+            [&ids](const QVariantList& row) { ids << row.at(0).toLongLong(); });
         return ids;
     }
     static void archive(const QString& prjNo) {
-        dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 1 WHERE prjNo = ?"), {prjNo});
+        TestDataFile::current().db().execute(QStringLiteral("UPDATE Project SET Confirm = 1 WHERE prjNo = ?"),
+                                             {prjNo});
     }
 
 private slots:
@@ -72,10 +77,7 @@ private slots:
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
-    void init() {
-        userSettings = UserSettings();
-        RandomSource::setInstance(&m_random);
-    }
+    void init() { RandomSource::setInstance(&m_random); }
     void cleanup() {
         RandomSource::setInstance(nullptr);
         if (frmHistory* window = frmHistory::instance())
@@ -156,7 +158,7 @@ private slots:
         qint64 page = 1;
         window->showList(page);
         window->highlightRow(1);
-        dbConn->execute(QStringLiteral("DELETE FROM Project"));
+        f.main.data.db().execute(QStringLiteral("DELETE FROM Project"));
         for (frmHistory::ProjectCommand command :
              {frmHistory::ProjectCommand::Modify, frmHistory::ProjectCommand::ReSupplier})
             window->runCommand(command);
@@ -211,15 +213,17 @@ private slots:
         draft.suppliers = {1, 2};
         archive(QStringLiteral("P1"));
         const QDateTime now(QDate(2024, 7, 1), QTime(8, 0));
-        QCOMPARE(ProjectStore::save(*dbConn, draft, now, QStringLiteral("admin")),
+        QCOMPARE(ProjectStore::save(f.main.data.db(), draft, now, QStringLiteral("admin")),
                  ProjectStore::Outcome::ProjectArchived);
         QCOMPARE(column("P1", "Name"), QStringLiteral("项目"));
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM P_S")).integer(0, "n"), 0);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM rndCondition")).integer(0, "n"), 0);
+        QCOMPARE(f.main.data.db().query(QStringLiteral("SELECT count(*) AS n FROM P_S")).integer(0, "n"), 0);
+        QCOMPARE(
+            f.main.data.db().query(QStringLiteral("SELECT count(*) AS n FROM rndCondition")).integer(0, "n"),
+            0);
 
         // The same through the window: a clear refusal, the window stays open.
-        dbConn->execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
-        frmResult result(nullptr, programSession(), QString(), DrawMode(mode));
+        f.main.data.db().execute(QStringLiteral("UPDATE Project SET Confirm = 0"));
+        frmResult result(nullptr, f.main.data.session(), QString(), DrawMode(mode));
         result.prjNO = QStringLiteral("P1");
         control<QLineEdit>(result, "txtPrjNo")->setText(QStringLiteral("P1"));
         control<QLineEdit>(result, "txtTitle")->setText(QStringLiteral("改过的"));

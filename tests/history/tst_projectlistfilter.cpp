@@ -1,6 +1,5 @@
 #include "Database.h"
 #include "HistoryListQuery.h"
-#include "ProgramState.h"
 #include "ProjectListFilter.h"
 #include "ProjectRows.h"
 #include "TestDataFile.h"
@@ -20,7 +19,8 @@ class tst_ProjectListFilter : public QObject {
     static QStringList numbers(const ProjectListFilter& filter) {
         QStringList found;
         HistoryListQuery::forEachPageRow(
-            *dbConn, filter, HistoryListQuery::countRows(*dbConn, filter), 0, 100, {},
+            TestDataFile::current().db(), filter,
+            HistoryListQuery::countRows(TestDataFile::current().db(), filter), 0, 100, {},
             [&found](const RowView& row) { found << QString::fromUtf8(row.utf8(0)); });
         found.sort();
         return found;

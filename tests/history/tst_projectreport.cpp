@@ -1,8 +1,8 @@
 #include "Controls.h"
 #include "HistoryFixture.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "ReportOptions.h"
+#include "TestDataFile.h"
 #include "Workbook.h"
 #include "frmHistoryReport.h"
 
@@ -52,7 +52,7 @@ class tst_ProjectReport : public QObject {
     // Project ZB-1: 华信纸业 confirmed and 晨光文具 not, both in the first draw (condition 1);
     // 得力文具 confirmed from a supplementary draw (condition 2); and a row of a supplier since removed.
     static void addProject(Fields fields, const QString& memo) {
-        dbConn->executeScript(QStringLiteral(
+        TestDataFile::current().db().executeScript(QStringLiteral(
             "INSERT INTO Project (prjNo, Name, Address, pbTime, userName, rndTime) VALUES "
             "('ZB-1', '办公楼维修', '会议室', '2024-05-01 09:30:00', 'admin', '2024-04-28 10:00:00');"
             "INSERT INTO rndCondition (ID, SQL, TXT) VALUES (1, 'x', '大类：办公用品' || char(13, 10) || "
@@ -62,7 +62,7 @@ class tst_ProjectReport : public QObject {
             "('ZB-1', 3, 2, '2024-05-02 14:00:00', 1);"
             "UPDATE Supplier SET Star = 3, Money = 500, foundDate = '2001-02-03', U1 = '钢材' WHERE ID = 1;"
             "UPDATE publicSet SET P_Field1 = '单位', P_Field7 = '方式', SupplierU1Name = '主营';"));
-        dbConn->execute(
+        TestDataFile::current().db().execute(
             QStringLiteral("UPDATE Project SET Memo = ?, P_Field1 = ?, P_Field7 = ? WHERE prjNo = 'ZB-1'"),
             {memo, fields == BothHalves ? QStringLiteral("市政府") : QString(),
              fields == NoFields ? QString() : QStringLiteral("公开招标")});
@@ -82,7 +82,7 @@ class tst_ProjectReport : public QObject {
 
 private slots:
     void initTestCase() {
-        logReportedErrorsOnTheProgramSession();
+        logReportedErrorsOnTheTestSession();
         MainWindowFixture::registerAllWindows();
         registerHistoryWindows();
     }
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QStringList, merges);
         addProject(Fields(fields), QStringLiteral("第一行\r\n第二行"));
 
-        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
         choose(window, notConfirmed, memo, conditions, fieldsTicked);
         window.cmdOK_Click();
         QVERIFY2(m_fixture->boxes.shown().isEmpty(), qPrintable(m_fixture->boxes.texts().join('\n')));
@@ -239,7 +239,7 @@ private slots:
     // The chosen columns keep the stored kinds; supplier rows and condition rows are framed.
     void valuesAndFormats() {
         addProject(NoFields, QString());
-        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, true, true, false);
         window.cmdOK_Click();
         Workbook workbook = Workbook::open(output());
@@ -277,7 +277,7 @@ private slots:
         QFETCH(QString, memo);
         QFETCH(double, height);
         addProject(NoFields, memo);
-        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, true, false, false);
         window.cmdOK_Click();
         Workbook workbook = Workbook::open(output());
@@ -290,11 +290,11 @@ private slots:
     // The window shows the stored options, and a report stores the chosen ones.
     void optionsAreLoadedAndStored() {
         addProject(NoFields, QString());
-        dbConn->execute(
+        m_fixture->data.db().execute(
             QStringLiteral("UPDATE publicSet SET ReportCol_0 = 15, ReportCol_5 = 9, IncludeMemo = 1, "
                            "IncludeNotConfirmed = 0, SignContent = '审核人:', SupplierU6Name = '资质'"));
         {
-            frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+            frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
             QCOMPARE(control<QComboBox>(window, "comCol", 0)->count(), 16);
             QCOMPARE(control<QComboBox>(window, "comCol", 0)->currentText(), QStringLiteral("资质"));
             QCOMPARE(control<QComboBox>(window, "comCol", 5)->currentText(),
@@ -309,10 +309,12 @@ private slots:
             control<QCheckBox>(window, "chkMemo")->setChecked(false);
             control<QComboBox>(window, "comSign")->setEditText(QStringLiteral("复核:"));
             control<QPushButton>(window, "cmdCancel")->click();
-            QCOMPARE(dbConn->query("SELECT ReportCol_0 FROM publicSet").integer(0, "ReportCol_0"), 15);
+            QCOMPARE(
+                m_fixture->data.db().query("SELECT ReportCol_0 FROM publicSet").integer(0, "ReportCol_0"),
+                15);
             window.cmdOK_Click();
         }
-        const RecordSet stored = dbConn->query(QStringLiteral("SELECT * FROM publicSet"));
+        const RecordSet stored = m_fixture->data.db().query(QStringLiteral("SELECT * FROM publicSet"));
         QCOMPARE(stored.integer(0, "ReportCol_0"), 2);
         QCOMPARE(stored.integer(0, "IncludeMemo"), 0);
         QCOMPARE(stored.text(0, "SignContent"), QStringLiteral("复核:"));
@@ -320,7 +322,7 @@ private slots:
 
     void failures() {
         addProject(NoFields, QString());
-        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, false, true, false);
 
         // An earlier report still open in a spreadsheet program: told, nothing replaced.
@@ -335,12 +337,13 @@ private slots:
         QVERIFY(!QFile::exists(output()));
         QVERIFY(m_desktop->openedPaths().isEmpty());
         QVERIFY(window.isEnabled());
-        QCOMPARE(dbConn->query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 1);
+        QCOMPARE(
+            m_fixture->data.db().query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 1);
         QVERIFY(lock.remove());
 
         // The project removed meanwhile.
         m_fixture->boxes.clear();
-        dbConn->execute(QStringLiteral("DELETE FROM Project"));
+        m_fixture->data.db().execute(QStringLiteral("DELETE FROM Project"));
         window.cmdOK_Click();
         QCOMPARE(m_fixture->boxes.shown().size(), 1);
         QVERIFY(m_fixture->boxes.shown()[0].text.contains(QStringLiteral("ZB-1")));
@@ -359,7 +362,7 @@ private slots:
     // user hears where the report was saved; no error is logged or offered for a report.
     void noProgramForTheReport() {
         addProject(NoFields, QString());
-        frmHistoryReport window(programSession(), QStringLiteral("ZB-1"), nullptr);
+        frmHistoryReport window(m_fixture->data.session(), QStringLiteral("ZB-1"), nullptr);
         choose(window, true, false, false, false);
         m_desktop->setSucceeds(false);
         window.cmdOK_Click();
@@ -367,7 +370,8 @@ private slots:
             m_fixture->boxes.texts(),
             QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output())));
         QCOMPARE(m_fixture->boxes.shown().first().icon, MessageBox::Icon::Information);
-        QCOMPARE(dbConn->query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 0);
+        QCOMPARE(
+            m_fixture->data.db().query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 0);
         QVERIFY(QFile::exists(output()));
         QVERIFY(window.isEnabled());
     }

@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 #include "LogWindows.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 #include "frmCQ.h"
 #include "frmConfirmSupplier.h"
 #include "frmInfo.h"
@@ -83,7 +83,8 @@ class tst_WindowPlaces : public QObject {
 
     static void addDrawnProject(HistoryFixture& f) {
         f.addProject("A1", "办公楼维修");
-        dbConn->execute("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES ('A1', 1, 0, 0)");
+        f.main.data.db().execute(
+            "INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES ('A1', 1, 0, 0)");
     }
 
 private slots:
@@ -92,7 +93,6 @@ private slots:
         registerHistoryWindows();
         registerLogWindows();
     }
-    void init() { userSettings = UserSettings(); }
 
     void historyWindow() {
         HistoryFixture f;
@@ -104,8 +104,8 @@ private slots:
         // A stored place below 1 centres the window; closing stores the centre, the next opening keeps it.
         HistoryFixture f;
         showOwner(f.main.window);
-        userSettings.HistoryLeft = 0;
-        userSettings.HistoryTop = 0;
+        f.main.data.settings.HistoryLeft = 0;
+        f.main.data.settings.HistoryTop = 0;
         checkRounds([&] { return static_cast<QWidget*>(f.open()); }, &closeWindow);
     }
 
@@ -138,7 +138,7 @@ private slots:
         MainWindowFixture f(SuperAdministrator, false);
         checkRounds(
             [] {
-                auto* window = new frmMain(programSession());
+                auto* window = new frmMain(TestDataFile::current().session());
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->loadWindow(nullptr);
                 window->showMaximized();

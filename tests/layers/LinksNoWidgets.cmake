@@ -1,5 +1,6 @@
 # tenvora_require_no_widgets(<target>...): stops the configuration when one of
-# the targets reaches QtWidgets through the libraries it links, directly or not.
+# the targets reaches QtWidgets through the libraries it links, directly or not;
+# tenvora_forbid_link does the same for any library.
 
 # The targets `target` links directly, aliases resolved and link-only marks removed.
 function(tenvora_direct_links target out)
@@ -30,11 +31,9 @@ function(tenvora_direct_links target out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-function(tenvora_require_no_widgets)
-    get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
-    if(NOT widgets)
-        set(widgets Qt6::Widgets)
-    endif()
+# tenvora_forbid_link(<library> <why> <target>...): stops the configuration when one
+# of the targets reaches `library` through the libraries it links, directly or not.
+function(tenvora_forbid_link forbidden why)
     foreach(root IN LISTS ARGN)
         set(seen ${root})
         set(queue ${root})
@@ -42,9 +41,8 @@ function(tenvora_require_no_widgets)
             list(POP_FRONT queue current)
             tenvora_direct_links(${current} links)
             foreach(link IN LISTS links)
-                if(link STREQUAL widgets)
-                    message(FATAL_ERROR "${root} links QtWidgets through ${current}: "
-                                        "a test of stores links only stores and the layers under them")
+                if(link STREQUAL forbidden)
+                    message(FATAL_ERROR "${root} links ${forbidden} through ${current}: ${why}")
                 endif()
                 if(NOT link IN_LIST seen)
                     list(APPEND seen ${link})
@@ -53,4 +51,12 @@ function(tenvora_require_no_widgets)
             endforeach()
         endwhile()
     endforeach()
+endfunction()
+
+function(tenvora_require_no_widgets)
+    get_target_property(widgets Qt6::Widgets ALIASED_TARGET)
+    if(NOT widgets)
+        set(widgets Qt6::Widgets)
+    endif()
+    tenvora_forbid_link(${widgets} "a test of stores links only stores and the layers under them" ${ARGN})
 endfunction()

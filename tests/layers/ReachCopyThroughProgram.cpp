@@ -8,5 +8,5 @@
 Session programSession();
 
 void prepareTheProgramsCopy() {
-    programSession().searchIndex().prepare();
+    programSession().copy<SupplierSearchIndex>().prepare();
 }

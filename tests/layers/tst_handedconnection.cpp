@@ -2,7 +2,6 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "LotDrawStore.h"
-#include "ProgramState.h"
 #include "PropertyValueStore.h"
 #include "RegionStore.h"
 #include "SupplierRecord.h"
@@ -12,8 +11,8 @@
 #include <QFile>
 #include <QtTest>
 
-// The stores change the connection they are handed, never the program's own:
-// each change runs on a second copy of the data file while dbConn stays on the first.
+// The stores change the connection they are handed, never another: each change
+// runs on a second copy of the data file while the test's own connection stays on the first.
 class TestHandedConnection : public QObject {
     Q_OBJECT
 
@@ -75,11 +74,11 @@ void TestHandedConnection::changeReachesOnlyTheHandedConnection() {
     DataFileKey::open(copy, copyPath, file.supportFolder());
 
     const Change& c = kChanges[change];
-    const qint64 before = count(*dbConn, c.countSql);
+    const qint64 before = count(file.db(), c.countSql);
     QCOMPARE(count(copy, c.countSql), before);
     c.run(copy);
     QCOMPARE(count(copy, c.countSql), before + 1);
-    QCOMPARE(count(*dbConn, c.countSql), before);
+    QCOMPARE(count(file.db(), c.countSql), before);
 }
 
 QTEST_GUILESS_MAIN(TestHandedConnection)

@@ -4,7 +4,6 @@
 #include "DrawPicker.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
-#include "ProgramState.h"
 #include "RandomSource.h"
 #include "TestDataFile.h"
 
@@ -48,7 +47,7 @@ void tst_LotStores::changesOfSeveralTablesAreAllOrNothing_data() {
 void tst_LotStores::changesOfSeveralTablesAreAllOrNothing() {
     QFETCH(QString, trigger);
     QFETCH(int, command);
-    dbConn->executeScript(
+    m_data->db().executeScript(
         QStringLiteral(
             "INSERT INTO CQ (cqName, Sort, ICON, saveMode) VALUES ('值班', 1, 1, 1);"
             "INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
@@ -64,18 +63,18 @@ void tst_LotStores::changesOfSeveralTablesAreAllOrNothing() {
     const QStringList before = snapshot();
     try {
         if (command == 0)
-            LotDrawStore::changeDraw(*dbConn, QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
+            LotDrawStore::changeDraw(m_data->db(), QStringLiteral("值班"), {QStringLiteral("夜班"), 1, 1});
         else if (command == 1)
-            LotDrawStore::removeDraw(*dbConn, QStringLiteral("值班"));
+            LotDrawStore::removeDraw(m_data->db(), QStringLiteral("值班"));
         else if (command == 2)
-            LotDrawStore::endMemory(*dbConn, QStringLiteral("值班"));
+            LotDrawStore::endMemory(m_data->db(), QStringLiteral("值班"));
         else
-            LotHistoryStore::removePicks(*dbConn, {1, 2});
+            LotHistoryStore::removePicks(m_data->db(), {1, 2});
         QFAIL("the failing statement was not reported");
     } catch (const AppError&) {
     }
     QCOMPARE(snapshot(), before);
-    QVERIFY(!dbConn->inTransaction());
+    QVERIFY(!m_data->db().inTransaction());
 }
 
 void tst_LotStores::pickIsUniformAmongUndrawnValues() {

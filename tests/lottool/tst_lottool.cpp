@@ -6,7 +6,6 @@
 #include "LotDrawStore.h"
 #include "LotValueList.h"
 #include "MessageBoxRecorder.h"
-#include "ProgramState.h"
 #include "RandomSource.h"
 #include "Session.h"
 #include "TestDataFile.h"
@@ -62,7 +61,8 @@ private:
 };
 
 void addDraws(const QString& values) {
-    dbConn->executeScript(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES ") + values + u';');
+    TestDataFile::current().db().executeScript(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES ") +
+                                               values + u';');
 }
 
 // Runs `check` on the first visible top-level window of type T once it shows, then closes it.
@@ -117,8 +117,8 @@ private:
 void LotToolTest::init() {
     m_data = new TestDataFile;
     m_boxes = new MessageBoxRecorder;
-    currUserName = QStringLiteral("admin");
-    currUserLevel = SuperAdministrator;
+    m_data->userName = QStringLiteral("admin");
+    m_data->userLevel = SuperAdministrator;
     frmCQ::currName.clear();
     RandomSource::setInstance(&m_random);
 }
@@ -130,7 +130,7 @@ void LotToolTest::cleanup() {
 }
 
 void LotToolTest::addingKeepsTheHighlightedDraw() {
-    frmCQ window(programSession());
+    frmCQ window(m_data->session());
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共0个自定义抽签"));
     QVERIFY(!window.toolButton(DrawCommand::Open)->isEnabled());
@@ -171,7 +171,7 @@ void LotToolTest::nameRulesOfAdding() {
     QFETCH(QStringList, stored);
     QFETCH(QString, warning);
     addDraws(QStringLiteral("('ABC', 1, 1)"));
-    frmCQ window(programSession());
+    frmCQ window(m_data->session());
     window.showList();
     InputQueue input;
     input.type(typed, 2);
@@ -184,7 +184,7 @@ void LotToolTest::nameRulesOfAdding() {
 
 void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 2), ('丙', 3, 3)"));
-    frmCQ window(programSession());
+    frmCQ window(m_data->session());
     window.showList();
     control<QListWidget>(window, "lstView")->setCurrentRow(2);
     QCOMPARE(frmCQ::currName, QStringLiteral("丙"));
@@ -202,16 +202,17 @@ void LotToolTest::editReSortsAndOpenActsOnTheHighlightedDraw() {
     QCOMPARE(opened, QStringLiteral("丙"));
 
     // A later opening finds the same draw current.
-    frmCQ again(programSession());
+    frmCQ again(m_data->session());
     again.showList();
     QCOMPARE(control<QListWidget>(again, "lstView")->currentItem()->text(), QStringLiteral("丙"));
 }
 
 void LotToolTest::removalMakesTheNextOrLastDrawCurrent() {
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 1), ('丙', 3, 1)"));
-    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1);"
-                                         "INSERT INTO cqHistory (cqName, cqValue) VALUES ('甲', 'A');"));
-    frmCQ window(programSession());
+    m_data->db().executeScript(
+        QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1);"
+                       "INSERT INTO cqHistory (cqName, cqValue) VALUES ('甲', 'A');"));
+    frmCQ window(m_data->session());
     window.showList();
     // Cancel at the second question changes nothing.
     m_boxes->queueAnswer(QMessageBox::Ok);
@@ -260,11 +261,12 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
     QFETCH(QString, step);
     QFETCH(int, highlighted);
     addDraws(QStringLiteral("('甲', 1, 1), ('乙', 2, 1), ('丙', 3, 1)"));
-    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1), "
-                                         "('甲', 'B', 2), ('甲', 'C', 3);"
-                                         "UPDATE Users SET cqShow = 3 WHERE Name = 'admin';"));
-    frmCQ draws(programSession());
-    frmCqValue valueWindow(programSession(), QStringLiteral("甲"), 1);
+    m_data->db().executeScript(
+        QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('甲', 'A', 1), "
+                       "('甲', 'B', 2), ('甲', 'C', 3);"
+                       "UPDATE Users SET cqShow = 3 WHERE Name = 'admin';"));
+    frmCQ draws(m_data->session());
+    frmCqValue valueWindow(m_data->session(), QStringLiteral("甲"), 1);
     QAbstractItemView* list = nullptr;
     std::function<QAction*(const QString&)> button;
     QStringList texts;
@@ -313,14 +315,14 @@ void LotToolTest::commandsFollowTheHighlightedRow() {
 
 void LotToolTest::sortNumbersSortAsNumbers() {
     addDraws(QStringLiteral("('万', 10000, 1), ('千', 2000, 1), ('负', -3, 1), ('五', 5, 1)"));
-    dbConn->executeScript(
+    m_data->db().executeScript(
         QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('五', 'B', 10000), "
                        "('五', 'A', 900), ('五', 'C', 20);"));
-    frmCQ window(programSession());
+    frmCQ window(m_data->session());
     window.showList();
     QCOMPARE(window.listedNames(), (QStringList{QStringLiteral("负"), QStringLiteral("五"),
                                                 QStringLiteral("千"), QStringLiteral("万")}));
-    frmCqValue values(programSession(), QStringLiteral("五"), 1);
+    frmCqValue values(m_data->session(), QStringLiteral("五"), 1);
     values.loadWindow();
     QCOMPARE(control<LotValueList>(values, "lstView")->texts(),
              (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
@@ -328,10 +330,10 @@ void LotToolTest::sortNumbersSortAsNumbers() {
 
 void LotToolTest::renameCarriesValuesAndHistory() {
     addDraws(QStringLiteral("('值班', 1, 1), ('其他', 2, 1)"));
-    dbConn->executeScript(QStringLiteral(
+    m_data->db().executeScript(QStringLiteral(
         "INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', '张三', 1), ('其他', '张三', 1);"
         "INSERT INTO cqHistory (cqName, cqValue, Used) VALUES ('值班', '张三', 1), ('其他', '张三', 0);"));
-    frmCQ window(programSession());
+    frmCQ window(m_data->session());
     window.showList();
     InputQueue input;
     input.type(QStringLiteral("其他"), 1); // taken: the dialog opens again with the stored values
@@ -344,23 +346,23 @@ void LotToolTest::renameCarriesValuesAndHistory() {
              (QStringList{QStringLiteral("夜班"), QStringLiteral("其他")}));
     QCOMPARE(frmCQ::currName, QStringLiteral("夜班"));
 
-    frmCqHistory history(programSession(), QStringLiteral("夜班"), 1);
+    frmCqHistory history(m_data->session(), QStringLiteral("夜班"), 1);
     history.showList();
     QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItemCount(), 1);
     QCOMPARE(control<QTreeWidget>(history, "lstView")->topLevelItem(0)->text(0), QStringLiteral("张三"));
-    frmCqRand rand(programSession(), QStringLiteral("夜班"), {QStringLiteral("张三")});
-    LotDrawStore::startMemory(*dbConn, QStringLiteral("夜班"));
+    frmCqRand rand(m_data->session(), QStringLiteral("夜班"), {QStringLiteral("张三")});
+    LotDrawStore::startMemory(m_data->db(), QStringLiteral("夜班"));
     rand.loadWindow();
     QVERIFY(rand.picker().isOver());
 }
 
 void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
     addDraws(QStringLiteral("('值班', 1, 2)"));
-    dbConn->executeScript(
+    m_data->db().executeScript(
         QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES ('值班', 'A', 1), "
                        "('值班', 'B', 2), ('值班', 'C', 3);"));
     {
-        frmCqValue window(programSession(), QStringLiteral("值班"), 2);
+        frmCqValue window(m_data->session(), QStringLiteral("值班"), 2);
         window.loadWindow();
         QCOMPARE(column(QStringLiteral("SELECT cqShow FROM Users WHERE Name = 'admin'")), QStringList{"3"});
         QCOMPARE(control<LotValueList>(window, "lstView")->currentValue(), QStringLiteral("A"));
@@ -381,7 +383,7 @@ void LotToolTest::valuesKeepCurrentByKeyAndTheViewPerUser() {
                  QStringLiteral("B")); // took A's place
         QCOMPARE(window.countText(), QStringLiteral("共3个签"));
     }
-    frmCqValue again(programSession(), QStringLiteral("值班"), 2);
+    frmCqValue again(m_data->session(), QStringLiteral("值班"), 2);
     again.loadWindow();
     QCOMPARE(control<LotValueList>(again, "lstView")->view(), 1);
     QVERIFY(!again.viewEntry(QStringLiteral("V2"))->isEnabled());
@@ -393,7 +395,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     QStringList picks;
     {
-        frmCqRand window(programSession(), QStringLiteral("值班"), names);
+        frmCqRand window(m_data->session(), QStringLiteral("值班"), names);
         window.loadWindow();
         QCOMPARE(control<QLabel>(window, "lblInfo")->text(), QStringLiteral("共5个签"));
         control<QCheckBox>(window, "chkSave")->click();
@@ -421,7 +423,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
 
     {
         // Reopened: the picks are restored in saving order and the draw is over.
-        frmCqRand window(programSession(), QStringLiteral("值班"), names);
+        frmCqRand window(m_data->session(), QStringLiteral("值班"), names);
         window.loadWindow();
         QCOMPARE(control<QLabel>(window, "lblResult")->text(),
                  picks.join(QStringLiteral(", ")) + QStringLiteral(", "));
@@ -432,15 +434,15 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
         m_boxes->queueAnswer(QMessageBox::Cancel);
         control<QCheckBox>(window, "chkSave")->click();
         QVERIFY(control<QCheckBox>(window, "chkSave")->isChecked());
-        QVERIFY(LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
+        QVERIFY(LotDrawStore::saveMode(m_data->db(), QStringLiteral("值班")));
         m_boxes->queueAnswer(QMessageBox::Ok);
         control<QCheckBox>(window, "chkSave")->click();
         QCOMPARE(m_boxes->texts().last(), QStringLiteral("已将抽签模式更改为非记忆模式。"));
-        QVERIFY(!LotDrawStore::saveMode(*dbConn, QStringLiteral("值班")));
+        QVERIFY(!LotDrawStore::saveMode(m_data->db(), QStringLiteral("值班")));
     }
     QVERIFY(column(QStringLiteral("SELECT ID FROM cqHistory WHERE Used = 1")).isEmpty());
     QCOMPARE(column(QStringLiteral("SELECT ID FROM cqHistory")).size(), 5);
-    frmCqRand window(programSession(), QStringLiteral("值班"), names);
+    frmCqRand window(m_data->session(), QStringLiteral("值班"), names);
     window.loadWindow();
     QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
     QVERIFY(control<QLabel>(window, "lblResult")->text().isEmpty());
@@ -449,7 +451,7 @@ void LotToolTest::memoryModeDrawsEachValueOnceUntilSwitchedOff() {
 void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
     {
-        frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲")});
+        frmCqRand window(m_data->session(), QStringLiteral("值班"), {QStringLiteral("甲")});
         window.loadWindow();
         window.cmdStart_Click();
         window.cmdStop_Click();
@@ -468,14 +470,14 @@ void LotToolTest::withoutMemoryModeReopeningStartsAfresh() {
     }
     QCOMPARE(column(QStringLiteral("SELECT cqValue || Used || userName FROM cqHistory")),
              QStringList{QStringLiteral("甲0admin")});
-    frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲")});
+    frmCqRand window(m_data->session(), QStringLiteral("值班"), {QStringLiteral("甲")});
     window.loadWindow();
     QVERIFY(control<QPushButton>(window, "cmdStart")->isEnabled());
 }
 
 void LotToolTest::enterPressesTheFocusedButton() {
     addDraws(QStringLiteral("('值班', 1, 1)"));
-    frmCqRand window(programSession(), QStringLiteral("值班"), {QStringLiteral("甲"), QStringLiteral("乙")});
+    frmCqRand window(m_data->session(), QStringLiteral("值班"), {QStringLiteral("甲"), QStringLiteral("乙")});
     window.loadWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -498,12 +500,12 @@ void LotToolTest::enterPressesTheFocusedButton() {
 }
 
 void LotToolTest::historyRemovalBySuperAdministrator() {
-    dbConn->executeScript(QStringLiteral(
+    m_data->db().executeScript(QStringLiteral(
         "INSERT INTO cqHistory (ID, cqName, cqValue, theTime, userName) VALUES (1, '值班', 'A', '2026-01-01 "
         "08:00:00', 'admin'), (2, '值班', 'B', '2026-01-02 08:00:00', 'admin'), (3, '值班', 'C', '', "
         "'admin'), (4, "
         "'其他', 'D', '', 'admin');"));
-    frmCqHistory window(programSession(), QStringLiteral("值班"), 1);
+    frmCqHistory window(m_data->session(), QStringLiteral("值班"), 1);
     window.showList();
     QCOMPARE(window.countText(), QStringLiteral("共3条抽签历史记录"));
     QCOMPARE(control<QTreeWidget>(window, "lstView")->topLevelItem(0)->text(0),
@@ -534,13 +536,14 @@ void LotToolTest::levelRules() {
     QFETCH(int, level);
     QFETCH(bool, changes);
     QFETCH(bool, removesHistory);
-    currUserLevel = level;
+    m_data->userLevel = level;
     addDraws(QStringLiteral("('值班', 1, 1)"));
-    dbConn->executeScript(QStringLiteral("INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
-                                         "INSERT INTO cqHistory (cqName, cqValue) VALUES ('值班', 'A');"));
-    frmCQ draws(programSession());
+    m_data->db().executeScript(
+        QStringLiteral("INSERT INTO cqValue (cqName, cqValue) VALUES ('值班', 'A');"
+                       "INSERT INTO cqHistory (cqName, cqValue) VALUES ('值班', 'A');"));
+    frmCQ draws(m_data->session());
     draws.showList();
-    frmCqValue values(programSession(), QStringLiteral("值班"), 1);
+    frmCqValue values(m_data->session(), QStringLiteral("值班"), 1);
     values.loadWindow();
     // The commands that change a draw or its values, in both windows.
     const std::pair<DrawCommand, ValueCommand> changing[] = {{DrawCommand::Add, ValueCommand::Add},
@@ -575,10 +578,10 @@ void LotToolTest::levelRules() {
         QCOMPARE(column(QStringLiteral("SELECT cqValue FROM cqValue")), QStringList{QStringLiteral("A")});
     }
 
-    frmCqRand rand(programSession(), QStringLiteral("值班"), {QStringLiteral("A")});
+    frmCqRand rand(m_data->session(), QStringLiteral("值班"), {QStringLiteral("A")});
     rand.loadWindow();
     QCOMPARE(control<QCheckBox>(rand, "chkSave")->isEnabled(), changes);
-    frmCqHistory history(programSession(), QStringLiteral("值班"), 1);
+    frmCqHistory history(m_data->session(), QStringLiteral("值班"), 1);
     history.showList();
     QCOMPARE(history.removeButton()->isEnabled(), removesHistory);
     control<QTreeWidget>(history, "lstView")->topLevelItem(0)->setSelected(true);
@@ -590,7 +593,7 @@ void LotToolTest::levelRules() {
 void LotToolTest::markupValuesShowAsText() {
     const QString markup = QStringLiteral("<B>粗体</B><IMG SRC=X>");
     addDraws(QStringLiteral("('值班', 1, 1)"));
-    frmCqRand window(programSession(), QStringLiteral("值班"), {markup});
+    frmCqRand window(m_data->session(), QStringLiteral("值班"), {markup});
     window.loadWindow();
     control<QPushButton>(window, "cmdStart")->click();
     window.Timer1_Timer();

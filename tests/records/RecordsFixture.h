@@ -3,9 +3,9 @@
 #include "Controls.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 #include "frmInfo.h"
 #include "frmMainSearch.h"
 
@@ -54,6 +54,7 @@ struct RecordsFixture : MainWindowFixture {
     frmInfo* openView(int row) { return openEditor(0, row); }
 
     static RecordSet supplier(qint64 id) {
-        return dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"), {id});
+        return TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID = ?"),
+                                                  {id});
     }
 };

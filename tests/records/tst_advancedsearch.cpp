@@ -1,8 +1,8 @@
 #include "Controls.h"
 #include "OptionalDateEdit.h"
-#include "ProgramState.h"
 #include "RecordsFixture.h"
 #include "SupplierSearch.h"
+#include "TestDataFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,8 +73,9 @@ class tst_AdvancedSearch : public QObject {
     Q_OBJECT
 
     static qint64 cityOf(qint64 province, int position) {
-        return dbConn
-            ->query(
+        return TestDataFile::current()
+            .db()
+            .query(
                 QStringLiteral("SELECT ID FROM City WHERE Province = ? ORDER BY Sort, ID LIMIT 1 OFFSET ?"),
                 {province, position})
             .integer(0, "ID");
@@ -91,7 +92,7 @@ class tst_AdvancedSearch : public QObject {
              QStringLiteral("ISOX9001"), 0, QString()},
         };
         for (const QVariantList& row : rows)
-            dbConn->execute(
+            TestDataFile::current().db().execute(
                 QStringLiteral("UPDATE Supplier SET Money = ?, moneyType = ?, foundDate = ?, Star = ?, "
                                "Province = ?, City = ?, copProperty = ?, U1 = ?, Pro2 = ?, Introduce = ? "
                                "WHERE ID = ?"),
@@ -199,8 +200,9 @@ private slots:
         s->cmdOk_Click();
         // No condition: every supplier.
         QStringList everyone;
-        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {},
-                           [&](const QVariantList& row) { everyone << row.at(0).toString(); });
+        TestDataFile::current().db().forEachRow(
+            QStringLiteral("SELECT Name FROM Supplier"), {},
+            [&](const QVariantList& row) { everyone << row.at(0).toString(); });
         QCOMPARE(sorted(f.listedNames()), sorted(everyone));
 
         // Both bounds of a capital range are in the one currency, beside a founding date.
@@ -211,8 +213,9 @@ private slots:
         both.foundTo = QDate(2020, 5, 31);
         const SqlQuery query = both.query();
         QStringList found;
-        dbConn->forEachRow(QStringLiteral("SELECT Name FROM Supplier WHERE ") + query.where, query.params,
-                           [&](const QVariantList& row) { found << row.at(0).toString(); });
+        TestDataFile::current().db().forEachRow(
+            QStringLiteral("SELECT Name FROM Supplier WHERE ") + query.where, query.params,
+            [&](const QVariantList& row) { found << row.at(0).toString(); });
         QCOMPARE(sorted(found), sorted({QStringLiteral("华信纸业"), QStringLiteral("晨光文具")}));
     }
 

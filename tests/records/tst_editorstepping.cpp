@@ -1,8 +1,8 @@
 #include "Controls.h"
 #include "InputDialogs.h"
-#include "ProgramState.h"
 #include "RecordsFixture.h"
 #include "SteppedList.h"
+#include "TestDataFile.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -82,9 +82,11 @@ private slots:
 
     void stepsThroughTheMainList() {
         RecordsFixture f;
-        dbConn->execute(QStringLiteral("INSERT INTO Project (prjNo, Name, rndTime) VALUES ('P1', '项目', "
-                                       "'2026-01-01 00:00:00')"));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 5)"));
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, rndTime) VALUES ('P1', '项目', "
+                           "'2026-01-01 00:00:00')"));
+        TestDataFile::current().db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier) VALUES ('P1', 5)"));
         frmInfo* e = f.openModify(5);
         QVERIFY(!Next(e)->isEnabled());
         QVERIFY(Previous(e)->isEnabled());
@@ -244,7 +246,9 @@ private slots:
         QCOMPARE(target->text(), label);
         const QString column =
             property ? QStringLiteral("Pro%1Name").arg(index) : QStringLiteral("SupplierU%1Name").arg(index);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT * FROM publicSet")).text(0, column), stored);
+        QCOMPARE(
+            TestDataFile::current().db().query(QStringLiteral("SELECT * FROM publicSet")).text(0, column),
+            stored);
         QVERIFY(!e->modifyFlag);
         if (level < 3) {
             QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不具备的权限！")});
@@ -270,7 +274,7 @@ private slots:
         frmShortCut::instance().trigger(QStringLiteral("m_editProName"));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("不具备的权限！")});
 
-        currUserLevel = SuperAdministrator;
+        TestDataFile::current().userLevel = SuperAdministrator;
         QList<InputDialogs::Request> asked;
         InputDialogs::setHandler([&](InputDialogs::Request& request) {
             asked << request;

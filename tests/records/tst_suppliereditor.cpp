@@ -1,10 +1,10 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "OptionalDateEdit.h"
-#include "ProgramState.h"
 #include "RecordingDesktop.h"
 #include "RecordsFixture.h"
 #include "SupplierListView.h"
+#include "TestDataFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,12 +75,16 @@ class tst_SupplierEditor : public QObject {
     Q_OBJECT
 
     static qint64 supplierCount() {
-        return dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Supplier")).integer(0, "n");
+        return TestDataFile::current()
+            .db()
+            .query(QStringLiteral("SELECT count(*) AS n FROM Supplier"))
+            .integer(0, "n");
     }
     static qint64 firstCity(qint64 province) {
-        return dbConn
-            ->query(QStringLiteral("SELECT ID FROM City WHERE Province = ? ORDER BY Sort, ID LIMIT 1"),
-                    {province})
+        return TestDataFile::current()
+            .db()
+            .query(QStringLiteral("SELECT ID FROM City WHERE Province = ? ORDER BY Sort, ID LIMIT 1"),
+                   {province})
             .integer(0, "ID");
     }
     // The boxes by name, to drive them from a table.
@@ -152,7 +156,8 @@ private slots:
         QVERIFY(!frmInfo::instance());
         QVERIFY(f.window->isEnabled());
         QCOMPARE(f.boxes.shown().size(), 0);
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5"));
+        const RecordSet row =
+            TestDataFile::current().db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID > 5"));
         QCOMPARE(row.rowCount(), 1);
         const QList<std::pair<const char*, QVariant>> expected = {
             {"Name", QStringLiteral(" ABC'S 50%_公司 ")},
@@ -183,10 +188,11 @@ private slots:
         for (const auto& [column, value] : expected)
             QCOMPARE(row.value(0, QString::fromLatin1(column)).toString(), value.toString());
         // The remembered values keep their apostrophes.
-        QCOMPARE(dbConn
-                     ->query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Field = 'CopoPersonDuty' "
-                                            "AND Name = ?"),
-                             {QStringLiteral("总'经理")})
+        QCOMPARE(TestDataFile::current()
+                     .db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Field = 'CopoPersonDuty' "
+                                           "AND Name = ?"),
+                            {QStringLiteral("总'经理")})
                      .integer(0, "n"),
                  1);
         QVERIFY(f.listedNames().contains(QStringLiteral("ABC'S 50%_公司")));
@@ -383,7 +389,7 @@ private slots:
     void modifyOfAVanishedSupplier() {
         RecordsFixture f;
         frmInfo* e = f.openModify(3);
-        dbConn->execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
+        TestDataFile::current().db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID = 3"));
         comCopProperty(e)->setEditText(QStringLiteral("新性质"));
         e->cmdOk_Click();
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("可能该供应商信息已经被删除，无法保存！")});
@@ -391,7 +397,9 @@ private slots:
         QCOMPARE(frmInfo::instance(), e);
         QVERIFY(e->isEnabled());
         QCOMPARE(supplierCount(), 4);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Name = '新性质'"))
+        QCOMPARE(TestDataFile::current()
+                     .db()
+                     .query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Name = '新性质'"))
                      .integer(0, "n"),
                  1);
     }
@@ -407,9 +415,10 @@ private slots:
     void everyKindOfEditCounts() {
         QFETCH(QString, edit);
         RecordsFixture f;
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Province = 11, City = ?, Star = 2, foundDate = "
-                                       "'2010-01-01 00:00:00' WHERE ID = 2"),
-                        {firstCity(11)});
+        TestDataFile::current().db().execute(
+            QStringLiteral("UPDATE Supplier SET Province = 11, City = ?, Star = 2, foundDate = "
+                           "'2010-01-01 00:00:00' WHERE ID = 2"),
+            {firstCity(11)});
         frmInfo* e = f.openModify(2);
         QVERIFY(!e->modifyFlag);
         if (edit == u"text box")
@@ -452,11 +461,12 @@ private slots:
 
     void fillShowsStoredValues() {
         RecordsFixture f;
-        dbConn->execute(
+        TestDataFile::current().db().execute(
             QStringLiteral("UPDATE Supplier SET smallClass = 0, Money = 100, moneyType = 99, Star = 4, "
                            "foundDate = NULL, Http = 'HTTP://x.org' WHERE ID = 1"));
         // Longer than its box takes (50): shown and stored whole.
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"), {QString(60, u'址')});
+        TestDataFile::current().db().execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"),
+                                             {QString(60, u'址')});
         frmInfo* e = f.openModify(1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
         QCOMPARE(comSmallClass(e)->currentIndex(), 0);
@@ -496,7 +506,7 @@ private slots:
         if (!modify)
             txtName(e)->setText(QStringLiteral("新供应商"));
         txtCode(e)->setText(QStringLiteral("B-9"));
-        dbConn->execute(deletion); // as another copy of the program would
+        TestDataFile::current().db().execute(deletion); // as another copy of the program would
         const RecordSet before = RecordsFixture::supplier(3);
         e->cmdOk_Click();
         QCOMPARE(f.boxes.texts().last(),
@@ -504,7 +514,7 @@ private slots:
                      "所选的类别已被删除（可能由另一个正在运行的程序删除），无法保存！请重新选择类别。"));
         QCOMPARE(frmInfo::instance(), e);
         QVERIFY(e->isEnabled());
-        QVERIFY(!dbConn->inTransaction());
+        QVERIFY(!TestDataFile::current().db().inTransaction());
         QCOMPARE(supplierCount(), 5);
         QCOMPARE(RecordsFixture::supplier(3).text(0, "Code"), before.text(0, "Code"));
     }
@@ -532,14 +542,14 @@ private slots:
         RecordsFixture f;
         FixedClock clock(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
         Clock::setInstance(&clock);
-        dbConn->execute(QStringLiteral("DELETE FROM Basic WHERE Field = 'CopProperty'"));
+        TestDataFile::current().db().execute(QStringLiteral("DELETE FROM Basic WHERE Field = 'CopProperty'"));
         for (int i = 1; i <= 500; ++i)
-            dbConn->execute(
+            TestDataFile::current().db().execute(
                 QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('CopProperty', ?, ?)"),
                 {QStringLiteral("性质%1").arg(i),
                  QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd HH:mm:ss")});
         auto names = [] {
-            const RecordSet rows = dbConn->query(QStringLiteral(
+            const RecordSet rows = TestDataFile::current().db().query(QStringLiteral(
                 "SELECT Name FROM Basic WHERE Field = 'CopProperty' ORDER BY lastUsed DESC, ID DESC"));
             QStringList result;
             for (qint64 row = 0; row < rows.rowCount(); ++row)
@@ -625,7 +635,8 @@ private slots:
         QFETCH(bool, opened);
         RecordsFixture f;
         RecordingDesktop desktop;
-        dbConn->execute(QStringLiteral("UPDATE Supplier SET Http = ? WHERE ID = 4"), {address});
+        TestDataFile::current().db().execute(QStringLiteral("UPDATE Supplier SET Http = ? WHERE ID = 4"),
+                                             {address});
         frmInfo* e = f.openEditor(command, 4);
         QTest::mouseDClick(txtHttp(e), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls().size(), opened ? 1 : 0);
@@ -637,7 +648,7 @@ private slots:
         RecordsFixture f;
         if (!f.window->command(frmMain::Command::GridLines)->isChecked())
             f.window->m_GridLines_Click();
-        dbConn->executeScript(QStringLiteral(
+        TestDataFile::current().db().executeScript(QStringLiteral(
             "INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, rndTime) VALUES "
             "('P1 ', '项目一', 1, '会议室', '2026-03-04 09:05:00', 'admin', '2026-03-01 08:00:00'),"
             "('P2', '项目二', 0, ' ', NULL, '张三', '2026-04-01 10:20:30'),"

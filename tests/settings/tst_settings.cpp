@@ -4,12 +4,12 @@
 #include "InputDialogs.h"
 #include "ListSteps.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "PropertyListsPage.h"
 #include "RegionsPage.h"
 #include "RememberedValuesPage.h"
 #include "SettingsPages.h"
 #include "SettingsWindows.h"
+#include "TestDataFile.h"
 #include "frmSet.h"
 #include "frmShortCut.h"
 
@@ -94,7 +94,7 @@ private:
 // as its city while its province is 河南. Supplier 1 has property value 1 of
 // list 1 and money type 1; supplier 4 also has money type 1.
 void addRegions() {
-    dbConn->executeScript(QStringLiteral(
+    TestDataFile::current().db().executeScript(QStringLiteral(
         "DELETE FROM Province; DELETE FROM City;"
         "INSERT INTO Province (ID, Name, Sort) VALUES (1, '河南', 1), (2, '河北', 2), (3, '山西', 3);"
         "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, '郑州', 1, 1), (2, '石家庄', 2, 1), (3, "
@@ -106,7 +106,7 @@ void addRegions() {
 }
 
 qint64 count(const QString& sql, const QVariantList& params = {}) {
-    return dbConn->query(sql, params).value(0, 0).toLongLong();
+    return TestDataFile::current().db().query(sql, params).value(0, 0).toLongLong();
 }
 
 QStringList texts(const QTreeWidget* list) {
@@ -148,7 +148,7 @@ private slots:
 
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(f.boxes.shown().isEmpty());
-        const RecordSet row = dbConn->query(QStringLiteral("SELECT * FROM publicSet"));
+        const RecordSet row = f.data.db().query(QStringLiteral("SELECT * FROM publicSet"));
         QCOMPARE(row.text(0, QStringLiteral("Caption")), QStringLiteral("采购抽签"));
         QCOMPARE(row.text(0, QStringLiteral("P_Field1")), QStringLiteral("O'Neil 单位"));
         QCOMPARE(row.text(0, QStringLiteral("P_Field12")), QStringLiteral("字段十二"));
@@ -165,19 +165,23 @@ private slots:
     void okFailureLeavesLabelsAndRowUnchanged() {
         MainWindowFixture f;
         // The row update fails after the column captions were changed.
-        dbConn->executeScript(QStringLiteral("CREATE TRIGGER failSave BEFORE UPDATE ON publicSet "
-                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+        f.data.db().executeScript(QStringLiteral("CREATE TRIGGER failSave BEFORE UPDATE ON publicSet "
+                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
         const QString oldMemo =
-            dbConn->query(QStringLiteral("SELECT FieldMemo FROM selCol WHERE FieldName = 'P_Field1' LIMIT 1"))
+            f.data.db()
+                .query(QStringLiteral("SELECT FieldMemo FROM selCol WHERE FieldName = 'P_Field1' LIMIT 1"))
                 .value(0, 0)
                 .toString();
-        frmSet window(programSession(), nullptr, SettingsPages::ProjectFields);
+        frmSet window(f.data.session(), nullptr, SettingsPages::ProjectFields);
         txtCaption(&window)->setText(QStringLiteral("采购抽签"));
         control<QLineEdit>(&window, QStringLiteral("txtF(1)"))->setText(QStringLiteral("新标签"));
         cmdOK(&window)->click();
         QVERIFY(window.result() != int(QDialog::Accepted));
         QCOMPARE(f.boxes.shown().size(), 1);
         QVERIFY(f.boxes.shown().first().text.contains(QStringLiteral("参数设置--保存设置")));
+        // Reported with the database layer's own source and number, not re-wrapped as the program's.
+        QVERIFY2(f.boxes.shown().first().text.contains(QStringLiteral("错误对象:SQLCipher  错误号:-")),
+                 qPrintable(f.boxes.shown().first().text));
         QCOMPARE(count(QStringLiteral(
                            "SELECT COUNT(*) FROM selCol WHERE FieldName = 'P_Field1' AND FieldMemo <> ?"),
                        {oldMemo}),
@@ -197,15 +201,15 @@ private slots:
         QFETCH(QString, message);
         MainWindowFixture f;
         const QString before =
-            dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
-        frmSet window(programSession(), nullptr, SettingsPages::ProjectFields);
+            f.data.db().query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString();
+        frmSet window(f.data.session(), nullptr, SettingsPages::ProjectFields);
         txtCaption(&window)->setText(QStringLiteral("新标题"));
         (box == 0 ? txtCaption(&window) : control<QLineEdit>(&window, QStringLiteral("txtU(%1)").arg(box)))
             ->setText(QStringLiteral("   "));
         cmdOK(&window)->click();
         QCOMPARE(f.boxes.texts(), QStringList{message});
         QCOMPARE(TabStrip1(&window)->currentIndex(), 0);
-        QCOMPARE(dbConn->query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString(),
+        QCOMPARE(f.data.db().query(QStringLiteral("SELECT Caption FROM publicSet")).value(0, 0).toString(),
                  before);
     }
 
@@ -237,7 +241,7 @@ private slots:
         addRegions();
         const qint64 regionsBefore = count(QStringLiteral("SELECT (SELECT COUNT(*) FROM Province) * 100 + "
                                                           "(SELECT COUNT(*) FROM City)"));
-        frmSet window(programSession(), nullptr, SettingsPages::PropertyLists);
+        frmSet window(f.data.session(), nullptr, SettingsPages::PropertyLists);
         if (page == 0) {
             TreeView(&window)->setCurrentItem(nullptr);
             QTreeWidgetItem* target = node(TreeView(&window), item);
@@ -246,7 +250,8 @@ private slots:
             regions(window).removeClass();
         } else {
             const QString table = page == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(page);
-            const QString name = dbConn->query(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(table))
+            const QString name = f.data.db()
+                                     .query(QStringLiteral("SELECT Name FROM %1 WHERE ID = 1").arg(table))
                                      .value(0, 0)
                                      .toString();
             selectValue(window, page, name);
@@ -262,7 +267,7 @@ private slots:
     void unusedProvinceGoesWithItsCities() {
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
-        frmSet window(programSession(), nullptr, SettingsPages::Regions);
+        frmSet window(f.data.session(), nullptr, SettingsPages::Regions);
         TreeView(&window)->setCurrentItem(node(TreeView(&window), QStringLiteral("山西")));
         f.boxes.queueAnswer(QMessageBox::Yes);
         regions(window).removeClass();
@@ -311,12 +316,12 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, stored);
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->executeScript(
+        f.data.db().executeScript(
             QStringLiteral("DELETE FROM Province; DELETE FROM City; DELETE FROM Pro1; DELETE FROM Basic;"
                            "INSERT INTO Pro1 (ID, Name) VALUES (1, 'EXISTING');"
                            "INSERT INTO Province (ID, Name, Sort) VALUES (1, 'HENAN', 1), (2, 'BEIJING', 2);"
                            "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, 'CHAOYANG', 2, 1);"));
-        frmSet window(programSession(), nullptr, SettingsPages::PublicSettings);
+        frmSet window(f.data.session(), nullptr, SettingsPages::PublicSettings);
         Answers answers({typed});
         QString table;
         if (page == 2) {
@@ -351,12 +356,12 @@ private slots:
 
     void treeSortsNumericallyAndSkipsOrphanCities() {
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->executeScript(QStringLiteral(
+        f.data.db().executeScript(QStringLiteral(
             "DELETE FROM Province; DELETE FROM City;"
             "INSERT INTO Province (ID, Name, Sort) VALUES (1, '甲', 10000), (2, '乙', 2000), (3, '丙', 300);"
             "INSERT INTO City (ID, Name, Province, Sort) VALUES (1, '孤城', 99, 1), (2, '城二', 1, 20), "
             "(3, '城一', 1, 3), (4, '无省', 0, 1);"));
-        frmSet window(programSession(), nullptr, SettingsPages::Regions);
+        frmSet window(f.data.session(), nullptr, SettingsPages::Regions);
         QVERIFY(f.boxes.shown().isEmpty());
         QCOMPARE(texts(TreeView(&window)),
                  (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
@@ -372,8 +377,8 @@ private slots:
 
     void addingACityNeedsAProvince() {
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->executeScript(QStringLiteral("DELETE FROM Province; DELETE FROM City;"));
-        frmSet window(programSession(), nullptr, SettingsPages::Regions);
+        f.data.db().executeScript(QStringLiteral("DELETE FROM Province; DELETE FROM City;"));
+        frmSet window(f.data.session(), nullptr, SettingsPages::Regions);
         QVERIFY(!control<QAction>(&window, QStringLiteral("City"))->isEnabled());
         Answers answers({QStringLiteral("郑州")});
         regions(window).addCity();
@@ -405,7 +410,7 @@ private slots:
         QFETCH(QString, highlighted);
         MainWindowFixture f(SuperAdministrator, false);
         addRegions();
-        frmSet window(programSession(), nullptr, SettingsPages::Regions);
+        frmSet window(f.data.session(), nullptr, SettingsPages::Regions);
         window.show();
         QTreeWidget* tree = TreeView(&window);
         if (step == u"click") {
@@ -480,13 +485,13 @@ private slots:
         QFETCH(QString, step);
         QFETCH(int, highlighted);
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->executeScript(QStringLiteral(
+        f.data.db().executeScript(QStringLiteral(
             "DELETE FROM Basic; DELETE FROM Pro1;"
             "INSERT INTO Basic (Field, Name, lastUsed) VALUES ('Address', '一楼', '2020-01-04 08:00:00'), "
             "('Address', '二楼', '2020-01-03 08:00:00'), ('Address', '三楼', '2020-01-02 08:00:00'), "
             "('Address', '四楼', '2020-01-01 08:00:00');"
             "INSERT INTO Pro1 (ID, Name) VALUES (11, 'A'), (12, 'B'), (13, 'C'), (14, 'D');"));
-        frmSet window(programSession(), nullptr,
+        frmSet window(f.data.session(), nullptr,
                       page == 2 ? SettingsPages::RememberedValues : SettingsPages::PropertyLists);
         window.show();
         QTreeWidget* list =
@@ -522,10 +527,10 @@ private slots:
 
     void rememberedValuesAddAndRemove() {
         MainWindowFixture f(SuperAdministrator, false);
-        dbConn->executeScript(QStringLiteral("DELETE FROM Basic;"
-                                             "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
-                                             "('address', '旧会议室', '2020-01-01 08:00:00');"));
-        frmSet window(programSession(), nullptr, SettingsPages::RememberedValues);
+        f.data.db().executeScript(QStringLiteral("DELETE FROM Basic;"
+                                                 "INSERT INTO Basic (Field, Name, lastUsed) VALUES "
+                                                 "('address', '旧会议室', '2020-01-01 08:00:00');"));
+        frmSet window(f.data.session(), nullptr, SettingsPages::RememberedValues);
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         {
             Answers answers({QStringLiteral("  三楼会议室 ")});
@@ -539,7 +544,7 @@ private slots:
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("旧会议室")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic")), 1);
         // Tab 16 is the list of project field 12.
-        dbConn->execute(
+        f.data.db().execute(
             QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('P_Field12', '十二', '')"));
         control<QTabBar>(&window, QStringLiteral("TabBasic"))->setCurrentIndex(15);
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("十二")});
@@ -547,7 +552,7 @@ private slots:
 
     void propertyListNameFallsBackToItsNumber() {
         MainWindowFixture f(SuperAdministrator, false);
-        frmSet window(programSession(), nullptr, SettingsPages::PropertyLists);
+        frmSet window(f.data.session(), nullptr, SettingsPages::PropertyLists);
         control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->setText(QStringLiteral("  "));
         emit control<QLineEdit>(&window, QStringLiteral("txtPro(3)"))->editingFinished();
         QCOMPARE(tabPro(&window)->tabText(2), QStringLiteral("属性3"));
@@ -572,9 +577,9 @@ private slots:
         QFETCH(QList<int>, shown);
         MainWindowFixture f(level, false);
         const QString storedField4 =
-            dbConn->query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString();
+            f.data.db().query(QStringLiteral("SELECT P_Field4 FROM publicSet")).value(0, 0).toString();
         QVERIFY(SettingsPages::available());
-        frmSet window(programSession(), nullptr, tab);
+        frmSet window(f.data.session(), nullptr, tab);
         QList<int> visible;
         for (int k = 1; k <= 5; ++k) {
             if (window.isPageShown(k))
@@ -589,7 +594,8 @@ private slots:
         cmdOK(&window)->click();
         if (level == 1) {
             QVERIFY(f.boxes.shown().isEmpty());
-            const RecordSet row = dbConn->query(QStringLiteral("SELECT Caption, P_Field4 FROM publicSet"));
+            const RecordSet row =
+                f.data.db().query(QStringLiteral("SELECT Caption, P_Field4 FROM publicSet"));
             QCOMPARE(row.text(0, QStringLiteral("P_Field4")),
                      tab == 4 ? QStringLiteral("供货期") : storedField4);
             QVERIFY(row.text(0, QStringLiteral("Caption")) != QStringLiteral("采购抽签"));
@@ -602,10 +608,10 @@ private slots:
     void juniorReachesNoOtherPage() {
         MainWindowFixture f(JuniorOperator);
         addRegions();
-        dbConn->executeScript(QStringLiteral("INSERT INTO Pro1 (ID, Name) VALUES (99, '未用');"));
+        f.data.db().executeScript(QStringLiteral("INSERT INTO Pro1 (ID, Name) VALUES (99, '未用');"));
         const qint64 provinces = count(QStringLiteral("SELECT COUNT(*) FROM Province"));
         const qint64 values = count(QStringLiteral("SELECT COUNT(*) FROM Pro1"));
-        frmSet window(programSession(), nullptr, SettingsPages::RememberedValues);
+        frmSet window(f.data.session(), nullptr, SettingsPages::RememberedValues);
         window.show();
         QTabBar* bar = TabStrip1(&window)->tabBar();
         for (int k = 1; k <= 5; ++k)

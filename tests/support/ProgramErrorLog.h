@@ -2,12 +2,14 @@
 
 #include "ErrorReport.h"
 #include "OperationLog.h"
-#include "ProgramState.h"
 #include "Session.h"
+#include "TestDataFile.h"
 
 // Windows tested without a main window: the errors they report are logged as the
-// program's main window logs them, on the program's connection under its user.
-inline void logReportedErrorsOnTheProgramSession() {
+// main window logs them, on the session it is handed - here the session of the
+// test's own data file, the one under way when the error is reported.
+inline void logReportedErrorsOnTheTestSession() {
     static const int owner = 0;
-    setErrorLog(&owner, [](const QString& report) { writeLog(programSession(), report, LogError); });
+    setErrorLog(&owner,
+                [](const QString& report) { writeLog(TestDataFile::current().session(), report, LogError); });
 }

@@ -1,11 +1,11 @@
 #include "SmallRegister.h"
-#include "ProgramState.h"
+#include "TestDataFile.h"
 
 #include "AppState.h"
 #include "Database.h"
 
 void addSmallRegister() {
-    dbConn->executeScript(QStringLiteral(
+    TestDataFile::current().db().executeScript(QStringLiteral(
         "INSERT INTO BigClass (ID, Name, Sort) VALUES (1, '办公用品', 1), (2, '电子产品', 2);"
         "INSERT INTO SmallClass (ID, Name, BigClass, Sort) VALUES (1, '纸张', 1, 1), (2, '文具', 1, 2), (3, "
         "'电脑', 2, 3);"

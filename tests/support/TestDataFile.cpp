@@ -1,5 +1,4 @@
 #include "TestDataFile.h"
-#include "ProgramState.h"
 
 #include "AppFolders.h"
 #include "AppState.h"
@@ -8,7 +7,18 @@
 #include <QDir>
 #include <QFile>
 
-TestDataFile::TestDataFile(bool openConnection) {
+namespace {
+
+TestDataFile* currentDataFile = nullptr;
+
+} // namespace
+
+TestDataFile::TestDataFile(bool openConnection)
+    : m_search([this] { return m_connection.get(); })
+    , m_draw([this] { return m_connection.get(); })
+    , m_log([this] { return m_connection.get(); })
+    , m_before(currentDataFile) {
+    currentDataFile = this;
     if (!m_dir.isValid() || !QDir().mkpath(supportFolder()))
         return;
     if (!QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), dataFile()))
@@ -21,18 +31,31 @@ TestDataFile::TestDataFile(bool openConnection) {
         QFile::copy(pictures.filePath(name), supportFolder() + QStringLiteral("Pic/") + name);
     AppFolders::setProgramFolderForTesting(programFolder());
     appPath = programFolder();
-    currUserName = QStringLiteral("admin");
-    currUserLevel = 3;
-    if (openConnection) {
-        dbConn = std::make_unique<Database>();
-        dbConn->open(dataFile(), DataFileKey::builtIn());
-    }
+    if (openConnection)
+        m_connection->open(dataFile(), DataFileKey::builtIn());
     m_valid = true;
 }
 
 TestDataFile::~TestDataFile() {
-    dbConn = std::make_unique<Database>();
-    AppFolders::setProgramFolderForTesting(QString());
+    // Taken out of the chain of open data files wherever it is: a test may replace
+    // one data file by a new one, made before the old one goes.
+    TestDataFile** link = &currentDataFile;
+    while (*link && *link != this)
+        link = &(*link)->m_before;
+    if (*link)
+        *link = m_before;
+    AppFolders::setProgramFolderForTesting(currentDataFile ? currentDataFile->programFolder() : QString());
+}
+
+Session TestDataFile::session() {
+    return Session(m_connection, userName, userLevel, loginCount, lastLoginTime, settings,
+                   {&m_search, &m_draw, &m_log});
+}
+
+TestDataFile& TestDataFile::current() {
+    if (!currentDataFile)
+        qFatal("No test data file is open");
+    return *currentDataFile;
 }
 
 QString TestDataFile::programFolder() const {

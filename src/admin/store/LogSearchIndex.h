@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FollowedTable.h"
+#include "MemoryCopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ class Database;
 // follows every change the program's own connection makes to Log and is read
 // again after another program's change; until it can answer, the viewer asks
 // the database.
-class LogSearchIndex {
+class LogSearchIndex : public MemoryCopy {
 public:
     // The entries the viewer's query asks for; every condition that is set holds.
     struct Filter {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FollowedTable.h"
+#include "MemoryCopy.h"
 #include "TextColumns.h"
 
 #include <QString>
@@ -19,7 +20,7 @@
 // it follows every change the program's connection makes to Supplier and loads
 // again when another program changed the file; until it can answer, the draw
 // asks the database.
-class SupplierDrawIndex {
+class SupplierDrawIndex : public MemoryCopy {
 public:
     enum class Column {
         BigClass,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FollowedTable.h"
+#include "MemoryCopy.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,7 +19,7 @@ class Database;
 // thread of its own, follows every change the program's own connection makes to
 // Supplier, and is loaded again when another program changed the file. Until it
 // can answer, the list asks the database.
-class SupplierSearchIndex {
+class SupplierSearchIndex : public MemoryCopy {
 public:
     // The rows the list wants, as its query states them: the class, the state,
     // and a word that Name or Code must contain (LIKE '%word%' with the wildcards
@@ -36,7 +37,7 @@ public:
 
     // `connection` names the connection to follow, read anew on every call.
     explicit SupplierSearchIndex(std::function<Database*()> connection);
-    ~SupplierSearchIndex();
+    ~SupplierSearchIndex() override;
     SupplierSearchIndex(const SupplierSearchIndex&) = delete;
     SupplierSearchIndex& operator=(const SupplierSearchIndex&) = delete;
 

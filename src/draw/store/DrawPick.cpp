@@ -1,5 +1,6 @@
 #include "DrawPick.h"
 
+#include "DataCheck.h"
 #include "RandomSource.h"
 
 DistinctPicker::DistinctPicker(qint64 count, RandomSource& random)
@@ -12,7 +13,7 @@ qint64 DistinctPicker::at(qint64 position) const {
 }
 
 qint64 DistinctPicker::next() {
-    Q_ASSERT(remaining() > 0);
+    checkData(remaining() > 0, "a draw past its last candidate");
     const qint64 i = m_drawn++;
     const qint64 j = i + qint64(m_random.bounded(quint64(m_count - i)));
     const qint64 chosen = at(j);
@@ -21,7 +22,7 @@ qint64 DistinctPicker::next() {
 }
 
 std::vector<qint64> pickDistinct(qint64 count, qint64 n, RandomSource& random) {
-    Q_ASSERT(n >= 0 && n <= count);
+    checkData(n >= 0 && n <= count, "more drawn than candidates");
     DistinctPicker picker(count, random);
     std::vector<qint64> picked;
     picked.reserve(size_t(n));

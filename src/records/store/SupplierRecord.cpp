@@ -1,6 +1,7 @@
 #include "SupplierRecord.h"
 
 #include "ClassStore.h"
+#include "DataCheck.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -109,7 +110,7 @@ SaveOutcome save(Database& db, std::optional<qint64> id, const QVariantList& val
 }
 
 qint64 insert(Database& db, const QVariantList& values) {
-    Q_ASSERT(values.size() == editorColumns().size());
+    checkData(values.size() == editorColumns().size(), "a supplier row of the wrong width");
     db.execute(QStringLiteral("INSERT INTO Supplier (") + editorColumns().join(u',') +
                    QStringLiteral(") VALUES (") +
                    QStringList(editorColumns().size(), QStringLiteral("?")).join(u',') + u')',
@@ -118,7 +119,7 @@ qint64 insert(Database& db, const QVariantList& values) {
 }
 
 bool update(Database& db, qint64 id, const QVariantList& values) {
-    Q_ASSERT(values.size() == editorColumns().size());
+    checkData(values.size() == editorColumns().size(), "a supplier row of the wrong width");
     QStringList assignments;
     for (const QString& column : editorColumns())
         assignments << column + QStringLiteral(" = ?");

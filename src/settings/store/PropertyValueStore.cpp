@@ -1,5 +1,6 @@
 #include "PropertyValueStore.h"
 
+#include "DataCheck.h"
 #include "Database.h"
 
 namespace PropertyValueStore {
@@ -8,7 +9,7 @@ namespace {
 
 // Table and supplier column of a list; fixed names, never typed text.
 QString tableOf(int list) {
-    Q_ASSERT(list >= 1 && list <= 7);
+    checkData(list >= 1 && list <= 7, "a value list beyond the seven");
     return list == 7 ? QStringLiteral("moneyType") : QStringLiteral("Pro%1").arg(list);
 }
 

@@ -1,5 +1,6 @@
 #include "PublicSettingsStore.h"
 
+#include "DataCheck.h"
 #include "Database.h"
 
 #include <QStringList>
@@ -73,12 +74,12 @@ void saveLabel(Database& db, const QString& column, const QString& name) {
 } // namespace
 
 void savePropertyListName(Database& db, int n, const QString& name) {
-    Q_ASSERT(n >= 1 && n <= 6);
+    checkData(n >= 1 && n <= 6, "a property list beyond the six");
     saveLabel(db, QStringLiteral("Pro%1Name").arg(n), name);
 }
 
 void saveSupplierFieldName(Database& db, int n, const QString& name) {
-    Q_ASSERT(n >= 1 && n <= 6);
+    checkData(n >= 1 && n <= 6, "a supplier field beyond the six");
     saveLabel(db, QStringLiteral("SupplierU%1Name").arg(n), name);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "AppError.h"
+
+// A check on a path that draws from or writes the office's data. An assert there
+// would end the program with the user's unsaved work; a failed check throws an
+// error that the handler reports like any other, before anything is written (a
+// change's transaction is rolled back by its owner).
+inline void checkData(bool holds, const char* what) {
+    if (!holds)
+        throw AppError(QStringLiteral("程序内部检查没有通过：%1").arg(QString::fromLatin1(what)),
+                       QStringLiteral("Tenvora"), -1);
+}
