@@ -73,6 +73,7 @@ namespace AfterFirstPaint {
 
 void run(const QWidget* leaving, std::function<void()> work) {
     auto* watch = new PaintWatch(leaving, std::move(work));
+    waiting().removeIf([](const QPointer<PaintWatch>& done) { return done.isNull(); });
     waiting().append(watch);
     // Without a window that follows, the work waits for the next turn of the event loop.
     if (!anotherWindowShown(leaving))
