@@ -239,7 +239,7 @@ private slots:
     // once, before any count; the count follows once the log is held.
     void firstPageBeforeTheCount() {
         LogFixture fixture;
-        userSettings.perPageLog = 2;
+        fixture.main.data.settings.perPageLog = 2;
         for (int i = 0; i < 5; ++i)
             LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
         LoadGate gate(LoadHold::Point::BeforeReading);
