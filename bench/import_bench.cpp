@@ -4,7 +4,8 @@
 // import and how often progress was shown. The workbook is written by a child
 // process, so that its making does not count towards the import's memory.
 //
-// import_bench [rows] [register] [--few] [--no-dimension] [--largest] [--written]   (default 10000 30000)
+// import_bench [rows] [register] [--few] [--no-dimension] [--largest] [--written] [--events]
+//   (default 10000 30000)
 //   --few            only the name and big class columns
 //   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
 //   --largest        the most an import takes: the three long texts at their limit in Chinese, one shared
@@ -14,6 +15,9 @@
 //                    writes it: each row and cell with its reference and style, the rows' spans and
 //                    height, every shared text with its phonetic properties, the declaration and the
 //                    namespaces of the parts; the most work an import's reading takes (importlimits_bench)
+//   --events         as the window imports: this thread handles its events between the steps, and a
+//                    10 ms timer on it gives the longest time no event was handled, in the import's
+//                    first 5 seconds (its start: the lookups, the register's names) and over all of it
 
 #include "AppState.h"
 #include "BenchRegister.h"
@@ -25,11 +29,15 @@
 #include "ZipPackage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -281,6 +289,7 @@ int main(int argc, char** argv) {
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
     const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
+    const bool events = arguments.removeAll(QStringLiteral("--events")) > 0;
     // With the long texts at their limit, a row holds only its name and big class beside them.
     const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong()
                         : largest ? SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText + 15)
@@ -325,13 +334,39 @@ int main(int argc, char** argv) {
     int lastPercent = -1;
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
-    const double importMs = milliseconds([&] {
-        outcome = SupplierImport::importSuppliers(
-            *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}, [&](int percent) {
-                ++updates;
-                lastPercent = percent;
-            });
+    QElapsedTimer sinceStart;
+    qint64 lastTick = 0;
+    qint64 widestAtStart = 0;
+    qint64 widest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = sinceStart.elapsed();
+        widest = std::max(widest, now - lastTick);
+        if (lastTick < 5000)
+            widestAtStart = std::max(widestAtStart, now - lastTick);
+        lastTick = now;
     });
+    const auto told = [&](int percent) {
+        ++updates;
+        lastPercent = percent;
+    };
+    const double importMs = milliseconds([&] {
+        const SupplierImport::User admin{QStringLiteral("admin"), SuperAdministrator};
+        if (events) {
+            const std::atomic<bool> stop{false};
+            sinceStart.start();
+            ticker.start();
+            outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, path, admin, told, stop);
+            ticker.stop();
+        } else {
+            outcome = SupplierImport::importSuppliers(*dbConn, path, admin, told);
+        }
+    });
+    if (events)
+        std::printf("the thread of the connection handled no event for at most %lld ms in the first 5 s, "
+                    "%lld ms over the whole import\n",
+                    static_cast<long long>(widestAtStart), static_cast<long long>(widest));
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
     const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1e6;

@@ -1,5 +1,5 @@
-// Measures the main window's supplier list over a large register where the list
-// and small-icon views and the founding-date search met the user: "显示全部"
+// Measures the main window's supplier list over a large register where the list,
+// small-icon and large-icon views and the founding-date search met the user: "显示全部"
 // (30,000 rows on one page) in each view, the first of the session apart; the
 // switch between the views and a resize with 30,000 rows shown; the advanced
 // search by founding date; the first quick search and clearing the search word.
@@ -75,7 +75,10 @@ void measure(qint64 size) {
     const struct {
         const char* what;
         int mode;
-    } views[] = {{"显示全部, details (30,000 rows)", 3}, {"显示全部, list", 2}, {"显示全部, small icons", 1}};
+    } views[] = {{"显示全部, details (30,000 rows)", 3},
+                 {"显示全部, list", 2},
+                 {"显示全部, small icons", 1},
+                 {"显示全部, large icons", 0}};
     std::vector<Rounds> showAll;
     for (const auto& view : views) {
         window.m_Show_Click(view.mode);
@@ -123,9 +126,12 @@ void measure(qint64 size) {
     SupplierSearch foundedEnabled = founded;
     foundedEnabled.state = 1;
     foundedEnabled.bigClass = 7;
-    const SupplierSearch* foundingSearches[] = {&founded, &foundedEnabled};
+    // From a day on, with no end.
+    SupplierSearch foundedSince;
+    foundedSince.foundFrom = QDate(2000, 1, 1);
+    const SupplierSearch* foundingSearches[] = {&founded, &foundedEnabled, &foundedSince};
     const char* foundingNames[] = {"advanced: 成立日期 2000-01-01..2020-12-31",
-                                   "  the same, 正常状态, class 7"};
+                                   "  the same, 正常状态, class 7", "advanced: 成立日期 from 2000-01-01"};
     std::vector<Rounds> foundingWindow;
     for (const SupplierSearch* s : foundingSearches) {
         foundingWindow.push_back(rounds([&] {

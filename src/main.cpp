@@ -17,6 +17,7 @@
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
 #include "StartUp.h"
+#include "SupplierSearchIndex.h"
 #include "WebPages.h"
 #include "frmHelp.h"
 #include "frmLogin.h"
@@ -41,6 +42,10 @@ int main(int argc, char* argv[]) {
         window->showMaximized();
         return true;
     });
+
+    // The list's copy loads, below the window's thread, while the password is typed: the
+    // data file is open with the install's key from the start.
+    frmLogin::setWhileWaiting([](const Session& session) { session.copy<SupplierSearchIndex>().prepare(); });
 
     registerCatalogueWindows();
     registerRecordsWindows();

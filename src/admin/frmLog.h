@@ -98,7 +98,10 @@ private:
     // `answered`: the page's entry numbers when the database answered them in the log copy's stead.
     void fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
                   const std::vector<qint64>* answered = nullptr);
-    void writeTexts(qint64 total);
+    // `counted` false: the first page was shown before the count, which follows.
+    void writeTexts(qint64 total, bool counted = true);
+    // Writes the count once the log is in memory, unless the list shows another by then.
+    void countWhenLoaded(quint64 shown);
     void updatePagingCommands();
     void comSelect_Click(int index) override;
     void comPerPage_Click(qint64 rows) override;
@@ -119,6 +122,7 @@ private:
     frmLogSearch* m_search = nullptr;
     qint64 m_returnPage = 1;
     bool m_suppressReload = false;
+    quint64 m_listShown = 0; // raised at every showing of the list
     bool m_typingPending = false;
     bool m_selectingRow = false; // the program, not the user, moves the current row
 };

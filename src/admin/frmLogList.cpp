@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <optional>
 
 qint64 frmLog::rowsPerPage() const {
@@ -53,13 +54,20 @@ void frmLog::showList(qint64& thePage) {
                 const SupplierListQuery::Page page = SupplierListQuery::page(total, perPage, wanted);
                 return std::pair<qint64, qint64>(page.offset, page.rows);
             },
-            [&] { notice.emplace(this, QStringLiteral("正在载入操作日志，请稍候...")); });
+            [&] { notice.emplace(this, QStringLiteral("正在载入操作日志，请稍候...")); },
+            thePage == 1 ? rowsPerPage() : 0);
         notice.reset();
         const qint64 total =
             answered ? answered->total
                      : LogListQuery::countRows(m_session.db(), m_session.copy<LogSearchIndex>(), query);
         const SupplierListQuery::Page page = SupplierListQuery::page(total, rowsPerPage(), thePage);
         pageCount = page.pageCount;
+        ++m_listShown;
+        // Only the first page was read: the count follows once the log is in memory, and
+        // meanwhile the next page can be asked for.
+        const bool countToFollow = answered && !answered->counted;
+        if (countToFollow)
+            pageCount = 2;
         if (total == 0) {
             currPage = 1;
         } else {
@@ -69,15 +77,41 @@ void frmLog::showList(qint64& thePage) {
             setEnabled(true);
             currPage = page.page;
         }
-        writeTexts(total);
+        writeTexts(total, !countToFollow);
         updatePagingCommands();
         if (lstView->rows()->rowCount() > 0)
             selectRow(1);
         commandEnabling();
+        if (countToFollow)
+            countWhenLoaded(m_listShown);
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
     }
+}
+
+void frmLog::countWhenLoaded(quint64 shown) {
+    // Asked on this thread, between events: the copy's load ends on a thread of its own.
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    connect(poll, &QTimer::timeout, this, [this, poll, shown] {
+        if (shown == m_listShown && m_session.copy<LogSearchIndex>().readiness().state == Readiness::Loading)
+            return;
+        poll->deleteLater();
+        // The list shows something else by now, which counted its own rows.
+        if (shown != m_listShown)
+            return;
+        try {
+            const qint64 total =
+                LogListQuery::countRows(m_session.db(), m_session.copy<LogSearchIndex>(), SQL);
+            pageCount = SupplierListQuery::page(total, rowsPerPage(), currPage).pageCount;
+            writeTexts(total);
+            updatePagingCommands();
+        } catch (const AppError& error) {
+            reportError(error, {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
+        }
+    });
+    poll->start();
 }
 
 void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64 rows,
@@ -103,14 +137,17 @@ void frmLog::fillRows(const LogQuery& query, qint64 total, qint64 offset, qint64
     lstView->rows()->setRows(std::move(list));
 }
 
-void frmLog::writeTexts(qint64 total) {
+void frmLog::writeTexts(qint64 total, bool counted) {
+    // Until the count is in, the numbers it gives are left open.
+    const QString pageTotal = counted ? QString::number(pageCount) : QStringLiteral("…");
+    const QString entries = counted ? QString::number(total) : QStringLiteral("…");
     const QString pages = QStringLiteral("第") + QString::number(currPage) + QStringLiteral("页 | 共") +
-                          QString::number(pageCount) + QStringLiteral("页");
+                          pageTotal + QStringLiteral("页");
     QLabel* unitAndPages = picSearch->unitLabel();
     unitAndPages->setText(QStringLiteral("条  ") + pages);
-    unitAndPages->setToolTip(QStringLiteral("总记录") + QString::number(total) + QStringLiteral("条"));
+    unitAndPages->setToolTip(QStringLiteral("总记录") + entries + QStringLiteral("条"));
     m_statusPanels[2]->setText(QStringLiteral(" ") + pages);
-    m_statusPanels[3]->setText(QStringLiteral("共 ") + QString::number(total) + QStringLiteral(" 条日志"));
+    m_statusPanels[3]->setText(QStringLiteral("共 ") + entries + QStringLiteral(" 条日志"));
     m_statusPanels[0]->setText(windowTitle());
 }
 

@@ -30,8 +30,10 @@ std::optional<Account> find(Database& db, const QString& name) {
     if (account.isEmpty())
         return std::nullopt;
     return Account{account.text(0, QStringLiteral("Name")).trimmed(),
-                   account.text(0, QStringLiteral("Password")), account.integer(0, QStringLiteral("Class")),
+                   account.text(0, QStringLiteral("Password")),
+                   account.integer(0, QStringLiteral("Class")),
                    !account.isNull(0, QStringLiteral("loginCount")),
+                   account.integer(0, QStringLiteral("loginCount")),
                    dateTimeFromText(account.text(0, QStringLiteral("lastLogin")))};
 }
 

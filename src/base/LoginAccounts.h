@@ -31,6 +31,7 @@ struct Account {
     QString password;
     qint64 level = 0;
     bool hasLoginCount = false;
+    qint64 loginCount = 0;
     QDateTime lastLogin;
 };
 // The account of that name (compared without regard to letter case).

@@ -64,12 +64,17 @@ void MainWindowView::showMode(int index) {
         m_widgets.icons->setWrapping(true);
         m_widgets.icons->setIconSize(index == 0 ? QSize(32, 32) : QSize(16, 16));
         m_widgets.icons->setWordWrap(index == 0); // long names take two lines under a large icon
-        m_widgets.icons->setGridSize(index == 0 ? QSize(120, 76) : QSize());
-        m_widgets.icons->setSpacing(index == 0 ? 4 : 2);
-        // Large icons keep each name's own size within their grid; the other modes take the widest's.
-        if (auto* sizes = qobject_cast<WidestTextDelegate*>(m_widgets.icons->itemDelegate()))
+        const QSize largeIconGrid(120, 76);
+        const int spacing = index == 0 ? 4 : 2;
+        m_widgets.icons->setGridSize(index == 0 ? largeIconGrid : QSize());
+        m_widgets.icons->setSpacing(spacing);
+        // No mode measures every item: large icons fill their cell of the grid, whose width
+        // the names wrap within; the other modes take the widest name's size.
+        if (auto* sizes = qobject_cast<WidestTextDelegate*>(m_widgets.icons->itemDelegate())) {
             sizes->setUniform(index != 0);
-        m_widgets.icons->setUniformItemSizes(index != 0);
+            sizes->setCellSize(index == 0 ? largeIconGrid - QSize(2 * spacing, 2 * spacing) : QSize());
+        }
+        m_widgets.icons->setUniformItemSizes(true);
         m_widgets.listStack->setCurrentWidget(m_widgets.icons);
     }
     m_viewIndex = index;

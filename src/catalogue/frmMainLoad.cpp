@@ -1,6 +1,7 @@
 // The main window's life: load, rights, the deferred start-up step, layout and close.
 #include "frmMain.h"
 
+#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "AppState.h"
 #include "DataFile.h"
@@ -323,6 +324,8 @@ void frmMain::storeSettings() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // The login's record, should it still wait for this window's first paint, comes first.
+    AfterFirstPaint::runWaiting();
     if (m_session.connected() && !m_keepStoredSettings) {
         try {
             storeSettings();
@@ -354,6 +357,7 @@ void frmMain::m_ReLogin_Click() {
         return;
     command(Command::ReLogin)->setEnabled(false);
     command(Command::ToolReLogin)->setEnabled(false);
+    AfterFirstPaint::runWaiting();
     writeLog(m_session, QStringLiteral("注销"), LogMessage);
     close();
 }

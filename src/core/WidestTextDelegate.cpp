@@ -13,6 +13,10 @@ void WidestTextDelegate::setUniform(bool uniform) {
     forget();
 }
 
+void WidestTextDelegate::setCellSize(const QSize& size) {
+    m_cellSize = size;
+}
+
 void WidestTextDelegate::follow(QAbstractItemModel* model) {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
@@ -62,6 +66,8 @@ void WidestTextDelegate::measure(const QModelIndex& index, const QFontMetrics& m
 }
 
 QSize WidestTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (m_cellSize.isValid())
+        return m_cellSize;
     if (!m_uniform || !index.isValid())
         return QStyledItemDelegate::sizeHint(option, index);
     if (option.font != m_font) {

@@ -14,6 +14,9 @@ public:
 
     // Off: each item's own size, as the plain delegate gives it.
     void setUniform(bool uniform);
+    // Every item the given size, measuring none (large icons, each in its cell of a
+    // grid that the names wrap within); an invalid size leaves the sizes to the above.
+    void setCellSize(const QSize& size);
     bool isUniform() const { return m_uniform; }
     // Measures the rows of `model` anew whenever they change.
     void follow(QAbstractItemModel* model);
@@ -27,6 +30,7 @@ private:
     void measure(const QModelIndex& index, const QFontMetrics& metrics) const;
 
     bool m_uniform = false;
+    QSize m_cellSize;
     QAbstractItemModel* m_model = nullptr;
     mutable bool m_measured = false;
     mutable QString m_widest;

@@ -1,5 +1,6 @@
 #include "frmLogin.h"
 
+#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "AppFolders.h"
 #include "AppState.h"
@@ -11,6 +12,7 @@
 #include "InputChecks.h"
 #include "LoginAccounts.h"
 #include "MessageBox.h"
+#include "OffThreadWork.h"
 #include "OperationLog.h"
 #include "PasswordHash.h"
 #include "PasswordRule.h"
@@ -62,6 +64,44 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+// The typed password against the stored one, checked on a thread of its own: the
+// slow hash would otherwise hold the window unpainted.
+bool passwordMatches(const QString& stored, const QString& typed) {
+    bool matched = false;
+    OffThreadWork::run([&](const OffThreadWork::Tell&) { matched = PasswordRule::matches(stored, typed); },
+                       {});
+    return matched;
+}
+
+// What the login writes to the data file: the log entry, then the account's last
+// login and count, the session given the count as the file now holds it, then the
+// login picture chosen. A failure of the login's record is reported; the user
+// stays logged in.
+void recordLogin(const Session& session, const QString& name, int level, const QDateTime& previous,
+                 const std::optional<QString>& plainPassword, int pictureIndex) {
+    try {
+        writeLog(session.db(), name, QStringLiteral("登录系统"), LogMessage);
+        // A plain password from an older data file becomes a hash now.
+        const qint64 loginCount =
+            LoginAccounts::recordLogin(session.db(), name, currentDateTime(), plainPassword);
+        if (session.userName() == name)
+            session.logIn(name, level, loginCount, previous);
+    } catch (const AppError& error) {
+        reportError(error,
+                    {QStringLiteral("登录界面-登录"), QString(), nullptr, ReportVariant::ReportNotLogged});
+    }
+    try {
+        LoginAccounts::storeLoginPicture(session.db(), std::max(0, pictureIndex));
+    } catch (const AppError&) {
+        // The picture choice is a convenience: it is simply not stored.
+    }
+}
+
+std::function<void(const Session&)>& whileWaiting() {
+    static std::function<void(const Session&)> work;
+    return work;
 }
 
 } // namespace
@@ -174,6 +214,10 @@ void frmLogin::buildPictureMenu() {
     NAME_CONTROL(m_Care);
 }
 
+void frmLogin::setWhileWaiting(std::function<void(const Session&)> work) {
+    whileWaiting() = std::move(work);
+}
+
 void frmLogin::allowLogin() {
     setEnabled(true);
     cmd_OK->setEnabled(true);
@@ -181,6 +225,8 @@ void frmLogin::allowLogin() {
     activateWindow();
     // The last account is already chosen: the password is what the user types next.
     txtPassword->setFocus();
+    if (whileWaiting())
+        whileWaiting()(m_session);
 }
 
 bool frmLogin::loadWindow() {
@@ -215,17 +261,23 @@ bool frmLogin::loadWindow() {
     return true;
 }
 
+void frmLogin::holdButtons(bool held) {
+    for (QPushButton* button : {cmd_OK, cmdCancel, cmdJieMian, FButton1})
+        button->setEnabled(!held);
+}
+
 void frmLogin::refuse(const QString& message, QWidget* focus, bool selectAll) {
     MessageBox::warning(message);
     focus->setFocus();
     if (selectAll)
         txtPassword->selectAll();
-    cmd_OK->setEnabled(true);
+    holdButtons(false);
 }
 
 void frmLogin::cmd_OK_Click() {
     ProgressBar1->setValue(1);
-    cmd_OK->setEnabled(false);
+    // The buttons wait for the check: the window keeps painting meanwhile.
+    holdButtons(true);
     QCoreApplication::processEvents();
 
     QString typed = comUsers->currentText();
@@ -236,6 +288,7 @@ void frmLogin::cmd_OK_Click() {
         refuse(QStringLiteral("请先填写用户名！"), comUsers);
         return;
     }
+    std::optional<QString> plainPassword;
     try {
         const std::optional<LoginAccounts::Account> account = LoginAccounts::find(m_session.db(), name);
         if (!account) {
@@ -250,7 +303,7 @@ void frmLogin::cmd_OK_Click() {
         }
         ProgressBar1->setValue(3);
         const bool isHash = PasswordHash::isHash(account->password);
-        if (!PasswordRule::matches(account->password, password)) {
+        if (!passwordMatches(account->password, password)) {
             refuse(QStringLiteral("密码不正确，请重试！"), txtPassword, true);
             writeLog(m_session.db(), name,
                      QStringLiteral("用户 ") + comUsers->currentText() + QStringLiteral(" 输入密码错误"),
@@ -274,21 +327,17 @@ void frmLogin::cmd_OK_Click() {
 
         if (!account->hasLoginCount)
             throw LoginAccounts::missingLoginCount();
-        const QDateTime previous = account->lastLogin;
-        // The login is recorded first; a plain password from an older data file becomes a hash now.
-        const qint64 loginCount =
-            LoginAccounts::recordLogin(m_session.db(), storedName, currentDateTime(),
-                                       isHash ? std::nullopt : std::optional<QString>(password));
-        m_session.logIn(storedName, int(level), loginCount, previous);
-        ProgressBar1->setValue(8);
-        writeLog(m_session.db(), storedName, QStringLiteral("登录系统"), LogMessage);
-        QCoreApplication::processEvents();
+        // The count as read; the record after the main window's first paint gives the
+        // count as the file then holds it (another copy may log in meanwhile).
+        m_session.logIn(storedName, int(level), account->loginCount + 1, account->lastLogin);
         ProgressBar1->setValue(9);
+        plainPassword = isHash ? std::nullopt : std::optional<QString>(password);
     } catch (const AppError& error) {
         m_session.logOut();
         reportError(m_session, error,
                     {QStringLiteral("登录界面-登录"), QString(), this, ReportVariant::ReportNotLogged});
-        cmd_OK->setEnabled(true);
+        setEnabled(true);
+        holdButtons(false);
         return;
     }
 
@@ -299,8 +348,15 @@ void frmLogin::cmd_OK_Click() {
         m_session.logOut();
         ProgressBar1->setVisible(false);
         setEnabled(true);
-        cmd_OK->setEnabled(true);
+        holdButtons(false);
+        return;
     }
+    // The login is written once the main window has painted: the disk's wait is not the user's.
+    AfterFirstPaint::run(this,
+                         [session = m_session, name = m_session.userName(), level = m_session.userLevel(),
+                          previous = m_session.lastLoginTime(), plainPassword, picture = m_pictureIndex] {
+                             recordLogin(session, name, level, previous, plainPassword, picture);
+                         });
 }
 
 void frmLogin::pic_Click(int index) {
@@ -345,23 +401,13 @@ void frmLogin::m_Care_Click() {
         Desktop::instance().openPath(readMe);
 }
 
-void frmLogin::storePictureChoice() {
-    try {
-        LoginAccounts::storeLoginPicture(m_session.db(), std::max(0, m_pictureIndex));
-    } catch (const AppError&) {
-        // The picture choice is a convenience: it is simply not stored.
-    }
-}
-
 void frmLogin::reject() {
     close();
 }
 
 void frmLogin::closeEvent(QCloseEvent* event) {
-    if (frmLoginEnd) {
+    // After a login the picture choice is stored with the login's record.
+    if (frmLoginEnd)
         ProgramEnd::request(0);
-    } else {
-        storePictureChoice();
-    }
     event->accept();
 }

@@ -35,6 +35,9 @@ public:
     // Opens the main window after a successful login; false when its load
     // failed and the login must stay. Set once by the application.
     static void setMainWindowOpener(std::function<bool(frmLogin*)> opener);
+    // Work started once the window waits for the password (the memory copies' loads,
+    // which need only the open data file); set once by the application, none by default.
+    static void setWhileWaiting(std::function<void(const Session&)> work);
 
     static constexpr int kHelpTopic = 100;
 
@@ -53,8 +56,8 @@ private:
     void buildPictureMenu();
     void applyPictureColours(int index);
     void refuse(const QString& message, QWidget* focus, bool selectAll = false);
+    void holdButtons(bool held);
     void m_Care_Click();
-    void storePictureChoice();
 
     Session m_session;
     int m_pictureIndex = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppError.h"
+#include "BackgroundPriority.h"
 #include "Database.h"
 #include "LoadProgress.h"
 
@@ -125,6 +126,9 @@ private:
         std::function<void(Database&)> open = db.readingOpener();
         m_loading =
             std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
+                // Nobody asked for the load: it yields to the window's thread and the
+                // answers' threads, and so do the reading threads it starts.
+                BackgroundPriority::lowerThisThread();
                 // Those waiting for the load are told when it ends, however it ends.
                 struct Finish {
                     LoadProgress& progress;
@@ -134,6 +138,11 @@ private:
                 try {
                     LoadHold::at(LoadHold::Point::BeforeReading);
                     Table table = load(open, *cancel);
+#ifdef __GLIBC__
+                    // The reading threads' heaps are no longer needed: handed back here,
+                    // below the window's thread, which takes the table at once.
+                    malloc_trim(0);
+#endif
                     LoadHold::at(LoadHold::Point::AfterReading);
                     return table;
                 } catch (const std::exception&) {
@@ -164,10 +173,6 @@ private:
             m_table = m_loading.get();
             m_cancel.reset();
             m_progress.reset();
-#ifdef __GLIBC__
-            // The loading threads' heaps are no longer needed.
-            malloc_trim(0);
-#endif
             m_failed = !m_table.usable;
             ++m_version;
         }

@@ -1,14 +1,12 @@
 #include "LoadProgress.h"
 
+#include "BackgroundPriority.h"
 #include "Database.h"
-
-#include <algorithm>
-#include <thread>
 
 int loadingConnections(qint64 span, qint64 splitSpan) {
     if (span < splitSpan)
         return 1;
-    return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    return BackgroundPriority::mostThreads();
 }
 
 void LoadProgress::finish() {

@@ -37,8 +37,8 @@ private:
 };
 
 // The connections that a load of a table whose IDs span `span` reads it with at
-// once, each a range of IDs: one below `splitSpan`, else one per processor
-// (decrypting the pages sets the pace), at least 2 and at most 8.
+// once, each a range of IDs: one below `splitSpan`, else as many as a background
+// load may take (decrypting the pages sets the pace), fewer than the cores.
 int loadingConnections(qint64 span, qint64 splitSpan);
 
 // The lowest and highest ID of `table` (one of the program's own tables, named in
@@ -47,7 +47,8 @@ int loadingConnections(qint64 span, qint64 splitSpan);
 std::optional<std::pair<qint64, qint64>> idSpan(Database& db, const QString& table);
 
 // Reads IDs `first` to `first + span - 1` in `count` ranges at once: the first on
-// `reader`, each other on a connection that `open` opens on a thread of its own.
+// `reader`, each other on a connection that `open` opens on a thread of its own,
+// which inherits the calling thread's scheduling priority (a load's, lowered).
 // The parts in ID order, or nothing when any range gave nothing (a cancelled load).
 template <typename Part>
 std::optional<std::vector<Part>>

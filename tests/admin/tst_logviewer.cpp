@@ -235,6 +235,25 @@ private slots:
         QCOMPARE(whileReading.first(), QStringLiteral("Event 华信: 共 3 条日志 / 8 2"));
     }
 
+    // Opened while the log is read into memory, the window lists its first page at
+    // once, before any count; the count follows once the log is held.
+    void firstPageBeforeTheCount() {
+        LogFixture fixture;
+        fixture.main.data.settings.perPageLog = 2;
+        for (int i = 0; i < 5; ++i)
+            LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
+        LoadGate gate(LoadHold::Point::BeforeReading);
+        frmLog* window = fixture.open();
+        const QList<qint64> all = LogFixture::remaining();
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{all[4], all[3]}));
+        QCOMPARE(window->statusText(4), QStringLiteral("共 … 条日志"));
+        QVERIFY(window->command(QStringLiteral("Next"))->isEnabled());
+        gate.open();
+        QTRY_COMPARE(window->statusText(4), QStringLiteral("共 5 条日志"));
+        QCOMPARE(window->statusText(3), QStringLiteral(" 第1页 | 共3页"));
+        QCOMPARE(LogFixture::listed(window), (QList<qint64>{all[4], all[3]}));
+    }
+
     void pagesPastThe16BitCount() {
         LogFixture fixture;
         fixture.main.data.settings.perPageLog = 1000;
@@ -243,7 +262,8 @@ private slots:
             "INSERT INTO Log (theTime, userName, theType, Event) SELECT '2024-01-01 08:00:00', 'admin', 1, "
             "'事件' || i FROM n"));
         frmLog* window = fixture.open();
-        QCOMPARE(window->pageCount, qint64(40));
+        // The count may follow the first page, once the log is in memory.
+        QTRY_COMPARE(window->pageCount, qint64(40));
         QCOMPARE(ListSteps::rowCount(lstView(window)), 1000);
         QCOMPARE(LogFixture::listed(window).first(), qint64(40000));
         QCOMPARE(window->statusText(4), QStringLiteral("共 40000 条日志"));

@@ -1,3 +1,4 @@
+#include "AfterFirstPaint.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "Controls.h"
@@ -95,6 +96,8 @@ QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& pas
     control<QComboBox>(&login, QStringLiteral("comUsers"))->setEditText(name);
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
     login.cmd_OK_Click();
+    // The login's record waits for the next window's paint: written now, on this test's data file.
+    AfterFirstPaint::runWaiting();
     return boxes.texts().join(u'|');
 }
 

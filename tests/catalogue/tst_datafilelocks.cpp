@@ -145,18 +145,20 @@ private slots:
         std::unique_ptr<frmMain> window;
         frmLogin::setMainWindowOpener([&](frmLogin* from) {
             window = std::make_unique<frmMain>(data.session());
-            if (!window->loadWindow(from))
-                return false;
-            DataFileKey::open(reader, data.dataFile(), data.supportFolder());
-            reading.emplace(reader, FileHold::Kind::Read);
-            gate.release();
-            return true;
+            return window->loadWindow(from);
         });
         control<QComboBox>(login, QStringLiteral("comUsers"))->setEditText(QStringLiteral("clerk"));
         control<QLineEdit>(login, QStringLiteral("txtPassword"))->setText(QStringLiteral("Pass1"));
         login->cmd_OK_Click();
         QVERIFY(window);
-        QVERIFY(reading);
+        // Once the login is recorded (after the main window), the test reads on while the lists load.
+        QTRY_COMPARE(data.db()
+                         .query(QStringLiteral("SELECT loginCount FROM Users WHERE Name = 'clerk'"))
+                         .integer(0, QStringLiteral("loginCount")),
+                     1);
+        DataFileKey::open(reader, data.dataFile(), data.supportFolder());
+        reading.emplace(reader, FileHold::Kind::Read);
+        gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(loadsStarted > 0 && loadsDone == loadsStarted, 60000);
         reading.reset();
         reader.close();

@@ -178,7 +178,7 @@ void tst_HandedSession::everyLogEntryGoesToTheHandedConnectionUnderItsUser() {
     QCOMPARE(written(), QStringList{QStringLiteral("clerk|3|") +
                                     errorReportText(failure, QStringLiteral("日志--窗体装载"))});
 
-    QCOMPARE(entriesAfter(data.db(), programStart), QStringList());
+    QCOMPARE(entriesAfter(data.db(), otherStart), QStringList());
     QFile::remove(newMarkerPath());
 }
 

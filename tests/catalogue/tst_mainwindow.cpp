@@ -565,6 +565,22 @@ private slots:
         verifyWhole(2);
     }
 
+    // Large icons measure no item either: each takes its cell of the grid, whatever its name.
+    void largeIconsFillTheirCells() {
+        MainWindowFixture f;
+        f.window->resize(800, 600);
+        f.window->show();
+        auto* icons = control<QListView>(f.window, QStringLiteral("lstIcons"));
+        f.window->command(MainCommands::viewMode(0))->trigger();
+        QVERIFY(icons->uniformItemSizes());
+        const QAbstractItemModel* rows = icons->model();
+        QVERIFY(rows->rowCount() > 3);
+        const QSize first = icons->visualRect(rows->index(0, 0)).size();
+        QVERIFY(first.width() <= icons->gridSize().width() && first.height() <= icons->gridSize().height());
+        for (int row = 1; row < rows->rowCount(); ++row)
+            QCOMPARE(icons->visualRect(rows->index(row, 0)).size(), first);
+    }
+
     // The load lists the nine pictures and shows the stored one; a stored
     // picture that is gone is asked about and nothing else changes.
     void backgroundPictures_data() {

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -139,6 +140,9 @@ private slots:
         comUsers(&login)->setEditText(typedName);
         txtPassword(&login)->setText(typedPassword);
         login.cmd_OK_Click();
+        // A login is recorded once the window that follows has painted.
+        if (message.isEmpty())
+            QTRY_COMPARE(logRows().rowCount(), 1);
 
         const RecordSet row = account(QStringLiteral("clerk"));
         const RecordSet log = logRows();
@@ -199,8 +203,68 @@ private slots:
         });
         login.cmd_OK_Click();
         QVERIFY(otherLogsIn.ran);
-        QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
+        QTRY_COMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
         QCOMPARE(data.loginCount, 6);
+    }
+
+    // The password's slow hash is checked off the window's thread: the window handles
+    // its events meanwhile, its buttons held, and the login goes on as before.
+    void passwordCheckedWhileTheWindowAnswers() {
+        TestDataFile data;
+        const PasswordHash::Cost lowered = PasswordHash::cost();
+        PasswordHash::setCost(PasswordHash::interactiveCost());
+        const QString stored = PasswordHash::hash(QStringLiteral("Pass1"));
+        PasswordHash::setCost(lowered);
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {stored});
+        MessageBoxRecorder boxes;
+        frmLogin login(data.session());
+        QVERIFY(login.loadWindow());
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
+        auto* progress = control<QProgressBar>(&login, QStringLiteral("ProgressBar1"));
+        bool handledWhileChecking = false;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, &login, [&] {
+            if (progress->value() == 3) {
+                handledWhileChecking = true;
+                for (const char* name : {"cmd_OK", "cmdCancel", "cmdJieMian", "FButton1"})
+                    QVERIFY(!control<QPushButton>(&login, QLatin1String(name))->isEnabled());
+            }
+        });
+        ticker.start();
+        login.cmd_OK_Click();
+        ticker.stop();
+        QVERIFY(handledWhileChecking);
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(data.userName, QStringLiteral("clerk"));
+        QTRY_COMPARE(logRows().rowCount(), 1);
+    }
+
+    // A record that fails once the main window is shown is reported; the user stays logged in.
+    void aFailedRecordIsReported() {
+        TestDataFile data;
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
+        MessageBoxRecorder boxes;
+        frmLogin login(data.session());
+        QVERIFY(login.loadWindow());
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
+        // The account goes before its login is recorded: no count is left to read back.
+        OnDisable accountGoes(
+            &login, [&data] { data.db().execute(QStringLiteral("DELETE FROM Users WHERE Name = 'clerk'")); });
+        login.cmd_OK_Click();
+        QTRY_COMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("登录次数")),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(data.userName, QStringLiteral("clerk"));
+        // What came before the failure stays written.
+        QCOMPARE(logRows().text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
     }
 
     void accountsListedByLastLogin() {
@@ -270,6 +334,7 @@ private slots:
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
+        QTRY_COMPARE(logRows().rowCount(), 1);
         const RecordSet settings =
             data.db().query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);

@@ -218,7 +218,7 @@ void forEachDatabasePageRow(Database& db, const LogQuery& query, qint64 total, q
 
 std::optional<AnsweredPage> answerFirst(Database& db, LogSearchIndex& index, const LogQuery& query,
                                         const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
-                                        const std::function<void()>& beforeWait) {
+                                        const std::function<void()>& beforeWait, qint64 firstPageRows) {
     const std::optional<LogSearchIndex::Filter> filter = indexFilter(query);
     if (!filter || index.readiness().state != Readiness::Loading)
         return std::nullopt;
@@ -228,12 +228,18 @@ std::optional<AnsweredPage> answerFirst(Database& db, LogSearchIndex& index, con
         {[&] { return index.matchingIds(*filter) != nullptr; },
          [&] { return index.readiness().state == Readiness::Loading; },
          [&](std::function<void()> done) { index.whenLoaded(std::move(done)); }},
-        [page, query, pageOf](Database& reader) {
+        [page, query, pageOf, firstPageRows](Database& reader) {
+            const auto read = [&page](const RowView& row) { page->newestFirst.push_back(row.integer(0)); };
+            if (firstPageRows > 0) {
+                forEachDatabasePageRow(reader, query, 0, 0, firstPageRows, QStringLiteral("ID"), read);
+                page->total = qint64(page->newestFirst.size());
+                // A page that is not full holds every entry.
+                page->counted = page->total < firstPageRows;
+                return;
+            }
             page->total = databaseCount(reader, query);
             const auto [offset, rows] = pageOf(page->total);
-            forEachDatabasePageRow(
-                reader, query, page->total, offset, rows, QStringLiteral("ID"),
-                [&page](const RowView& row) { page->newestFirst.push_back(row.integer(0)); });
+            forEachDatabasePageRow(reader, query, page->total, offset, rows, QStringLiteral("ID"), read);
         },
         beforeWait);
     if (held)

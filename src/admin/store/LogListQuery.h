@@ -53,6 +53,8 @@ std::pair<QString, QVariantList> oldestFirstIds(const LogQuery& query);
 struct AnsweredPage {
     qint64 total = 0;
     std::vector<qint64> newestFirst;
+    // False when only the first page was read: `total` is then what it holds.
+    bool counted = true;
 };
 // While the log held in memory is being read, answers the count and the page that
 // `pageOf` gives for a count (offset and rows; called on another thread, so it
@@ -61,9 +63,12 @@ struct AnsweredPage {
 // first (FirstAnswer); `beforeWait` is called before events are let through.
 // Nothing when the log held in memory answers or no read is under way: countRows
 // and forEachPageRow answer then.
+// With `firstPageRows` above 0 the database reads only the first page of that many
+// entries, not the count, which the whole log would take: the count follows from
+// the copy once it is read.
 std::optional<AnsweredPage> answerFirst(Database& db, LogSearchIndex& index, const LogQuery& query,
                                         const std::function<std::pair<qint64, qint64>(qint64 total)>& pageOf,
-                                        const std::function<void()>& beforeWait);
+                                        const std::function<void()>& beforeWait, qint64 firstPageRows = 0);
 
 // Count and page are answered from `index`, the log held in memory for `db`,
 // when it can, else by the database.

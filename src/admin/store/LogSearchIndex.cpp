@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AsciiCase.h"
+#include "BackgroundPriority.h"
 #include "ChangedRowsMerge.h"
 #include "Database.h"
 #include "RowsById.h"
@@ -13,7 +14,6 @@
 #include <future>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -254,7 +254,7 @@ LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, cons
     if (first == LLONG_MIN)
         return {}; // not usable: the ranges count from first - 1
     const double ids = double(last) - double(first) + 1;
-    const int mostParts = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int mostParts = std::min(BackgroundPriority::mostThreads(), 4);
     const int parts =
         int(std::clamp(ids / double(std::max<qint64>(leastPerPart, 1)), 1.0, double(mostParts)));
     // Where part `part` begins; the last part ends at the last ID.

@@ -182,9 +182,10 @@ QHash<QString, QHash<qint64, QString>> referenceNames(Database& db, const QStrin
 }
 
 void prepareShowAll(QObject* window, std::function<Database*()> connection, qint64 rows) {
+    // A step is what a click may wait for behind it: a few hundred rows, a few milliseconds.
     PageCacheWarmer::start(window, std::move(connection),
-                           QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"),
-                           1000, rows);
+                           QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"), 200,
+                           rows);
 }
 
 } // namespace SupplierListQuery

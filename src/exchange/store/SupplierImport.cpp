@@ -79,7 +79,8 @@ struct Lookups {
         });
     }
 
-    void load(Database& db) {
+    // Stops early, unusable, once `halt` is set.
+    void load(Database& db, const std::atomic<bool>* halt = nullptr) {
         fill(db, bigClasses, QStringLiteral("SELECT ID, Name FROM BigClass ORDER BY Sort, ID"));
         fillOwned(db, smallClasses,
                   QStringLiteral("SELECT ID, Name, BigClass FROM SmallClass ORDER BY Sort, ID"));
@@ -99,8 +100,10 @@ struct Lookups {
             propertyTitles[size_t(i)] = titles.text(0, QStringLiteral("Pro%1Name").arg(i)).trimmed();
             customTitles[size_t(i)] = titles.text(0, QStringLiteral("SupplierU%1Name").arg(i)).trimmed();
         }
-        db.forEachRow(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const QVariantList& row) {
-            registerNames.insert(supplierKey(row.at(0).toString()));
+        db.forEachRowView(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const RowView& row) {
+            const auto [text, length] = row.utf8View(0);
+            registerNames.insert(supplierKey(QString::fromUtf8(text, length)));
+            return !halt || !halt->load();
         });
     }
 
@@ -592,15 +595,33 @@ Outcome importWithin(Database& db, const QString& path, const QString& userName,
 Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QString& userName,
                                    const Progress& progress, const std::atomic<bool>& stop) {
     ProblemList problems;
+    // Inside a transaction of the caller's, only this connection sees its rows.
+    const bool ownTransaction = !db.inTransaction();
     Transaction transaction(db);
     Lookups lookups;
-    lookups.load(db);
+    // The lookups are read on the reading thread, through a connection of its own: the
+    // transaction holds the file's write lock from its start, so that connection reads
+    // what this one sees until it commits.
+    std::function<void(Database&)> openReader;
+    const int busyTimeout = db.busyTimeout();
+    if (ownTransaction)
+        openReader = db.readingOpener();
+    else
+        lookups.load(db);
     ImportPump pump([&db](const QVariantList& values) { SupplierRecord::insert(db, values); }, progress,
                     stop);
     RowImporter importer([&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, lookups,
                          problems);
     QString readFailure;
     const bool stopped = pump.run([&](const std::atomic<bool>& halt, const Progress& told) {
+        if (openReader) {
+            Database reader;
+            reader.setBusyTimeout(busyTimeout);
+            openReader(reader);
+            lookups.load(reader, &halt);
+            if (halt.load())
+                return;
+        }
         try {
             WorkbookReader::readRows(path, importer, told, &halt);
         } catch (const AppError& error) {
