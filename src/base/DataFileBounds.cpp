@@ -113,7 +113,8 @@ const std::map<QString, ColumnBound>& columnBounds() {
         // The typed name of a failed login, the event's text (error reports run long).
         add(QStringLiteral("Log"), QStringLiteral("theTime"), chars(19));
         add(QStringLiteral("Log"), QStringLiteral("userName"), chars(10'000));
-        add(QStringLiteral("Log"), QStringLiteral("Event"), chars(100'000, QStringLiteral("日志内容")));
+        add(QStringLiteral("Log"), QStringLiteral("Event"),
+            chars(kLongProgramText, QStringLiteral("日志内容")));
         add(QStringLiteral("Basic"), QStringLiteral("Field"), chars(50));
         add(QStringLiteral("Basic"), QStringLiteral("Name"), chars(1'000));
         add(QStringLiteral("Basic"), QStringLiteral("lastUsed"), chars(19));
@@ -150,9 +151,9 @@ const std::map<QString, ColumnBound>& columnBounds() {
             add(QStringLiteral("Project"), QStringLiteral("P_Field%1").arg(i), chars(50));
         // At most 60,000 bytes in the Chinese code page: as many characters at the most.
         add(QStringLiteral("Project"), QStringLiteral("Memo"), chars(60'000, QStringLiteral("项目备忘")));
-        add(QStringLiteral("Project"), QStringLiteral("prjInfo"), chars(kLongSupplierText));
-        add(QStringLiteral("rndCondition"), QStringLiteral("SQL"), chars(kLongSupplierText));
-        add(QStringLiteral("rndCondition"), QStringLiteral("TXT"), chars(kLongSupplierText));
+        add(QStringLiteral("Project"), QStringLiteral("prjInfo"), chars(kLongProgramText));
+        add(QStringLiteral("rndCondition"), QStringLiteral("SQL"), chars(kLongProgramText));
+        add(QStringLiteral("rndCondition"), QStringLiteral("TXT"), chars(kLongProgramText));
         add(QStringLiteral("P_S"), QStringLiteral("Project"), chars(15));
         add(QStringLiteral("P_S"), QStringLiteral("reRndTime"), chars(19));
         add(QStringLiteral("CQ"), QStringLiteral("cqName"), bytes(40, QStringLiteral("抽签名称")));

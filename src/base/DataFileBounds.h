@@ -15,9 +15,12 @@ constexpr qint64 kHighestId = 2'147'483'647;
 // Every other whole number the program stores (counts, positions, flags, sizes).
 constexpr qint64 kLowestNumber = -2'147'483'648;
 constexpr qint64 kHighestNumber = 2'147'483'647;
-// The long texts of a supplier (企业简介, 经营范围, 备注): far beyond the import's 10,000
-// characters, which the editor also stays within unless an office types a book.
-constexpr int kLongSupplierText = 100'000;
+// The long texts of a supplier (企业简介, 经营范围, 备注): the editor's boxes and the import
+// take at most 10,000 characters each.
+constexpr int kLongSupplierText = 10'000;
+// The long texts the program writes itself (a draw's conditions, a project's description):
+// far beyond what it writes.
+constexpr int kLongProgramText = 100'000;
 
 enum class Measure { Characters, Bytes }; // Bytes: in the Chinese code page (GBK)
 

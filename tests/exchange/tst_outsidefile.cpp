@@ -70,7 +70,7 @@ class tst_OutsideFile : public QObject {
             run(supplier + QStringLiteral("(%1, 1, 0);").arg(repeated(QStringLiteral("甲"), 61)));
         } else if (kind == u"long profile") {
             run(supplier + QStringLiteral("('甲公司', 1, 0); UPDATE Supplier SET Introduce = %1;")
-                               .arg(repeated(QStringLiteral("简"), 100'001)));
+                               .arg(repeated(QStringLiteral("简"), 10'001)));
         } else if (kind == u"many big classes") {
             run(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2001) "
@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("long name") << "long name"
                                    << "供应商名称超过60个字（第 1 行）";
         QTest::newRow("long 企业简介") << "long profile"
-                                       << "企业简介超过100000个字（第 1 行）";
+                                       << "企业简介超过10000个字（第 1 行）";
         QTest::newRow("many rows in a small table") << "many big classes"
                                                     << "超过本系统的上限2000行";
         QTest::newRow("text in a count") << "text in a count"
