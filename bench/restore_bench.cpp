@@ -1,7 +1,7 @@
 // Measures 恢复数据 (restoring a backup) over a large register through the shown main
 // window: from the command until the restore has reopened the data file, the window
 // painting meanwhile, beside the raw floor of the same work in the same run: a copy of
-// the backup flushed to disk and SQLite's quick check of it. Each the first run apart
+// the backup flushed to disk and SQLite's full integrity check of it. Each the first run apart
 // from five repeats (median, least to most), the longest the window's thread went
 // without handling a 20 ms timer, and the peak memory of the process.
 //
@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr qint64 kCheckCacheKiB = 8 * 1024;
+constexpr qint64 kCheckCacheKiB = 64 * 1024;
 
 // Flushes a file to disk and drops it from the page cache: an office restores a backup
 // that has not been read for a while.
@@ -144,16 +144,16 @@ void measure(qint64 size) {
             flushAndForget(floorCopy, false);
             Database check;
             check.openForReading(floorCopy, DataFileKey::builtIn());
-            // Each page is read once: a cache as small as the restore's check keeps.
+            // The cache the restore's check keeps: each index entry is looked up in its table.
             check.limitPageCache(kCheckCacheKiB);
-            check.query(QStringLiteral("PRAGMA quick_check"));
+            check.query(QStringLiteral("PRAGMA integrity_check"));
         }));
         floorPeak = std::max(floorPeak, statusMegabytes("VmHWM:"));
         QFile::remove(floorCopy);
     }
     std::printf("  restore through the main window (command to data file reopened): %s\n",
                 qPrintable(restore.text(0)));
-    std::printf("  raw floor (copy of the backup flushed to disk, quick_check):     %s\n",
+    std::printf("  raw floor (copy of the backup flushed to disk, integrity_check): %s\n",
                 qPrintable(floor.text(0)));
     std::printf("  median: restore = %.2f x the raw floor\n", restore.median() / floor.median());
     std::printf("  longest the window went without a 20 ms timer: first %.0f ms, repeats at most %.0f ms "
@@ -169,8 +169,7 @@ void measure(qint64 size) {
         });
     };
     std::printf(
-        "  checks of the backup alone: quick_check %.0f ms (run by the restore), integrity_check %.0f ms "
-        "(no longer run)\n",
+        "  checks of the backup alone: quick_check %.0f ms, integrity_check %.0f ms (run by the restore)\n",
         checkMs(QStringLiteral("PRAGMA quick_check")), checkMs(QStringLiteral("PRAGMA integrity_check")));
 }
 

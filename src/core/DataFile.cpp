@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 #include "DataFileRekey.h"
 #include "DataFileSchema.h"
@@ -65,56 +66,111 @@ void recoverInterruptedRestore() {
             throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(previous, data, reason));
     }
     // Unfinished copies, never used; one that another copy of the program is restoring from is claimed.
-    if (QFile::exists(data))
-        DurableFile::removeUnclaimed(
-            supportFolder(),
-            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QFileInfo(data).fileName()) +
-                               QStringLiteral("\\.partial\\d*$")));
+    if (QFile::exists(data)) {
+        const QString partial = QLatin1Char('^') + QRegularExpression::escape(QFileInfo(data).fileName()) +
+                                QStringLiteral("\\.partial\\d*");
+        DurableFile::removeUnclaimed(supportFolder(), QRegularExpression(partial + u'$'));
+        // What SQLite kept beside a copy that is gone.
+        const QRegularExpression companion(partial + QStringLiteral("(?=-(journal|wal|shm)$)"));
+        for (const QString& name : QDir(supportFolder()).entryList(QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch found = companion.match(name);
+            if (found.hasMatch() && !QFile::exists(supportFolder() + found.captured(0)))
+                QFile::remove(supportFolder() + name);
+        }
+    }
 }
 
 // A replacement that cannot serve is renamed so that it is not tried again, and
-// the data file stays.
+// the data file stays. Its WAL, holding its newest rows, goes with it.
 void setAsideReplacement(const QString& why) {
     const QString bad = replacementFilePath() + QStringLiteral(".unusable-") +
                         currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH_mm_ss"));
     QString text = QStringLiteral("替换数据文件“%1”无法使用：%2\n\n")
                        .arg(QDir::toNativeSeparators(replacementFilePath()), why);
-    if (QFile::rename(replacementFilePath(), bad))
+    if (QFile::rename(replacementFilePath(), bad)) {
         text += QStringLiteral("该文件已改名为“%1”。").arg(QDir::toNativeSeparators(bad));
-    else
+        if (QFile::exists(replacementFilePath() + QStringLiteral("-wal")))
+            QFile::rename(replacementFilePath() + QStringLiteral("-wal"), bad + QStringLiteral("-wal"));
+        QFile::remove(replacementFilePath() + QStringLiteral("-shm"));
+    } else {
         text += QStringLiteral("该文件无法改名，请将它移走。");
+    }
     MessageBox::show(text + QStringLiteral("系统继续使用原来的数据文件。"), QMessageBox::Ok,
                      MessageBox::Icon::Warning, QStringLiteral("警告"));
 }
 
-// Proves the replacement before anything moves: it opens with the key and holds a whole data
-// file of the program's own schema.
-bool replacementUsable() {
-    try {
-        Database copy;
-        DataFileKey::openForReading(copy, replacementFilePath(), supportFolder());
-        checkDataFileContents(copy, true);
-        checkDataFileSchema(copy);
-    } catch (const AppError& error) {
-        setAsideReplacement(error.description());
-        return false;
-    }
-    return true;
+// Where the replacement is copied and proved before it takes the data file's name: a name of
+// this copy of the program's own, claimed while it waits, as a restore's copy.
+QString stagedReplacementPath() {
+    return dataFilePath() + QStringLiteral(".partial") + QString::number(::getpid());
+}
+
+void removeStagedReplacement(DurableFile::FileClaim& claim) {
+    QFile::remove(stagedReplacementPath());
+    DataFileGate::removeCompanions(stagedReplacementPath());
+    claim.release();
+}
+
+// Copies the replacement (with its WAL) beside the data file and proves the copy through the
+// gate of every file from outside, off the window's thread; the replacement itself is only
+// read. Empty when the copy can serve; otherwise why not, and the copy is gone.
+QString stageReplacement(DurableFile::FileClaim& claim, const TakeOverProgress& progress) {
+    constexpr int kCopyEnd = 200;
+    QString problem;
+    OffThreadWork::run(
+        [&](const OffThreadWork::Tell& tell) {
+            QString reason;
+            QFile::remove(stagedReplacementPath());
+            if (!DurableFile::copyNew(replacementFilePath(), stagedReplacementPath(), &reason, nullptr,
+                                      &claim,
+                                      [&](qint64 done, qint64 total) {
+                                          tell(total > 0 ? int(kCopyEnd * std::min(done, total) / total) : 0);
+                                      }) ||
+                !DataFileGate::stageWal(replacementFilePath(), stagedReplacementPath(), &reason)) {
+                problem = QStringLiteral("无法复制该文件（%1）。").arg(reason);
+                return;
+            }
+            try {
+                DataFileGate::admit(stagedReplacementPath(), supportFolder(), [&](int permille) {
+                    tell(kCopyEnd + (1000 - kCopyEnd) * permille / 1000);
+                });
+            } catch (const AppError& error) {
+                problem = error.description();
+            }
+        },
+        [&](int permille) {
+            if (progress)
+                progress(permille < kCopyEnd ? QStringLiteral("正在复制替换数据文件...")
+                                             : QStringLiteral("正在检查替换数据文件..."),
+                         permille);
+        });
+    if (!problem.isEmpty())
+        removeStagedReplacement(claim);
+    return problem;
 }
 
 // A replacement data file dropped into Support/ becomes the data file; the old
 // one is moved aside and the main window later offers to restore from it. True
 // when the replacement was taken over.
-bool takeOverReplacement() {
-    if (!QFile::exists(replacementFilePath()) || !replacementUsable())
+bool takeOverReplacement(const TakeOverProgress& progress) {
+    if (!QFile::exists(replacementFilePath()))
         return false;
+    DurableFile::FileClaim claim;
+    if (const QString problem = stageReplacement(claim, progress); !problem.isEmpty()) {
+        setAsideReplacement(problem);
+        return false;
+    }
     QString reason;
     if (QFile::exists(dataFilePath())) {
         const QString moved = movedDataFilePath(QDir::homePath(), currentDateTime());
+        const auto fail = [&](const QString& text) {
+            removeStagedReplacement(claim);
+            throwFileError(text);
+        };
         if (QFile::exists(moved))
-            throwFileError(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(moved));
+            fail(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(moved));
         if (!DurableFile::rename(dataFilePath(), moved, false, &reason))
-            throwFileError(QStringLiteral("无法将数据文件移动到 %1。").arg(moved));
+            fail(QStringLiteral("无法将数据文件移动到 %1。").arg(moved));
         MessageBox::show(QStringLiteral("系统发现“Tenvora”数据，并已经自动备份到\n") + moved +
                              QStringLiteral("\n请从主界面“系统”--“数据恢复”中升级或恢复数据。"),
                          QMessageBox::Ok, MessageBox::Icon::Information, QStringLiteral("系统信息"));
@@ -124,19 +180,30 @@ bool takeOverReplacement() {
             !marker.commit()) {
             // Without the marker nobody would be offered the moved data: put it back.
             DurableFile::rename(moved, dataFilePath(), false);
-            throwFileError(QStringLiteral("无法写入文件 %1。").arg(newMarkerPath()));
+            fail(QStringLiteral("无法写入文件 %1。").arg(newMarkerPath()));
         }
     }
-    if (QFile::exists(replacementFilePath()) &&
-        !DurableFile::rename(replacementFilePath(), dataFilePath(), false, &reason))
+    // Let go before the copy becomes the data file: closing the claim's descriptor
+    // afterwards would drop the database's own locks on it.
+    claim.release();
+    if (!DurableFile::rename(stagedReplacementPath(), dataFilePath(), false, &reason)) {
+        removeStagedReplacement(claim);
         throwFileError(QStringLiteral("无法将 %1 改名为 %2。").arg(replacementFilePath(), dataFilePath()));
+    }
+    // The proved copy is the data file now: the replacement and what SQLite kept beside it
+    // are no longer needed, nor what the data file moved aside kept beside it.
+    QFile::remove(replacementFilePath());
+    DataFileGate::removeCompanions(replacementFilePath());
+    QFile::remove(dataFilePath() + QStringLiteral("-wal"));
+    QFile::remove(dataFilePath() + QStringLiteral("-shm"));
     return true;
 }
 
 } // namespace
 
 DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTimer* splashTimer,
-                            const DataFileRekey::Progress& rekeyProgress) {
+                            const DataFileRekey::Progress& rekeyProgress,
+                            const TakeOverProgress& takeOverProgress) {
     // The connection opened again waits for other copies' locks as long as before.
     const int busyTimeout = connection->busyTimeout();
     connection = std::make_unique<Database>();
@@ -153,15 +220,19 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         if (mode == 1) {
             checkSupportFolderWritable();
             recoverInterruptedRestore();
-            fromOutside = takeOverReplacement();
+            fromOutside = takeOverReplacement(takeOverProgress);
         }
         if (!QFile::exists(dataFilePath())) {
             MessageBox::warning(QStringLiteral("找不到数据文件，无法继续运行！"));
             ProgramEnd::request(1);
             return DataFileResult::Missing;
         }
-        if (mode == 1)
+        if (mode == 1) {
             DataFileRekey::secureDataFileWhileEventsRun(dataFilePath(), supportFolder(), rekeyProgress);
+            // A re-key's new file that once stood in WAL mode kept its files beside it.
+            QFile::remove(DataFileRekey::stagedPath(dataFilePath()) + QStringLiteral("-wal"));
+            QFile::remove(DataFileRekey::stagedPath(dataFilePath()) + QStringLiteral("-shm"));
+        }
         // Off the window's thread: a file that another copy holds is waited for with the
         // start's window painted.
         OffThreadWork::run(

@@ -4,12 +4,16 @@
 #include "DataFileRekey.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Database;
 class QTimer;
 
 enum class DataFileResult { Opened, Missing, Failed };
+
+// How far the take-over of a replacement file has come: what is done and the whole in thousandths.
+using TakeOverProgress = std::function<void(const QString& step, int permille)>;
 
 // Puts a new connection on the data file into `connection`, the program's slot.
 // Mode 1 (start-up) first takes over a replacement file Support/Kelvaro_New.Dll;
@@ -20,4 +24,5 @@ enum class DataFileResult { Opened, Missing, Failed };
 // When the data file is given the install's key first (mode 1), that runs while
 // the windows go on painting, and `rekeyProgress` is told how far it has come.
 DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTimer* splashTimer = nullptr,
-                            const DataFileRekey::Progress& rekeyProgress = {});
+                            const DataFileRekey::Progress& rekeyProgress = {},
+                            const TakeOverProgress& takeOverProgress = {});

@@ -89,14 +89,18 @@ void frmSplash::setLabelText(const QString& text) {
 }
 
 void frmSplash::showRekeyProgress(DataFileRekey::Step step, int permille) {
+    showStepProgress(rekeyText(step), permille);
+}
+
+void frmSplash::showStepProgress(const QString& step, int permille) {
     if (ProgressBar1->isHidden()) {
         layout()->setContentsMargins(12, 8, 12, 8);
         ProgressBar1->setVisible(true);
         setFixedSize(kRekeySize);
         centreOnScreen();
     }
-    // Painted by the event loop, which runs on while the key is changed.
-    lbl->setText(rekeyText(step));
+    // Painted by the event loop, which runs on while the work goes on off its thread.
+    lbl->setText(step);
     ProgressBar1->setValue(permille);
 }
 
@@ -125,9 +129,10 @@ void frmSplash::start() {
     setLabelText(QStringLiteral("Loading"));
 
     m_openingDataFile = true;
-    const DataFileResult opened =
-        openDataFile(m_session.connectionSlot(), 1, nullptr,
-                     [this](DataFileRekey::Step step, int permille) { showRekeyProgress(step, permille); });
+    const DataFileResult opened = openDataFile(
+        m_session.connectionSlot(), 1, nullptr,
+        [this](DataFileRekey::Step step, int permille) { showRekeyProgress(step, permille); },
+        [this](const QString& step, int permille) { showStepProgress(step, permille); });
     m_openingDataFile = false;
     endRekeyProgress();
     if (opened != DataFileResult::Opened) {

@@ -41,6 +41,8 @@ private:
     void centreOnScreen();
     void showInFrontOfLogin();
     void showRekeyProgress(DataFileRekey::Step step, int permille);
+    // Grows to show a step's text above a progress bar, in thousandths.
+    void showStepProgress(const QString& step, int permille);
     void endRekeyProgress();
 
     Session m_session;

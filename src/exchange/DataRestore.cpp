@@ -7,6 +7,7 @@
 #include "ChangesRefused.h"
 #include "Clock.h"
 #include "DataFile.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 #include "DataFileSchema.h"
 #include "Database.h"
@@ -44,11 +45,12 @@ DurableFile::FileClaim stagedClaim;
 
 void removeStaged() {
     QFile::remove(stagedPath());
+    DataFileGate::removeCompanions(stagedPath());
     stagedClaim.release();
 }
 
 // Where each part of a step ends, in thousandths of the step: the check reads every
-// page and decrypts it, several times the work of a copy.
+// page, decrypts it and compares every index with its table, several times the work of a copy.
 constexpr int kStagedCopyEnd = 200;
 constexpr int kKeptCopyEnd = 900;
 
@@ -93,9 +95,15 @@ QString stageAndCheck(const QString& chosen, const OffThreadWork::Tell& tell) {
                          QStringLiteral("），数据没有恢复。")
                    : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
                          QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
+    // A WAL beside the chosen file holds its newest rows: the gate folds them in.
+    if (!DataFileGate::stageWal(chosen, stagedPath(), &reason)) {
+        removeStaged();
+        return QStringLiteral("无法读取所选文件的日志“") + chosen + QStringLiteral("-wal”（") + reason +
+               QStringLiteral("），数据没有恢复。");
+    }
     try {
-        BackupEngine::checkWholeCopy(stagedPath(), supportFolder(), [&](qint64 done, qint64 total) {
-            tell(share(kStagedCopyEnd, 1000, done, total));
+        DataFileGate::admit(stagedPath(), supportFolder(), [&](int permille) {
+            tell(kStagedCopyEnd + (1000 - kStagedCopyEnd) * permille / 1000);
         });
     } catch (const AppError& error) {
         removeStaged();

@@ -109,6 +109,31 @@ qint64 pragmaValue(sqlite3* db, const char* sql) {
     return value;
 }
 
+// Every data file holds its changes in a rollback journal that is deleted at each
+// commit: a file in WAL mode keeps its newest rows in a file beside it, which a copy
+// of the data file alone (a backup) leaves behind. Stating the mode converts a file
+// this connection may write (its WAL folded back in); a file that stays in another
+// mode (opened only to read, or held by another connection) is refused, its reason
+// in `refusal`.
+int stateJournalMode(sqlite3* db, QString* refusal) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA journal_mode = DELETE", -1, &statement, nullptr);
+    QByteArray mode;
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(statement);
+        if (code == SQLITE_ROW) {
+            mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toLower();
+            code = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    if (code == SQLITE_OK && mode != Database::kJournalMode)
+        *refusal = mode == "wal" ? QStringLiteral("数据文件使用WAL日志模式，无法改回本系统的日志模式。")
+                                 : QStringLiteral("数据文件的日志模式（%1）不是本系统的。")
+                                       .arg(QString::fromLatin1(mode.left(20)));
+    return code;
+}
+
 int sizePageCache(sqlite3* db) {
     const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
@@ -189,6 +214,21 @@ template <typename Opaque> sqlite3_value* engineValue(Opaque* value) {
 }
 
 } // namespace
+
+ColumnView::StoredType ColumnView::storedType() const {
+    switch (sqlite3_value_type(engineValue(m_value))) {
+    case SQLITE_INTEGER:
+        return StoredType::Integer;
+    case SQLITE_FLOAT:
+        return StoredType::Real;
+    case SQLITE_TEXT:
+        return StoredType::Text;
+    case SQLITE_BLOB:
+        return StoredType::Blob;
+    default:
+        return StoredType::Null;
+    }
+}
 
 bool ColumnView::isNull() const {
     return sqlite3_value_type(engineValue(m_value)) == SQLITE_NULL;
@@ -356,6 +396,13 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
         code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK)
         code = sizePageCache(db);
+    QString journalRefusal;
+    if (code == SQLITE_OK && !key.isEmpty() && path != u":memory:")
+        code = stateJournalMode(db, &journalRefusal);
+    if (code == SQLITE_OK && !journalRefusal.isEmpty()) {
+        sqlite3_close(db);
+        throw AppError(journalRefusal, kSource, -SQLITE_FORMAT);
+    }
     if (code != SQLITE_OK) {
         const QString description = describe(extendedCode(db, code), db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
@@ -488,9 +535,19 @@ void Database::copyPagesInto(Database& target,
 }
 
 bool Database::quickCheck(const std::function<void(qint64 done, qint64 total)>& progress) {
+    return passesCheck("PRAGMA quick_check", kPassingCacheKiB, progress);
+}
+
+bool Database::integrityCheck(const std::function<void(qint64 done, qint64 total)>& progress) {
+    // Each index entry is looked up in its table: a larger cache keeps those lookups off the disk.
+    return passesCheck("PRAGMA integrity_check", kCacheKiB, progress);
+}
+
+bool Database::passesCheck(const char* pragma, qint64 cacheKiB,
+                           const std::function<void(qint64 done, qint64 total)>& progress) {
     requireOpen();
     const qint64 size = pageCount() * pragmaValue(m_db, "PRAGMA page_size");
-    const CacheSizeFor passing(m_db, kPassingCacheKiB);
+    const CacheSizeFor passing(m_db, cacheKiB);
     qint64 read = 0;
     const GuardedVfs::ReadObserver observer([&](int bytes) {
         read += bytes;
@@ -499,7 +556,7 @@ bool Database::quickCheck(const std::function<void(qint64 done, qint64 total)>& 
     });
     RecordSet result;
     try {
-        result = query(QStringLiteral("PRAGMA quick_check"));
+        result = query(QString::fromLatin1(pragma));
     } catch (const AppError&) {
         if (observer.failure())
             std::rethrow_exception(observer.failure());

@@ -21,6 +21,9 @@ struct sqlite3_stmt;
 // statement steps on, on the thread that reads the row.
 class ColumnView {
 public:
+    // How the engine stored the value, before any conversion.
+    enum class StoredType { Integer, Real, Text, Blob, Null };
+    StoredType storedType() const;
     bool isNull() const;
     // Whether the value is stored as a floating-point number.
     bool isReal() const;
@@ -100,6 +103,9 @@ public:
     // the bytes read so far and the file's size while the check runs; what it throws
     // stops the check. True when the file passed.
     bool quickCheck(const std::function<void(qint64 done, qint64 total)>& progress);
+    // SQLite's full integrity check: the quick check, and every index's entries compared
+    // with its table's rows and every NOT NULL column read. Told and stopped as above.
+    bool integrityCheck(const std::function<void(qint64 done, qint64 total)>& progress);
     // The pages the file holds.
     qint64 pageCount() const;
     const QString& path() const { return m_path; }
@@ -158,8 +164,14 @@ public:
     // Moves when another connection (another program) committed a change to the file.
     qint64 dataVersion() const;
 
+    // The journal mode every data file holds, stated at every opening and read back.
+    static constexpr const char* kJournalMode = "delete";
+
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
+    bool passesCheck(const char* pragma, qint64 cacheKiB,
+                     const std::function<void(qint64 done, qint64 total)>& progress);
+    bool passesCheck(const char* pragma, const std::function<void(qint64 done, qint64 total)>& progress);
     void requireOpen() const;
     void bindAll(sqlite3_stmt* statement, const QVariantList& params) const;
     [[noreturn]] void throwError(int code, const QString& context = QString()) const;

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "CopyBudget.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "FirstAnswer.h"
@@ -190,6 +191,19 @@ private slots:
         QVERIFY(f.data.session().copy<SupplierSearchIndex>().isReady());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.window->statusBar()->currentMessage().isEmpty());
+    }
+
+    // A register past the copy's budget is not held in memory: the list answers from the
+    // database, with the same rows.
+    void aRegisterPastTheBudgetIsAnsweredByTheDatabase() {
+        CopyBudget::limitRowsForTesting(2);
+        const std::shared_ptr<void> unlimitAtEnd(nullptr, [](void*) { CopyBudget::limitRowsForTesting(0); });
+        MainWindowFixture f(SuperAdministrator, false);
+        f.window = new frmMain(f.data.session());
+        f.window->loadWindow(nullptr);
+        QVERIFY(!f.data.session().copy<SupplierSearchIndex>().waitUntilReady());
+        QVERIFY(f.data.session().copy<SupplierSearchIndex>().memoryBytes() < 1024); // no register held
+        QCOMPARE(searchByNameAndCode(f), loadedAnswers());
     }
 
     void answersAsTheQueryDoes() {

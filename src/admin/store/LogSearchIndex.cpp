@@ -4,6 +4,7 @@
 #include "AsciiCase.h"
 #include "BackgroundPriority.h"
 #include "ChangedRowsMerge.h"
+#include "CopyBudget.h"
 #include "Database.h"
 #include "RowsById.h"
 
@@ -162,18 +163,29 @@ private:
     std::string m_name;
 };
 
+// The copy's budget: a log past it is not held, and the log window asks the database.
+constexpr qint64 kBudgetRows = 2'000'000;
+constexpr qint64 kBudgetBytes = qint64(64) << 20;
+
+// What the entries and texts read so far take.
+qint64 heldBytes(const LogSearchIndex::Table& table) {
+    return qint64(table.rows.size() * sizeof(LogSearchIndex::Row) +
+                  table.eventStart.size() * sizeof(quint32) + table.eventText.size());
+}
+
 // The entries with IDs from `first` to `last`, read in short transactions.
-LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first,
-                                qint64 last) {
+LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last,
+                                CopyBudget& budget) {
     // Each page is read once: a large cache would only hold memory.
     reader.limitPageCache(2048);
     LogSearchIndex::Table table;
     // Room for every ID of the range at once (they are dense in practice).
-    table.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, 8000000)));
+    table.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, kBudgetRows)));
     EntryReader entries(table, true);
     QVariantList params = loginEventValues();
     const qsizetype afterAt = params.size();
     params << first - 1 << last << kLoadChunk;
+    qint64 charged = 0;
     for (;;) {
         int read = 0;
         bool fits = true;
@@ -186,8 +198,10 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
                                   ++read;
                                   return fits;
                               });
-        if (!fits || cancel)
+        const qint64 held = heldBytes(table);
+        if (!fits || cancel || !budget.charge(held - charged))
             return {};
+        charged = held;
         if (read < kLoadChunk)
             break;
     }
@@ -253,6 +267,9 @@ LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, cons
     const auto [first, last] = *span;
     if (first == LLONG_MIN)
         return {}; // not usable: the ranges count from first - 1
+    CopyBudget budget(kBudgetRows, kBudgetBytes);
+    if (!budget.rowsFit(reader, QStringLiteral("Log"), last - first + 1))
+        return {};
     const double ids = double(last) - double(first) + 1;
     const int mostParts = std::min(BackgroundPriority::mostThreads(), 4);
     const int parts =
@@ -262,14 +279,14 @@ LogSearchIndex::Table loadTable(const std::function<void(Database&)>& open, cons
     std::vector<std::future<LogSearchIndex::Table>> others;
     for (int part = 1; part < parts; ++part) {
         const qint64 to = part + 1 < parts ? bound(part + 1) - 1 : last;
-        others.push_back(std::async(std::launch::async, [&open, &cancel, from = bound(part), to] {
+        others.push_back(std::async(std::launch::async, [&open, &cancel, &budget, from = bound(part), to] {
             Database partReader;
             open(partReader);
-            return loadRange(partReader, cancel, from, to);
+            return loadRange(partReader, cancel, from, to, budget);
         }));
     }
     std::vector<LogSearchIndex::Table> pieces;
-    pieces.push_back(loadRange(reader, cancel, first, parts > 1 ? bound(1) - 1 : last));
+    pieces.push_back(loadRange(reader, cancel, first, parts > 1 ? bound(1) - 1 : last, budget));
     for (auto& other : others)
         pieces.push_back(other.get());
     if (pieces.size() == 1) {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "ChangedRowsMerge.h"
+#include "CopyBudget.h"
 #include "Database.h"
 #include "FoundingDateKey.h"
 #include "RowsById.h"
@@ -25,6 +26,11 @@ const char* const kNumberNames[] = {"bigClass", "smallClass", "Province", "City"
                                     "Pro1",     "Pro2",       "Pro3",     "Pro4", "Pro5", "Pro6"};
 const char* const kTextNames[] = {"copProperty", "U1", "U2",        "U3",    "U4",
                                   "U5",          "U6", "Introduce", "Bound", "Memo"};
+
+// The copy's budget for its rows (48 MB at 1,000,000 suppliers); its texts have their own
+// limit. A register past it is not held, and the draw and the searches ask the database.
+constexpr qint64 kBudgetRows = 1'300'000;
+constexpr qint64 kBudgetRowBytes = qint64(80) << 20;
 
 // Positions in the row read by columnsText().
 constexpr int kFirstNumber = 2;
@@ -142,13 +148,13 @@ bool keepsWithin(TextBudget& budget, Part& part, size_t& told) {
 // The rows with IDs from `first` to `last`, read in short transactions; nothing
 // when a row does not fit or the load was cancelled.
 std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last,
-                              TextBudget& budget) {
+                              TextBudget& budget, CopyBudget& rowBudget) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
     Part part;
     part.last = last;
     // Room for every ID of the range at once (they are dense in practice).
-    part.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, 4000000)));
+    part.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, kBudgetRows)));
     bool holdTexts = !budget.passed;
     size_t told = 0;
     qint64 after = first - 1;
@@ -165,7 +171,7 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
                                   ++read;
                                   return fits;
                               });
-        if (!fits || cancel)
+        if (!fits || cancel || !rowBudget.charge(qint64(read * sizeof(Row))))
             return std::nullopt;
         if (read < kLoadChunk)
             break;
@@ -211,10 +217,13 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
     } else {
         const qint64 span = last - first + 1;
         TextBudget budget{textLimit};
+        CopyBudget rowBudget(kBudgetRows, kBudgetRowBytes);
+        if (!rowBudget.rowsFit(reader, QStringLiteral("Supplier"), span))
+            return whole;
         std::optional<std::vector<Part>> parts =
             readRangesAtOnce<Part>(reader, open, first, span, partsFor(span, splitSpan),
-                                   [&cancel, &budget](Database& db, qint64 from, qint64 to) {
-                                       return loadRange(db, cancel, from, to, budget);
+                                   [&cancel, &budget, &rowBudget](Database& db, qint64 from, qint64 to) {
+                                       return loadRange(db, cancel, from, to, budget, rowBudget);
                                    });
         if (!parts)
             return {};

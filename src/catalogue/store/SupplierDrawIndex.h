@@ -73,8 +73,9 @@ public:
     };
 
     // The typed texts are held while they take no more than this in all; beyond it
-    // a draw with a typed text asks the database (the numbers stay held).
-    static constexpr size_t kTextLimit = size_t(256) << 20;
+    // a draw with a typed text asks the database (the numbers stay held). With the
+    // rows' budget and the list's copy it keeps the copies well under 400 MB.
+    static constexpr size_t kTextLimit = size_t(128) << 20;
 
     // `connection` names the connection to follow, read anew on every call. A
     // register whose IDs span `splitSpan` or more is read in parts, by several

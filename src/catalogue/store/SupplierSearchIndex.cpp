@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AsciiCase.h"
 #include "ChangedRowsMerge.h"
+#include "CopyBudget.h"
 #include "Database.h"
 #include "RowsById.h"
 
@@ -26,6 +27,11 @@ constexpr int kLoadChunk = 50000;
 
 // A register whose IDs span this many or more is read in parts, by several connections.
 constexpr qint64 kSplitSpan = 200000;
+
+// The copy's budget: 73 MB hold 1,000,000 suppliers. A register past it is not held, and
+// the list asks the database.
+constexpr qint64 kBudgetRows = 1'300'000;
+constexpr qint64 kBudgetBytes = qint64(96) << 20;
 
 // Bytes of name and code a supplier takes, as the first guess for the text store.
 constexpr qint64 kTextPerRow = 48;
@@ -68,20 +74,22 @@ bool readRow(const RowView& view, Part& part, Row& row) {
 
 // The rows with IDs from `first` to `last`, read in short transactions; nothing
 // when a row does not fit or the load was cancelled.
-std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last) {
+std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel, qint64 first, qint64 last,
+                              CopyBudget& budget) {
     // Each page is read once: a large cache would only hold memory.
     reader.query(QStringLiteral("PRAGMA cache_size = -2048"));
     Part part;
     part.last = last;
     // Room for every ID of the range at once (they are dense in practice): growing
     // step by step would leave the heap full of holes the size of the register.
-    const qint64 expected = std::clamp<qint64>(last - first + 1, 0, 4000000);
+    const qint64 expected = std::clamp<qint64>(last - first + 1, 0, kBudgetRows);
     part.rows.reserve(size_t(expected));
     part.text.reserve(size_t(expected) * kTextPerRow);
     qint64 after = first - 1;
     for (;;) {
         int read = 0;
         bool fits = true;
+        const qint64 before = qint64(part.rows.size() * sizeof(Row) + part.text.size());
         reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               {after, last, kLoadChunk}, [&](const RowView& view) {
                                   Row row;
@@ -91,7 +99,8 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
                                   ++read;
                                   return fits;
                               });
-        if (!fits || cancel)
+        if (!fits || cancel ||
+            !budget.charge(qint64(part.rows.size() * sizeof(Row) + part.text.size()) - before))
             return std::nullopt;
         if (read < kLoadChunk)
             break;
@@ -116,9 +125,14 @@ Table loadTable(const std::function<void(Database&)>& open, const std::atomic<bo
         whole.parts.emplace_back();
     } else {
         const qint64 span = last - first + 1;
-        std::optional<std::vector<Part>> parts = readRangesAtOnce<Part>(
-            reader, open, first, span, loadingConnections(span, kSplitSpan),
-            [&cancel](Database& db, qint64 from, qint64 to) { return loadRange(db, cancel, from, to); });
+        CopyBudget budget(kBudgetRows, kBudgetBytes);
+        if (!budget.rowsFit(reader, QStringLiteral("Supplier"), span))
+            return whole;
+        std::optional<std::vector<Part>> parts =
+            readRangesAtOnce<Part>(reader, open, first, span, loadingConnections(span, kSplitSpan),
+                                   [&cancel, &budget](Database& db, qint64 from, qint64 to) {
+                                       return loadRange(db, cancel, from, to, budget);
+                                   });
         if (!parts)
             return {};
         whole.parts = std::move(*parts);

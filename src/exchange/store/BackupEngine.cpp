@@ -186,19 +186,6 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
     }
 }
 
-void checkWholeCopy(const QString& path, const QString& supportFolder,
-                    const DurableFile::CopyProgress& progress) {
-    Database copy;
-    DataFileKey::openForReading(copy, path, supportFolder);
-    if (!copy.quickCheck(progress))
-        throwDamagedDataFile(QStringLiteral("快速检查没有通过"));
-    const qint64 pageSize = copy.query(QStringLiteral("PRAGMA page_size")).value(0, 0).toLongLong();
-    if (copy.pageCount() * pageSize != QFileInfo(path).size())
-        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
-    checkDataFileTables(copy);
-    checkDataFileSchema(copy);
-}
-
 void removeStalePartials(const QString& folder, const QString& targetName) {
     // The temporary names of placeCheckedCopy: the copy's name, ".partial", a process ID
     // and an optional number (or, from earlier versions, a number alone).

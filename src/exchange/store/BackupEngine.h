@@ -57,16 +57,6 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
                       const DurableFile::CopyProgress& progress = {},
                       const std::function<void()>& copied = {});
 
-// Proves a copy taken from outside as the first start proves the file it gives a key:
-// it opens with the keys of the install whose Support folder is `supportFolder`;
-// SQLite's quick check reads every page in use, so each is decrypted and its
-// authentication code checked, and checks the structure of every table and index;
-// its pages fill the file exactly; it holds every table, the one settings row and
-// nothing but the program's schema. `progress` is told the bytes checked. Throws
-// AppError saying why it cannot serve.
-void checkWholeCopy(const QString& path, const QString& supportFolder,
-                    const DurableFile::CopyProgress& progress);
-
 // Removes the temporary files that copies cut off earlier left in `folder`: any
 // "*.KVB.partial…", and those of `targetName` when given.
 void removeStalePartials(const QString& folder, const QString& targetName = QString());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The bounds of what the program itself writes into a data file: the most rows of
+// each table, the longest text of each column, the range of its IDs. A file from
+// outside is taken only within them, so that nothing the program builds from it (the
+// login's loads, its lists, the memory copies) can grow past what it was made for.
+namespace DataFileBounds {
+
+// IDs the program makes: AUTOINCREMENT from 1, held in 32 bits by the memory copies.
+constexpr qint64 kLowestId = 1;
+constexpr qint64 kHighestId = 2'147'483'647;
+// Every other whole number the program stores (counts, positions, flags, sizes).
+constexpr qint64 kLowestNumber = -2'147'483'648;
+constexpr qint64 kHighestNumber = 2'147'483'647;
+// The long texts of a supplier (企业简介, 经营范围, 备注): the editor's boxes and the import
+// take at most 10,000 characters each.
+constexpr int kLongSupplierText = 10'000;
+// The long texts the program writes itself (a draw's conditions, a project's description):
+// far beyond what it writes.
+constexpr int kLongProgramText = 100'000;
+
+enum class Measure { Characters, Bytes }; // Bytes: in the Chinese code page (GBK)
+
+struct TextBound {
+    int most = 0;
+    Measure measure = Measure::Characters;
+};
+
+// The most rows `table` may hold; 0 for a table the program does not know.
+qint64 mostRows(const QString& table);
+// The longest text of `table`.`column`.
+TextBound mostText(const QString& table, const QString& column);
+// Whether `table`.`column` refers to another row's ID (0 for none) or counts, so
+// is never below 0.
+bool neverNegative(const QString& table, const QString& column);
+// How the user knows the column: "供应商名称", or "大类表的Name列".
+QString columnLabel(const QString& table, const QString& column);
+// How the user knows the table: "供应商", or the table's name.
+QString tableLabel(const QString& table);
+// The program's tables, in the order a file is checked.
+const QStringList& tables();
+
+} // namespace DataFileBounds

@@ -1,0 +1,267 @@
+#include "DataFileGate.h"
+
+#include "AppError.h"
+#include "AtomicFile.h"
+#include "DataFileBounds.h"
+#include "DataFileKey.h"
+#include "DataFilePaths.h"
+#include "DataFileSchema.h"
+#include "Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
+
+namespace DataFileGate {
+
+namespace {
+
+using DataFileBounds::Measure;
+using Stored = ColumnView::StoredType;
+
+// Thousandths of the check: the integrity check reads every page and looks every index
+// entry up; the scan after it reads every row once more.
+constexpr int kIntegrityEnd = 700;
+constexpr qint64 kRowsPerTell = 4096;
+constexpr int kProgramPageSize = 1024;
+
+[[noreturn]] void refuse(const QString& what) {
+    throw AppError(what, QStringLiteral("Tenvora"), -1);
+}
+
+QString atRow(qint64 row) {
+    return QStringLiteral("（第 %1 行）").arg(row);
+}
+
+// What a text takes, counted from its UTF-8 as the program's limits count it.
+struct TextSize {
+    bool valid = true;
+    qint64 characters = 0; // UTF-16 units, as a text box counts them
+    qint64 bytes = 0;      // the Chinese code page's bytes: 1 for ASCII, 2 for any other character
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no NUL.
+TextSize measure(const char* text, qint64 length) {
+    TextSize size;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (qint64 i = 0; i < length;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            if (lead == 0)
+                return {false};
+            ++size.characters;
+            ++size.bytes;
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        quint32 point = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            point = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            point = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            point = lead & 0x07;
+        } else {
+            return {false};
+        }
+        if (i + extra >= length)
+            return {false};
+        for (int k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return {false};
+            point = (point << 6) | (bytes[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+            (extra == 3 && (point < 0x10000 || point > 0x10FFFF)))
+            return {false};
+        size.characters += extra == 3 ? 2 : 1;
+        size.bytes += 2;
+        i += extra + 1;
+    }
+    return size;
+}
+
+enum class Kind { Integer, Real, Text };
+
+struct Column {
+    QString name;
+    Kind kind = Kind::Text;
+    bool notNull = false;
+    bool id = false; // the table's INTEGER PRIMARY KEY: the row's ID
+    bool neverNegative = false;
+    DataFileBounds::TextBound text;
+    QString label;
+};
+
+std::vector<Column> columnsOf(const Database& db, const QString& table) {
+    std::vector<Column> columns;
+    // The name is one of the program's own tables, never a value from outside.
+    const RecordSet info = db.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    for (qint64 row = 0; row < info.rowCount(); ++row) {
+        Column column;
+        column.name = info.text(row, QStringLiteral("name"));
+        const QString type = info.text(row, QStringLiteral("type")).toUpper();
+        // sqlite_sequence declares no types: its name is text, its seq a number.
+        if (type.startsWith(QStringLiteral("INT")) || (type.isEmpty() && column.name == u"seq"))
+            column.kind = Kind::Integer;
+        else if (type.startsWith(QStringLiteral("REAL")))
+            column.kind = Kind::Real;
+        column.notNull = info.integer(row, QStringLiteral("notnull")) != 0;
+        column.id = column.kind == Kind::Integer && info.integer(row, QStringLiteral("pk")) != 0;
+        column.neverNegative = DataFileBounds::neverNegative(table, column.name);
+        column.text = DataFileBounds::mostText(table, column.name);
+        column.label = DataFileBounds::columnLabel(table, column.name);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+void checkSettings(const Database& db, const QString& path) {
+    const QString encoding = db.query(QStringLiteral("PRAGMA encoding")).value(0, 0).toString();
+    if (encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) != 0)
+        refuse(QStringLiteral("数据文件的文字编码是%1，本系统的数据文件使用UTF-8。").arg(encoding.left(20)));
+    const qint64 pageSize = db.query(QStringLiteral("PRAGMA page_size")).value(0, 0).toLongLong();
+    if (pageSize != kProgramPageSize)
+        refuse(QStringLiteral("数据文件的页面大小是%1字节，本系统的数据文件每页%2字节。")
+                   .arg(pageSize)
+                   .arg(kProgramPageSize));
+    if (const qint64 vacuum = db.query(QStringLiteral("PRAGMA auto_vacuum")).value(0, 0).toLongLong();
+        vacuum != 0)
+        refuse(QStringLiteral("数据文件设置了自动整理（auto_vacuum=%1），本系统的数据文件不使用它。")
+                   .arg(vacuum == 1 ? QStringLiteral("FULL") : QStringLiteral("INCREMENTAL")));
+    if (db.pageCount() * pageSize != QFileInfo(path).size())
+        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
+}
+
+// Each table's rows within the program's bound; the rows in all, for the scan's progress.
+qint64 checkRowCounts(const Database& db) {
+    qint64 all = 0;
+    for (const QString& table : DataFileBounds::tables()) {
+        const qint64 rows = db.query(QStringLiteral("SELECT count(*) AS n FROM \"%1\"").arg(table))
+                                .integer(0, QStringLiteral("n"));
+        if (rows > DataFileBounds::mostRows(table))
+            refuse(QStringLiteral("%1表有%2行，超过本系统的上限%3行。")
+                       .arg(DataFileBounds::tableLabel(table))
+                       .arg(rows)
+                       .arg(DataFileBounds::mostRows(table)));
+        all += rows;
+    }
+    return all;
+}
+
+void checkValue(const QString& table, const Column& column, const ColumnView& value, qint64 row) {
+    const Stored stored = value.storedType();
+    if (stored == Stored::Null) {
+        if (column.notNull || column.id)
+            refuse(QStringLiteral("%1为空").arg(column.label) + atRow(row));
+        return;
+    }
+    switch (column.kind) {
+    case Kind::Integer: {
+        if (stored != Stored::Integer)
+            refuse(QStringLiteral("%1不是整数").arg(column.label) + atRow(row));
+        const qint64 number = value.integer();
+        if (column.id && (number < DataFileBounds::kLowestId || number > DataFileBounds::kHighestId))
+            refuse(QStringLiteral("%1的ID %2超出本系统的范围")
+                       .arg(DataFileBounds::tableLabel(table))
+                       .arg(number) +
+                   atRow(row));
+        if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) ||
+            number > DataFileBounds::kHighestNumber)
+            refuse(QStringLiteral("%1的值%2超出本系统的范围").arg(column.label).arg(number) + atRow(row));
+        return;
+    }
+    case Kind::Real:
+        if (stored != Stored::Integer && stored != Stored::Real)
+            refuse(QStringLiteral("%1不是数字").arg(column.label) + atRow(row));
+        if (stored == Stored::Real && !qIsFinite(value.real()))
+            refuse(QStringLiteral("%1不是有限的数字").arg(column.label) + atRow(row));
+        return;
+    case Kind::Text: {
+        if (stored != Stored::Text)
+            refuse(QStringLiteral("%1不是文字").arg(column.label) + atRow(row));
+        const auto [text, length] = value.utf8View();
+        const TextSize size = measure(text, length);
+        if (!size.valid)
+            refuse(QStringLiteral("%1含有无效的UTF-8文字").arg(column.label) + atRow(row));
+        if (column.text.measure == Measure::Characters && size.characters > column.text.most)
+            refuse(QStringLiteral("%1超过%2个字").arg(column.label).arg(column.text.most) + atRow(row));
+        if (column.text.measure == Measure::Bytes && size.bytes > column.text.most)
+            refuse(QStringLiteral("%1超过%2个字节（%3个汉字）")
+                       .arg(column.label)
+                       .arg(column.text.most)
+                       .arg(column.text.most / 2) +
+                   atRow(row));
+        return;
+    }
+    }
+}
+
+// Every row of every table, in ID order, each value as the program stores it.
+void checkRows(const Database& db, qint64 allRows, const Progress& progress) {
+    qint64 seen = 0;
+    for (const QString& table : DataFileBounds::tables()) {
+        const std::vector<Column> columns = columnsOf(db, table);
+        qint64 row = 0;
+        db.forEachRowView(
+            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), {}, [&](const RowView& values) {
+                ++row;
+                for (int c = 0; c < int(columns.size()) && c < values.columnCount(); ++c)
+                    checkValue(table, columns[size_t(c)], values.column(c), row);
+                if (++seen % kRowsPerTell == 0 && progress && allRows > 0)
+                    progress(kIntegrityEnd + int((1000 - kIntegrityEnd) * std::min(seen, allRows) / allRows));
+                return true;
+            });
+    }
+}
+
+} // namespace
+
+void admit(const QString& staged, const QString& supportFolder, const Progress& progress) {
+    const auto tell = [&progress](int permille) {
+        if (progress)
+            progress(permille);
+    };
+    tell(0);
+    {
+        Database copy;
+        // A connection that may write: stating the program's journal mode converts a file
+        // in WAL mode, its WAL folded in, before anything else reads it.
+        DataFileKey::open(copy, staged, supportFolder);
+        checkSettings(copy, staged);
+        if (!copy.integrityCheck([&](qint64 done, qint64 total) {
+                tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
+            }))
+            throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+        tell(kIntegrityEnd);
+        checkDataFileTables(copy);
+        checkDataFileSchema(copy);
+        checkRows(copy, checkRowCounts(copy), progress);
+    }
+    removeCompanions(staged);
+    tell(1000);
+}
+
+QStringList companions(const QString& path) {
+    return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+bool stageWal(const QString& source, const QString& staged, QString* reason) {
+    const QString wal = source + QStringLiteral("-wal");
+    QFile::remove(staged + QStringLiteral("-wal"));
+    if (!QFileInfo(wal).isFile() || QFileInfo(wal).size() == 0)
+        return true;
+    return DurableFile::copyNew(wal, staged + QStringLiteral("-wal"), reason);
+}
+
+void removeCompanions(const QString& path) {
+    for (const QString& companion : companions(path))
+        QFile::remove(companion);
+}
+
+} // namespace DataFileGate
