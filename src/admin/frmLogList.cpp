@@ -108,7 +108,8 @@ void frmLog::countWhenLoaded(quint64 shown) {
             writeTexts(total);
             updatePagingCommands();
         } catch (const AppError& error) {
-            reportError(error, {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
+            reportError(m_session, error,
+                        {QStringLiteral("日志--显示列表"), QString(), this, ReportVariant::Full});
         }
     });
     poll->start();

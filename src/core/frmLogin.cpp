@@ -89,7 +89,7 @@ void recordLogin(const Session& session, const QString& name, int level, const Q
         if (session.userName() == name)
             session.logIn(name, level, loginCount, previous);
     } catch (const AppError& error) {
-        reportError(error,
+        reportError(session, error,
                     {QStringLiteral("登录界面-登录"), QString(), nullptr, ReportVariant::ReportNotLogged});
     }
     try {
