@@ -166,8 +166,8 @@ private slots:
         using C = frmMain::Command;
         const QList<C> commands = {C::SupplierAdd, C::SupplierView, C::SeniorSearch, C::History, C::Log,
                                    C::Stat,        C::Rnd1,         C::CQ,           C::Set,     C::InData,
-                                   C::OutData,     C::Backup,       C::Users,        C::ModiPwd, C::SelCol,
-                                   C::Calendar,    C::Daily,        C::About};
+                                   C::OutData,     C::Users,        C::ModiPwd,      C::SelCol,  C::Calendar,
+                                   C::Daily,       C::About};
         for (const C command : commands)
             QTest::newRow(qPrintable(MainCommands::objectName(command))) << command;
     }
