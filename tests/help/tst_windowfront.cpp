@@ -770,25 +770,12 @@ private slots:
     }
 
     void minimisingTheHistoryTakesItsGroupAlong() {
-        // The confirmation offers no minimise button; the history does, and minimising it
-        // takes the main window along; bringing the main window back brings the history
-        // back over it, with the keys.
+        // Minimising the history takes the main window along; bringing the main window
+        // back brings the history back over it, with the keys.
         openHistoryAndClickProject();
         if (QTest::currentTestFailed())
             return;
         const QPointer<frmHistory> history = m_history;
-        openConfirmation();
-        if (QTest::currentTestFailed())
-            return;
-        // openbox offers a minimise button all the same: the confirmation comes back at once.
-        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
-        xdotool({QStringLiteral("windowminimize"), QString::number(confirmation->winId())});
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!confirmation->isMinimized() && !history->isMinimized() &&
-                                     !main()->isMinimized(),
-                                 kWindowManagerWait);
-        confirmation->close();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         QVERIFY(allowedActions(history).contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")));
         xdotool({QStringLiteral("windowminimize"), QString::number(history->winId())});
         QTRY_VERIFY_WITH_TIMEOUT(history->isMinimized(), kWindowManagerWait);
@@ -802,6 +789,20 @@ private slots:
         const qint64 before = history->currItem;
         typeKey(QStringLiteral("Down"));
         QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
+
+        // The confirmation has no minimise button of its own; openbox offers one all the
+        // same, and the confirmation comes back at once.
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        xdotool({QStringLiteral("windowminimize"), QString::number(confirmation->winId())});
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation->isMinimized() && !history->isMinimized() &&
+                                     !main()->isMinimized(),
+                                 kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
     }
 };
