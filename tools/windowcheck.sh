@@ -2,6 +2,9 @@
 # Runs the given window tests under a real window manager: a private Xvfb
 # display with openbox, the tests driving it through xdotool. Exits 77 (a
 # skipped test) when Xvfb, openbox or xdotool is not installed.
+# WINDOWCHECK_SCREEN gives the screen (1280x1024x24 unless set); WINDOWCHECK_SCALES
+# the scales each test runs at, as a desktop's scaling sets them (QT_SCALE_FACTOR:
+# "1 1.25 1.5" on a 1366x768 screen is the laptop at 100%, 125% and 150%).
 set -uo pipefail
 
 for tool in Xvfb openbox xdotool; do
@@ -55,7 +58,7 @@ wait_while_running() {
     "$@" >/dev/null 2>&1
 }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 "${WINDOWCHECK_SCREEN:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 # Our own server answers: another one on the display would make it quit.
@@ -91,8 +94,10 @@ fi
 
 status=0
 for test in "$@"; do
-    echo "== $(basename "$test") under openbox on $display"
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$test" || status=1
+    for scale in ${WINDOWCHECK_SCALES:-1}; do
+        echo "== $(basename "$test") under openbox on $display at scale $scale"
+        QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" XDG_RUNTIME_DIR="$work" "$test" || status=1
+    done
 done
 if [ $status -ne 0 ]; then
     # What the window manager said, for a failure that is its and not ours.

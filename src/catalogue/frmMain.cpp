@@ -15,6 +15,7 @@
 #include "MainWindowView.h"
 #include "MenuBarEscape.h"
 #include "MenuIcons.h"
+#include "OwnedWindowGroup.h"
 #include "PicturePanel.h"
 #include "SupplierListQuery.h"
 #include "SupplierListView.h"
@@ -54,6 +55,7 @@ frmMain::frmMain(const Session& session, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     passFocusFromDisabledWindows();
     returnKeyboardToOpeners();
+    minimiseOwnedWindowsTogether();
     Help::setTopic(this, kHelpTopic);
     buildWidgets();
     buildMenus();

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FileTypeTexts.h"
 #include "ProgramIcon.h"
+#include "ScreenFit.h"
 #include "SelectionColours.h"
 
 #include <QApplication>
@@ -38,4 +39,6 @@ void setUpApplication(QApplication& app) {
     QIcon::setThemeName(QStringLiteral("Tango"));
     // One strong highlight on screen: the list or tree that holds the keys.
     SelectionColours::followKeyboard();
+    // A laptop's small or scaled screen shows every window whole.
+    keepWindowsOnScreen();
 }

@@ -3,6 +3,9 @@
 #include "MessageBox.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
@@ -69,10 +72,31 @@ void Desktop::setInstance(Desktop* desktop) {
     installedDesktop = desktop;
 }
 
+QString Desktop::keepingFolder() const {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+namespace {
+
+// A copy of `path` in the desktop's keeping folder, under a name no file there
+// has yet; `path` itself when it cannot be copied.
+QString keptCopy(const QString& path) {
+    const QFileInfo saved(path);
+    const QDir folder(Desktop::instance().keepingFolder());
+    QString kept = folder.filePath(saved.fileName());
+    for (int number = 2; QFileInfo::exists(kept); ++number)
+        kept = folder.filePath(
+            QStringLiteral("%1 (%2).%3").arg(saved.completeBaseName()).arg(number).arg(saved.suffix()));
+    return QFile::copy(path, kept) ? QDir::toNativeSeparators(kept) : path;
+}
+
+} // namespace
+
 void openSavedWorkbook(const QString& path) {
     // The answer may come after the window that saved the workbook has closed.
     Desktop::instance().openPathChecked(path, [path] {
         MessageBox::information(
-            QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path));
+            QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(keptCopy(path)));
     });
 }

@@ -27,6 +27,10 @@ public:
         openUrlChecked(QUrl::fromLocalFile(path), std::move(failed));
     }
 
+    // The folder where the office finds a file that no application took: the
+    // user's documents folder, else the home folder.
+    virtual QString keepingFolder() const;
+
     static Desktop& instance();
     // Replaces the desktop; nullptr restores the real one. The caller keeps ownership.
     static void setInstance(Desktop* desktop);
@@ -34,5 +38,7 @@ public:
 
 // Hands a workbook the program has just saved to the desktop's application for
 // it. A desktop without one is no fault of the program: the user is told where
-// the workbook was saved, with nothing logged and no error report offered.
+// the workbook was saved, with nothing logged and no error report offered: a
+// copy in the folder they open every day, rather than the program's private
+// working folder.
 void openSavedWorkbook(const QString& path);

@@ -105,7 +105,8 @@ private:
         // Decided once the events pending now are handled: the window manager's
         // choice may be a passing one while a window opens.
         QTimer::singleShot(0, this, [this, waiting = QPointer<QWidget>(focused)] {
-            if (waiting && waiting == waitingFocusWindow())
+            // A window minimised with its group passes nothing on: that would bring the group back.
+            if (waiting && waiting == waitingFocusWindow() && !waiting->isMinimized())
                 passOn(waiting);
         });
     }

@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "FileListTexts.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -63,6 +65,7 @@ QString ask(QWidget* parent, const Request& request) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    dialog.setProxyModel(new FileListTexts(&dialog));
     // Wide enough for long names beside whole sizes, kinds and dates.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
     // Qt's own widths clip a long date or kind; each folder read makes them as wide as their texts.

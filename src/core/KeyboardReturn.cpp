@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -21,15 +25,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::EnabledChange && type != QEvent::Hide)
+        if (type == QEvent::FocusIn) {
+            m_lastReason = static_cast<QFocusEvent*>(event)->reason();
             return false;
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || !window->isWindow())
+        }
+        if (type != QEvent::EnabledChange && type != QEvent::Hide && type != QEvent::Show)
             return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (!widget->isWindow()) {
+            // A control shown, hidden, enabled or disabled: the window's keys may need a new home.
+            QWidget* window = widget->window();
+            if (m_displaced.contains(window) || window == QApplication::activeWindow())
+                checkLater(window);
+            return false;
+        }
         if (type == QEvent::EnabledChange)
-            giveControlBack(window);
-        else if (!event->spontaneous())
-            handToOwner(window);
+            giveControlBack(widget);
+        else if (type == QEvent::Hide && !event->spontaneous())
+            handToOwner(widget);
         return false;
     }
 
@@ -37,14 +52,109 @@ private:
     // The control that last had the keyboard, by window; a window's entry goes with it.
     QHash<const QObject*, QPointer<QWidget>> m_controls;
 
-    void focusChanged(QWidget* /*old*/, QWidget* now) {
+    // A control that lost the keys because it was disabled or hidden inside a
+    // window that stays in use, and the control they went to meanwhile.
+    struct Displaced {
+        QPointer<QWidget> control;
+        QPointer<QWidget> standIn;
+    };
+    QHash<const QObject*, Displaced> m_displaced;
+    QSet<const QObject*> m_checkPending;
+    Qt::FocusReason m_lastReason = Qt::OtherFocusReason;
+
+    static bool canHoldKeys(const QWidget* control) {
+        return control && control->isVisible() && control->isEnabled();
+    }
+
+    void focusChanged(QWidget* old, QWidget* now) {
+        const Qt::FocusReason reason = std::exchange(m_lastReason, Qt::OtherFocusReason);
+        if (old && !canHoldKeys(old)) {
+            QWidget* window = old->window();
+            if (window != old && canHoldKeys(window) && (!now || now->window() == window)) {
+                noteDisplaced(window, old, now);
+                return;
+            }
+        }
         // Losing the keyboard to a disablement (no control at all) is what the memory is for.
         if (!now)
             return;
         const QWidget* window = now->window();
         if (!m_controls.contains(window))
-            connect(window, &QObject::destroyed, this, [this, window] { m_controls.remove(window); });
+            connect(window, &QObject::destroyed, this, [this, window] {
+                m_controls.remove(window);
+                m_displaced.remove(window);
+                m_checkPending.remove(window);
+            });
         m_controls.insert(window, now);
+        // The user's own choice of control ends the wait for the displaced one.
+        const bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        if (byUser || m_displaced.value(window).control == now)
+            m_displaced.remove(window);
+    }
+
+    void noteDisplaced(QWidget* window, QWidget* control, QWidget* standIn) {
+        Displaced& displaced = m_displaced[window];
+        // The first control to lose the keys is the one the user left them on.
+        if (!displaced.control)
+            displaced.control = control;
+        displaced.standIn = standIn;
+        if (standIn)
+            m_controls.insert(window, standIn);
+        checkLater(window);
+    }
+
+    // Decided once the change under way is complete: a window often hides,
+    // shows, disables and enables several controls in one go.
+    void checkLater(QWidget* window) {
+        if (m_checkPending.contains(window))
+            return;
+        m_checkPending.insert(window);
+        QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+            if (!window)
+                return;
+            m_checkPending.remove(window);
+            placeKeys(window);
+        });
+    }
+
+    // The displaced control has the keys back once it can take them again, unless
+    // they were given elsewhere on purpose meanwhile; a window whose control with
+    // the keys can no longer hold them hands them to the next one that can.
+    void placeKeys(QWidget* window) {
+        if (!canHoldKeys(window))
+            return;
+        QWidget* now = window->focusWidget();
+        const Displaced displaced = m_displaced.value(window);
+        if (displaced.control && displaced.control == now) {
+            m_displaced.remove(window);
+            return;
+        }
+        const bool nowHolds = canHoldKeys(now) && now->window() == window;
+        if (canHoldKeys(displaced.control) && displaced.control->window() == window &&
+            (!nowHolds || now == displaced.standIn)) {
+            m_displaced.remove(window);
+            displaced.control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (nowHolds || (!now && window != QApplication::activeWindow() && !displaced.control))
+            return;
+        if (QWidget* next = nextAbleControl(window, displaced.control ? displaced.control.data() : now)) {
+            m_displaced[window].standIn = next;
+            next->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    // The first control after `from` in the window's tab order that can take the keys.
+    static QWidget* nextAbleControl(QWidget* window, QWidget* from) {
+        QWidget* start = from && from->window() == window ? from : window;
+        for (QWidget* control = start->nextInFocusChain(); control && control != start;
+             control = control->nextInFocusChain()) {
+            if (control != window && control->window() == window && (control->focusPolicy() & Qt::TabFocus) &&
+                canHoldKeys(control))
+                return control;
+        }
+        return nullptr;
     }
 
     void giveControlBack(QWidget* window) {

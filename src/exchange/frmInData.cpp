@@ -252,6 +252,12 @@ void frmInData::showStep() {
         } else if (currStep == 2) {
             cmdNext->setEnabled(true);
             cmdPrevious->setEnabled(true);
+        } else if (!importOK) {
+            // The keys go where the user goes next: the problems to read, or back to another file.
+            if (txtProblems->isVisible())
+                txtProblems->setFocus();
+            else
+                cmdPrevious->setFocus();
         }
     } catch (const AppError& error) {
         MessageBox::show(error.description(), QMessageBox::Ok, MessageBox::Icon::Critical,

@@ -30,7 +30,8 @@ frmDaily::frmDaily(const Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("日有所进"));
     Help::setTopic(this, 1101);
     buildWidgets();
-    setFixedSize(twipsToPixels(5100), twipsToPixels(3465));
+    // The design size, widened where the check box and the buttons need more beside each other.
+    setFixedSize(QSize(twipsToPixels(5100), twipsToPixels(3465)).expandedTo(layout()->minimumSize()));
 }
 
 frmDaily::~frmDaily() {
@@ -108,6 +109,8 @@ void frmDaily::buildWidgets() {
 
     chkAuto = new QCheckBox(QStringLiteral("启动时显示(&S)"));
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
+    // Its text shown whole, access key included.
+    chkAuto->setMinimumWidth(chkAuto->sizeHint().width());
     cmdPrevious = new QPushButton(QStringLiteral("上 条(&P)"));
     cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
     cmdNext = new QPushButton(QStringLiteral("下 条(&N)"));

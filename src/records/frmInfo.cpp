@@ -152,6 +152,7 @@ void frmInfo::addNew(frmMain& owner) {
     editor->adjustSize();
     editor->move(onScreenOver(editor, &owner));
     keepAboveOwner(editor, &owner);
+    editor->giveFirstFieldTheKeys();
     editor->show();
 }
 
@@ -538,6 +539,12 @@ void frmInfo::TabStrip1_Click() {
         m_form.txtIntroduce->setFocus();
 }
 
+void frmInfo::giveFirstFieldTheKeys() {
+    // Typing goes into the name at once, not into the tab strip that comes first in the tab order.
+    if (currentTab() == 1)
+        m_form.txtName->setFocus();
+}
+
 void frmInfo::setModified() {
     modifyFlag = true;
 }
@@ -605,6 +612,7 @@ void frmInfo::modifySupplier(qint64 ID, SteppedList::Kind from) {
             // Kept above the window it was opened from; the main window when no window had the keys.
             if (QWidget* owner = m_openedFrom ? m_openedFrom.data() : main)
                 keepAboveOwner(this, owner);
+            giveFirstFieldTheKeys();
             show();
         }
     } catch (const AppError& error) {

@@ -109,6 +109,8 @@ private:
     void tmrRead_Timer();
     void refreshCaption();
     void setModified();
+    // The name field has the keys when the window opens on its first page.
+    void giveFirstFieldTheKeys();
     void showPaused(bool paused);
     void enableStepButtons();
     // The projects tab, with the main list's view options.

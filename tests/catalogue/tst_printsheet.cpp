@@ -255,7 +255,10 @@ private slots:
         SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QCOMPARE(m_boxes->shown().size(), 1);
         const MessageBox::Request& box = m_boxes->shown().first();
-        QCOMPARE(box.text, QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
+        // A copy where the office looks for its files; the program's working copy stays too.
+        const QString kept = m_desktop->keptPath(QStringLiteral("supplierInfo.xlsx"));
+        QCOMPARE(box.text, QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(kept));
+        QVERIFY(QFile::exists(kept));
         QCOMPARE(box.icon, MessageBox::Icon::Information);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         const RecordSet errors =
@@ -276,12 +279,22 @@ private slots:
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        // The real desktop keeps the copy in the home folder (it has no documents folder here).
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(bin.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(bin.path()));
         m_desktop.reset(); // the real desktop
         SupplierPrintSheet::printSupplier(m_data->session(), insertSupplier({}));
         QTRY_COMPARE(m_boxes->shown().size(), 1);
         qputenv("PATH", path);
-        QCOMPARE(m_boxes->texts().first(),
-                 QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output()));
+        qputenv("HOME", home);
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+        QCOMPARE(m_boxes->texts().first(), QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。")
+                                               .arg(bin.filePath(QStringLiteral("supplierInfo.xlsx"))));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 #include "FileDialogs.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -76,6 +77,10 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(97 * 1024, 'x'));
         file.close();
+        QFile backup(start + QStringLiteral("/备份.KVB"));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write(QByteArray(500, 'x'));
+        backup.close();
         QDir(start).mkdir(QStringLiteral("子文件夹"));
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
@@ -98,6 +103,19 @@ private slots:
                 QTRY_COMPARE(model->data(folderRow.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
                 auto* details = dialog->findChild<QTreeView*>();
                 QVERIFY(details);
+                // A file's kind and size as the list shows them, for a kind the system does not know too.
+                const auto shown = [&](const QString& name, int column) {
+                    const QModelIndex row = model->index(start + u'/' + name);
+                    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(details->model());
+                    return proxy ? proxy->mapFromSource(row.siblingAtColumn(column)).data().toString()
+                                 : QString();
+                };
+                QTRY_COMPARE(shown(QStringLiteral("一个名字相当长的供应商模版文件.xlsx"), 1),
+                             QStringLiteral("97.0 KB"));
+                QCOMPARE(shown(QStringLiteral("一个名字相当长的供应商模版文件.xlsx"), 2),
+                         QStringLiteral("XLSX 文件"));
+                QCOMPARE(shown(QStringLiteral("备份.KVB"), 1), QStringLiteral("500 字节"));
+                QCOMPARE(shown(QStringLiteral("备份.KVB"), 2), QStringLiteral("KVB 文件"));
                 const auto* view = static_cast<const QAbstractItemView*>(details);
                 for (int column = 1; column < 4; ++column)
                     QTRY_VERIFY(details->header()->sectionSize(column) >= view->sizeHintForColumn(column));

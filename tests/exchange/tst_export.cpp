@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -313,7 +314,8 @@ private slots:
         const QString path = ListExport::outputPath(QStringLiteral("Log"));
         QCOMPARE(m_desktop->openedPaths(), QStringList{path});
         QCOMPARE(m_boxes->texts(),
-                 QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(path)));
+                 QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。")
+                                 .arg(m_desktop->keptPath(QFileInfo(path).fileName()))));
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::Information);
         QCOMPARE(m_data->db()
                      .query(QStringLiteral("SELECT COUNT(*) AS n FROM Log WHERE theType = 3"))

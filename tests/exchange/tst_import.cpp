@@ -4,11 +4,13 @@
 #include "FileDialogs.h"
 #include "Help.h"
 #include "ImportTemplate.h"
+#include "KeyboardReturn.h"
 #include "MainWindowFixture.h"
 #include "SupplierImport.h"
 #include "TestDataFile.h"
 #include "frmInData.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -65,6 +67,9 @@ class tst_Import : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program: no disabled control keeps the keys.
+    void initTestCase() { returnKeyboardToOpeners(); }
+
     void cleanup() {
         FileDialogs::setHandler({});
         Help::setViewer({});
@@ -211,11 +216,16 @@ private slots:
         const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=甲|大类=家具")});
         frmInData wizard(f.data.session());
         wizard.show();
+        wizard.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return bad; });
         cmdInPath(&wizard)->click();
+        // The path with the keys: the import disables it, and the keys go on to the problems found.
+        txtInPath(&wizard)->setFocus();
         cmdNext(&wizard)->click();
         QCOMPARE(wizard.currStep, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), txtProblems(&wizard));
         QVERIFY(!wizard.importOK);
         QCOMPARE(lblResult(&wizard)->text(),
                  QStringLiteral("导入数据失败，请检测选择的文件是否是系统要求的标准模版格式！"));
@@ -243,13 +253,17 @@ private slots:
 
     // 取消 during the import asks as before; once answered yes, the import stops, nothing is
     // written and the wizard closes. Answered no, the import goes on.
+    // Whichever control had the keys when the import began, 取消 has them while it runs.
     void quittingDuringTheImportStopsIt_data() {
         QTest::addColumn<bool>("quit");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::addColumn<QString>("keysOn");
+        QTest::newRow("yes") << true << QStringLiteral("cmdNext");
+        QTest::newRow("no") << false << QStringLiteral("cmdNext");
+        QTest::newRow("yes, keys in the path") << true << QStringLiteral("txtInPath");
     }
     void quittingDuringTheImportStopsIt() {
         QFETCH(bool, quit);
+        QFETCH(QString, keysOn);
         MainWindowFixture f(SuperAdministrator, false);
         const qint64 before = supplierCount();
         const qint64 logBefore =
@@ -261,14 +275,19 @@ private slots:
         const QString path = fillTemplate(folder.path(), rows);
         frmInData wizard(f.data.session());
         wizard.show();
+        wizard.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
         cmdNext(&wizard)->click();
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
         cmdInPath(&wizard)->click();
-        // Clicked while the rows are being read and stored.
+        control<QWidget>(&wizard, keysOn)->setFocus();
+        // Clicked while the rows are being read and stored; the keys left the disabled control for 取消.
         int clicks = 0;
+        QWidget* keysWhileRunning = nullptr;
         connect(control<QProgressBar>(&wizard, QStringLiteral("ProgressBar")), &QProgressBar::valueChanged,
                 &wizard, [&](int percent) {
                     if (percent > 0 && clicks++ == 0) {
+                        keysWhileRunning = QApplication::focusWidget();
                         QVERIFY(!cmdNext(&wizard)->isEnabled());
                         QVERIFY(cmdCancel(&wizard)->isEnabled());
                         f.boxes.queueAnswer(quit ? QMessageBox::Yes : QMessageBox::No);
@@ -277,6 +296,7 @@ private slots:
                 });
         cmdNext(&wizard)->click();
         QCOMPARE(clicks > 0, true);
+        QCOMPARE(keysWhileRunning, cmdCancel(&wizard));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
         QVERIFY(!f.data.db().inTransaction());
         QCOMPARE(wizard.isVisible(), !quit);

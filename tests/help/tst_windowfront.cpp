@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -115,16 +116,6 @@ bool standsAbove(const QWidget* upper, const QWidget* lower) {
     return up >= 0 && low >= 0 && up > low;
 }
 
-// The control of `window` that Tab reaches first: the one the window gives the keys to as it opens.
-QWidget* firstInTabOrder(QWidget* window) {
-    for (QWidget* control = window->nextInFocusChain(); control != window;
-         control = control->nextInFocusChain()) {
-        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled())
-            return control;
-    }
-    return nullptr;
-}
-
 // With WINDOWCHECK_SHOTS set to a folder, the whole screen as the window manager
 // shows it is kept there for a person to look at.
 void keepScreenShot(const QString& name) {
@@ -187,6 +178,15 @@ quint64 transientOwner(const QWidget* window) {
     const QString said = QString::fromLatin1(process.readAllStandardOutput());
     const qsizetype at = said.indexOf(QStringLiteral("0x"));
     return at < 0 ? 0 : said.mid(at).trimmed().toULongLong(nullptr, 16);
+}
+
+// What the window manager lets the user do with `window` (_NET_WM_ALLOWED_ACTIONS).
+QString allowedActions(const QWidget* window) {
+    QProcess process;
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                            QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    process.waitForFinished(5000);
+    return QString::fromLatin1(process.readAllStandardOutput());
 }
 
 // The menu open over the application, if any.
@@ -670,7 +670,8 @@ private slots:
         QPointer<frmInfo> editor = frmInfo::instance();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
         QTRY_VERIFY_WITH_TIMEOUT(standsAbove(editor, confirmation), kWindowManagerWait);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), firstInTabOrder(editor), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control<QLineEdit>(editor, "txtName"),
+                                  kWindowManagerWait);
         keepScreenShot(QStringLiteral("editor"));
         typeKey(QStringLiteral("Escape"));
         QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
@@ -721,6 +722,91 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+    }
+
+    void addingTypesIntoTheName() {
+        // Ctrl+N: the new supplier's name takes what is typed at once.
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("ctrl+n"));
+        QTRY_VERIFY_WITH_TIMEOUT(frmInfo::instance(), kWindowManagerWait);
+        const QPointer<frmInfo> editor = frmInfo::instance();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), editor->windowTitle(), kWindowManagerWait);
+        auto* name = control<QLineEdit>(editor, "txtName");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), name, kWindowManagerWait);
+        xdotool({QStringLiteral("type"), QStringLiteral("abc")});
+        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("abc"), kWindowManagerWait);
+        m_fixture->boxes.queueAnswer(QMessageBox::No);
+        typeKey(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+    }
+
+    void aFailedImportKeepsTheKeysOnItsProblems() {
+        // 下步 (Alt+N) on a workbook with a wrong class: the import disables 下步, and the
+        // keys go to the problem list; Alt+P goes back to choose another file.
+        QTemporaryDir folder;
+        const QString bad = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新供应商|大类=家具")});
+        FileDialogs::setHandler([bad](const FileDialogs::Request&) { return bad; });
+        whileModal(frmMain::Command::InData, [](QWidget* wizard) {
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), wizard->windowTitle(), kWindowManagerWait);
+            typeKey(QStringLiteral("alt+n"));
+            QTRY_VERIFY_WITH_TIMEOUT(control<QWidget>(wizard, QStringLiteral("fme(2)"))->isVisible(),
+                                     kWindowManagerWait);
+            control<QToolButton>(wizard, QStringLiteral("cmdInPath"))->click();
+            auto* next = control<QPushButton>(wizard, QStringLiteral("cmdNext"));
+            next->setFocus();
+            typeKey(QStringLiteral("alt+n"));
+            auto* problems = control<QWidget>(wizard, QStringLiteral("txtProblems"));
+            QTRY_VERIFY_WITH_TIMEOUT(problems->isVisible(), kWindowManagerWait);
+            QVERIFY(!next->isEnabled());
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), problems, kWindowManagerWait);
+            keepScreenShot(QStringLiteral("import_failed"));
+            typeKey(QStringLiteral("alt+p"));
+            QTRY_VERIFY_WITH_TIMEOUT(control<QWidget>(wizard, QStringLiteral("fme(2)"))->isVisible(),
+                                     kWindowManagerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() &&
+                                         QApplication::focusWidget()->isEnabled() &&
+                                         QApplication::focusWidget()->isVisible(),
+                                     kWindowManagerWait);
+        });
+        FileDialogs::setHandler({});
+    }
+
+    void minimisingTheHistoryTakesItsGroupAlong() {
+        // Minimising the history takes the main window along; bringing the main window
+        // back brings the history back over it, with the keys.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        QVERIFY(allowedActions(history).contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")));
+        xdotool({QStringLiteral("windowminimize"), QString::number(history->winId())});
+        QTRY_VERIFY_WITH_TIMEOUT(history->isMinimized(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(main()->isMinimized(), kWindowManagerWait);
+        xdotool({QStringLiteral("windowactivate"), QString::number(main()->winId())});
+        QTRY_VERIFY_WITH_TIMEOUT(!main()->isMinimized() && !history->isMinimized(), kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(history, main()), kWindowManagerWait);
+        auto* projects = control<RowListView>(history, "lstView");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), projects, kWindowManagerWait);
+        const qint64 before = history->currItem;
+        typeKey(QStringLiteral("Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
+
+        // The confirmation has no minimise button of its own; openbox offers one all the
+        // same, and the confirmation comes back at once.
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        xdotool({QStringLiteral("windowminimize"), QString::number(confirmation->winId())});
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation->isMinimized() && !history->isMinimized() &&
+                                     !main()->isMinimized(),
+                                 kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        history->close();
     }
 };
 

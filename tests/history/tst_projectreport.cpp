@@ -364,9 +364,9 @@ private slots:
         choose(window, true, false, false, false);
         m_desktop->setSucceeds(false);
         window.cmdOK_Click();
-        QCOMPARE(
-            m_fixture->boxes.texts(),
-            QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(output())));
+        QCOMPARE(m_fixture->boxes.texts(),
+                 QStringList(QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。")
+                                 .arg(m_desktop->keptPath(QStringLiteral("History.xlsx")))));
         QCOMPARE(m_fixture->boxes.shown().first().icon, MessageBox::Icon::Information);
         QCOMPARE(
             m_fixture->data.db().query("SELECT COUNT(*) AS n FROM Log WHERE theType = 3").integer(0, "n"), 0);

@@ -1,5 +1,7 @@
 #include "RecordingDesktop.h"
 
+#include <QTemporaryDir>
+
 RecordingDesktop::RecordingDesktop() {
     Desktop::setInstance(this);
 }
@@ -25,4 +27,9 @@ QStringList RecordingDesktop::openedPaths() const {
             paths << url.toLocalFile();
     }
     return paths;
+}
+
+QString RecordingDesktop::keepingFolder() const {
+    static QTemporaryDir kept;
+    return kept.path();
 }

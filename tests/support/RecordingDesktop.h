@@ -13,6 +13,10 @@ public:
 
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    // A folder of the test's own, gone when it ends.
+    QString keepingFolder() const override;
+    // Where a file of that name is kept when no application takes it.
+    QString keptPath(const QString& fileName) const { return keepingFolder() + u'/' + fileName; }
 
     const QList<QUrl>& openedUrls() const { return m_urls; }
     // The local files among the opened links.

@@ -1,0 +1,129 @@
+#include "OwnedWindowGroup.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+
+namespace {
+
+QWidget* topLevelOf(const QWindow* window) {
+    if (!window)
+        return nullptr;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        if (top->windowHandle() == window)
+            return top;
+    }
+    return nullptr;
+}
+
+QWidget* ownerOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? topLevelOf(handle->transientParent()) : nullptr;
+}
+
+// The window at the bottom of the group: the one that stands over no other.
+QWidget* groupBase(QWidget* window) {
+    QWidget* base = window;
+    for (QWidget* owner = ownerOf(window); owner; owner = ownerOf(owner))
+        base = owner;
+    return base;
+}
+
+// How many windows `window` stands over.
+int depthOf(const QWidget* window) {
+    int depth = 0;
+    for (const QWidget* owner = ownerOf(window); owner; owner = ownerOf(owner))
+        ++depth;
+    return depth;
+}
+
+class OwnedWindowGroup : public QObject {
+public:
+    explicit OwnedWindowGroup(QObject* parent)
+        : QObject(parent) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (QWidget* top = topLevelOf(window))
+                m_lastActive = top;
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || !window->isVisible())
+            return false;
+        const bool wasMinimized =
+            static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+        const bool isMinimized = window->isMinimized();
+        if (isMinimized && !wasMinimized)
+            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+                if (!window || !window->isMinimized())
+                    return;
+                // Some window managers offer a minimise button on every window: a window
+                // that has none of its own, minimised from its title bar, comes straight back.
+                const QWidget* asked = m_lastActive;
+                if (asked && groupBase(window) == groupBase(const_cast<QWidget*>(asked)) &&
+                    !(asked->windowFlags() & Qt::WindowMinimizeButtonHint))
+                    restoreGroupOf(window);
+                else
+                    minimiseGroupOf(window);
+            });
+        else if (wasMinimized && !isMinimized)
+            QTimer::singleShot(0, this, [window = QPointer<QWidget>(window)] {
+                if (window && !window->isMinimized())
+                    restoreGroupOf(window);
+            });
+        return false;
+    }
+
+private:
+    // The window the user last worked in: the one whose title bar a minimise came from.
+    QPointer<QWidget> m_lastActive;
+
+    static void minimiseGroupOf(QWidget* window) {
+        QWidget* base = groupBase(window);
+        if (base != window && !base->isMinimized())
+            base->setWindowState(base->windowState() | Qt::WindowMinimized);
+    }
+
+    // Every minimised window of the group comes back, lowest first; the keys go to the top one.
+    static void restoreGroupOf(QWidget* window) {
+        QWidget* base = groupBase(window);
+        QWidgetList group;
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        for (QWidget* top : tops) {
+            if (top->isVisible() && groupBase(top) == base)
+                group.append(top);
+        }
+        std::stable_sort(group.begin(), group.end(),
+                         [](const QWidget* a, const QWidget* b) { return depthOf(a) < depthOf(b); });
+        QWidget* topmost = nullptr;
+        for (QWidget* member : std::as_const(group)) {
+            if (member->isMinimized())
+                member->setWindowState(member->windowState() & ~Qt::WindowMinimized);
+            if (member->isEnabled())
+                topmost = member;
+        }
+        if (topmost && topmost != window) {
+            topmost->raise();
+            topmost->activateWindow();
+        }
+    }
+};
+
+} // namespace
+
+void minimiseOwnedWindowsTogether() {
+    static QPointer<OwnedWindowGroup> instance;
+    if (!instance)
+        instance = new OwnedWindowGroup(qApp);
+}

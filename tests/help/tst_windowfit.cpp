@@ -1,0 +1,217 @@
+// Under a real window manager on a laptop's screen (tools/windowcheck.sh runs it
+// on a 1366x768 screen at 100%, 125% and 150%): every window opens wholly on
+// the screen, frame included, and every button outside a scrolled part is in
+// sight, so a mouse user reaches it.
+#include "AdminWindows.h"
+#include "ApplicationSetup.h"
+#include "BackupWindows.h"
+#include "CatalogueWindows.h"
+#include "Controls.h"
+#include "DrawWindows.h"
+#include "ExportWindows.h"
+#include "HelpWindows.h"
+#include "HistoryWindows.h"
+#include "ImportWindows.h"
+#include "LotToolWindows.h"
+#include "MainWindowFixture.h"
+#include "ProgramState.h"
+#include "RecordsWindows.h"
+#include "SettingsWindows.h"
+#include "UserSettings.h"
+#include "frmConfirmSupplier.h"
+#include "frmHistory.h"
+#include "frmResult.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWindowManagerWait = 20000;
+
+// With WINDOWCHECK_SHOTS set to a folder, the screen is kept there for a person to look at.
+void keepScreenShot(const QString& name) {
+    const QString folder = qEnvironmentVariable("WINDOWCHECK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral("%1/fit_%2_%3.png").arg(folder, scale, name));
+}
+
+bool insideScrolledPart(const QWidget* control, const QWidget* window) {
+    for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (qobject_cast<const QScrollArea*>(up))
+            return true;
+    }
+    return false;
+}
+
+// The window open over the main window that last came up: the active one.
+QWidget* openedWindow(const QWidget* main) {
+    QWidget* active = QApplication::activeWindow();
+    return active && active != main && active->isVisible() ? active : nullptr;
+}
+
+} // namespace
+
+class tst_WindowFit : public QObject {
+    Q_OBJECT
+
+    MainWindowFixture* m_fixture = nullptr;
+
+    frmMain* main() const { return m_fixture->window; }
+
+    // The frame inside the screen's free area, every button outside a scrolled part in sight.
+    static void checkFits(QWidget* window, const QString& name) {
+        QVERIFY(QTest::qWaitForWindowExposed(window, kWindowManagerWait));
+        // The frame is known once the window manager reports its extents.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->windowHandle()->frameMargins().isNull(), kWindowManagerWait);
+        const QRect area = window->screen()->availableGeometry();
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(window->windowHandle()->frameGeometry()),
+                                  qPrintable(QStringLiteral("%1: frame %2,%3 %4x%5 beyond %6x%7")
+                                                 .arg(name)
+                                                 .arg(window->windowHandle()->frameGeometry().x())
+                                                 .arg(window->windowHandle()->frameGeometry().y())
+                                                 .arg(window->windowHandle()->frameGeometry().width())
+                                                 .arg(window->windowHandle()->frameGeometry().height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())),
+                                  kWindowManagerWait);
+        const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+        for (const QPushButton* button : buttons) {
+            if (!button->isVisible() || button->window() != window || insideScrolledPart(button, window))
+                continue;
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(area.contains(onScreen) && button->visibleRegion().boundingRect() == button->rect(),
+                     qPrintable(QStringLiteral("%1: button %2 (%3) cut or off the screen")
+                                    .arg(name, button->objectName(), button->text())));
+        }
+        keepScreenShot(name);
+    }
+
+    // Opens a window with `open` (modal or not) and checks it while it is open.
+    void checkOpened(const QString& name, const std::function<void()>& open) {
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(openedWindow(main()), kWindowManagerWait);
+                checkFits(openedWindow(main()), name);
+                checked = !QTest::currentTestFailed();
+            }();
+            // Closed whatever the check found, so the test goes on.
+            for (int i = 0; i < 3 && openedWindow(main()); ++i) {
+                m_fixture->boxes.queueAnswer(QMessageBox::No);
+                openedWindow(main())->close();
+                QCoreApplication::processEvents();
+            }
+        });
+        open();
+        QTRY_VERIFY2_WITH_TIMEOUT(checked, qPrintable(name), kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!openedWindow(main()), kWindowManagerWait);
+    }
+
+    void addProject() {
+        dbConn->execute(
+            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
+                           "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
+                           "'2024-01-01 08:00:00')"));
+        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                                       "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+    }
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server with a window manager (tools/windowcheck.sh)");
+        setUpApplication(*qApp);
+        registerRecordsWindows();
+        registerDrawWindows();
+        registerHistoryWindows();
+        registerSettingsWindows();
+        registerImportWindows();
+        registerLotToolWindows();
+        registerHelpWindows();
+        registerCatalogueWindows();
+        registerAdminWindows();
+        registerExportWindows();
+        registerBackupWindows();
+    }
+
+    void init() {
+        m_fixture = new MainWindowFixture(SuperAdministrator, false);
+        dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
+        m_fixture->window = new frmMain(programSession());
+        m_fixture->window->loadWindow(nullptr);
+        m_fixture->window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main(), kWindowManagerWait);
+    }
+    void cleanup() {
+        delete m_fixture;
+        m_fixture = nullptr;
+    }
+
+    void windowsOfTheMainWindow_data() {
+        QTest::addColumn<frmMain::Command>("command");
+        using C = frmMain::Command;
+        const QList<C> commands = {C::SupplierAdd, C::SupplierView, C::SeniorSearch, C::History, C::Log,
+                                   C::Stat,        C::Rnd1,         C::CQ,           C::Set,     C::InData,
+                                   C::OutData,     C::Users,        C::ModiPwd,      C::SelCol,  C::Calendar,
+                                   C::Daily,       C::About};
+        for (const C command : commands)
+            QTest::newRow(qPrintable(MainCommands::objectName(command))) << command;
+    }
+    void windowsOfTheMainWindow() {
+        QFETCH(frmMain::Command, command);
+        QAction* action = main()->command(command);
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        checkOpened(QString::fromLatin1(QTest::currentDataTag()), [action] { action->trigger(); });
+    }
+
+    void confirmationOverTheHistory() {
+        addProject();
+        main()->command(frmMain::Command::History)->trigger();
+        const QPointer<frmHistory> history = frmHistory::instance();
+        QVERIFY(history);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), history.data(), kWindowManagerWait);
+        history->m_Confirm_Supplier_Click();
+        const QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
+        QVERIFY(confirmation);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), confirmation.data(), kWindowManagerWait);
+        checkFits(confirmation, QStringLiteral("frmConfirmSupplier"));
+        confirmation->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWindowManagerWait);
+        history->close();
+    }
+
+    void theResultWindow() {
+        frmResult result(main(), programSession(), QString(), DrawMode::New);
+        checkOpened(QStringLiteral("frmResult"), [&result] { result.exec(); });
+    }
+
+    void aRememberedPlaceBeyondTheScreen() {
+        // The history window stored far larger than the screen and beyond its corner opens on it.
+        addProject();
+        userSettings.HistoryWS = 0;
+        userSettings.HistoryLeft = 30000;
+        userSettings.HistoryTop = 20000;
+        userSettings.HistoryWidth = 40000;
+        userSettings.HistoryHeight = 30000;
+        checkOpened(QStringLiteral("storedHistory"),
+                    [this] { main()->command(frmMain::Command::History)->trigger(); });
+    }
+};
+
+QTEST_MAIN(tst_WindowFit)
+#include "tst_windowfit.moc"
