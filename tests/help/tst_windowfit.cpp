@@ -14,9 +14,9 @@
 #include "ImportWindows.h"
 #include "LotToolWindows.h"
 #include "MainWindowFixture.h"
-#include "ProgramState.h"
 #include "RecordsWindows.h"
 #include "SettingsWindows.h"
+#include "TestDataFile.h"
 #include "UserSettings.h"
 #include "frmConfirmSupplier.h"
 #include "frmHistory.h"
@@ -121,12 +121,13 @@ class tst_WindowFit : public QObject {
     }
 
     void addProject() {
-        dbConn->execute(
+        m_fixture->data.db().execute(
             QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
                            "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
                            "'2024-01-01 08:00:00')"));
-        dbConn->execute(QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                                       "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+        m_fixture->data.db().execute(
+            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
+                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
     }
 
 private slots:
@@ -149,8 +150,8 @@ private slots:
 
     void init() {
         m_fixture = new MainWindowFixture(SuperAdministrator, false);
-        dbConn->execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
-        m_fixture->window = new frmMain(programSession());
+        m_fixture->data.db().execute(QStringLiteral("UPDATE Users SET showDaily = 0"));
+        m_fixture->window = new frmMain(m_fixture->data.session());
         m_fixture->window->loadWindow(nullptr);
         m_fixture->window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main(), kWindowManagerWait));
@@ -196,18 +197,18 @@ private slots:
     }
 
     void theResultWindow() {
-        frmResult result(main(), programSession(), QString(), DrawMode::New);
+        frmResult result(main(), m_fixture->data.session(), QString(), DrawMode::New);
         checkOpened(QStringLiteral("frmResult"), [&result] { result.exec(); });
     }
 
     void aRememberedPlaceBeyondTheScreen() {
         // The history window stored far larger than the screen and beyond its corner opens on it.
         addProject();
-        userSettings.HistoryWS = 0;
-        userSettings.HistoryLeft = 30000;
-        userSettings.HistoryTop = 20000;
-        userSettings.HistoryWidth = 40000;
-        userSettings.HistoryHeight = 30000;
+        m_fixture->data.settings.HistoryWS = 0;
+        m_fixture->data.settings.HistoryLeft = 30000;
+        m_fixture->data.settings.HistoryTop = 20000;
+        m_fixture->data.settings.HistoryWidth = 40000;
+        m_fixture->data.settings.HistoryHeight = 30000;
         checkOpened(QStringLiteral("storedHistory"),
                     [this] { main()->command(frmMain::Command::History)->trigger(); });
     }
