@@ -53,7 +53,40 @@ void ListWindow::bringBack() {
     activateWindow();
 }
 
+class ListWindow::Listing {
+public:
+    explicit Listing(ListWindow& window)
+        : m_window(window) {
+        ++m_window.m_listing;
+    }
+    ~Listing() {
+        if (--m_window.m_listing == 0 && m_window.m_deleteWhenListed) {
+            m_window.m_deleteWhenListed = false;
+            m_window.deleteLater();
+        }
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+private:
+    ListWindow& m_window;
+};
+
+void ListWindow::showListAt(qint64 page) {
+    const Listing listing(*this);
+    showList(page);
+}
+
+bool ListWindow::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete && m_listing > 0) {
+        m_deleteWhenListed = true;
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void ListWindow::start() {
+    const Listing listing(*this);
     loadWindow();
     // The list has the keys.
     lstView->setFocus();

@@ -25,7 +25,7 @@ public:
     // Shows page `thePage` of the list's query; a page past the last shows the
     // last one, whose number goes back into `thePage`.
     virtual void showList(qint64& thePage) = 0;
-    void showListAt(qint64 page) { showList(page); }
+    void showListAt(qint64 page);
     // The list shows an advanced search's query from now on.
     virtual void changeModeToSenior();
     // The advanced search window was closed.
@@ -84,6 +84,7 @@ protected:
     // the list's own: it pops up the menu.
     virtual bool listKey(const QKeyEvent* key) = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     // Previous (0), next (1), first (3), last (4) page and the page prompt (6)
     // with its help topic.
     void turnPage(int index, int helpTopic);
@@ -112,6 +113,13 @@ protected:
 private:
     void bringBack();
     void start();
+
+    // Listing the rows lets events through while a first answer is awaited, and
+    // the user may close the window meanwhile: it then goes once the listing is
+    // over, not under the code still listing.
+    class Listing;
+    int m_listing = 0;
+    bool m_deleteWhenListed = false;
 
     QPointer<QWidget> m_owner;
     StoredGeometry m_place;

@@ -254,6 +254,28 @@ private slots:
         QCOMPARE(LogFixture::listed(window), (QList<qint64>{all[4], all[3]}));
     }
 
+    // Closed while its first page is being answered (the window lets events through
+    // then), the window goes once the listing is over, not under it.
+    void closedWhileItsFirstPageIsAnswered() {
+        LogFixture fixture;
+        for (int i = 0; i < 5; ++i)
+            LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
+        LoadGate gate(LoadHold::Point::BeforeReading);
+        bool closedDuringTheListing = false;
+        QTimer::singleShot(0, [&closedDuringTheListing, &gate] {
+            if (frmLog* window = frmLog::instance()) {
+                closedDuringTheListing = true;
+                // Closing forgets the log held in memory, which waits for its load.
+                gate.open();
+                window->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        });
+        fixture.open();
+        QVERIFY(closedDuringTheListing);
+        QTRY_VERIFY(!frmLog::instance());
+    }
+
     void pagesPastThe16BitCount() {
         LogFixture fixture;
         fixture.main.data.settings.perPageLog = 1000;
