@@ -1,5 +1,7 @@
 #include "DisabledWindowFocus.h"
 
+#include "TopLevelWidget.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -8,17 +10,6 @@
 #include <QWindow>
 
 namespace {
-
-QWidget* topLevelOf(const QWindow* window) {
-    if (!window)
-        return nullptr;
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* top : tops) {
-        if (top->windowHandle() == window)
-            return top;
-    }
-    return nullptr;
-}
 
 // Whether `window` stands over `owner`, directly or through other windows.
 bool standsOver(const QWidget* window, const QWidget* owner) {

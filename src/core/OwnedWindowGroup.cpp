@@ -1,5 +1,7 @@
 #include "OwnedWindowGroup.h"
 
+#include "TopLevelWidget.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -10,17 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QWidget* topLevelOf(const QWindow* window) {
-    if (!window)
-        return nullptr;
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* top : tops) {
-        if (top->windowHandle() == window)
-            return top;
-    }
-    return nullptr;
-}
 
 QWidget* ownerOf(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
