@@ -36,6 +36,7 @@ const char* const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静",
 void reopenAsAtStart(const BenchDataFile& file) {
     dbConn->close();
     dbConn->open(file.path(), DataFileKey::builtIn());
+    dbConn->prepareReadingKey();
     resetMemoryToIdle();
 }
 

@@ -14,6 +14,7 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "Controls.h"
 #include "Database.h"
 #include "DrawWindows.h"
@@ -30,9 +31,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
 #include <QToolButton>
 #include <cstdio>
 
@@ -46,6 +45,10 @@ QString loadAverage() {
                                           : QStringLiteral("?");
 }
 
+// Held still while a round waits for the copies' loads, which it does not
+// measure: below the stress workers in priority, they would take minutes.
+BusyMachine* busy = nullptr;
+
 // The program just after login: the connection opened anew and the main window
 // shown and painted, its copies of the register loading.
 struct AfterLogin {
@@ -58,8 +61,12 @@ struct AfterLogin {
         window.repaint();
     }
     ~AfterLogin() {
+        if (busy)
+            busy->pause();
         programSession().copy<SupplierSearchIndex>().waitUntilReady();
         programSession().copy<SupplierDrawIndex>().waitUntilReady();
+        if (busy)
+            busy->resume();
     }
     frmMain window{programSession()};
 };
@@ -125,14 +132,14 @@ double drawByDatabase(const BenchDataFile& file, const CompiledConditions& compi
     });
 }
 
-void measure(const BenchDataFile& file, const char* machine) {
+void measure(const BenchDataFile& file, const char* machine, int rounds) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
     Rounds searchWindow, searchDatabase, drawWindow, drawDatabase;
     CompiledConditions compiled;
     // The two forms in turn, so that both meet the same moments of the machine;
-    // a first round and four repeats, each with a load of the copies (fewer repeats
-    // said little on a machine whose load moves).
-    for (int round = 0; round < 5; ++round) {
+    // a first round and repeats, each with a load of the copies (fewer repeats said
+    // little on a machine whose load moves, and a busy one moves more).
+    for (int round = 0; round < rounds; ++round) {
         searchWindow.add(searchThroughWindow(file));
         searchDatabase.add(searchByDatabase(file));
         drawWindow.add(drawThroughWindow(file, &compiled));
@@ -161,22 +168,13 @@ int main(int argc, char* argv[]) {
 
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
-    measure(file, "the machine as it is");
+    measure(file, "the machine as it is", 5);
 
-    QProcess stress;
-    stress.start(QStringLiteral("stress-ng"),
-                 {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});
-    if (!stress.waitForStarted()) {
-        std::printf("\nstress-ng could not be started: %s\n", qPrintable(stress.errorString()));
+    BusyMachine machine;
+    if (!machine.started())
         return 1;
-    }
-    // Its workers take a moment to occupy every processor.
-    QThread::sleep(3);
-    measure(file, QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
-                      .arg(QThread::idealThreadCount())
-                      .toUtf8()
-                      .constData());
-    stress.terminate();
-    stress.waitForFinished();
+    busy = &machine;
+    measure(file, BusyMachine::title().constData(), 9);
+    busy = nullptr;
     return 0;
 }

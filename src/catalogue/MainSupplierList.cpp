@@ -75,20 +75,18 @@ void MainSupplierList::showList(qint64& thePage) {
         std::shared_ptr<const std::vector<qint64>> matching;
         std::optional<qint64> counted; // the database's count, with its page of IDs
         std::vector<qint64> queried;
-        if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
-            SupplierSearchIndex& index = m_session.copy<SupplierSearchIndex>();
+        // From the copies when they can answer; while one they need loads, from the database's
+        // count and page on a thread of its own, whichever comes first.
+        const auto answerFirst = [&](std::function<bool()> fromCopy, std::function<bool()> loading,
+                                     std::function<void(std::function<void()>)> whenLoaded) {
             std::optional<WaitNotice> notice;
-            // The database's count and page, should it answer first.
             struct Counted {
                 qint64 total = 0;
                 std::vector<qint64> ids;
             };
             const auto answered = std::make_shared<Counted>();
-            const bool fromCopy = FirstAnswer::answer(
-                m_session.db(),
-                {[&] { return (matching = index.matchingIds(*held)) != nullptr; },
-                 [&] { return index.readiness().state == Readiness::Loading; },
-                 [&](std::function<void()> done) { index.whenLoaded(std::move(done)); }},
+            const bool copyAnswered = FirstAnswer::answer(
+                m_session.db(), {std::move(fromCopy), std::move(loading), std::move(whenLoaded)},
                 [answered, query, perPage, wanted = thePage](Database& db) {
                     answered->total = SupplierListQuery::count(db, query);
                     answered->ids = pageIds(db, query, answered->total,
@@ -98,15 +96,35 @@ void MainSupplierList::showList(qint64& thePage) {
                     disabling.beforePainting();
                     notice.emplace(m_window, WaitNotice::registerLoadingText());
                 });
-            if (!fromCopy) {
+            if (!copyAnswered) {
                 counted = answered->total;
                 queried = std::move(answered->ids);
             }
+        };
+        if (const std::optional<SupplierSearchIndex::Filter> held = filter.indexFilter()) {
+            SupplierSearchIndex& index = m_session.copy<SupplierSearchIndex>();
+            answerFirst([&] { return (matching = index.matchingIds(*held)) != nullptr; },
+                        [&] { return index.readiness().state == Readiness::Loading; },
+                        [&](std::function<void()> done) { index.whenLoaded(std::move(done)); });
         } else if (const std::optional<SupplierSearch::Held> search = filter.heldSearch()) {
-            if (std::optional<std::vector<qint64>> ids =
-                    SupplierSearch::heldIds(*search, m_session.db(), m_session.copy<SupplierSearchIndex>(),
-                                            m_session.copy<SupplierDrawIndex>()))
-                matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
+            SupplierSearchIndex& list = m_session.copy<SupplierSearchIndex>();
+            SupplierDrawIndex& draw = m_session.copy<SupplierDrawIndex>();
+            answerFirst(
+                [&] {
+                    std::optional<std::vector<qint64>> ids =
+                        SupplierSearch::heldIds(*search, m_session.db(), list, draw);
+                    if (ids)
+                        matching = std::make_shared<const std::vector<qint64>>(std::move(*ids));
+                    return ids.has_value();
+                },
+                [&] {
+                    return list.readiness().state == Readiness::Loading ||
+                           draw.readiness().state == Readiness::Loading;
+                },
+                [&](std::function<void()> done) {
+                    list.whenLoaded(
+                        [&draw, done = std::move(done)]() mutable { draw.whenLoaded(std::move(done)); });
+                });
         } else {
             m_session.copy<SupplierSearchIndex>().prepare();
         }

@@ -238,6 +238,7 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         OffThreadWork::run(
             [&](const OffThreadWork::Tell&) {
                 DataFileKey::open(*connection, dataFilePath(), supportFolder());
+                connection->prepareReadingKey();
             },
             {});
         try {

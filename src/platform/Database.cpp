@@ -339,6 +339,11 @@ std::function<void(Database&)> Database::readingOpener() const {
     };
 }
 
+void Database::prepareReadingKey() const {
+    requireOpen();
+    readingKeyOf(m_openingId, m_path, m_key)->raw();
+}
+
 void Database::stopWhen(std::shared_ptr<const std::atomic<bool>> stop) {
     requireOpen();
     m_stop = std::move(stop);

@@ -128,6 +128,10 @@ public:
     // Something that opens a given connection on this connection's file, with its
     // key, only to read it: for a second connection on another thread.
     std::function<void(Database&)> readingOpener() const;
+    // Derives the key those connections open with now, on the calling thread, so
+    // that the first of them (a load's, which yields to everything else, or one
+    // answering the user) does not spend a slow key derivation first.
+    void prepareReadingKey() const;
     // Bounds the page cache to `kibibytes`: for a connection that reads each page
     // once, which would otherwise keep up to 256 MB of pages it will not read again.
     void limitPageCache(qint64 kibibytes);

@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 kReaderCacheKiB = 16 * 1024;
 
 std::mutex holdMutex;
+std::atomic<int> questionsWaiting{0};
 std::function<void()> databaseHold;
 
 // What the window's thread and the database's thread share while both may answer;
@@ -161,6 +162,10 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
         }
     } letGo{reading, race};
 
+    struct Waiting {
+        Waiting() { ++questionsWaiting; }
+        ~Waiting() { --questionsWaiting; }
+    } inWait;
     if (beforeWait)
         beforeWait();
     copy.whenLoaded([race] { race->wake(); });
@@ -175,6 +180,10 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
     if (race->failure)
         std::rethrow_exception(race->failure);
     return false;
+}
+
+bool waiting() {
+    return questionsWaiting.load() > 0;
 }
 
 void joinLeftThreads() {

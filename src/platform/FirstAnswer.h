@@ -37,6 +37,10 @@ struct HeldCopy {
 bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& reader)> fromDatabase,
             const std::function<void()>& beforeWait = {});
 
+// Whether a question is waiting for its answer now: work of the window's thread
+// that the user did not ask for holds off meanwhile, leaving the processors to it.
+bool waiting();
+
 // Waits for the database's threads whose answers were dropped, told to stop, to end.
 // The program calls it as it ends (and an end through exit() does too).
 void joinLeftThreads();

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Database.h"
+#include "FirstAnswer.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,7 +26,21 @@ PageCacheWarmer::PageCacheWarmer(QObject* owner, std::function<Database*()> conn
     m_timer.start();
 }
 
+namespace {
+
+// While a question of the user waits for the database's thread, the warming holds
+// off (its reads would take a processor from that thread on a busy machine) and
+// looks again this often.
+constexpr int kHeldOffMs = 50;
+
+} // namespace
+
 void PageCacheWarmer::step() {
+    if (FirstAnswer::waiting()) {
+        m_timer.setInterval(kHeldOffMs);
+        return;
+    }
+    m_timer.setInterval(0);
     Database* db = m_connection();
     const qint64 wanted = std::min(m_perStep, m_left);
     qint64 read = 0;

@@ -1,5 +1,6 @@
 #include "ReadingKey.h"
 
+#include "BackgroundPriority.h"
 #include "CipherFormat.h"
 #include "KeptDescriptor.h"
 
@@ -36,6 +37,19 @@ QByteArray derive(const QString& path, const QByteArray& passphrase) {
     return raw;
 }
 
+std::mutex holdMutex;
+std::function<void()> loweredDerivationHold;
+
+void holdForTesting() {
+    std::function<void()> hold;
+    {
+        const std::lock_guard<std::mutex> lock(holdMutex);
+        hold = loweredDerivationHold;
+    }
+    if (hold)
+        hold();
+}
+
 } // namespace
 
 ReadingKey::ReadingKey(QString path, QByteArray passphrase)
@@ -48,12 +62,29 @@ ReadingKey::~ReadingKey() {
 }
 
 QByteArray ReadingKey::raw() {
-    std::call_once(m_derived, [this] {
-        QByteArray raw = derive(m_path, m_passphrase);
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_raw = std::move(raw);
-    });
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const bool lowered = BackgroundPriority::isLowered();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (lowered) {
+        m_settledOrFree.wait(lock, [this] { return m_settled || !m_loweredDeriving; });
+        if (!m_settled)
+            m_loweredDeriving = true;
+    }
+    if (m_settled)
+        return m_raw;
+    lock.unlock();
+    if (lowered)
+        holdForTesting();
+    QByteArray derived = derive(m_path, m_passphrase);
+    lock.lock();
+    if (!m_settled) {
+        m_raw = derived;
+        m_settled = true;
+    }
+    derived.fill('\0');
+    if (lowered) {
+        m_loweredDeriving = false;
+        m_settledOrFree.notify_all();
+    }
     return m_raw;
 }
 
@@ -61,4 +92,9 @@ void ReadingKey::refused() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_raw.fill('\0');
     m_raw.clear();
+}
+
+void ReadingKey::setLoweredDerivationHoldForTesting(std::function<void()> hold) {
+    const std::lock_guard<std::mutex> lock(holdMutex);
+    loweredDerivationHold = std::move(hold);
 }

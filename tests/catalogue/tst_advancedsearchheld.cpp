@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "LoadGate.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearch.h"
 #include "SupplierSearchIndex.h"
@@ -63,6 +64,7 @@ class tst_AdvancedSearchHeld : public QObject {
 
     // Each word searched in the scope and in the memo, by the copies and by the query.
     void verifyWords(const QStringList& words, SupplierDrawIndex& draw) {
+        QVERIFY(draw.waitUntilReady());
         size_t found = 0;
         for (const QString& word : words) {
             SupplierSearch scope;
@@ -191,6 +193,22 @@ private slots:
         SupplierSearch scope;
         scope.bound = QStringLiteral("电子");
         QVERIFY(!SupplierSearch::heldIds(*scope.held(), other, *m_list, *m_draw));
+    }
+
+    // A text searched while the draw's copy still loads is left to the database at once:
+    // the load runs below every other thread in priority, and on a busy machine may take long.
+    void aTextSearchedWhileTheCopyLoadsIsLeftToTheDatabase() {
+        SupplierDrawIndex loading([this] { return &m_data->db(); });
+        LoadGate gate(LoadHold::Point::BeforeReading);
+        loading.prepare();
+        SupplierSearch scope;
+        scope.bound = QStringLiteral("电子科技");
+        QVERIFY(!SupplierSearch::heldIds(*scope.held(), m_data->db(), *m_list, loading));
+        gate.open();
+        QVERIFY(loading.waitUntilReady());
+        const Answers both = answers(scope, loading);
+        QVERIFY(both.held);
+        QCOMPARE(*both.held, both.queried);
     }
 
     // The founding date as stored: date-times, bare days, Null, empty, blanks,

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "BackgroundPriority.h"
 #include "Database.h"
 #include "GuardedVfs.h"
 #include "OtherCopy.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
@@ -84,6 +86,33 @@ private slots:
         QCOMPARE(reader.query(QStringLiteral("SELECT count(*) AS n FROM T")).integer(0, QStringLiteral("n")),
                  qint64(2));
         QVERIFY(ReadingKey(file, "k").raw() != raw);
+    }
+
+    // A load's lowered thread may be the first to derive the reading key, and it yields to
+    // every other thread of the machine: the thread answering the user must not wait for it.
+    void aThreadOfNormalPriorityNeverWaitsForALoweredDerivation() {
+        const QString file = path(QStringLiteral("lowered.db"));
+        Database db;
+        createSample(db, file, "k");
+        ReadingKey key(file, "k");
+        std::promise<void> started, release;
+        std::shared_future<void> released = release.get_future().share();
+        ReadingKey::setLoweredDerivationHoldForTesting([&started, released] {
+            started.set_value();
+            released.wait();
+        });
+        QByteArray fromLowered;
+        std::thread lowered([&] {
+            BackgroundPriority::lowerThisThread();
+            fromLowered = key.raw();
+        });
+        started.get_future().wait();
+        const QByteArray fromNormal = key.raw();
+        release.set_value();
+        lowered.join();
+        ReadingKey::setLoweredDerivationHoldForTesting({});
+        QVERIFY(fromNormal.startsWith("x'"));
+        QCOMPARE(fromLowered, fromNormal);
     }
 
     // Whatever another thread of the program does with the data file while a transaction is

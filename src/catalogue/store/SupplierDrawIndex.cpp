@@ -502,22 +502,18 @@ void SupplierDrawIndex::prepare() {
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::qualifying(Database& db,
                                                                  const std::vector<Test>& tests) {
-    return select(db, tests, true, false);
+    return select(db, tests, true);
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::matching(Database& db, const std::vector<Test>& tests) {
-    return select(db, tests, false, true);
+    return select(db, tests, false);
 }
 
 std::optional<std::vector<qint64>> SupplierDrawIndex::select(Database& db, const std::vector<Test>& tests,
-                                                             bool drawableOnly, bool textWaitsForLoad) {
+                                                             bool drawableOnly) {
     if (m_connection() != &db)
         return std::nullopt;
-    const bool searchesText =
-        std::any_of(tests.begin(), tests.end(), [](const Test& test) { return isText(test.column); });
-    // A text search waits for a load under way: the database's "contains" over
-    // the whole register takes longer.
-    if (!(searchesText && textWaitsForLoad ? m_held.waitUntilReady() : m_held.isReady()))
+    if (!m_held.isReady())
         return std::nullopt;
     const Table& table = m_held.table();
     std::vector<PreparedTest> prepared;

@@ -92,7 +92,6 @@ public:
     // connection, inside a transaction, loading, a text it does not hold).
     std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
     // The same for every supplier, enabled or paused: the advanced search's rows.
-    // A load under way is waited for when a test searches a text.
     std::optional<std::vector<qint64>> matching(Database& db, const std::vector<Test>& tests);
     // The memory the held register takes, in bytes.
     size_t memoryBytes() const;
@@ -140,8 +139,8 @@ public:
     };
 
 private:
-    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests, bool drawableOnly,
-                                              bool textWaitsForLoad);
+    std::optional<std::vector<qint64>> select(Database& db, const std::vector<Test>& tests,
+                                              bool drawableOnly);
 
     std::function<Database*()> m_connection;
     qint64 m_splitSpan;
