@@ -1,8 +1,9 @@
 // Times the manual backup as the user waits for it: the click on 马上手动备份数据 in
 // the shown backup window until the success box is asked for, and until the window
 // has painted again after it. Beside it, in the same round, its raw floor: the same
-// data file copied by the system's copy call and flushed to disk (cp + sync), and the
-// plain copy alone for reference. The backup copies, flushes, checks the copy (it
+// data file copied and flushed to disk (cp + sync), both by Qt's copy and an fsync and
+// by the system's commands cp and sync, the faster of the two the floor; and the
+// plain copy alone for reference. The backup copies, checks the copy as it is flushed (it
 // opens with the key and holds every table and the settings row), renames it into
 // place and flushes the folder, adds to the read-me and logs itself.
 //
@@ -38,9 +39,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -124,14 +127,21 @@ WindowBackup backUpThroughWindow(frmBackupData& window) {
 
 enum class Cache { Dropped, Warm };
 
+// The system's own commands, as an office copies a file by hand: cp, then sync of the copy.
+void copyAndSyncByCommands(const QString& from, const QString& to) {
+    QProcess::execute(QStringLiteral("cp"), {from, to});
+    QProcess::execute(QStringLiteral("sync"), {to});
+}
+
 void measure(frmBackupData& window, const QString& folder, Cache cache, const char* load) {
     const QString data = dataFilePath();
     const QString backup = folder + QStringLiteral("/backup.KVB");
     const QString flushed = folder + QStringLiteral("/flushed.KVB");
+    const QString commands = folder + QStringLiteral("/commands.KVB");
     const QString plain = folder + QStringLiteral("/plain.KVB");
     FileDialogs::setHandler([backup](const FileDialogs::Request&) { return backup; });
     const auto prepare = [&] {
-        for (const QString& copy : {backup, flushed, plain})
+        for (const QString& copy : {backup, flushed, commands, plain})
             removeCopy(copy);
         if (cache == Cache::Dropped)
             forgetDataFile();
@@ -139,42 +149,45 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
             readDataFileThrough();
     };
 
-    Rounds toBox, toAnswer, floor, plainCopy;
-    std::array<Rounds, 4> parts; // before the copy; copy and flush; check; rename, read-me and log
+    Rounds toBox, toAnswer, floor, byCommands, plainCopy;
+    std::array<Rounds, 3> parts; // the copy; its check while it is flushed; rename, read-me and log
+    const std::array<std::function<void()>, 3> sides = {
+        [&] {
+            const WindowBackup run = backUpThroughWindow(window);
+            toBox.add(run.toBox);
+            toAnswer.add(run.toAnswer);
+            parts[0].add(run.steps[1] - run.steps[0]);
+            parts[1].add(run.steps[2] - run.steps[1]);
+            parts[2].add(run.toBox - run.steps[2]);
+        },
+        [&] { floor.add(milliseconds([&] { copyAndSync(data, flushed); })); },
+        [&] { byCommands.add(milliseconds([&] { copyAndSyncByCommands(data, commands); })); },
+    };
     for (int round = 0; round <= Rounds::kRepeats; ++round) {
-        // The sides take turns at going first, so that neither always meets the disk after the other.
-        const bool backupFirst = round % 2 == 1;
-        for (int side = 0; side < 2; ++side) {
+        // The sides take turns at going first, so that none always meets the disk after another.
+        for (size_t side = 0; side < sides.size(); ++side) {
             prepare();
-            if ((side == 0) == backupFirst) {
-                const WindowBackup run = backUpThroughWindow(window);
-                toBox.add(run.toBox);
-                toAnswer.add(run.toAnswer);
-                parts[0].add(run.steps[0]);
-                parts[1].add(run.steps[1] - run.steps[0]);
-                parts[2].add(run.steps[2] - run.steps[1]);
-                parts[3].add(run.toBox - run.steps[2]);
-            } else {
-                floor.add(milliseconds([&] { copyAndSync(data, flushed); }));
-            }
+            sides[(side + size_t(round)) % sides.size()]();
         }
         prepare();
         plainCopy.add(milliseconds([&] { QFile::copy(data, plain); }));
     }
     prepare();
+    // The floor is the faster of the two ways to copy and flush.
+    const double floorMs = std::min(floor.median(), byCommands.median());
     std::printf("\n%s, the data file %s before each run (load %s)\n", load,
                 cache == Cache::Dropped ? "dropped from the page cache" : "wholly in the page cache",
                 qPrintable(loadAverage()));
-    std::printf("  backup, click to the success box:   %s; %.2f times the floor\n", qPrintable(toBox.text(0)),
-                toBox.median() / floor.median());
+    std::printf("  backup, click to the success box:    %s; %.2f times the floor\n",
+                qPrintable(toBox.text(0)), toBox.median() / floorMs);
     std::printf("  backup, click to the window painted: %s; %.2f times the floor\n",
-                qPrintable(toAnswer.text(0)), toAnswer.median() / floor.median());
-    std::printf("  floor, cp + sync (copy, fsync):     %s\n", qPrintable(floor.text(0)));
-    std::printf("  plain copy, not flushed:            %s\n", qPrintable(plainCopy.text(0)));
-    std::printf("  the backup's parts: before the copy %s; copy and flush %s; check %s; "
+                qPrintable(toAnswer.text(0)), toAnswer.median() / floorMs);
+    std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
+    std::printf("  floor, the commands cp and sync:     %s\n", qPrintable(byCommands.text(0)));
+    std::printf("  plain copy, not flushed:             %s\n", qPrintable(plainCopy.text(0)));
+    std::printf("  the backup's parts: the copy %s; its check while it is flushed %s; "
                 "rename, read-me and log %s\n",
-                qPrintable(parts[0].text(0)), qPrintable(parts[1].text(0)), qPrintable(parts[2].text(0)),
-                qPrintable(parts[3].text(0)));
+                qPrintable(parts[0].text(0)), qPrintable(parts[1].text(0)), qPrintable(parts[2].text(0)));
     std::fflush(stdout);
 }
 
@@ -215,6 +228,11 @@ int main(int argc, char** argv) {
     frmBackupData window(programSession());
     window.show();
     QApplication::processEvents();
+
+    // Unmeasured: the first 412 MB written after the data file was put in place cost whichever
+    // side went first up to 0.9 s more, the same for either.
+    copyAndSync(dataFilePath(), target.filePath(QStringLiteral("unmeasured.KVB")));
+    removeCopy(target.filePath(QStringLiteral("unmeasured.KVB")));
 
     measureBoth(window, target.path(), "the machine as it is");
 

@@ -9,10 +9,12 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -225,7 +227,7 @@ bool copyNew(const QString& source, const QString& target, QString* reason, Copy
 }
 
 bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* failedSide, FileClaim* claim,
-             const CopyProgress& progress) {
+             const CopyProgress& progress, const std::function<void()>& whileFlushing) {
     const auto failOn = [failedSide](CopySide side) {
         if (failedSide)
             *failedSide = side;
@@ -264,11 +266,30 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
             failOn(failure.side);
         }
     }
-    if (ok && !syncDescriptor(descriptor)) {
-        ok = false;
-        setReason(reason, systemReason());
-        failOn(CopySide::Target);
+    std::exception_ptr thrown;
+    if (ok) {
+        int flushError = 0;
+        const auto flush = [&] { flushError = syncDescriptor(descriptor) ? 0 : errno; };
+        if (whileFlushing) {
+            // The thread only waits on the disk; the descriptor stays open until it is joined.
+            std::thread flushing(flush);
+            try {
+                whileFlushing();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            flushing.join();
+        } else {
+            flush();
+        }
+        if (flushError != 0) {
+            ok = false;
+            setReason(reason, QString::fromLocal8Bit(std::strerror(flushError)));
+            failOn(CopySide::Target);
+        }
     }
+    if (thrown)
+        ok = false;
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         setReason(reason, systemReason());
@@ -279,6 +300,8 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         if (claim)
             claim->release();
     }
+    if (thrown)
+        std::rethrow_exception(thrown);
     return ok;
 }
 
