@@ -229,8 +229,9 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
 
-    // Unmeasured: the first 412 MB written after the data file was put in place cost whichever
-    // side went first up to 0.9 s more, the same for either.
+    // Unmeasured: the first read of the data file from the disk after it was put in place cost
+    // whichever side went first 0.5-0.9 s more, the same for either.
+    forgetDataFile();
     copyAndSync(dataFilePath(), target.filePath(QStringLiteral("unmeasured.KVB")));
     removeCopy(target.filePath(QStringLiteral("unmeasured.KVB")));
 
