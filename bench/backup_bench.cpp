@@ -1,84 +1,263 @@
-// Measures the manual backup of a large data file against a plain copy of the
-// same file: the backup copies, flushes, checks the copy (it opens with the key
-// and holds every table and the settings row) and renames it into place. Also
-// shows what a plain copy costs once flushed to disk, and what SQLite's own
-// checks of a whole file would add.
+// Times the manual backup as the user waits for it: the click on 马上手动备份数据 in
+// the shown backup window until the success box is asked for, and until the window
+// has painted again after it. Beside it, in the same round, its raw floor: the same
+// data file copied and flushed to disk (cp + sync), both by Qt's copy and an fsync and
+// by the system's commands cp and sync, the faster of the two the floor; and the
+// plain copy alone for reference. The backup copies, checks the copy as it is flushed (it
+// opens with the key and holds every table and the settings row), renames it into
+// place and flushes the folder, adds to the read-me and logs itself.
 //
-// backup_bench [suppliers]   (default 1000000)
+// Each side meets the data file as an office does: once with the file dropped from
+// the page cache before each run (read from the disk), once with the whole file in
+// the cache (the program has just read it). Every run starts with no dirty page of an
+// earlier one left to write. Once on the machine as it is and once with every
+// processor kept busy by `stress-ng --cpu 0`, which the benchmark starts and stops
+// itself.
+//
+// QT_QPA_PLATFORM=offscreen backup_bench [suppliers] [--sqlite-checks]   (default 1000000)
+// With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AppState.h"
+#include "ApplicationSetup.h"
 #include "BackupEngine.h"
 #include "BenchRegister.h"
+#include "Controls.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "FileDialogs.h"
+#include "KeptDescriptor.h"
+#include "MessageBox.h"
 #include "ProgramState.h"
+#include "frmBackupData.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// What the copy's check costs on its own, for each way SQLite can check a file.
-double checkMilliseconds(const QString& path, const QString& pragma) {
-    return milliseconds([&] {
-        Database copy;
-        copy.openForReading(path, DataFileKey::builtIn());
-        copy.query(pragma);
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 2)
+                                          : QStringLiteral("?");
+}
+
+// The data file through the descriptor the program keeps for it: opening and closing
+// another one would drop the program's locks on the file.
+int dataFileDescriptor() {
+    return KeptDescriptor::of(dataFilePath());
+}
+
+// Nothing of the data file in the page cache: it is read from the disk.
+void forgetDataFile() {
+    ::fsync(dataFileDescriptor());
+    ::posix_fadvise(dataFileDescriptor(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
+// The whole data file in the page cache.
+void readDataFileThrough() {
+    std::vector<char> block(1 << 20);
+    for (off_t at = 0;; at += off_t(block.size())) {
+        if (::pread(dataFileDescriptor(), block.data(), block.size(), at) <= 0)
+            break;
+    }
+}
+
+// Flushes a copy of an earlier run and removes it, so that no run writes back another's pages.
+void removeCopy(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+    QFile::remove(path);
+}
+
+void copyAndSync(const QString& from, const QString& to) {
+    QFile::copy(from, to);
+    QFile file(to);
+    file.open(QIODevice::ReadWrite);
+    ::fsync(file.handle());
+}
+
+// One click on 马上手动备份数据, the target chosen in the file dialog.
+struct WindowBackup {
+    double toBox = 0;              // the click until the success box is asked for
+    double toAnswer = 0;           // ... until the window has painted again after it
+    std::array<double, 3> steps{}; // the moments the copy, its check and its renaming begin
+};
+
+WindowBackup backUpThroughWindow(frmBackupData& window) {
+    WindowBackup result;
+    QElapsedTimer clock;
+    BackupEngine::setStepHookForTesting(
+        [&](BackupEngine::Step step) { result.steps[size_t(step)] = clock.nsecsElapsed() / 1e6; });
+    MessageBox::setHandler([&](const MessageBox::Request& request) {
+        if (request.title == u"备份数据成功")
+            result.toBox = clock.nsecsElapsed() / 1e6;
+        else
+            std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
     });
+    clock.start();
+    control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
+    QApplication::processEvents();
+    window.repaint();
+    result.toAnswer = clock.nsecsElapsed() / 1e6;
+    BackupEngine::setStepHookForTesting({});
+    if (result.toBox == 0) {
+        std::fprintf(stderr, "the backup did not succeed\n");
+        std::exit(1);
+    }
+    return result;
+}
+
+enum class Cache { Dropped, Warm };
+
+// The system's own commands, as an office copies a file by hand: cp, then sync of the copy.
+void copyAndSyncByCommands(const QString& from, const QString& to) {
+    QProcess::execute(QStringLiteral("cp"), {from, to});
+    QProcess::execute(QStringLiteral("sync"), {to});
+}
+
+void measure(frmBackupData& window, const QString& folder, Cache cache, const char* load) {
+    const QString data = dataFilePath();
+    const QString backup = folder + QStringLiteral("/backup.KVB");
+    const QString flushed = folder + QStringLiteral("/flushed.KVB");
+    const QString commands = folder + QStringLiteral("/commands.KVB");
+    const QString plain = folder + QStringLiteral("/plain.KVB");
+    FileDialogs::setHandler([backup](const FileDialogs::Request&) { return backup; });
+    const auto prepare = [&] {
+        for (const QString& copy : {backup, flushed, commands, plain})
+            removeCopy(copy);
+        if (cache == Cache::Dropped)
+            forgetDataFile();
+        else
+            readDataFileThrough();
+    };
+
+    Rounds toBox, toAnswer, floor, byCommands, plainCopy;
+    std::array<Rounds, 3> parts; // the copy; its check while it is flushed; rename, read-me and log
+    const std::array<std::function<void()>, 3> sides = {
+        [&] {
+            const WindowBackup run = backUpThroughWindow(window);
+            toBox.add(run.toBox);
+            toAnswer.add(run.toAnswer);
+            parts[0].add(run.steps[1] - run.steps[0]);
+            parts[1].add(run.steps[2] - run.steps[1]);
+            parts[2].add(run.toBox - run.steps[2]);
+        },
+        [&] { floor.add(milliseconds([&] { copyAndSync(data, flushed); })); },
+        [&] { byCommands.add(milliseconds([&] { copyAndSyncByCommands(data, commands); })); },
+    };
+    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+        // The sides take turns at going first, so that none always meets the disk after another.
+        for (size_t side = 0; side < sides.size(); ++side) {
+            prepare();
+            sides[(side + size_t(round)) % sides.size()]();
+        }
+        prepare();
+        plainCopy.add(milliseconds([&] { QFile::copy(data, plain); }));
+    }
+    prepare();
+    // The floor is the faster of the two ways to copy and flush.
+    const double floorMs = std::min(floor.median(), byCommands.median());
+    std::printf("\n%s, the data file %s before each run (load %s)\n", load,
+                cache == Cache::Dropped ? "dropped from the page cache" : "wholly in the page cache",
+                qPrintable(loadAverage()));
+    std::printf("  backup, click to the success box:    %s; %.2f times the floor\n",
+                qPrintable(toBox.text(0)), toBox.median() / floorMs);
+    std::printf("  backup, click to the window painted: %s; %.2f times the floor\n",
+                qPrintable(toAnswer.text(0)), toAnswer.median() / floorMs);
+    std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
+    std::printf("  floor, the commands cp and sync:     %s\n", qPrintable(byCommands.text(0)));
+    std::printf("  plain copy, not flushed:             %s\n", qPrintable(plainCopy.text(0)));
+    std::printf("  the backup's parts: the copy %s; its check while it is flushed %s; "
+                "rename, read-me and log %s\n",
+                qPrintable(parts[0].text(0)), qPrintable(parts[1].text(0)), qPrintable(parts[2].text(0)));
+    std::fflush(stdout);
+}
+
+void measureBoth(frmBackupData& window, const QString& folder, const char* load) {
+    measure(window, folder, Cache::Dropped, load);
+    measure(window, folder, Cache::Warm, load);
+}
+
+// What SQLite's own checks of the whole copy would add, were the backup to run them.
+void reportSqliteChecks(const QString& copy) {
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA quick_check"), QStringLiteral("PRAGMA integrity_check")}) {
+        const double ms = milliseconds([&] {
+            Database reader;
+            reader.openForReading(copy, DataFileKey::builtIn());
+            reader.query(pragma);
+        });
+        std::printf("not used by the backup: %s %.0f ms\n", qPrintable(pragma), ms);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const qint64 suppliers = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QStringList arguments = app.arguments().mid(1);
+    const bool sqliteChecks = arguments.removeAll(QStringLiteral("--sqlite-checks")) > 0;
+    const qint64 suppliers = arguments.isEmpty() ? 1000000 : arguments.front().toLongLong();
 
-    BenchDataFile data;
-    fillSuppliers(suppliers);
+    BenchDataFile file;
+    prepareCachedRegister(file, suppliers, "SUPPLIERLIST_BENCH_CACHE");
     dbConn->close();
-    const double megabytes = QFileInfo(dataFilePath()).size() / 1048576.0;
     openDataFile(dbConn, 2);
 
     QTemporaryDir target;
-    const QString plain = target.filePath(QStringLiteral("plain.KVB"));
-    const QString backup = target.filePath(QStringLiteral("backup.KVB"));
-    // Once unmeasured, so that every measured run reads the file from the cache.
-    QFile::copy(dataFilePath(), plain);
+    frmBackupData window(programSession());
+    window.show();
+    QApplication::processEvents();
 
-    // Each measured a few times in turn, the first run apart; the median of the
-    // repeats evens out the disk's write-back.
-    Rounds plainRuns, flushedRuns, backupRuns;
-    for (int run = 0; run <= Rounds::kRepeats; ++run) {
-        QFile::remove(plain);
-        plainRuns.add(milliseconds([&] { QFile::copy(dataFilePath(), plain); }));
-        const QString flushed = target.filePath(QStringLiteral("flushed.KVB"));
-        QFile::remove(flushed);
-        flushedRuns.add(milliseconds([&] {
-            QFile::copy(dataFilePath(), flushed);
-            QFile file(flushed);
-            file.open(QIODevice::ReadWrite);
-            ::fsync(file.handle());
-        }));
-        backupRuns.add(milliseconds([&] { BackupEngine::copyDataFile(*dbConn, backup, false, "admin"); }));
+    // Unmeasured: the first read of the data file from the disk after it was put in place cost
+    // whichever side went first 0.5-0.9 s more, the same for either.
+    forgetDataFile();
+    copyAndSync(dataFilePath(), target.filePath(QStringLiteral("unmeasured.KVB")));
+    removeCopy(target.filePath(QStringLiteral("unmeasured.KVB")));
+
+    measureBoth(window, target.path(), "the machine as it is");
+
+    QProcess stress;
+    stress.start(QStringLiteral("stress-ng"),
+                 {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});
+    if (!stress.waitForStarted()) {
+        std::printf("\nstress-ng could not be started: %s\n", qPrintable(stress.errorString()));
+        return 1;
     }
-    const double plainMs = plainRuns.median();
-    const double flushedMs = flushedRuns.median();
-    const double backupMs = backupRuns.median();
-    std::printf("%lld suppliers, data file %.0f MB\n", static_cast<long long>(suppliers), megabytes);
-    std::printf("plain copy: %s\n", qPrintable(plainRuns.text(0)));
-    std::printf("plain copy flushed to disk: %s\n", qPrintable(flushedRuns.text(0)));
-    std::printf(
-        "backup (copy, flush, check, rename, log): %s; median = %.2f x plain copy, %.2f x flushed copy\n",
-        qPrintable(backupRuns.text(0)), backupMs / plainMs, backupMs / flushedMs);
-    std::printf("checks not used: quick_check %.0f ms, integrity_check %.0f ms\n",
-                checkMilliseconds(backup, QStringLiteral("PRAGMA quick_check")),
-                checkMilliseconds(backup, QStringLiteral("PRAGMA integrity_check")));
+    // Its workers take a moment to occupy every processor.
+    QThread::sleep(3);
+    measureBoth(window, target.path(),
+                QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
+                    .arg(QThread::idealThreadCount())
+                    .toUtf8()
+                    .constData());
+    stress.terminate();
+    stress.waitForFinished();
+
+    if (sqliteChecks) {
+        const QString copy = target.filePath(QStringLiteral("checked.KVB"));
+        copyAndSync(dataFilePath(), copy);
+        reportSqliteChecks(copy);
+    }
     return 0;
 }

@@ -9,10 +9,14 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const QString& failureText,
                          const QString& source, qint64 number, FileAccess access) {
@@ -84,6 +88,80 @@ int createLocked(const QByteArray& target) {
     return descriptor;
 }
 
+struct CopyFailure {
+    DurableFile::CopySide side = DurableFile::CopySide::None;
+    QString reason;
+};
+
+CopyFailure failedOn(DurableFile::CopySide side) {
+    return {side, systemReason()};
+}
+
+// Writes all of `block` at `offset`; false with errno set when the target takes no more.
+bool writeAll(int to, const char* block, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t count = ::pwrite(to, block, size, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            if (count == 0)
+                errno = EIO;
+            return false;
+        }
+        block += count;
+        size -= size_t(count);
+        offset += count;
+    }
+    return true;
+}
+
+// The bytes of `from` from `offset` to its end, read and written by this program: where
+// the system cannot copy between the two files itself, and to tell which side failed.
+CopyFailure copyThroughMemory(int from, int to, off_t offset, qint64 size,
+                              const DurableFile::CopyProgress& progress) {
+    std::vector<char> block(1 << 20);
+    for (;;) {
+        const ssize_t count = ::pread(from, block.data(), block.size(), offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return failedOn(DurableFile::CopySide::Source);
+        if (count == 0)
+            break;
+        if (!writeAll(to, block.data(), size_t(count), offset))
+            return failedOn(DurableFile::CopySide::Target);
+        offset += count;
+        if (progress)
+            progress(offset, size);
+    }
+    if (offset != size)
+        return {DurableFile::CopySide::Source, QStringLiteral("复制不完整")};
+    return {};
+}
+
+// A block the system copies in one call: large enough that the calls cost nothing
+// against the bytes, small enough that the progress moves (some 50 steps for 400 MB).
+constexpr size_t kSystemCopyBlock = 8 << 20;
+
+// Copies the `size` bytes of `from` (read at explicit offsets: its descriptor's own
+// offset may be shared) to the start of the empty `to`. The system copies from file
+// to file without passing the bytes through this program, as the system's copy
+// command does; where it cannot, or fails, the rest is read and written here, which
+// also tells which side failed.
+CopyFailure copyContents(int from, int to, qint64 size, const DurableFile::CopyProgress& progress) {
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t count = ::sendfile(to, from, &offset, kSystemCopyBlock);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        if (progress)
+            progress(offset, size);
+    }
+    return copyThroughMemory(from, to, offset, size, progress);
+}
+
 } // namespace
 
 namespace DurableFile {
@@ -149,14 +227,14 @@ bool copyNew(const QString& source, const QString& target, QString* reason, Copy
 }
 
 bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* failedSide, FileClaim* claim,
-             const CopyProgress& progress) {
+             const CopyProgress& progress, const std::function<void()>& whileFlushing) {
     const auto failOn = [failedSide](CopySide side) {
         if (failedSide)
             *failedSide = side;
     };
     failOn(CopySide::None);
-    if (!input.seek(0)) {
-        setReason(reason, input.errorString());
+    if (input.handle() < 0) {
+        setReason(reason, QStringLiteral("不是本地文件"));
         failOn(CopySide::Source);
         return false;
     }
@@ -176,41 +254,42 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         claim->hold(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     // The umask only takes bits away; this makes sure the mode is exactly owner-only.
     bool ok = ::fchmod(descriptor, 0600) == 0;
-    qint64 written = 0;
-    QByteArray block;
-    while (ok && !(block = input.read(1 << 20)).isEmpty()) {
-        const char* data = block.constData();
-        qint64 left = block.size();
-        while (left > 0) {
-            const ssize_t count = ::write(descriptor, data, size_t(left));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                ok = false;
-                break;
-            }
-            data += count;
-            left -= count;
-            written += count;
-        }
-        if (ok && progress)
-            progress(written, input.size());
-    }
     if (!ok) {
         setReason(reason, systemReason());
         failOn(CopySide::Target);
     }
-    if (ok && (input.error() != QFileDevice::NoError || written != input.size())) {
-        ok = false;
-        setReason(reason,
-                  input.error() != QFileDevice::NoError ? input.errorString() : QStringLiteral("复制不完整"));
-        failOn(CopySide::Source);
+    if (ok) {
+        const CopyFailure failure = copyContents(input.handle(), descriptor, input.size(), progress);
+        ok = failure.side == CopySide::None;
+        if (!ok) {
+            setReason(reason, failure.reason);
+            failOn(failure.side);
+        }
     }
-    if (ok && !syncDescriptor(descriptor)) {
-        ok = false;
-        setReason(reason, systemReason());
-        failOn(CopySide::Target);
+    std::exception_ptr thrown;
+    if (ok) {
+        int flushError = 0;
+        const auto flush = [&] { flushError = syncDescriptor(descriptor) ? 0 : errno; };
+        if (whileFlushing) {
+            // The thread only waits on the disk; the descriptor stays open until it is joined.
+            std::thread flushing(flush);
+            try {
+                whileFlushing();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            flushing.join();
+        } else {
+            flush();
+        }
+        if (flushError != 0) {
+            ok = false;
+            setReason(reason, QString::fromLocal8Bit(std::strerror(flushError)));
+            failOn(CopySide::Target);
+        }
     }
+    if (thrown)
+        ok = false;
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         setReason(reason, systemReason());
@@ -221,6 +300,8 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         if (claim)
             claim->release();
     }
+    if (thrown)
+        std::rethrow_exception(thrown);
     return ok;
 }
 
@@ -256,8 +337,11 @@ bool rename(const QString& from, const QString& to, bool replace, QString* reaso
         QFile::remove(from);
     }
     ::chmod(toName.constData(), 0600);
-    syncFolder(QFileInfo(to).absolutePath());
-    syncFolder(QFileInfo(from).absolutePath());
+    const QString toFolder = QFileInfo(to).absolutePath();
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    syncFolder(toFolder);
+    if (fromFolder != toFolder)
+        syncFolder(fromFolder);
     return true;
 }
 

@@ -53,9 +53,13 @@ bool copyNew(const QString& source, const QString& target, QString* reason = nul
 // The same from a file the caller opened and keeps open. Closing any descriptor
 // of a file drops every lock this process holds on it, the database's own
 // among them, so a copy made under a database lock reads through a descriptor
-// that stays open until the lock is let go.
+// that stays open until the lock is let go. `whileFlushing`, when given, runs on
+// the calling thread once every byte is written, while another thread flushes the
+// copy; the copy counts as made only when both are done. What it throws is thrown
+// on, after the flush, nothing left under `target`.
 bool copyNew(QFile& source, const QString& target, QString* reason = nullptr, CopySide* failedSide = nullptr,
-             FileClaim* claim = nullptr, const CopyProgress& progress = {});
+             FileClaim* claim = nullptr, const CopyProgress& progress = {},
+             const std::function<void()>& whileFlushing = {});
 // Removes the files in `folder` whose names match `pattern` and that no running
 // program claims: temporary files left by a copy that was cut off.
 void removeUnclaimed(const QString& folder, const QRegularExpression& pattern);

@@ -133,6 +133,29 @@ private slots:
                  QStringList());
     }
 
+    // The check runs while the copy is flushed: a copy it refuses (here, as the data
+    // file it copies, without the settings row) is removed once the flush is over, and
+    // the earlier backup of that name stays.
+    void aCopyTheCheckRefusesIsNotKept() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("上次.KVB"));
+        writeFile(target, "the earlier backup");
+        data.db().execute(QStringLiteral("DELETE FROM publicSet"));
+        QString refusal;
+        try {
+            BackupEngine::copyDataFile(data.db(), target, false, "admin");
+        } catch (const AppError& error) {
+            refusal = error.description();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("校验没有通过")) &&
+                     refusal.contains(QStringLiteral("publicSet")),
+                 qPrintable(refusal));
+        QCOMPARE(readAll(target), QByteArray("the earlier backup"));
+        QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB")}), QStringList());
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+    }
+
     void forbiddenTargets_data() {
         QTest::addColumn<QString>("name"); // under the program folder
         QTest::addColumn<bool>("forbidden");

@@ -106,6 +106,30 @@ private slots:
         QVERIFY(!lockedForOthers(file));
     }
 
+    // A copy of many blocks, each told as it is done, is whole to its last odd byte, and
+    // leaves the offset of the source's descriptor (which may be shared) where it was.
+    void aLargeCopyIsWholeAndToldBlockByBlock() {
+        QByteArray bytes(21 * 1024 * 1024 + 3, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) >> 11);
+        const QString file = path(QStringLiteral("large.Dll"));
+        writeFile(file, bytes);
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(::lseek(source.handle(), 4096, SEEK_SET), off_t(4096));
+        QList<qint64> told;
+        const QString copy = path(QStringLiteral("large.copy"));
+        QVERIFY(DurableFile::copyNew(source, copy, nullptr, nullptr, nullptr, [&](qint64 done, qint64 total) {
+            QCOMPARE(total, qint64(bytes.size()));
+            told << done;
+        }));
+        QVERIFY(readFile(copy) == bytes);
+        QVERIFY(told.size() > 1);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        QCOMPARE(told.last(), qint64(bytes.size()));
+        QCOMPARE(::lseek(source.handle(), 0, SEEK_CUR), off_t(4096));
+    }
+
     void aMissingSourceLeavesTheTarget() {
         const QString target = path(QStringLiteral("target.KVB"));
         writeFile(target, "good");

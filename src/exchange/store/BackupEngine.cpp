@@ -158,25 +158,29 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
     reachStep(Step::Copy);
     if (failsForTesting(Step::Copy))
         throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
+    // The copy is checked while it is flushed: the check reads the pages the flush writes,
+    // and spends the disk's wait. The copy is named only once both are done.
+    const auto check = [&] {
+        if (copied)
+            copied();
+        try {
+            reachStep(Step::Verify);
+            if (failsForTesting(Step::Verify))
+                throw backupError(QStringLiteral("校验失败（测试）"));
+            checkCopyContents(partial);
+        } catch (const AppError& error) {
+            throw backupError(QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2")
+                                  .arg(target, error.description()));
+        }
+    };
     // Another program (on another computer sharing the folder, say) may take the name
-    // between the look and the creation: the next free name is tried then.
-    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, progress);
+    // between the look and the creation: the next free name is tried then. A copy that
+    // fails its check is removed before the failure is thrown on.
+    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, progress, check);
          ++attempt) {
         if (attempt >= kNameAttempts || !QFileInfo::exists(partial))
             throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
         partial = freePartialName(target, attempt);
-    }
-    if (copied)
-        copied();
-    try {
-        reachStep(Step::Verify);
-        if (failsForTesting(Step::Verify))
-            throw backupError(QStringLiteral("校验失败（测试）"));
-        checkCopyContents(partial);
-    } catch (const AppError& error) {
-        QFile::remove(partial);
-        throw backupError(
-            QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2").arg(target, error.description()));
     }
     reason = QStringLiteral("改名失败");
     reachStep(Step::Rename);

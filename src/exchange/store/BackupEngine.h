@@ -50,7 +50,8 @@ void openDataFileToCopy(QFile& source);
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when
-// `replace`). Throws AppError on failure, leaving nothing under `target`'s name.
+// `replace`); the check runs while the copy is flushed, the renaming after both.
+// Throws AppError on failure, leaving nothing under `target`'s name.
 // `progress` is told how much of the source is copied; `copied` is called once the
 // copy is written, before it is checked (the source is no longer read then).
 void placeCheckedCopy(QFile& source, const QString& target, bool replace,
