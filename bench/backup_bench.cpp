@@ -21,6 +21,7 @@
 #include "ApplicationSetup.h"
 #include "BackupEngine.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "Controls.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -38,7 +39,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -237,22 +237,12 @@ int main(int argc, char** argv) {
 
     measureBoth(window, target.path(), "the machine as it is");
 
-    QProcess stress;
-    stress.start(QStringLiteral("stress-ng"),
-                 {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});
-    if (!stress.waitForStarted()) {
-        std::printf("\nstress-ng could not be started: %s\n", qPrintable(stress.errorString()));
-        return 1;
+    {
+        BusyMachine busy;
+        if (!busy.started())
+            return 1;
+        measureBoth(window, target.path(), BusyMachine::title().constData());
     }
-    // Its workers take a moment to occupy every processor.
-    QThread::sleep(3);
-    measureBoth(window, target.path(),
-                QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
-                    .arg(QThread::idealThreadCount())
-                    .toUtf8()
-                    .constData());
-    stress.terminate();
-    stress.waitForFinished();
 
     if (sqliteChecks) {
         const QString copy = target.filePath(QStringLiteral("checked.KVB"));
