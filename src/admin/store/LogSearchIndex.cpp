@@ -391,7 +391,7 @@ void LogSearchIndex::prepare() {
 }
 
 void LogSearchIndex::forget() {
-    m_held.forget();
+    m_held.letGo();
     m_cachedIds.reset();
 }
 
