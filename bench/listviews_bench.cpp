@@ -190,10 +190,6 @@ void measureSession(const BenchDataFile& file, bool busy) {
     const size_t shown = std::min(all.size(), kShowAll);
     const qint64* newest = all.data() + all.size() - shown;
     const Rounds showAllFloor = timedRounds([&] { readRowsById(newest, shown); });
-    // Clearing the word shows the first page of 1,000 again.
-    const size_t pageRows = std::min<size_t>(all.size(), 1000);
-    const Rounds clearFloor =
-        timedRounds([&] { readRowsById(all.data() + all.size() - pageRows, pageRows); });
     std::vector<Rounds> foundingFloor;
     std::vector<double> foundingSql;
     for (const SupplierSearch* s : foundingSearches) {
@@ -232,9 +228,10 @@ void measureSession(const BenchDataFile& file, bool busy) {
     printFirst("quick search 金桥电子, index ready", firstSearch);
     print("quick search 金桥电子, repeated", searching, nullptr);
     printFirst("clearing the search word", firstClear);
-    print("clearing the search word, repeated", clearing, &clearFloor);
-    std::printf("  %-44s the floor: the page's 1,000 rows read by ID; ratio of medians %.2f\n", "",
-                clearing.median() / clearFloor.median());
+    // Clearing the word lists the whole register again, 30,000 rows on the page: the floor of 显示全部.
+    print("clearing the search word, repeated", clearing, &showAllFloor);
+    std::printf("  %-44s ratio of medians to the floor %.2f\n", "",
+                clearing.median() / showAllFloor.median());
     for (size_t i = 0; i < foundingWindow.size(); ++i) {
         print(foundingNames[i], foundingWindow[i], &foundingFloor[i]);
         std::printf("  %-44s the database's own answer (count and first page) %.1f ms, once\n", "",
