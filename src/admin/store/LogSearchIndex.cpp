@@ -178,6 +178,10 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
                                 CopyBudget& budget) {
     // Each page is read once: a large cache would only hold memory.
     reader.limitPageCache(2048);
+    // A load given up ends its read at once, not at the end of its chunk: the read
+    // would hold off a write of the window's thread (the list's layout saved as the
+    // viewer closes) for as long as it takes, and it runs below that thread.
+    reader.stopWhen(std::shared_ptr<const std::atomic<bool>>(std::shared_ptr<const void>(), &cancel));
     LogSearchIndex::Table table;
     // Room for every ID of the range at once (they are dense in practice).
     table.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, kBudgetRows)));
