@@ -454,6 +454,10 @@ std::shared_ptr<const std::vector<qint64>> LogSearchIndex::matchingIds(const Fil
     const quint64 to = filter.to.isEmpty() ? ULLONG_MAX : *timeKey(filter.to);
 
     auto ids = std::make_shared<std::vector<qint64>>();
+    // The whole log, or all but its logins (the count that follows the viewer's first
+    // page): room for all at once, not a million numbers copied as the list grows.
+    if (filter.userNames.isEmpty() && filter.userWord.isEmpty() && !byEvent && filter.logType == 0 && !byTime)
+        ids->reserve(table.rows.size());
     for (const Row& row : table.rows) {
         if ((filter.withoutLogins && !row.listedWithoutLogins) || !userPasses[row.user] ||
             (byEvent && !eventPasses[row.event]) || (filter.logType != 0 && int(row.type) != filter.logType))
