@@ -17,13 +17,19 @@
 //                    namespaces of the parts; the most work an import's reading takes (importlimits_bench)
 //   --events         as the window imports: this thread handles its events between the steps, and a
 //                    10 ms timer on it gives the longest time no event was handled, in the import's
-//                    first 5 seconds (its start: the lookups, the register's names) and over all of it
+//                    first 5 seconds (its start: the lookups, the register's names) and over all of it;
+//                    beside it the same timer's widest gap with the thread left alone; then the same
+//                    import into a fresh copy of the register with every processor kept busy by
+//                    `stress-ng --cpu 0` (started and stopped by the benchmark), stopped after 10 s as
+//                    取消 stops it
+// With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AppState.h"
 #include "BenchRegister.h"
 #include "CellRange.h"
 #include "Database.h"
 #include "ImportColumns.h"
+#include "MachineLoad.h"
 #include "ProgramState.h"
 #include "SupplierImport.h"
 #include "ZipPackage.h"
@@ -40,6 +46,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -267,6 +274,50 @@ void resetPeakMemory() {
         clear.write("5");
 }
 
+// The import as the window runs it on a busy machine: a 10 ms timer's widest gap
+// in its first 5 s and up to its stop, which is asked for after `stopAfterMs` as
+// 取消 asks it; and how long the stop took.
+void importWhileBusy(const QString& path, qint64 stopAfterMs) {
+    const BusyMachine busy;
+    std::printf("\n%s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
+                qPrintable(BusyMachine::name()), qPrintable(loadAverage()), idleStallMs(3000));
+    std::atomic<bool> stop{false};
+    QElapsedTimer sinceStart;
+    qint64 lastTick = 0;
+    qint64 widestAtStart = 0;
+    qint64 widest = 0;
+    qint64 stopAskedAt = -1;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = sinceStart.elapsed();
+        widest = std::max(widest, now - lastTick);
+        if (lastTick < 5000)
+            widestAtStart = std::max(widestAtStart, now - lastTick);
+        lastTick = now;
+        if (now >= stopAfterMs && stopAskedAt < 0) {
+            stopAskedAt = now;
+            stop = true;
+        }
+    });
+    sinceStart.start();
+    ticker.start();
+    const SupplierImport::Outcome outcome = SupplierImport::importSuppliersWhileEventsRun(
+        *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}, [](int) {}, stop);
+    const qint64 ended = sinceStart.elapsed();
+    ticker.stop();
+    std::printf(
+        "the thread of the connection handled no event for at most %lld ms in the first 5 s, "
+        "%lld ms up to the end (%s after %lld ms%s)\n",
+        static_cast<long long>(widestAtStart), static_cast<long long>(widest),
+        outcome.stopped    ? "stopped"
+        : outcome.imported ? "imported"
+                           : "refused",
+        static_cast<long long>(ended),
+        stopAskedAt >= 0 ? qPrintable(QStringLiteral(", the stop asked for at %1 ms").arg(stopAskedAt)) : "");
+    std::printf("load at the end %s\n", qPrintable(loadAverage()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -297,7 +348,7 @@ int main(int argc, char** argv) {
     const qint64 registered = arguments.size() > 1 ? arguments[1].toLongLong() : 30000;
 
     BenchDataFile data;
-    fillSuppliers(registered);
+    prepareCachedRegister(data, registered, "SUPPLIERLIST_BENCH_CACHE");
     const QString bigClass =
         dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
     QTemporaryDir temp;
@@ -327,6 +378,9 @@ int main(int argc, char** argv) {
     if (QProcess::execute(app.applicationFilePath(), writeArguments) != 0)
         qFatal("the workbook was not written");
 
+    if (events)
+        std::printf("the machine as it is (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
+                    qPrintable(loadAverage()), idleStallMs(3000));
     const qint64 fileBefore = QFileInfo(dbConn->path()).size();
     const double before = residentMemory().first;
     resetPeakMemory();
@@ -380,5 +434,15 @@ int main(int argc, char** argv) {
                 outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
                                  : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
                 importMs, cpuMs, before, peak, grown, updates, lastPercent);
+    if (events) {
+        std::printf("load at the end %s\n", qPrintable(loadAverage()));
+        // The same import into the register as it was before, which only the cache keeps.
+        if (qEnvironmentVariableIsEmpty("SUPPLIERLIST_BENCH_CACHE")) {
+            std::printf("no busy run: SUPPLIERLIST_BENCH_CACHE names no folder to copy the register from\n");
+        } else {
+            prepareCachedRegister(data, registered, "SUPPLIERLIST_BENCH_CACHE");
+            importWhileBusy(path, 10000);
+        }
+    }
     return 0;
 }

@@ -7,7 +7,12 @@
 // repeats, beside its raw floor in the same run on a connection of its own: the
 // shown rows read by ID, for the search the memory copies' answer and the first
 // page's rows by ID (and the database's own answer, as the window asked before).
-// Also the peak memory.
+// Also the peak memory, and for the first uses (the first 显示全部 of the session
+// and of each view, the first quick search and clearing the word) the window
+// thread's longest gap (a 10 ms timer) from the action to 200 ms after it, beside
+// that gap with the thread left alone. All of it once on the machine as it is and
+// once with every processor kept busy by `stress-ng --cpu 0`, which the benchmark
+// starts once the session's copies are loaded and stops at its end.
 //
 // QT_QPA_PLATFORM=offscreen listviews_bench [N ...]   (default 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
@@ -18,6 +23,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "MachineLoad.h"
 #include "MainWindowSteps.h"
 #include "ProgramState.h"
 #include "RowsById.h"
@@ -35,6 +41,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -58,20 +65,47 @@ void print(const char* what, const Rounds& window, const Rounds* floor) {
                 floor ? qPrintable(floor->text()) : "");
 }
 
-void measure(qint64 size) {
-    BenchDataFile file;
-    prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
-    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
+// A first use: its time as shownMs gives it, and the window thread's longest gap
+// from the action to 200 ms after it (what the action left to later included).
+struct FirstUse {
+    double ms = 0;
+    double stallMs = 0;
+};
+
+template <typename Action> FirstUse firstUse(frmMain& window, Action action) {
+    StallWatch watch;
+    watch.start();
+    FirstUse use;
+    use.ms = shownMs(window, action);
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    use.stallMs = watch.stop();
+    return use;
+}
+
+void printFirst(const char* what, const FirstUse& use) {
+    std::printf("  %-44s first of the session %.1f ms; longest gap %.0f ms\n", what, use.ms, use.stallMs);
+}
+
+void measureSession(const BenchDataFile& file, bool busy) {
     reopenAsAtStart(file);
     frmMain window{programSession()};
     const double idle = openWithCopiesLoaded(window);
+    std::optional<BusyMachine> load;
+    if (busy)
+        load.emplace();
+    std::printf("\n%s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
+                busy ? qPrintable(BusyMachine::name()) : "the machine as it is", qPrintable(loadAverage()),
+                idleStallMs(3000));
 
     // The first of the session, then each view.
-    const double firstShowAll = shownMs(window, [&] { choosePerPage(window, QString()); });
-    const double firstSearch =
-        shownMs(window, [&] { search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子")); });
-    const double firstClear =
-        shownMs(window, [&] { control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear(); });
+    const FirstUse firstShowAll = firstUse(window, [&] { choosePerPage(window, QString()); });
+    const FirstUse firstSearch =
+        firstUse(window, [&] { search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子")); });
+    const FirstUse firstClear =
+        firstUse(window, [&] { control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear(); });
     const struct {
         const char* what;
         int mode;
@@ -80,11 +114,18 @@ void measure(qint64 size) {
                  {"显示全部, small icons", 1},
                  {"显示全部, large icons", 0}};
     std::vector<Rounds> showAll;
+    std::vector<double> showAllFirstGap;
     for (const auto& view : views) {
         window.m_Show_Click(view.mode);
+        bool first = true;
         showAll.push_back(rounds([&] {
             choosePerPage(window, QStringLiteral("1000"));
-            return shownMs(window, [&] { choosePerPage(window, QString()); });
+            if (!first)
+                return shownMs(window, [&] { choosePerPage(window, QString()); });
+            first = false;
+            const FirstUse use = firstUse(window, [&] { choosePerPage(window, QString()); });
+            showAllFirstGap.push_back(use.stallMs);
+            return use.ms;
         }));
     }
     // Switching with 30,000 rows shown, and a resize in each of the list views.
@@ -172,25 +213,40 @@ void measure(qint64 size) {
     raw.reset();
 
     std::printf("  %-44s %-40s %s\n", "case", "window: first | repeats (median, least-most)", "raw floor");
-    std::printf("  %-44s first of the session %.1f ms\n", "显示全部, details, after login", firstShowAll);
-    for (size_t i = 0; i < showAll.size(); ++i)
+    printFirst("显示全部, details, after login", firstShowAll);
+    for (size_t i = 0; i < showAll.size(); ++i) {
         print(views[i].what, showAll[i], &showAllFloor);
+        std::printf("  %-44s the view's first: longest gap %.0f ms; ratio of medians to the floor %.2f\n", "",
+                    showAllFirstGap[i], showAll[i].median() / showAllFloor.median());
+    }
     const char* switchNames[] = {"switch details -> list (30,000 rows)", "switch list -> small icons",
                                  "switch small icons -> details", "switch details -> small icons"};
     for (size_t i = 0; i < switching.size(); ++i)
         print(switchNames[i], switching[i], nullptr);
     print("resize, list (30,000 rows)", resizing[0], nullptr);
     print("resize, small icons", resizing[1], nullptr);
-    std::printf("  %-44s first of the session %.1f ms\n", "quick search 金桥电子, index ready", firstSearch);
+    printFirst("quick search 金桥电子, index ready", firstSearch);
     print("quick search 金桥电子, repeated", searching, nullptr);
-    std::printf("  %-44s first of the session %.1f ms\n", "clearing the search word", firstClear);
-    print("clearing the search word, repeated", clearing, nullptr);
+    printFirst("clearing the search word", firstClear);
+    // Clearing the word lists the whole register again, 30,000 rows on the page: the floor of 显示全部.
+    print("clearing the search word, repeated", clearing, &showAllFloor);
+    std::printf("  %-44s ratio of medians to the floor %.2f\n", "",
+                clearing.median() / showAllFloor.median());
     for (size_t i = 0; i < foundingWindow.size(); ++i) {
         print(foundingNames[i], foundingWindow[i], &foundingFloor[i]);
         std::printf("  %-44s the database's own answer (count and first page) %.1f ms, once\n", "",
                     foundingSql[i]);
     }
     std::printf("  memory: idle %.0f MB with the register's copies, peak %.0f MB\n", idle, peak);
+    std::printf("  load at the end %s\n", qPrintable(loadAverage()));
+}
+
+void measure(qint64 size) {
+    BenchDataFile file;
+    prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
+    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
+    measureSession(file, false);
+    measureSession(file, true);
 }
 
 } // namespace
@@ -198,6 +254,7 @@ void measure(qint64 size) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     answerMessageBoxesWithOk();
     const QStringList sizes = app.arguments().mid(1);
     return measureEachSizeApart(sizes.isEmpty() ? QStringList{QStringLiteral("1000000")} : sizes, measure);

@@ -7,10 +7,15 @@
 // (least to most) of five repeats. Also the first
 // search right after the window opened (the log not yet in memory) and a second
 // after it opened (as when the user typed a word), how long reading the log into
-// memory takes and what it holds.
+// memory takes and what it holds. Last, the window opened as the user opens it,
+// by the main window's command 日志, until its first page is painted, beside the
+// first page read by SQL without the count and the count itself.
 //
-// QT_QPA_PLATFORM=offscreen log_bench [entries ...]   (default 10000 100000 1000000)
+// QT_QPA_PLATFORM=offscreen log_bench [--opening] [entries ...]   (default 10000 100000 1000000)
+//   --opening   only the window's opening, once on the machine as it is and once with every
+//               processor kept busy by `stress-ng --cpu 0`, which the benchmark starts and stops
 
+#include "AdminWindows.h"
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
@@ -20,9 +25,11 @@
 #include "LogListQuery.h"
 #include "LogSearchIndex.h"
 #include "LogSearchQuery.h"
+#include "MachineLoad.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "RecentValues.h"
+#include "RowListView.h"
 #include "RowsById.h"
 #include "SqlQuery.h"
 #include "UserSettings.h"
@@ -183,6 +190,106 @@ void report(const char* what, const Rounds& rawSql, const Rounds& before, const 
                 qPrintable(now.text()), rawSql.median() > 0 ? now.median() / rawSql.median() : 0.0);
 }
 
+// The log window opened as the user opens it: the main window's command 日志
+// (Ctrl+G) until the window is shown and painted with its first page. Then, over
+// the 3 s from the command (the log read into memory, the count following from it),
+// the window thread's longest gap and when the count was in; and the close.
+struct Opening {
+    double shownMs = 0;
+    double stallMs = 0;
+    double countedMs = -1; // -1: not within the 3 s
+    double closeMs = 0;
+};
+
+Opening openThroughMainWindow(frmMain& main) {
+    Opening opening;
+    StallWatch stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    main.command(frmMain::Command::Log)->trigger();
+    QApplication::processEvents();
+    frmLog* window = frmLog::instance();
+    if (!window) {
+        std::printf("  the command opened no log window\n");
+        return opening;
+    }
+    window->repaint();
+    opening.shownMs = clock.nsecsElapsed() / 1e6;
+    if (window->findChild<RowListView*>()->rows()->rowCount() == 0)
+        std::printf("  the first page was empty\n");
+    while (clock.elapsed() < 3000) {
+        if (opening.countedMs < 0 && !window->statusText(4).contains(u'…'))
+            opening.countedMs = clock.nsecsElapsed() / 1e6;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    opening.stallMs = stall.stop();
+    opening.closeMs = milliseconds([&] {
+        window->close();
+        QApplication::processEvents();
+    });
+    // The closed window goes (it deletes itself later), so that the next opening builds a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return opening;
+}
+
+// The raw floor of that first page: the newest page read by SQL on a reading
+// connection opened as the window's own reader is (its opening timed apart), and
+// no count; then the count on the same connection.
+struct FirstPageFloor {
+    double openMs = 0;
+    double pageMs = 0;
+    double countMs = 0;
+};
+
+FirstPageFloor firstPageFloor(qint64 perPage) {
+    FirstPageFloor floor;
+    Database reader;
+    floor.openMs = milliseconds([&] { dbConn->readingOpener()(reader); });
+    qint64 read = 0;
+    floor.pageMs = milliseconds([&] {
+        reader.forEachRowView(QStringLiteral("SELECT * FROM Log ORDER BY ID DESC LIMIT ?"), {perPage},
+                              [&read](const RowView&) {
+                                  ++read;
+                                  return true;
+                              });
+    });
+    floor.countMs = milliseconds([&] { reader.query(QStringLiteral("SELECT count(*) FROM Log")); });
+    if (read == 0)
+        std::printf("  the floor read no row\n");
+    return floor;
+}
+
+// The opening and its floor in turn, so that both meet the same moments of the machine.
+void measureOpenings(frmMain& main, const QString& machine) {
+    std::printf(
+        "\n  the log window's opening, %s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
+        qPrintable(machine), qPrintable(loadAverage()), idleStallMs(3000));
+    Rounds shown, stall, closing, open, page, count;
+    QStringList counted;
+    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+        const Opening opening = openThroughMainWindow(main);
+        shown.add(opening.shownMs);
+        stall.add(opening.stallMs);
+        closing.add(opening.closeMs);
+        counted << (opening.countedMs < 0 ? QStringLiteral("-") : QString::number(opening.countedMs, 'f', 0));
+        const FirstPageFloor floor = firstPageFloor(kPerPage);
+        open.add(floor.openMs);
+        page.add(floor.pageMs);
+        count.add(floor.countMs);
+    }
+    std::printf("  %-44s %s\n", "command 日志 -> first page painted", qPrintable(shown.text()));
+    std::printf("  %-44s %s\n", "floor: first page by SQL, no count", qPrintable(page.text()));
+    std::printf("  %-44s %s\n", "floor: the count", qPrintable(count.text()));
+    std::printf("  %-44s %s\n", "floor: a reading connection opened", qPrintable(open.text()));
+    std::printf("  %-44s %5.2f (to the page and the opening: %.2f)\n", "ratio of medians to the page",
+                shown.median() / page.median(), shown.median() / (page.median() + open.median()));
+    std::printf("  %-44s %s\n", "window thread's longest gap, 3 s", qPrintable(stall.text(0)));
+    std::printf("  %-44s %s ms (- not within 3 s)\n", "the count in after", qPrintable(counted.join(u' ')));
+    std::printf("  %-44s %s\n", "the close", qPrintable(closing.text()));
+    std::printf("  load at the end %s\n", qPrintable(loadAverage()));
+}
+
 Rounds once(double ms) {
     Rounds times;
     times.add(ms);
@@ -197,7 +304,7 @@ double residentMegabytes() {
     return statusMegabytes("VmRSS:");
 }
 
-void measure(qint64 entries) {
+void measure(qint64 entries, bool openingOnly) {
     BenchDataFile file;
     QElapsedTimer filling;
     filling.start();
@@ -221,6 +328,19 @@ void measure(qint64 entries) {
     main.loadWindow(nullptr);
     userSettings.perPageLog = kPerPage;
     userSettings.showLogSearch = true;
+    main.resize(1024, 700);
+    main.show();
+    QApplication::processEvents();
+    if (openingOnly) {
+        measureOpenings(main, QStringLiteral("the machine as it is"));
+        {
+            const BusyMachine busy;
+            measureOpenings(main, BusyMachine::name());
+        }
+        raw.reset();
+        Clock::setInstance(nullptr);
+        return;
+    }
     const double beforeWindow = residentMegabytes();
     QElapsedTimer open;
     open.start();
@@ -354,7 +474,9 @@ void measure(qint64 entries) {
     std::printf("  the log %s in memory before that search; %lld ms after the window opened\n",
                 readyBefore ? "was" : "was not yet", static_cast<long long>(typing.elapsed()));
     window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     raw.reset();
+    measureOpenings(main, QStringLiteral("the machine as it is"));
 
     // In parts as the window reads it, and in one read as before, in turn.
     for (int round = 0; round < 2; ++round) {
@@ -374,9 +496,13 @@ void measure(qint64 entries) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     answerMessageBoxesWithOk();
-    const QList<qint64> sizes = registerSizes(app.arguments().mid(1));
+    registerAdminWindows();
+    QStringList arguments = app.arguments().mid(1);
+    const bool openingOnly = arguments.removeAll(QStringLiteral("--opening")) > 0;
+    const QList<qint64> sizes = registerSizes(arguments);
     for (const qint64 entries : sizes)
-        measure(entries);
+        measure(entries, openingOnly);
     return 0;
 }

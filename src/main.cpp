@@ -10,6 +10,7 @@
 #include "HelpWindows.h"
 #include "HistoryWindows.h"
 #include "ImportWindows.h"
+#include "LeftThreads.h"
 #include "LotToolWindows.h"
 #include "OnlineWindows.h"
 #include "ProgramEnd.h"
@@ -66,5 +67,6 @@ int main(int argc, char* argv[]) {
     const int exitCode = app.exec();
     // No reading thread outlives the program's connections and statics.
     FirstAnswer::joinLeftThreads();
+    LeftThreads::joinAll();
     return exitCode;
 }

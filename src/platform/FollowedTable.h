@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BackgroundPriority.h"
 #include "Database.h"
+#include "LeftThreads.h"
 #include "LoadProgress.h"
 
 #include <QString>
@@ -89,12 +90,11 @@ public:
     }
 
     // Drops the copy and any load under way; the next call reads the table again.
-    void forget() {
-        stopLoading();
-        m_table = {};
-        m_openingId = 0;
-        ++m_version;
-    }
+    void forget() { drop(LoadUnderWay::Wait); }
+    // The same, when the owner no longer needs the copy (its window closed): a load
+    // under way is told to stop and left to end on its own, so that the caller (the
+    // window's thread) does not wait for a load it gave up.
+    void letGo() { drop(LoadUnderWay::Leave); }
 
     // The rows held; answers only after isReady() said true.
     const Table& table() const { return m_table; }
@@ -102,11 +102,30 @@ public:
     quint64 version() const { return m_version; }
 
 private:
-    void stopLoading() {
+    enum class LoadUnderWay { Wait, Leave };
+
+    void drop(LoadUnderWay load) {
+        stopLoading(load);
+        m_table = {};
+        m_openingId = 0;
+        ++m_version;
+    }
+
+    // A load left owns what it uses (the load, the opener, the flags); its table is
+    // freed on its own thread.
+    void stopLoading(LoadUnderWay load = LoadUnderWay::Wait) {
         if (m_cancel)
             *m_cancel = true;
-        if (m_loading.valid())
-            m_loading.wait();
+        if (m_loading.valid()) {
+            if (load == LoadUnderWay::Wait ||
+                m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                m_loading.wait();
+            else
+                LeftThreads::leave([left = std::make_shared<std::future<Table>>(std::move(m_loading))] {
+                    left->wait();
+                    *left = {};
+                });
+        }
         m_loading = {};
         m_cancel.reset();
         m_progress.reset();

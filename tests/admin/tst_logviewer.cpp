@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Database.h"
 #include "InputDialogs.h"
+#include "LeftThreads.h"
 #include "ListSteps.h"
 #include "LoadGate.h"
 #include "LogListQuery.h"
@@ -265,7 +266,6 @@ private slots:
         QTimer::singleShot(0, [&closedDuringTheListing, &gate] {
             if (frmLog* window = frmLog::instance()) {
                 closedDuringTheListing = true;
-                // Closing forgets the log held in memory, which waits for its load.
                 gate.open();
                 window->close();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -274,6 +274,30 @@ private slots:
         fixture.open();
         QVERIFY(closedDuringTheListing);
         QTRY_VERIFY(!frmLog::instance());
+    }
+
+    // Closed while the log is still read into memory, the window goes at once: the
+    // read is told to stop and ends on its own (held at the gate, a close that waited
+    // for it would never return); the next opening reads the log anew.
+    void closedWhileTheLogIsReadGoesAtOnce() {
+        LogFixture fixture;
+        fixture.main.data.settings.perPageLog = 2;
+        for (int i = 0; i < 3; ++i)
+            LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
+        {
+            LoadGate gate(LoadHold::Point::BeforeReading);
+            frmLog* window = fixture.open();
+            QCOMPARE(window->statusText(4), QStringLiteral("共 … 条日志"));
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!frmLog::instance());
+            QVERIFY(LeftThreads::count() > 0);
+        }
+        LeftThreads::joinAll();
+        QCOMPARE(LeftThreads::count(), 0);
+        frmLog* window = fixture.open();
+        QTRY_COMPARE(window->statusText(4), QStringLiteral("共 3 条日志"));
+        QCOMPARE(LogFixture::listed(window).size(), 2);
     }
 
     void pagesPastThe16BitCount() {

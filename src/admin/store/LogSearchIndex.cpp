@@ -178,6 +178,10 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
                                 CopyBudget& budget) {
     // Each page is read once: a large cache would only hold memory.
     reader.limitPageCache(2048);
+    // A load given up ends its read at once, not at the end of its chunk: the read
+    // would hold off a write of the window's thread (the list's layout saved as the
+    // viewer closes) for as long as it takes, and it runs below that thread.
+    reader.stopWhen(std::shared_ptr<const std::atomic<bool>>(std::shared_ptr<const void>(), &cancel));
     LogSearchIndex::Table table;
     // Room for every ID of the range at once (they are dense in practice).
     table.rows.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, kBudgetRows)));
@@ -391,7 +395,7 @@ void LogSearchIndex::prepare() {
 }
 
 void LogSearchIndex::forget() {
-    m_held.forget();
+    m_held.letGo();
     m_cachedIds.reset();
 }
 
@@ -450,6 +454,10 @@ std::shared_ptr<const std::vector<qint64>> LogSearchIndex::matchingIds(const Fil
     const quint64 to = filter.to.isEmpty() ? ULLONG_MAX : *timeKey(filter.to);
 
     auto ids = std::make_shared<std::vector<qint64>>();
+    // The whole log, or all but its logins (the count that follows the viewer's first
+    // page): room for all at once, not a million numbers copied as the list grows.
+    if (filter.userNames.isEmpty() && filter.userWord.isEmpty() && !byEvent && filter.logType == 0 && !byTime)
+        ids->reserve(table.rows.size());
     for (const Row& row : table.rows) {
         if ((filter.withoutLogins && !row.listedWithoutLogins) || !userPasses[row.user] ||
             (byEvent && !eventPasses[row.event]) || (filter.logType != 0 && int(row.type) != filter.logType))

@@ -60,7 +60,8 @@ public:
 
     // Starts reading the log when it is not held yet.
     void prepare();
-    // Lets go of the log held (the viewer closed).
+    // Lets go of the log held (the viewer closed); a read under way is told to stop
+    // and ends on its own, unwaited for.
     void forget();
     // Whether the index can answer now; starts reading when needed.
     bool isReady();

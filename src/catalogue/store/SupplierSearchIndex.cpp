@@ -268,6 +268,15 @@ std::shared_ptr<const std::vector<qint64>> SupplierSearchIndex::matchingIds(cons
         return !value || (*value >= INT_MIN && *value <= INT_MAX);
     };
     auto ids = std::make_shared<std::vector<qint64>>();
+    // Without a word or a class most rows match (the whole register once the search
+    // word is cleared): room for all at once, not a million numbers copied as the
+    // list grows.
+    if (word.isEmpty() && !filter.bigClass && !filter.smallClass) {
+        size_t rows = 0;
+        for (const Part& part : m_held.table().parts)
+            rows += part.rows.size();
+        ids->reserve(rows);
+    }
     if (fits(filter.bigClass) && fits(filter.smallClass)) {
         for (const Part& part : m_held.table().parts) {
             for (const Row& row : part.rows) {
