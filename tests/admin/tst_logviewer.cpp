@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Controls.h"
 #include "Database.h"
+#include "FirstAnswer.h"
 #include "InputDialogs.h"
 #include "LeftThreads.h"
 #include "ListSteps.h"
@@ -35,6 +36,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
+#include <semaphore>
 
 namespace {
 
@@ -262,16 +264,22 @@ private slots:
         for (int i = 0; i < 5; ++i)
             LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
         LoadGate gate(LoadHold::Point::BeforeReading);
+        // The database's thread reads only once the window was closed, so that the listing
+        // still waits for it then, however quick the database.
+        const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(0);
+        FirstAnswer::setDatabaseHoldForTesting([databaseMayRead] { databaseMayRead->acquire(); });
         bool closedDuringTheListing = false;
-        QTimer::singleShot(0, [&closedDuringTheListing, &gate] {
+        QTimer::singleShot(0, [&closedDuringTheListing, &gate, databaseMayRead] {
             if (frmLog* window = frmLog::instance()) {
                 closedDuringTheListing = true;
                 gate.open();
                 window->close();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
+            databaseMayRead->release(100);
         });
         fixture.open();
+        FirstAnswer::setDatabaseHoldForTesting({});
         QVERIFY(closedDuringTheListing);
         QTRY_VERIFY(!frmLog::instance());
     }
