@@ -5,7 +5,6 @@
 #include "DataFile.h"
 #include "DrawWindows.h"
 #include "ExportWindows.h"
-#include "FirstAnswer.h"
 #include "Help.h"
 #include "HelpWindows.h"
 #include "HistoryWindows.h"
@@ -66,7 +65,6 @@ int main(int argc, char* argv[]) {
     beginStartUp(programSession());
     const int exitCode = app.exec();
     // No reading thread outlives the program's connections and statics.
-    FirstAnswer::joinLeftThreads();
     LeftThreads::joinAll();
     return exitCode;
 }

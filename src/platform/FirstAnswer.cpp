@@ -2,16 +2,15 @@
 
 #include "AppError.h"
 #include "Database.h"
+#include "LeftThreads.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -43,58 +42,6 @@ struct Race {
     }
 };
 
-// The database's threads whose answers were dropped: they end on their own once told
-// to stop (a lock they wait for may hold them a while), and are joined here, each as
-// the next question finds it ended, and all at the program's end, so that none is
-// still reading when the process's statics go.
-struct LeftThread {
-    std::thread thread;
-    std::shared_ptr<Race> race;
-};
-
-struct LeftThreads {
-    std::mutex mutex;
-    std::vector<LeftThread> threads;
-    bool joinAtExit = false;
-};
-
-LeftThreads& leftThreads() {
-    static LeftThreads* const left = new LeftThreads;
-    return *left;
-}
-
-// Takes the threads that have ended (or all of them) out of the list.
-std::vector<LeftThread> takeLeft(bool all) {
-    LeftThreads& left = leftThreads();
-    const std::lock_guard<std::mutex> lock(left.mutex);
-    std::vector<LeftThread> taken;
-    for (auto it = left.threads.begin(); it != left.threads.end();) {
-        if (all || it->race->done()) {
-            taken.push_back(std::move(*it));
-            it = left.threads.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return taken;
-}
-
-void joinEnded() {
-    for (LeftThread& ended : takeLeft(false))
-        ended.thread.join();
-}
-
-void leave(std::thread thread, std::shared_ptr<Race> race) {
-    LeftThreads& left = leftThreads();
-    const std::lock_guard<std::mutex> lock(left.mutex);
-    left.threads.push_back({std::move(thread), std::move(race)});
-    // A program that ends through exit() joins them too.
-    if (!left.joinAtExit) {
-        left.joinAtExit = true;
-        std::atexit([] { FirstAnswer::joinLeftThreads(); });
-    }
-}
-
 void holdForTesting() {
     std::function<void()> hold;
     {
@@ -118,7 +65,6 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
         return false;
     }
 
-    joinEnded();
     const auto race = std::make_shared<Race>();
     // Lives longer than the thread's hold on it below.
     QEventLoop loop;
@@ -157,7 +103,7 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
                 thread.join();
             } else {
                 race->stop->store(true);
-                leave(std::move(thread), race);
+                LeftThreads::adopt(std::move(thread), [left = race] { return left->done(); });
             }
         }
     } letGo{reading, race};
@@ -184,17 +130,6 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
 
 bool waiting() {
     return questionsWaiting.load() > 0;
-}
-
-void joinLeftThreads() {
-    for (LeftThread& left : takeLeft(true))
-        left.thread.join();
-}
-
-int leftThreadCount() {
-    LeftThreads& left = leftThreads();
-    const std::lock_guard<std::mutex> lock(left.mutex);
-    return int(left.threads.size());
 }
 
 void setDatabaseHoldForTesting(std::function<void()> hold) {

@@ -29,8 +29,8 @@ struct HeldCopy {
 // sees what is committed, on a thread of its own, and `beforeWait` is called
 // before the window's thread lets events through; should the copy answer first,
 // that thread is told to stop and its answer is dropped, so `fromDatabase` must
-// own what it writes to (a shared pointer, say); the thread is joined later (see
-// joinLeftThreads). When no load is under way, or
+// own what it writes to (a shared pointer, say); the thread is left to end on its
+// own and joined later (LeftThreads). When no load is under way, or
 // `db` is inside a transaction (whose rows another connection would not see),
 // `fromDatabase` reads through `db` itself, here. What `fromDatabase` throws is
 // thrown here.
@@ -40,12 +40,6 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
 // Whether a question is waiting for its answer now: work of the window's thread
 // that the user did not ask for holds off meanwhile, leaving the processors to it.
 bool waiting();
-
-// Waits for the database's threads whose answers were dropped, told to stop, to end.
-// The program calls it as it ends (and an end through exit() does too).
-void joinLeftThreads();
-// How many of those threads have not been joined yet.
-int leftThreadCount();
 
 // Lets tests hold the database's thread before it reads, so that they can see the
 // copy answer first or the window's thread handle events meanwhile; empty for none.

@@ -11,7 +11,7 @@ namespace {
 
 struct Left {
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> ended;
+    std::function<bool()> ended;
 };
 
 struct Registry {
@@ -32,7 +32,7 @@ std::vector<Left> take(bool all) {
     const std::lock_guard<std::mutex> lock(left.mutex);
     std::vector<Left> taken;
     for (auto it = left.threads.begin(); it != left.threads.end();) {
-        if (all || it->ended->load()) {
+        if (all || it->ended()) {
             taken.push_back(std::move(*it));
             it = left.threads.erase(it);
         } else {
@@ -47,13 +47,17 @@ std::vector<Left> take(bool all) {
 namespace LeftThreads {
 
 void leave(std::function<void()> rest) {
-    for (Left& ended : take(false))
-        ended.thread.join();
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([rest = std::move(rest), ended] {
         rest();
         ended->store(true);
     });
+    adopt(std::move(thread), [ended] { return ended->load(); });
+}
+
+void adopt(std::thread thread, std::function<bool()> ended) {
+    for (Left& done : take(false))
+        done.thread.join();
     Registry& left = registry();
     const std::lock_guard<std::mutex> lock(left.mutex);
     left.threads.push_back({std::move(thread), std::move(ended)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 // Work nobody waits for any more (a load given up), run to its end on a thread
 // of its own: such threads are joined as later ones are left, once they have
@@ -10,6 +11,9 @@ namespace LeftThreads {
 
 // Runs `rest` (which must own what it uses) on a thread of its own.
 void leave(std::function<void()> rest);
+// Takes a thread already running whose work nobody waits for any more (told to
+// stop, say); `ended` tells, from any thread, whether it has come to its end.
+void adopt(std::thread thread, std::function<bool()> ended);
 // Waits for every thread left to end. The program calls it as it ends (and an end
 // through exit() does too).
 void joinAll();

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DrawConditions.h"
 #include "FirstAnswer.h"
+#include "LeftThreads.h"
 #include "LoadGate.h"
 #include "RandomSource.h"
 #include "SupplierDraw.h"
@@ -282,10 +283,10 @@ private slots:
         FirstAnswer::setDatabaseHoldForTesting({});
         // The data file's thread whose answer was dropped is still held, not detached:
         // it is joined once it ends.
-        QCOMPARE(FirstAnswer::leftThreadCount() > 0, loadEndsFirst);
+        QCOMPARE(LeftThreads::count() > 0, loadEndsFirst);
         databaseMayRead->release(1000);
-        FirstAnswer::joinLeftThreads();
-        QCOMPARE(FirstAnswer::leftThreadCount(), 0);
+        LeftThreads::joinAll();
+        QCOMPARE(LeftThreads::count(), 0);
         // Once its load ended, the index answers the rest.
         QCOMPARE(waits, loadEndsFirst ? 1 : 3);
         QCOMPARE(index.readiness().state, loadEndsFirst ? Readiness::Ready : Readiness::Loading);
