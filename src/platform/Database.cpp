@@ -370,6 +370,12 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
 
     // Said once, where a maintainer looks: the pages read the same either way, but
     // SQLCipher's own code is slower and the reason it is used belongs in a report.
+    // Before SQLite's first use: its memory statistics, read nowhere, take one lock
+    // around every allocation of every connection, the system allocator's call
+    // inside it. A lowered loading thread preempted there would hold up the window's
+    // thread at its next allocation.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     static std::once_flag pageDecryptionTold;
     std::call_once(pageDecryptionTold,
                    [] { std::fprintf(stderr, "%s\n", PageCipher::describe(PageCipher::install()).c_str()); });
