@@ -5,7 +5,9 @@
 // Beside it, in the same round, its raw floor on this thread: the password's
 // check, a connection opened with the key, the register's count and the first
 // page's rows read by ID. Then the window thread's longest wait while the first
-// seconds after login pass (the copies loading). Once on the machine as it is and
+// seconds after login pass (the copies loading), and beside it the same seconds
+// with the copies loaded and the main window closed: what the machine alone
+// makes an idle thread wait. Once on the machine as it is and
 // once with every processor kept busy by `stress-ng --cpu 0`, which the benchmark
 // starts and stops itself.
 //
@@ -209,9 +211,9 @@ double loginFloor(const BenchDataFile& file, const QString& storedHash) {
     });
 }
 
-// The longest time the window's thread handled no event over `seconds` right after a
-// login, while the copies load: a 10 ms timer's widest gap.
-double longestStallAfterLogin(double seconds) {
+// The longest time the window's thread handled no event over `seconds`: a 10 ms
+// timer's widest gap.
+double longestStall(double seconds) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -251,17 +253,20 @@ double closeMain() {
 
 void measure(const BenchDataFile& file, const QString& storedHash, const char* machine) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
-    Rounds window, floor, stall, resident;
+    Rounds window, floor, stall, idleStall, resident;
     // The two forms in turn, so that both meet the same moments of the machine.
     for (int round = 0; round < 5; ++round) {
         window.add(loginThroughWindow(file));
-        stall.add(longestStallAfterLogin(3));
+        stall.add(longestStall(3));
         resident.add(closeMain());
+        // The stall's floor: the same seconds with nothing of the program's to do.
+        idleStall.add(longestStall(3));
         floor.add(loginFloor(file, storedHash));
     }
     std::printf("  %-34s window %s; floor %s; ratio of medians %.2f\n", "login click -> main window painted",
                 qPrintable(window.text()), qPrintable(floor.text()), window.median() / floor.median());
     std::printf("  %-34s %s\n", "window thread's longest stall, 3 s", qPrintable(stall.text(0)));
+    std::printf("  %-34s %s\n", "the same with nothing to do", qPrintable(idleStall.text(0)));
     std::printf("  %-34s first %.0f | %.0f (%.0f-%.0f) MB; the process's peak %.0f MB\n",
                 "resident, both copies loaded", resident.first(), resident.median(), resident.least(),
                 resident.most(), statusMegabytes("VmHWM:"));
