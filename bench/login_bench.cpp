@@ -5,11 +5,14 @@
 // Beside it, in the same round, its raw floor on this thread: the password's
 // check, a connection opened with the key, the register's count and the first
 // page's rows read by ID. Then the window thread's longest wait while the first
-// seconds after login pass (the copies loading). Once on the machine as it is and
+// seconds after login pass (the copies loading), and beside it the same seconds
+// with the copies loaded and the main window closed: what the machine alone
+// makes an idle thread wait. Once on the machine as it is and
 // once with every processor kept busy by `stress-ng --cpu 0`, which the benchmark
 // starts and stops itself.
 //
-// QT_QPA_PLATFORM=offscreen login_bench [N]   (default 1000000)
+// QT_QPA_PLATFORM=offscreen login_bench [N] [--quiet-only | --busy-only] [--slow-events]
+// (N by default 1000000). --slow-events lists what held the window's thread up.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AfterFirstPaint.h"
@@ -18,7 +21,9 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "HeapTrim.h"
 #include "PasswordHash.h"
+#include "ProcessMemory.h"
 #include "ProgramState.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
@@ -34,11 +39,119 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 const QString kPassword = QStringLiteral("admin");
+
+// The calling thread's time on a processor and waiting for one, in ns (schedstat).
+std::pair<qint64, qint64> threadSchedule() {
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
+
+void printStack(int) {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, count, STDOUT_FILENO);
+    const char end[] = "    --\n";
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, end, sizeof end - 1);
+}
+
+// With --slow-events, every event the window's thread handles for longer than
+// 20 ms in the seconds after a login is listed: its receiver, its type, and how
+// much of it the thread ran, waited for a processor or was blocked; one taking
+// over 100 ms has its stack printed every 100 ms.
+class SlowEventApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    ~SlowEventApplication() override {
+        m_stop = true;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+    }
+    bool watching = false;
+    QElapsedTimer sinceLogin;
+
+    void startWatchdog() {
+        void* frames[4];
+        backtrace(frames, 4); // loads what backtrace needs before a signal does
+        std::signal(SIGUSR2, printStack);
+        m_windowThread = pthread_self();
+        m_clock.start();
+        m_watchdog = std::thread([this] {
+            while (!m_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const qint64 started = m_lastTick;
+                if (started >= 0 && m_clock.elapsed() - started >= m_nextSample) {
+                    m_nextSample += 100;
+                    pthread_kill(m_windowThread, SIGUSR2);
+                }
+            }
+        });
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const QByteArray receiverClass = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const auto before = threadSchedule();
+        QElapsedTimer clock;
+        clock.start();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const qint64 ms = clock.elapsed();
+        if (ms >= 20) {
+            const auto after = threadSchedule();
+            const double ran = (after.first - before.first) / 1e6;
+            const double queued = (after.second - before.second) / 1e6;
+            std::printf("    at %5lld ms: %4lld ms in %s \"%s\", event %d (ran %.0f, waited for a processor "
+                        "%.0f, blocked %.0f ms)\n",
+                        sinceLogin.elapsed() - ms, ms, receiverClass.constData(), qPrintable(name), int(type),
+                        ran, queued, ms - ran - queued);
+        }
+        return handled;
+    }
+
+    // The ticker's tick: a gap over 50 ms since the last one is listed with how
+    // much of it the thread ran, waited for a processor or was blocked.
+    void tick() {
+        const qint64 now = m_clock.elapsed();
+        const auto schedule = threadSchedule();
+        if (m_lastTick >= 0 && now - m_lastTick > 50)
+            std::printf("    gap of %lld ms at %lld ms (ran %.0f, waited for a processor %.0f ms)\n",
+                        now - m_lastTick, sinceLogin.elapsed(), (schedule.first - m_lastSchedule.first) / 1e6,
+                        (schedule.second - m_lastSchedule.second) / 1e6);
+        m_lastSchedule = schedule;
+        m_nextSample = 100;
+        m_lastTick = now;
+    }
+    void stopTicks() { m_lastTick = -1; }
+
+private:
+    std::pair<qint64, qint64> m_lastSchedule;
+    int m_depth = 0;
+    QElapsedTimer m_clock;
+    std::thread m_watchdog;
+    pthread_t m_windowThread{};
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_lastTick{-1};
+    std::atomic<qint64> m_nextSample{100};
+};
+SlowEventApplication* slowEvents = nullptr;
 
 QString loadAverage() {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -57,6 +170,8 @@ double loginThroughWindow(const BenchDataFile& file) {
     login.allowLogin();
     QApplication::processEvents();
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(kPassword);
+    if (slowEvents)
+        slowEvents->sinceLogin.start();
     const double ms = milliseconds([&] {
         login.cmd_OK_Click();
         QApplication::processEvents();
@@ -96,9 +211,9 @@ double loginFloor(const BenchDataFile& file, const QString& storedHash) {
     });
 }
 
-// The longest time the window's thread handled no event over `seconds` right after a
-// login, while the copies load: a 10 ms timer's widest gap.
-double longestStallAfterLogin(double seconds) {
+// The longest time the window's thread handled no event over `seconds`: a 10 ms
+// timer's widest gap.
+double longestStall(double seconds) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -109,46 +224,72 @@ double longestStallAfterLogin(double seconds) {
         const qint64 now = clock.elapsed();
         widest = std::max(widest, now - last);
         last = now;
+        if (slowEvents)
+            slowEvents->tick();
     });
     ticker.start();
+    if (slowEvents)
+        slowEvents->watching = true;
     while (clock.elapsed() < qint64(seconds * 1000))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (slowEvents) {
+        slowEvents->watching = false;
+        slowEvents->stopTicks();
+    }
     return double(widest);
 }
 
-void closeMain() {
+// Closes the main window once both copies are loaded; gives the process's
+// resident memory then, in MB, their loads' freed memory handed back.
+double closeMain() {
     programSession().copy<SupplierSearchIndex>().waitUntilReady();
     programSession().copy<SupplierDrawIndex>().waitUntilReady();
+    HeapTrim::waitUntilDone();
+    const double resident = statusMegabytes("VmRSS:");
     delete shownMain;
     shownMain = nullptr;
+    return resident;
 }
 
 void measure(const BenchDataFile& file, const QString& storedHash, const char* machine) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
-    Rounds window, floor, stall;
+    Rounds window, floor, stall, idleStall, resident;
     // The two forms in turn, so that both meet the same moments of the machine.
     for (int round = 0; round < 5; ++round) {
         window.add(loginThroughWindow(file));
-        stall.add(longestStallAfterLogin(3));
-        closeMain();
+        stall.add(longestStall(3));
+        resident.add(closeMain());
+        // The stall's floor: the same seconds with nothing of the program's to do.
+        idleStall.add(longestStall(3));
         floor.add(loginFloor(file, storedHash));
     }
     std::printf("  %-34s window %s; floor %s; ratio of medians %.2f\n", "login click -> main window painted",
                 qPrintable(window.text()), qPrintable(floor.text()), window.median() / floor.median());
     std::printf("  %-34s %s\n", "window thread's longest stall, 3 s", qPrintable(stall.text(0)));
+    std::printf("  %-34s %s\n", "the same with nothing to do", qPrintable(idleStall.text(0)));
+    std::printf("  %-34s first %.0f | %.0f (%.0f-%.0f) MB; the process's peak %.0f MB\n",
+                "resident, both copies loaded", resident.first(), resident.median(), resident.least(),
+                resident.most(), statusMegabytes("VmHWM:"));
     std::printf("  load at the end %s\n", qPrintable(loadAverage()));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    SlowEventApplication app(argc, argv);
     setUpApplication(app);
+    QStringList arguments = app.arguments();
+    if (arguments.removeAll(QStringLiteral("--slow-events")) > 0)
+        slowEvents = &app;
+    if (slowEvents)
+        slowEvents->startWatchdog();
+    const bool busyOnly = arguments.removeAll(QStringLiteral("--busy-only")) > 0;
+    const bool quietOnly = arguments.removeAll(QStringLiteral("--quiet-only")) > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     answerMessageBoxesWithOk();
-    const QList<qint64> sizes = registerSizes(app.arguments().mid(1));
-    const qint64 size = app.arguments().size() > 1 ? sizes.front() : 1000000;
+    const QList<qint64> sizes = registerSizes(arguments.mid(1));
+    const qint64 size = arguments.size() > 1 ? sizes.front() : 1000000;
 
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
@@ -170,8 +311,11 @@ int main(int argc, char* argv[]) {
         return true;
     });
     std::printf("%lld suppliers\n", size);
-    measure(file, storedHash, "the machine as it is");
+    if (!busyOnly)
+        measure(file, storedHash, "the machine as it is");
 
+    if (quietOnly)
+        return 0;
     QProcess stress;
     stress.start(QStringLiteral("stress-ng"),
                  {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});

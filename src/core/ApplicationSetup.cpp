@@ -10,17 +10,11 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 void setUpApplication(QApplication& app) {
-#ifdef __GLIBC__
-    // The memory copies of the register are read by up to eight threads at once.
-    // glibc would give each thread a heap of its own and keep what those heaps
-    // freed: well over 100 MB at a million suppliers. Two heaps serve them as quickly.
-    mallopt(M_ARENA_MAX, 2);
-#endif
+    // glibc's heaps stay one a thread (no M_ARENA_MAX): the memory copies' lowered
+    // loading threads, sharing the window thread's heap, would hold its lock while
+    // preempted. What their heaps freed goes back after each load (HeapTrim).
     QApplication::setApplicationName(QStringLiteral("Tenvora"));
     QApplication::setApplicationVersion(softVersion);
     // Every window without an icon of its own, the main window among them, shows the program's.

@@ -373,6 +373,12 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     if (!(flags & SQLITE_OPEN_CREATE) && !QFileInfo(path).isFile())
         throw AppError(QStringLiteral("找不到数据文件：%1").arg(path), kSource, -SQLITE_CANTOPEN);
 
+    // Before SQLite's first use: its memory statistics, read nowhere, take one lock
+    // around every allocation of every connection, the system allocator's call
+    // inside it. A lowered loading thread preempted there would hold up the window's
+    // thread at its next allocation.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     // Said once, where a maintainer looks: the pages read the same either way, but
     // SQLCipher's own code is slower and the reason it is used belongs in a report.
     static std::once_flag pageDecryptionTold;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BackgroundPriority.h"
 #include "Database.h"
+#include "HeapTrim.h"
 #include "LeftThreads.h"
 #include "LoadProgress.h"
 
@@ -15,9 +16,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 // A copy of one table held in memory, in the owner's own form `Table`, that keeps
 // in step with a connection: it is read on a thread of its own, follows every row
@@ -157,11 +155,6 @@ private:
                 try {
                     LoadHold::at(LoadHold::Point::BeforeReading);
                     Table table = load(open, *cancel);
-#ifdef __GLIBC__
-                    // The reading threads' heaps are no longer needed: handed back here,
-                    // below the window's thread, which takes the table at once.
-                    malloc_trim(0);
-#endif
                     LoadHold::at(LoadHold::Point::AfterReading);
                     return table;
                 } catch (const std::exception&) {
@@ -190,6 +183,9 @@ private:
                 !m_progress->finished())
                 return false;
             m_table = m_loading.get();
+            // The reading threads' work space is free now. Not trimmed by the lowered
+            // load itself: trimming locks the heaps the window's thread allocates from.
+            HeapTrim::soon();
             m_cancel.reset();
             m_progress.reset();
             m_failed = !m_table.usable;

@@ -531,6 +531,17 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("absent.db"))));
     }
 
+    // Threads of every priority share SQLite: it takes no lock of its own around
+    // their allocations (its memory statistics, whose lock a lowered thread
+    // preempted inside would make the window's thread wait for).
+    void sqliteKeepsNoMemoryStatistics() {
+        Database db;
+        createSample(db, path(QStringLiteral("statistics.db")), "k");
+        db.execute(QStringLiteral("INSERT INTO T (Name) VALUES ('counted?')"));
+        QCOMPARE(db.query(QStringLiteral("SELECT Name FROM T")).rowCount(), 1);
+        QCOMPARE(sqlite3_memory_used(), sqlite3_int64(0));
+    }
+
     void closedConnectionThrows() {
         Database db;
         QVERIFY_THROWS_EXCEPTION(AppError, db.query(QStringLiteral("SELECT 1")));

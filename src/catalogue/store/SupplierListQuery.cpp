@@ -182,9 +182,10 @@ QHash<QString, QHash<qint64, QString>> referenceNames(Database& db, const QStrin
 }
 
 void prepareShowAll(QObject* window, std::function<Database*()> connection, qint64 rows) {
-    // A step is what a click may wait for behind it: a few hundred rows, a few milliseconds.
+    // A step is what a click may wait for behind it. 200 whole suppliers took up to
+    // 15 ms of the processor, 60 to 100 ms with every core busy: 50 take a quarter.
     PageCacheWarmer::start(window, std::move(connection),
-                           QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"), 200,
+                           QStringLiteral("SELECT ID, * FROM Supplier WHERE ID > ? ORDER BY ID LIMIT ?"), 50,
                            rows);
 }
 
