@@ -18,29 +18,28 @@ BusyMachine::BusyMachine() {
 }
 
 BusyMachine::~BusyMachine() {
-    if (!started())
+    if (!running())
         return;
     resume();
     ::kill(-pid_t(m_stress.processId()), SIGTERM);
     m_stress.waitForFinished();
 }
 
-bool BusyMachine::started() const {
+bool BusyMachine::running() const {
     return m_stress.state() == QProcess::Running;
 }
 
 void BusyMachine::pause() {
-    if (started())
+    if (running())
         ::kill(-pid_t(m_stress.processId()), SIGSTOP);
 }
 
 void BusyMachine::resume() {
-    if (started())
+    if (running())
         ::kill(-pid_t(m_stress.processId()), SIGCONT);
 }
 
-QByteArray BusyMachine::title() {
+QString BusyMachine::name() {
     return QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
-        .arg(QThread::idealThreadCount())
-        .toUtf8();
+        .arg(QThread::idealThreadCount());
 }

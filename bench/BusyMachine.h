@@ -14,13 +14,13 @@ public:
     BusyMachine(const BusyMachine&) = delete;
     BusyMachine& operator=(const BusyMachine&) = delete;
 
-    // Whether stress-ng started; the reason is printed when it did not.
-    bool started() const;
+    // Whether stress-ng runs; the reason is printed when it could not start.
+    bool running() const;
     // The workers hold still / go on.
     void pause();
     void resume();
-    // A title for the run's output, "every processor kept busy ...".
-    static QByteArray title();
+    // "every processor kept busy by stress-ng --cpu 0 (8 workers)"
+    static QString name();
 
 private:
     QProcess m_stress;

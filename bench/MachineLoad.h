@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BusyMachine.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -19,37 +20,6 @@ inline QString loadAverage() {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 2)
                                           : QStringLiteral("?");
 }
-
-// Every processor kept busy by `stress-ng --cpu 0` while it lives.
-class BusyMachine {
-public:
-    BusyMachine() {
-        m_stress.start(QStringLiteral("stress-ng"),
-                       {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});
-        if (!m_stress.waitForStarted()) {
-            std::printf("\nstress-ng could not be started: %s\n", qPrintable(m_stress.errorString()));
-            return;
-        }
-        // Its workers take a moment to occupy every processor.
-        QThread::sleep(3);
-    }
-    ~BusyMachine() {
-        m_stress.terminate();
-        m_stress.waitForFinished();
-    }
-    BusyMachine(const BusyMachine&) = delete;
-    BusyMachine& operator=(const BusyMachine&) = delete;
-
-    bool running() const { return m_stress.state() == QProcess::Running; }
-    // "every processor kept busy by stress-ng --cpu 0 (8 workers)"
-    static QString name() {
-        return QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
-            .arg(QThread::idealThreadCount());
-    }
-
-private:
-    QProcess m_stress;
-};
 
 // The longest time this thread handled no event between start() and stop(): the
 // widest gap between the ticks of a 10 ms timer, the gap up to stop() included.

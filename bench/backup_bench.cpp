@@ -21,13 +21,13 @@
 #include "ApplicationSetup.h"
 #include "BackupEngine.h"
 #include "BenchRegister.h"
-#include "BusyMachine.h"
 #include "Controls.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "KeptDescriptor.h"
+#include "MachineLoad.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "frmBackupData.h"
@@ -48,12 +48,6 @@
 #include <vector>
 
 namespace {
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 2)
-                                          : QStringLiteral("?");
-}
 
 // The data file through the descriptor the program keeps for it: opening and closing
 // another one would drop the program's locks on the file.
@@ -239,9 +233,9 @@ int main(int argc, char** argv) {
 
     {
         BusyMachine busy;
-        if (!busy.started())
+        if (!busy.running())
             return 1;
-        measureBoth(window, target.path(), BusyMachine::title().constData());
+        measureBoth(window, target.path(), qPrintable(BusyMachine::name()));
     }
 
     if (sqliteChecks) {

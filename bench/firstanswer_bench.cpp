@@ -14,10 +14,10 @@
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
-#include "BusyMachine.h"
 #include "Controls.h"
 #include "Database.h"
 #include "DrawWindows.h"
+#include "MachineLoad.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "SupplierDrawIndex.h"
@@ -38,12 +38,6 @@
 namespace {
 
 const QString kWord = QStringLiteral("金桥电子");
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 2)
-                                          : QStringLiteral("?");
-}
 
 // Held still while a round waits for the copies' loads, which it does not
 // measure: below the stress workers in priority, they would take minutes.
@@ -171,10 +165,10 @@ int main(int argc, char* argv[]) {
     measure(file, "the machine as it is", 5);
 
     BusyMachine machine;
-    if (!machine.started())
+    if (!machine.running())
         return 1;
     busy = &machine;
-    measure(file, BusyMachine::title().constData(), 9);
+    measure(file, qPrintable(BusyMachine::name()), 9);
     busy = nullptr;
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "HeapTrim.h"
+#include "MachineLoad.h"
 #include "PasswordHash.h"
 #include "ProcessMemory.h"
 #include "ProgramState.h"
@@ -35,7 +36,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -152,12 +152,6 @@ private:
     std::atomic<qint64> m_nextSample{100};
 };
 SlowEventApplication* slowEvents = nullptr;
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 2)
-                                          : QStringLiteral("?");
-}
 
 frmMain* shownMain = nullptr;
 
@@ -316,21 +310,9 @@ int main(int argc, char* argv[]) {
 
     if (quietOnly)
         return 0;
-    QProcess stress;
-    stress.start(QStringLiteral("stress-ng"),
-                 {QStringLiteral("--cpu"), QStringLiteral("0"), QStringLiteral("--quiet")});
-    if (!stress.waitForStarted()) {
-        std::printf("\nstress-ng could not be started: %s\n", qPrintable(stress.errorString()));
+    BusyMachine busy;
+    if (!busy.running())
         return 1;
-    }
-    // Its workers take a moment to occupy every processor.
-    QThread::sleep(3);
-    measure(file, storedHash,
-            QStringLiteral("every processor kept busy by stress-ng --cpu 0 (%1 workers)")
-                .arg(QThread::idealThreadCount())
-                .toUtf8()
-                .constData());
-    stress.terminate();
-    stress.waitForFinished();
+    measure(file, storedHash, qPrintable(BusyMachine::name()));
     return 0;
 }
