@@ -13,6 +13,7 @@
 #include "BenchRegister.h"
 #include "CatalogueWindows.h"
 #include "Database.h"
+#include "HeapTrim.h"
 #include "MainWindowSteps.h"
 #include "ProgramState.h"
 #include "SupplierDrawIndex.h"
@@ -58,6 +59,7 @@ Opening openOnce(frmMain& window, double idle) {
     timer.start();
     window.command(frmMain::Command::EmailAddress)->trigger();
     QApplication::processEvents();
+    HeapTrim::waitUntilDone();
     opening.afterClose = statusMegabytes("VmRSS:") - idle;
     return opening;
 }

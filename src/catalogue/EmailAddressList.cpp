@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "ErrorReport.h"
+#include "HeapTrim.h"
 #include "SupplierListFilter.h"
 #include "frmEmailAddress.h"
 
@@ -18,9 +19,6 @@
 #include <climits>
 #include <future>
 #include <memory>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace EmailAddressList {
 
@@ -87,10 +85,9 @@ void show(QWidget* owner, Lists lists) {
         window.setLists(std::move(lists));
         window.exec();
     }
-#ifdef __GLIBC__
-    // A long list's text goes back to the system, not only to the allocator.
-    malloc_trim(0);
-#endif
+    // A long list's text goes back to the system, not only to the allocator: on the
+    // trimming thread, not the window's, which the trim of every heap would hold up.
+    HeapTrim::soon();
 }
 
 void showForQuery(const Session& session, QWidget* mainWindow, QProgressBar* progressBar,
