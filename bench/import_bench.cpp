@@ -282,34 +282,23 @@ void importWhileBusy(const QString& path, qint64 stopAfterMs) {
     std::printf("\n%s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
                 qPrintable(BusyMachine::name()), qPrintable(loadAverage()), idleStallMs(3000));
     std::atomic<bool> stop{false};
-    QElapsedTimer sinceStart;
-    qint64 lastTick = 0;
-    qint64 widestAtStart = 0;
-    qint64 widest = 0;
     qint64 stopAskedAt = -1;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = sinceStart.elapsed();
-        widest = std::max(widest, now - lastTick);
-        if (lastTick < 5000)
-            widestAtStart = std::max(widestAtStart, now - lastTick);
-        lastTick = now;
+    StallWatch watch(5000);
+    watch.onTick([&](qint64 now) {
         if (now >= stopAfterMs && stopAskedAt < 0) {
             stopAskedAt = now;
             stop = true;
         }
     });
-    sinceStart.start();
-    ticker.start();
+    watch.start();
     const SupplierImport::Outcome outcome = SupplierImport::importSuppliersWhileEventsRun(
         *dbConn, path, {QStringLiteral("admin"), SuperAdministrator}, [](int) {}, stop);
-    const qint64 ended = sinceStart.elapsed();
-    ticker.stop();
+    const qint64 ended = watch.elapsedMs();
+    const double widest = watch.stop();
     std::printf(
-        "the thread of the connection handled no event for at most %lld ms in the first 5 s, "
-        "%lld ms up to the end (%s after %lld ms%s)\n",
-        static_cast<long long>(widestAtStart), static_cast<long long>(widest),
+        "the thread of the connection handled no event for at most %.0f ms in the first 5 s, "
+        "%.0f ms up to the end (%s after %lld ms%s)\n",
+        watch.widestEarly(), widest,
         outcome.stopped    ? "stopped"
         : outcome.imported ? "imported"
                            : "refused",
@@ -388,19 +377,8 @@ int main(int argc, char** argv) {
     int lastPercent = -1;
     SupplierImport::Outcome outcome;
     const std::clock_t cpuStart = std::clock();
-    QElapsedTimer sinceStart;
-    qint64 lastTick = 0;
-    qint64 widestAtStart = 0;
-    qint64 widest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = sinceStart.elapsed();
-        widest = std::max(widest, now - lastTick);
-        if (lastTick < 5000)
-            widestAtStart = std::max(widestAtStart, now - lastTick);
-        lastTick = now;
-    });
+    StallWatch watch(5000);
+    double widest = 0;
     const auto told = [&](int percent) {
         ++updates;
         lastPercent = percent;
@@ -409,18 +387,17 @@ int main(int argc, char** argv) {
         const SupplierImport::User admin{QStringLiteral("admin"), SuperAdministrator};
         if (events) {
             const std::atomic<bool> stop{false};
-            sinceStart.start();
-            ticker.start();
+            watch.start();
             outcome = SupplierImport::importSuppliersWhileEventsRun(*dbConn, path, admin, told, stop);
-            ticker.stop();
+            widest = watch.stop();
         } else {
             outcome = SupplierImport::importSuppliers(*dbConn, path, admin, told);
         }
     });
     if (events)
-        std::printf("the thread of the connection handled no event for at most %lld ms in the first 5 s, "
-                    "%lld ms over the whole import\n",
-                    static_cast<long long>(widestAtStart), static_cast<long long>(widest));
+        std::printf("the thread of the connection handled no event for at most %.0f ms in the first 5 s, "
+                    "%.0f ms over the whole import\n",
+                    watch.widestEarly(), widest);
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
     const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1e6;

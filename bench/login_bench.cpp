@@ -208,29 +208,22 @@ double loginFloor(const BenchDataFile& file, const QString& storedHash) {
 // The longest time the window's thread handled no event over `seconds`: a 10 ms
 // timer's widest gap.
 double longestStall(double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 widest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        widest = std::max(widest, now - last);
-        last = now;
+    StallWatch watch;
+    watch.onTick([](qint64) {
         if (slowEvents)
             slowEvents->tick();
     });
-    ticker.start();
+    watch.start();
     if (slowEvents)
         slowEvents->watching = true;
-    while (clock.elapsed() < qint64(seconds * 1000))
+    while (watch.elapsedMs() < qint64(seconds * 1000))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double widest = watch.stop();
     if (slowEvents) {
         slowEvents->watching = false;
         slowEvents->stopTicks();
     }
-    return double(widest);
+    return widest;
 }
 
 // Closes the main window once both copies are loaded; gives the process's
