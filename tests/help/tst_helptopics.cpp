@@ -77,7 +77,7 @@ QMap<int, QString> topicsInSources(const QString& sourceDir) {
             }
         }
         for (const QRegularExpressionMatch& match : call.globalMatch(text)) {
-            if (where.startsWith(u"core/"))
+            if (where.startsWith(u"windowkit/"))
                 continue; // the dialogs themselves pass their caller's topic on
             const QStringList arguments = callArguments(text, match.capturedEnd() - 1);
             const QString dialog = match.captured(1);
