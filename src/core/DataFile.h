@@ -2,6 +2,7 @@
 
 #include "DataFilePaths.h"
 #include "DataFileRekey.h"
+#include "DataFileTakeOver.h"
 
 #include <QString>
 #include <functional>
@@ -12,8 +13,7 @@ class QTimer;
 
 enum class DataFileResult { Opened, Missing, Failed };
 
-// How far the take-over of a replacement file has come: what is done and the whole in thousandths.
-using TakeOverProgress = std::function<void(const QString& step, int permille)>;
+using TakeOverProgress = DataFileTakeOver::Progress;
 
 // Puts a new connection on the data file into `connection`, the program's slot.
 // Mode 1 (start-up) first takes over a replacement file Support/Kelvaro_New.Dll;
