@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, const QString& failureText,
@@ -115,13 +117,14 @@ bool writeAll(int to, const char* block, size_t size, off_t offset) {
     return true;
 }
 
-// The bytes of `from` from `offset` to its end, read and written by this program: where
+// The bytes of `from` from `offset` up to `size`, read and written by this program: where
 // the system cannot copy between the two files itself, and to tell which side failed.
 CopyFailure copyThroughMemory(int from, int to, off_t offset, qint64 size,
                               const DurableFile::CopyProgress& progress) {
     std::vector<char> block(1 << 20);
-    for (;;) {
-        const ssize_t count = ::pread(from, block.data(), block.size(), offset);
+    while (offset < size) {
+        const ssize_t count = ::pread(from, block.data(),
+                                      size_t(std::min<qint64>(qint64(block.size()), size - offset)), offset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -134,9 +137,21 @@ CopyFailure copyThroughMemory(int from, int to, off_t offset, qint64 size,
         if (progress)
             progress(offset, size);
     }
-    if (offset != size)
-        return {DurableFile::CopySide::Source, QStringLiteral("复制不完整")};
     return {};
+}
+
+const QString kSizeChanged = QStringLiteral("复制期间文件的大小发生了变化");
+
+// Whether `from` still holds exactly `size` bytes: one that grew or shrank while it was
+// copied is not the file that was looked at, and its copy is not taken.
+bool sizeUnchanged(int from, qint64 size) {
+    struct stat status {};
+    char beyond = 0;
+    ssize_t count = 0;
+    do
+        count = ::pread(from, &beyond, 1, off_t(size));
+    while (count < 0 && errno == EINTR);
+    return ::fstat(from, &status) == 0 && status.st_size == size && count == 0;
 }
 
 // A block the system copies in one call: large enough that the calls cost nothing
@@ -144,14 +159,15 @@ CopyFailure copyThroughMemory(int from, int to, off_t offset, qint64 size,
 constexpr size_t kSystemCopyBlock = 8 << 20;
 
 // Copies the `size` bytes of `from` (read at explicit offsets: its descriptor's own
-// offset may be shared) to the start of the empty `to`. The system copies from file
-// to file without passing the bytes through this program, as the system's copy
-// command does; where it cannot, or fails, the rest is read and written here, which
-// also tells which side failed.
+// offset may be shared) to the start of the empty `to`, never more: `size` is what the
+// file held when it was looked at. The system copies from file to file without passing
+// the bytes through this program, as the system's copy command does; where it cannot, or
+// fails, the rest is read and written here, which also tells which side failed.
 CopyFailure copyContents(int from, int to, qint64 size, const DurableFile::CopyProgress& progress) {
     off_t offset = 0;
-    for (;;) {
-        const ssize_t count = ::sendfile(to, from, &offset, kSystemCopyBlock);
+    while (offset < size) {
+        const ssize_t count =
+            ::sendfile(to, from, &offset, size_t(std::min<qint64>(kSystemCopyBlock, size - offset)));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -159,7 +175,75 @@ CopyFailure copyContents(int from, int to, qint64 size, const DurableFile::CopyP
         if (progress)
             progress(offset, size);
     }
-    return copyThroughMemory(from, to, offset, size, progress);
+    const CopyFailure failure = copyThroughMemory(from, to, offset, size, progress);
+    if (failure.side != DurableFile::CopySide::None)
+        return failure;
+    if (!sizeUnchanged(from, size))
+        return {DurableFile::CopySide::Source, kSizeChanged};
+    return {};
+}
+
+// What a file that is not a regular file is, in the user's words; `path` tells a link.
+QString notRegularFile(const QString& path, mode_t mode) {
+    QString kind = QStringLiteral("特殊文件");
+    if (S_ISDIR(mode))
+        kind = QStringLiteral("文件夹");
+    else if (S_ISFIFO(mode))
+        kind = QStringLiteral("命名管道（FIFO）");
+    else if (S_ISCHR(mode))
+        kind = QStringLiteral("字符设备");
+    else if (S_ISBLK(mode))
+        kind = QStringLiteral("块设备");
+    else if (S_ISSOCK(mode))
+        kind = QStringLiteral("套接字");
+    if (!path.isEmpty() && QFileInfo(path).isSymLink())
+        kind = QStringLiteral("指向%1的符号链接").arg(kind);
+    return QStringLiteral("不是普通文件，而是%1").arg(kind);
+}
+
+// The new file a copy writes: closed on every way out, and removed with its claim let go
+// unless the copy was kept, whatever ends the copy (a failure, or what a callback throws).
+class NewCopy {
+public:
+    NewCopy(int descriptor, QString path, DurableFile::FileClaim* claim)
+        : m_descriptor(descriptor)
+        , m_path(std::move(path))
+        , m_claim(claim) {}
+    ~NewCopy() {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        if (!m_kept) {
+            QFile::remove(m_path);
+            if (m_claim)
+                m_claim->release();
+        }
+    }
+    NewCopy(const NewCopy&) = delete;
+    NewCopy& operator=(const NewCopy&) = delete;
+    int descriptor() const { return m_descriptor; }
+    // Closes the file; it is kept when that succeeds. False with errno set otherwise.
+    bool closeAndKeep() {
+        const int descriptor = std::exchange(m_descriptor, -1);
+        m_kept = ::close(descriptor) == 0;
+        return m_kept;
+    }
+
+private:
+    int m_descriptor;
+    QString m_path;
+    DurableFile::FileClaim* m_claim;
+    bool m_kept = false;
+};
+
+// A journal beside a file holds a change cut off in that very file: the file may not move
+// away from it, nor another file come to stand beside it, which would take it for its own.
+bool journalInTheWay(const QString& path, QString* reason) {
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo(journal).exists() && !QFileInfo(journal).isSymLink())
+        return false;
+    setReason(reason, QStringLiteral("“%1”旁有没有完成的修改的日志文件“%2”")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(journal)));
+    return true;
 }
 
 } // namespace
@@ -216,12 +300,27 @@ void removeUnclaimed(const QString& folder, const QRegularExpression& pattern) {
 
 bool copyNew(const QString& source, const QString& target, QString* reason, CopySide* failedSide,
              FileClaim* claim, const CopyProgress& progress) {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        setReason(reason, input.errorString());
+    const auto failOnSource = [&](const QString& why) {
+        setReason(reason, why);
         if (failedSide)
             *failedSide = CopySide::Source;
         return false;
+    };
+    // Without blocking: opening a named pipe would wait for a writer for ever.
+    const int descriptor = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return failOnSource(systemReason());
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const QString why =
+            ::fstat(descriptor, &status) == 0 ? notRegularFile(source, status.st_mode) : systemReason();
+        ::close(descriptor);
+        return failOnSource(why);
+    }
+    QFile input;
+    if (!input.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return failOnSource(input.errorString());
     }
     return copyNew(input, target, reason, failedSide, claim, progress);
 }
@@ -238,6 +337,16 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         failOn(CopySide::Source);
         return false;
     }
+    // Only a regular file, and only as many bytes as it holds now: a device or a pipe
+    // would never end.
+    struct stat source {};
+    if (::fstat(input.handle(), &source) != 0 || !S_ISREG(source.st_mode)) {
+        setReason(reason, ::fstat(input.handle(), &source) == 0
+                              ? notRegularFile(input.fileName(), source.st_mode)
+                              : systemReason());
+        failOn(CopySide::Source);
+        return false;
+    }
     const QByteArray targetName = QFile::encodeName(target);
     int descriptor = claim ? createLocked(targetName) : kUnnamedUnsupported;
     const bool locked = descriptor >= 0;
@@ -249,63 +358,55 @@ bool copyNew(QFile& input, const QString& target, QString* reason, CopySide* fai
         failOn(CopySide::Target);
         return false;
     }
+    NewCopy copy(descriptor, target, claim);
     // The lock goes with the open file, which the claim keeps open after this copy closes its own.
     if (claim && (locked || ::flock(descriptor, LOCK_EX | LOCK_NB) == 0))
         claim->hold(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     // The umask only takes bits away; this makes sure the mode is exactly owner-only.
-    bool ok = ::fchmod(descriptor, 0600) == 0;
-    if (!ok) {
+    if (::fchmod(descriptor, 0600) != 0) {
         setReason(reason, systemReason());
         failOn(CopySide::Target);
+        return false;
     }
-    if (ok) {
-        const CopyFailure failure = copyContents(input.handle(), descriptor, input.size(), progress);
-        ok = failure.side == CopySide::None;
-        if (!ok) {
-            setReason(reason, failure.reason);
-            failOn(failure.side);
-        }
+    const CopyFailure failure = copyContents(input.handle(), descriptor, qint64(source.st_size), progress);
+    if (failure.side != CopySide::None) {
+        setReason(reason, failure.reason);
+        failOn(failure.side);
+        return false;
     }
-    std::exception_ptr thrown;
-    if (ok) {
-        int flushError = 0;
-        const auto flush = [&] { flushError = syncDescriptor(descriptor) ? 0 : errno; };
-        if (whileFlushing) {
-            // The thread only waits on the disk; the descriptor stays open until it is joined.
-            std::thread flushing(flush);
-            try {
-                whileFlushing();
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            flushing.join();
-        } else {
-            flush();
+    int flushError = 0;
+    const auto flush = [&] { flushError = syncDescriptor(descriptor) ? 0 : errno; };
+    if (whileFlushing) {
+        // The thread only waits on the disk; the descriptor stays open until it is joined.
+        std::thread flushing(flush);
+        std::exception_ptr thrown;
+        try {
+            whileFlushing();
+        } catch (...) {
+            thrown = std::current_exception();
         }
-        if (flushError != 0) {
-            ok = false;
-            setReason(reason, QString::fromLocal8Bit(std::strerror(flushError)));
-            failOn(CopySide::Target);
-        }
+        flushing.join();
+        if (thrown)
+            std::rethrow_exception(thrown);
+    } else {
+        flush();
     }
-    if (thrown)
-        ok = false;
-    if (::close(descriptor) != 0 && ok) {
-        ok = false;
+    if (flushError != 0) {
+        setReason(reason, QString::fromLocal8Bit(std::strerror(flushError)));
+        failOn(CopySide::Target);
+        return false;
+    }
+    if (!copy.closeAndKeep()) {
         setReason(reason, systemReason());
         failOn(CopySide::Target);
+        return false;
     }
-    if (!ok) {
-        QFile::remove(target);
-        if (claim)
-            claim->release();
-    }
-    if (thrown)
-        std::rethrow_exception(thrown);
-    return ok;
+    return true;
 }
 
 bool copyOver(const QString& source, const QString& target, QString* reason) {
+    if (journalInTheWay(target, reason))
+        return false;
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     if (!copyNew(source, partial, reason))
@@ -320,6 +421,8 @@ bool copyOver(const QString& source, const QString& target, QString* reason) {
 }
 
 bool rename(const QString& from, const QString& to, bool replace, QString* reason) {
+    if (journalInTheWay(from, reason) || journalInTheWay(to, reason))
+        return false;
     const QByteArray fromName = QFile::encodeName(from);
     const QByteArray toName = QFile::encodeName(to);
     if (!replace && QFileInfo::exists(to)) {

@@ -46,7 +46,11 @@ enum class CopySide { None, Source, Target };
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Copies `source` to a new owner-only file `target` (which must not exist) and
-// flushes it; the copy is checked for its full size. With `claim`, `target` is
+// flushes it; the copy is checked for its full size. Only a regular file is copied,
+// opened without blocking, and only the size it had when it was opened: anything else
+// (a device, a pipe, a folder, a link to one) is refused at once, and so is a file that
+// grows or shrinks during the copy, the reason naming what it is. Whatever ends the copy,
+// nothing is left under `target` unless it succeeded. With `claim`, `target` is
 // claimed from its creation until the claim is released.
 bool copyNew(const QString& source, const QString& target, QString* reason = nullptr,
              CopySide* failedSide = nullptr, FileClaim* claim = nullptr, const CopyProgress& progress = {});
@@ -65,9 +69,11 @@ bool copyNew(QFile& source, const QString& target, QString* reason = nullptr, Co
 void removeUnclaimed(const QString& folder, const QRegularExpression& pattern);
 // Copies `source` beside `target`, flushes it and renames it over `target` in one
 // step, then flushes the folder: `target` is either the old or the whole new file.
+// Refused while a journal stands beside `target`.
 bool copyOver(const QString& source, const QString& target, QString* reason = nullptr);
 // Renames `from` to `to` (replacing it when `replace`), makes it owner-only and
-// flushes both folders.
+// flushes both folders. Refused while a journal (`-journal`) stands beside either: it
+// belongs to the file beside it, and would be played into another.
 bool rename(const QString& from, const QString& to, bool replace, QString* reason = nullptr);
 // Flushes a folder's entries, so that a rename inside it survives a power loss.
 bool syncFolder(const QString& folder);

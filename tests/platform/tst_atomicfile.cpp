@@ -2,13 +2,16 @@
 #include "AtomicFile.h"
 #include "Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 class tst_AtomicFile : public QObject {
     Q_OBJECT
@@ -137,6 +140,123 @@ private slots:
         QVERIFY(!DurableFile::copyOver(path(QStringLiteral("absent.Dll")), target, &reason));
         QVERIFY(!reason.isEmpty());
         QCOMPARE(readFile(target), QByteArray("good"));
+    }
+    // Only a regular file is copied, and refused at once otherwise (a pipe would block the
+    // opening for ever, a device would fill the disk), by what it is; nothing is written.
+    void onlyARegularFileIsCopied_data() {
+        QTest::addColumn<QString>("kind"); // what stands at the source's path
+        QTest::addColumn<bool>("linked");  // reached through a symbolic link
+        QTest::addColumn<QString>("named");
+        for (const bool linked : {false, true}) {
+            const char* suffix = linked ? ", linked" : "";
+            QTest::newRow(qPrintable(QStringLiteral("device%1").arg(suffix)))
+                << "device" << linked << "字符设备";
+            QTest::newRow(qPrintable(QStringLiteral("pipe%1").arg(suffix)))
+                << "pipe" << linked << "命名管道（FIFO）";
+            QTest::newRow(qPrintable(QStringLiteral("folder%1").arg(suffix)))
+                << "folder" << linked << "文件夹";
+        }
+    }
+    void onlyARegularFileIsCopied() {
+        QFETCH(QString, kind);
+        QFETCH(bool, linked);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QString source = QStringLiteral("/dev/zero");
+        if (kind == u"pipe") {
+            source = dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            source = dir.filePath(QStringLiteral("folder"));
+            QVERIFY(QDir().mkdir(source));
+        }
+        if (linked) {
+            QVERIFY(QFile::link(source, dir.filePath(QStringLiteral("chosen.KVB"))));
+            source = dir.filePath(QStringLiteral("chosen.KVB"));
+        }
+        const QString target = dir.filePath(QStringLiteral("copy.partial"));
+        QString reason;
+        DurableFile::CopySide side = DurableFile::CopySide::None;
+        DurableFile::FileClaim claim;
+        QVERIFY(!DurableFile::copyNew(source, target, &reason, &side, &claim));
+        QCOMPARE(side, DurableFile::CopySide::Source);
+        QVERIFY2(reason.contains(named), qPrintable(reason));
+        QCOMPARE(reason.contains(QStringLiteral("符号链接")), linked);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A copy takes the size the file had when it was opened, and no other: a file that grows
+    // or shrinks meanwhile (another program writing it) is refused, nothing left behind.
+    void aFileThatChangesSizeDuringTheCopyIsRefused_data() {
+        QTest::addColumn<qint64>("changedTo");
+        QTest::newRow("grows") << qint64(30 * 1024 * 1024);
+        QTest::newRow("shrinks") << qint64(9 * 1024 * 1024);
+    }
+    void aFileThatChangesSizeDuringTheCopyIsRefused() {
+        QFETCH(qint64, changedTo);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("growing.KVB"));
+        writeFile(source, QByteArray(20 * 1024 * 1024, 'g'));
+        const QString target = dir.filePath(QStringLiteral("copy.partial"));
+        QString reason;
+        bool changed = false;
+        QVERIFY(!DurableFile::copyNew(source, target, &reason, nullptr, nullptr, [&](qint64, qint64) {
+            if (!std::exchange(changed, true))
+                QVERIFY(QFile::resize(source, changedTo));
+        }));
+        QVERIFY(changed);
+        QCOMPARE(reason, QStringLiteral("复制期间文件的大小发生了变化"));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    static int openDescriptors() {
+        return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size());
+    }
+
+    // Whatever ends a copy, its descriptors are closed and its unfinished target is gone with
+    // its claim: also when the progress callback throws.
+    void aCopyCutOffByItsCallbackLeavesNothing() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("data.Dll"));
+        writeFile(source, QByteArray(12 * 1024 * 1024, 'd'));
+        const QString target = dir.filePath(QStringLiteral("copy.partial"));
+        const int before = openDescriptors();
+        DurableFile::FileClaim claim;
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            DurableFile::copyNew(source, target, nullptr, nullptr, &claim,
+                                 [](qint64, qint64) { throw std::runtime_error("stop"); }));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(openDescriptors(), before);
+        QVERIFY(DurableFile::copyNew(source, target)); // the name is free again
+    }
+
+    // A journal beside a file holds a change cut off in that file: no rename takes the file
+    // away from it, nor puts another file beside it.
+    void aRenameNeverSeparatesAFileFromItsJournal_data() {
+        QTest::addColumn<QString>("journalBeside");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("beside the file renamed") << "from" << false;
+        QTest::newRow("beside the name it takes") << "to" << true;
+    }
+    void aRenameNeverSeparatesAFileFromItsJournal() {
+        QFETCH(QString, journalBeside);
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("copy.partial"));
+        const QString to = dir.filePath(QStringLiteral("data.Dll"));
+        writeFile(from, "new");
+        writeFile(to, "old");
+        writeFile((journalBeside == u"from" ? from : to) + QStringLiteral("-journal"), "journal");
+        QString reason;
+        QVERIFY(!DurableFile::rename(from, to, replace, &reason));
+        QVERIFY2(reason.contains(QStringLiteral("-journal")), qPrintable(reason));
+        QCOMPARE(readFile(from), QByteArray("new"));
+        QCOMPARE(readFile(to), QByteArray("old"));
+        if (journalBeside == u"to") {
+            QVERIFY(!DurableFile::copyOver(from, to, &reason));
+            QCOMPARE(readFile(to), QByteArray("old"));
+        }
     }
 };
 
