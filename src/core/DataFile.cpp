@@ -22,12 +22,14 @@ void showMovedDataFile(const QString& moved) {
                      QMessageBox::Ok, MessageBox::Icon::Information, QStringLiteral("系统信息"));
 }
 
-// True when the replacement was taken over.
-bool takeOverReplacement(const TakeOverProgress& progress) {
-    const DataFileTakeOver::Outcome outcome =
-        DataFileTakeOver::takeOverReplacement(progress, showMovedDataFile);
+// Shows what the take-over tells the user; true when the data file came from outside.
+bool tell(const DataFileTakeOver::Outcome& outcome) {
     if (!outcome.refusal.isEmpty())
         MessageBox::show(outcome.refusal, QMessageBox::Ok, MessageBox::Icon::Warning, QStringLiteral("警告"));
+    // Shown once the copy has the data file's name: a box that waits for the user holds
+    // nothing half-done.
+    if (!outcome.movedTo.isEmpty())
+        showMovedDataFile(outcome.movedTo);
     return outcome.takenOver;
 }
 
@@ -56,7 +58,8 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         if (mode == 1) {
             DataFileTakeOver::checkSupportFolderWritable();
             DataFileTakeOver::recoverInterruptedRestore();
-            fromOutside = takeOverReplacement(takeOverProgress);
+            fromOutside = tell(DataFileTakeOver::finishInterruptedTakeOver());
+            fromOutside = tell(DataFileTakeOver::takeOverReplacement(takeOverProgress)) || fromOutside;
         }
         if (!QFile::exists(dataFilePath())) {
             MessageBox::warning(QStringLiteral("找不到数据文件，无法继续运行！"));

@@ -5,6 +5,7 @@
 #include "DataFileKey.h"
 #include "DataFileLeftovers.h"
 #include "DataFileRekey.h"
+#include "DataFileTakeOver.h"
 #include "Database.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
@@ -17,10 +18,13 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using DataFileRekey::Step;
 
 Q_DECLARE_METATYPE(DataFileRekey::Step)
+Q_DECLARE_METATYPE(DataFileTakeOver::Step)
 
 class tst_DataFile : public QObject {
     Q_OBJECT
@@ -753,6 +757,162 @@ private slots:
                 QStringLiteral(
                     "数据文件已被另一个正在运行的程序替换，本程序无法再保存数据。请关闭本程序后重新启动。"));
         }
+    }
+
+    // The office's marker row in `path`, read with the install's keys: 1 when it is there, 0 when
+    // not, -1 when the file does not open or fails SQLite's integrity check.
+    static qint64 markedRows(const TestDataFile& data, const QString& path, const QString& field) {
+        try {
+            Database db;
+            DataFileKey::openForReading(db, path, data.supportFolder());
+            if (!db.integrityCheck({}))
+                return -1;
+            return db.query(QStringLiteral("SELECT count(*) AS n FROM Basic WHERE Field = ?"), {field})
+                .integer(0, QStringLiteral("n"));
+        } catch (const AppError&) {
+            return -1;
+        }
+    }
+    static void mark(const QString& path, const QByteArray& key, const QString& field) {
+        Database db;
+        db.open(path, key);
+        db.execute(QStringLiteral("INSERT INTO Basic (Field, Name) VALUES (?, 'mark')"), {field});
+    }
+    // A large change killed before its commit: its pages partly in the file, its journal beside it.
+    static bool cutOffChange(const QString& path, const QByteArray& key) {
+        return OtherCopy::killMidChange(
+                   path, key,
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                  "FROM n WHERE i < 2000) INSERT INTO Supplier (Name) "
+                                  "SELECT 'cut off ' || i || hex(randomblob(100)) FROM n")) &&
+               QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    }
+    static QString movedPath(const QTemporaryDir& home) {
+        return home.path() + QStringLiteral("/Kelvaro2014-05-14 09_05_07.KVB");
+    }
+
+    // A change cut off in the data file (or in the replacement) leaves its journal beside that
+    // file: the take-over rolls it back into that very file, never into the other. Both files
+    // then pass SQLite's integrity check, the moved file holds the office's last committed
+    // state and the new data file the replacement's, whether the replacement is an earlier copy
+    // of the same file (same key and salt, where a journal played into it went unnoticed) or not.
+    void aCutOffChangeIsRolledBackIntoItsOwnFile_data() {
+        QTest::addColumn<bool>("sameFile"); // the replacement an earlier copy of the data file
+        QTest::addColumn<bool>("inData");   // the change cut off in the data file, else in the replacement
+        QTest::newRow("in the data file, replacement an earlier copy") << true << true;
+        QTest::newRow("in the data file, replacement with another key") << false << true;
+        QTest::newRow("in the replacement") << true << false;
+    }
+    void aCutOffChangeIsRolledBackIntoItsOwnFile() {
+        QFETCH(bool, sameFile);
+        QFETCH(bool, inData);
+        TestDataFile data(false);
+        if (!sameFile)
+            QVERIFY(QFile::copy(data.dataFile(), replacementFilePath())); // the built-in key
+        keyInstall(data);
+        if (sameFile)
+            QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
+        const QByteArray replacementKey = sameFile ? hexKey('a') : DataFileKey::builtIn();
+        mark(replacementFilePath(), replacementKey, QStringLiteral("replacement"));
+        mark(data.dataFile(), hexKey('a'), QStringLiteral("office"));
+        QVERIFY(cutOffChange(inData ? data.dataFile() : replacementFilePath(),
+                             inData ? hexKey('a') : replacementKey));
+        MessageBoxRecorder boxes;
+
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
+
+        const QString moved = movedPath(m_home);
+        QCOMPARE(markedRows(data, moved, QStringLiteral("office")), 1);
+        QCOMPARE(OtherCopy::count(moved, hexKey('a'),
+                                  QStringLiteral("SELECT count(*) FROM Supplier WHERE Name LIKE 'cut off%'")),
+                 0);
+        QCOMPARE(markedRows(data, data.dataFile(), QStringLiteral("replacement")), 1);
+        QCOMPARE(markedRows(data, data.dataFile(), QStringLiteral("office")), 0);
+        for (const QString& file : {moved, data.dataFile(), replacementFilePath()})
+            QVERIFY2(!QFile::exists(file + QStringLiteral("-journal")), qPrintable(file));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().constFirst().contains(moved));
+        QFile::remove(moved);
+    }
+
+    // A data file whose cut-off change cannot be rolled back (its journal cannot be read: here a
+    // folder stands in its place) is not moved: the take-over stops with a message naming the
+    // journal, and the replacement waits for the next start.
+    void aDataFileWhoseJournalCannotBeRolledBackIsNotMoved() {
+        TestDataFile data(false);
+        keyInstall(data);
+        QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
+        QVERIFY(cutOffChange(data.dataFile(), hexKey('a')));
+        QVERIFY(QFile::remove(data.dataFile() + QStringLiteral("-journal")));
+        QVERIFY(QDir().mkdir(data.dataFile() + QStringLiteral("-journal")));
+        const QByteArray before = readFile(data.dataFile());
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Failed);
+        QCOMPARE(readFile(data.dataFile()), before);
+        QVERIFY(QFileInfo(data.dataFile() + QStringLiteral("-journal")).isDir());
+        QVERIFY(QFile::exists(replacementFilePath()));
+        QVERIFY(!QFile::exists(movedPath(m_home)));
+        QVERIFY(!QFile::exists(newMarkerPath()));
+        QCOMPARE(leftBeside(data).filter(QStringLiteral("Kelvaro.Dll.")), QStringList());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(data.dataFile() + QStringLiteral("-journal")),
+                 qPrintable(boxes.texts().constFirst()));
+        QVERIFY(QDir().rmdir(data.dataFile() + QStringLiteral("-journal")));
+    }
+
+    // A start killed after each step of a take-over: at the next start the office's data is the
+    // data file, or the take-over's box names the file that holds it, and the replacement is the
+    // data file once that start is over.
+    void aTakeOverKilledAtAnyStepHidesNothing_data() {
+        QTest::addColumn<DataFileTakeOver::Step>("killedAfter");
+        QTest::newRow("copy proved") << DataFileTakeOver::Step::Staged;
+        QTest::newRow("data file held") << DataFileTakeOver::Step::Held;
+        QTest::newRow("record written") << DataFileTakeOver::Step::Recorded;
+        QTest::newRow("data file moved") << DataFileTakeOver::Step::Moved;
+        QTest::newRow("replacement removed") << DataFileTakeOver::Step::ReplacementRemoved;
+    }
+    void aTakeOverKilledAtAnyStepHidesNothing() {
+        QFETCH(DataFileTakeOver::Step, killedAfter);
+        TestDataFile data(false);
+        keyInstall(data);
+        QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
+        mark(replacementFilePath(), hexKey('a'), QStringLiteral("replacement"));
+        mark(data.dataFile(), hexKey('a'), QStringLiteral("office"));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            DataFileTakeOver::setStepHook([killedAfter](DataFileTakeOver::Step step) {
+                if (step == killedAfter)
+                    ::raise(SIGKILL);
+            });
+            try {
+                DataFileTakeOver::takeOverReplacement({});
+            } catch (const AppError&) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+
+        MessageBoxRecorder boxes;
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+        data.db().close();
+        QCOMPARE(markedRows(data, data.dataFile(), QStringLiteral("replacement")), 1);
+        QString office;
+        for (const QString& moved : QDir(m_home.path()).entryList({QStringLiteral("*.KVB")}, QDir::Files))
+            if (markedRows(data, m_home.filePath(moved), QStringLiteral("office")) == 1)
+                office = m_home.filePath(moved);
+        QVERIFY(!office.isEmpty());
+        QVERIFY2(boxes.texts().size() == 1 && boxes.texts().constFirst().contains(office),
+                 qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(readFile(newMarkerPath()), (u'"' + office + QStringLiteral("\"\r\n")).toUtf8());
+        QVERIFY(!QFile::exists(replacementFilePath()));
+        QCOMPARE(leftBeside(data).filter(QStringLiteral("Kelvaro.Dll.")), QStringList());
+        for (const QString& moved : QDir(m_home.path()).entryList({QStringLiteral("*.KVB")}, QDir::Files))
+            QFile::remove(m_home.filePath(moved));
+        QFile::remove(newMarkerPath());
     }
 };
 

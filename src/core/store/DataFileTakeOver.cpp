@@ -5,8 +5,12 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFileGate.h"
+#include "DataFileKey.h"
 #include "DataFilePaths.h"
+#include "Database.h"
+#include "JournalRollback.h"
 #include "OffThreadWork.h"
+#include "StagedCompanions.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,16 @@ QString supportFolder() {
 
 void throwFileError(const QString& description) {
     throw AppError(description, QStringLiteral("Tenvora"), -1);
+}
+
+std::function<void(Step)>& stepHook() {
+    static std::function<void(Step)> hook;
+    return hook;
+}
+
+void reachStep(Step step) {
+    if (stepHook())
+        stepHook()(step);
 }
 
 // A replacement that cannot serve is renamed so that it is not tried again, and
@@ -57,9 +71,10 @@ void removeStagedReplacement(DurableFile::FileClaim& claim) {
     claim.release();
 }
 
-// Copies the replacement (with its WAL) beside the data file and proves the copy through the
-// gate of every file from outside, off the calling thread; the replacement itself is only
-// read. Empty when the copy can serve; otherwise why not, and the copy is gone.
+// Copies the replacement (with its journal and its WAL) beside the data file and proves the
+// copy through the gate of every file from outside, off the calling thread: the gate's first
+// opening rolls a change cut off in the replacement back into the copy. The replacement itself
+// is only read. Empty when the copy can serve; otherwise why not, and the copy is gone.
 QString stageReplacement(DurableFile::FileClaim& claim, const Progress& progress) {
     constexpr int kCopyEnd = 200;
     QString problem;
@@ -72,6 +87,7 @@ QString stageReplacement(DurableFile::FileClaim& claim, const Progress& progress
                                       [&](qint64 done, qint64 total) {
                                           tell(total > 0 ? int(kCopyEnd * std::min(done, total) / total) : 0);
                                       }) ||
+                !StagedCompanions::stageJournal(replacementFilePath(), stagedReplacementPath(), &reason) ||
                 !DataFileGate::stageWal(replacementFilePath(), stagedReplacementPath(), &reason)) {
                 problem = QStringLiteral("无法复制该文件（%1）。").arg(reason);
                 return;
@@ -81,7 +97,10 @@ QString stageReplacement(DurableFile::FileClaim& claim, const Progress& progress
                     tell(kCopyEnd + (1000 - kCopyEnd) * permille / 1000);
                 });
             } catch (const AppError& error) {
-                problem = error.description();
+                problem = StagedCompanions::walIsForeign(replacementFilePath(), stagedReplacementPath(),
+                                                         supportFolder())
+                              ? StagedCompanions::foreignWalText(replacementFilePath())
+                              : error.description();
             }
         },
         [&](int permille) {
@@ -93,6 +112,34 @@ QString stageReplacement(DurableFile::FileClaim& claim, const Progress& progress
     if (!problem.isEmpty())
         removeStagedReplacement(claim);
     return problem;
+}
+
+// Where the proved copy of the replacement waits, claimed, for the data file's name.
+QString checkedCopyPath() {
+    return dataFilePath() + QStringLiteral(".taking-over");
+}
+
+// The moved data file that Support/New.TXT names, when it is still there.
+QString pendingMovedFile() {
+    QFile marker(newMarkerPath());
+    if (!marker.open(QIODevice::ReadOnly))
+        return {};
+    QString moved = QString::fromUtf8(marker.readLine(4096)).trimmed();
+    if (moved.size() >= 2 && moved.startsWith(u'"') && moved.endsWith(u'"'))
+        moved = moved.mid(1, moved.size() - 2);
+    return !moved.isEmpty() && QFileInfo(moved).isFile() ? moved : QString();
+}
+
+// Puts back the record New.TXT held before a take-over that could not move the data file.
+void restoreRecord(bool hadRecord, const QByteArray& formerRecord) {
+    try {
+        if (hadRecord)
+            writeFileAtomically(newMarkerPath(), formerRecord, QStringLiteral("%1 %2"), QString(), -1);
+        else
+            QFile::remove(newMarkerPath());
+    } catch (const AppError&) {
+        // The record names a file that is not there; the data file itself is in place.
+    }
 }
 
 } // namespace
@@ -145,8 +192,33 @@ void recoverInterruptedRestore() {
     }
 }
 
-Outcome takeOverReplacement(const Progress& progress,
-                            const std::function<void(const QString& moved)>& moved) {
+void setStepHook(std::function<void(Step step)> hook) {
+    stepHook() = std::move(hook);
+}
+
+Outcome finishInterruptedTakeOver() {
+    Outcome outcome;
+    const QString checked = checkedCopyPath();
+    if (!QFile::exists(checked))
+        return outcome;
+    if (QFile::exists(dataFilePath())) {
+        // Cut off before the data file moved: the replacement is still there and is taken over anew.
+        DurableFile::removeUnclaimed(
+            supportFolder(),
+            QRegularExpression(u'^' + QRegularExpression::escape(QFileInfo(checked).fileName()) + u'$'));
+        return outcome;
+    }
+    QString reason;
+    if (!DurableFile::rename(checked, dataFilePath(), false, &reason))
+        throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(checked, dataFilePath(), reason));
+    QFile::remove(replacementFilePath());
+    DataFileGate::removeCompanions(replacementFilePath());
+    outcome.takenOver = true;
+    outcome.movedTo = pendingMovedFile();
+    return outcome;
+}
+
+Outcome takeOverReplacement(const Progress& progress) {
     Outcome outcome;
     if (!QFile::exists(replacementFilePath()))
         return outcome;
@@ -156,39 +228,68 @@ Outcome takeOverReplacement(const Progress& progress,
         return outcome;
     }
     QString reason;
+    // The proved copy under a name of its own, claimed and on disk: a start cut off from here
+    // on finds it and finishes the take-over.
+    if (!DurableFile::rename(stagedReplacementPath(), checkedCopyPath(), true, &reason)) {
+        removeStagedReplacement(claim);
+        throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。")
+                           .arg(stagedReplacementPath(), checkedCopyPath(), reason));
+    }
+    const auto fail = [&](const QString& text) {
+        QFile::remove(checkedCopyPath());
+        claim.release();
+        throwFileError(text);
+    };
+    reachStep(Step::Staged);
+    // Held from before the move until the copy has its name, a change cut off rolled back into it first.
+    Database hold;
     if (QFile::exists(dataFilePath())) {
+        try {
+            JournalRollback::holdRolledBack(hold, dataFilePath(), supportFolder());
+        } catch (const AppError& error) {
+            fail(error.description());
+        }
+        reachStep(Step::Held);
         const QString movedTo = movedDataFilePath(QDir::homePath(), currentDateTime());
-        const auto fail = [&](const QString& text) {
-            removeStagedReplacement(claim);
-            throwFileError(text);
-        };
         if (QFile::exists(movedTo))
             fail(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(movedTo));
-        if (!DurableFile::rename(dataFilePath(), movedTo, false, &reason))
-            fail(QStringLiteral("无法将数据文件移动到 %1。").arg(movedTo));
-        if (moved)
-            moved(movedTo);
-        QSaveFile marker(newMarkerPath());
-        if (!marker.open(QIODevice::WriteOnly) ||
-            marker.write((QStringLiteral("\"") + movedTo + QStringLiteral("\"\r\n")).toUtf8()) < 0 ||
-            !marker.commit()) {
-            // Without the marker nobody would be offered the moved data: put it back.
-            DurableFile::rename(movedTo, dataFilePath(), false);
-            fail(QStringLiteral("无法写入文件 %1。").arg(newMarkerPath()));
+        // The record that names the moved file is on disk before the file moves: whenever the
+        // take-over is cut off, the office's data is either the data file or named there.
+        QFile former(newMarkerPath());
+        const bool hadRecord = former.open(QIODevice::ReadOnly);
+        const QByteArray formerRecord = hadRecord ? former.readAll() : QByteArray();
+        former.close();
+        try {
+            writeFileAtomically(newMarkerPath(),
+                                (QStringLiteral("\"") + movedTo + QStringLiteral("\"\r\n")).toUtf8(),
+                                QStringLiteral("无法写入文件 %1（%2）。"), QStringLiteral("Tenvora"), -1);
+            DurableFile::syncFolder(supportFolder());
+        } catch (const AppError& error) {
+            fail(error.description());
+        }
+        reachStep(Step::Recorded);
+        if (!DurableFile::rename(dataFilePath(), movedTo, false, &reason)) {
+            restoreRecord(hadRecord, formerRecord);
+            fail(QStringLiteral("无法将数据文件移动到 %1（%2）。").arg(movedTo, reason));
         }
         outcome.movedTo = movedTo;
+        reachStep(Step::Moved);
+    } else {
+        // A take-over cut off after the move, by a program that wrote its record first.
+        outcome.movedTo = pendingMovedFile();
     }
+    // The replacement goes before the copy takes the data file's name: a start after a cut
+    // finds either the replacement to take over or the data file, never both as new.
+    QFile::remove(replacementFilePath());
+    DataFileGate::removeCompanions(replacementFilePath());
+    reachStep(Step::ReplacementRemoved);
     // Let go before the copy becomes the data file: closing the claim's descriptor
     // afterwards would drop the database's own locks on it.
     claim.release();
-    if (!DurableFile::rename(stagedReplacementPath(), dataFilePath(), false, &reason)) {
-        removeStagedReplacement(claim);
-        throwFileError(QStringLiteral("无法将 %1 改名为 %2。").arg(replacementFilePath(), dataFilePath()));
-    }
-    // The proved copy is the data file now: the replacement and what SQLite kept beside it
-    // are no longer needed, nor what the data file moved aside kept beside it.
-    QFile::remove(replacementFilePath());
-    DataFileGate::removeCompanions(replacementFilePath());
+    if (!DurableFile::rename(checkedCopyPath(), dataFilePath(), false, &reason))
+        throwFileError(
+            QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(checkedCopyPath(), dataFilePath(), reason));
+    // What the data file moved aside kept beside it is no longer needed.
     QFile::remove(dataFilePath() + QStringLiteral("-wal"));
     QFile::remove(dataFilePath() + QStringLiteral("-shm"));
     outcome.takenOver = true;

@@ -26,10 +26,26 @@ struct Outcome {
     QString refusal;        // why the replacement cannot serve (the data file stays); empty for none
 };
 
+// Finishes a take-over that was cut off after the office's data file was moved aside: its
+// proved copy of the replacement takes the data file's name, and the outcome names the
+// moved data file that Support/New.TXT names, when it is still there. A proved copy left
+// by a take-over cut off before the move is removed.
+Outcome finishInterruptedTakeOver();
+
 // A replacement data file dropped into Support/ becomes the data file; the old one is
-// moved aside and the main window later offers to restore from it. `moved` is told the
-// path the former data file was moved to as soon as it is there. A failure that leaves
-// the data file in place throws AppError.
-Outcome takeOverReplacement(const Progress& progress, const std::function<void(const QString& moved)>& moved);
+// moved aside and the main window later offers to restore from it. In this order, so that
+// a cut at any moment leaves the office's data either in the data file or named in
+// Support/New.TXT: the replacement (with its journal and WAL) is copied beside the data
+// file and proved, and the proved copy renamed to Kelvaro.Dll.taking-over; the data file
+// is held exclusively, a change cut off in it rolled back into it; New.TXT is written and
+// flushed; the data file moves; the replacement is removed; the proved copy takes the data
+// file's name. With no data file, the outcome names the moved file that New.TXT names, if
+// it is still there. A failure that leaves the data file in place throws AppError.
+Outcome takeOverReplacement(const Progress& progress);
+
+// The steps of a take-over, in their order.
+enum class Step { Staged, Held, Recorded, Moved, ReplacementRemoved };
+// For tests: called as each step is done; empty: none.
+void setStepHook(std::function<void(Step step)> hook);
 
 } // namespace DataFileTakeOver
