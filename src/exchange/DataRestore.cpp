@@ -17,6 +17,7 @@
 #include "OperationLog.h"
 #include "RestoreProgress.h"
 #include "Session.h"
+#include "StagedCompanions.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,33 +82,54 @@ void refuse(const QString& text) {
     MessageBox::error(text, QStringLiteral("错误"));
 }
 
-// Copies the chosen file beside the data file and proves the copy; off the window's
-// thread. Empty when it can serve; otherwise why not, and nothing is left behind.
+// Thrown through the copy and the check when the user asked to stop them.
+struct Cancelled {};
+
+std::function<void(int)>& checkHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// Copies the chosen file (with its journal and WAL) beside the data file and proves the
+// copy; off the window's thread. Empty when it can serve; otherwise why not, and nothing is
+// left behind. What `tell` throws stops it, nothing left behind either.
 QString stageAndCheck(const QString& chosen, const OffThreadWork::Tell& tell) {
     tell(0);
     QString reason;
     DurableFile::CopySide failed = DurableFile::CopySide::None;
-    if (!DurableFile::copyNew(
-            chosen, stagedPath(), &reason, &failed, &stagedClaim,
-            [&](qint64 done, qint64 total) { tell(share(0, kStagedCopyEnd, done, total)); }))
-        return failed == DurableFile::CopySide::Source
-                   ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
-                         QStringLiteral("），数据没有恢复。")
-                   : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
-                         QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
-    // A WAL beside the chosen file holds its newest rows: the gate folds them in.
-    if (!DataFileGate::stageWal(chosen, stagedPath(), &reason)) {
-        removeStaged();
-        return QStringLiteral("无法读取所选文件的日志“") + chosen + QStringLiteral("-wal”（") + reason +
-               QStringLiteral("），数据没有恢复。");
-    }
     try {
+        if (!DurableFile::copyNew(
+                chosen, stagedPath(), &reason, &failed, &stagedClaim,
+                [&](qint64 done, qint64 total) { tell(share(0, kStagedCopyEnd, done, total)); }))
+            return failed == DurableFile::CopySide::Source
+                       ? QStringLiteral("无法读取所选文件“") + chosen + QStringLiteral("”（") + reason +
+                             QStringLiteral("），数据没有恢复。")
+                       : QStringLiteral("无法在数据文件所在的文件夹中写入所选文件的副本“") + stagedPath() +
+                             QStringLiteral("”（") + reason + QStringLiteral("），数据没有恢复。");
+        // A journal beside the chosen file holds a change cut off in it: the gate's opening
+        // rolls it back into the copy.
+        if (!StagedCompanions::stageJournal(chosen, stagedPath(), &reason)) {
+            removeStaged();
+            return QStringLiteral("无法读取所选文件的日志“") + chosen + QStringLiteral("-journal”（") +
+                   reason + QStringLiteral("），数据没有恢复。");
+        }
+        // A WAL beside the chosen file holds its newest rows: the gate folds them in.
+        if (!DataFileGate::stageWal(chosen, stagedPath(), &reason)) {
+            removeStaged();
+            return QStringLiteral("无法读取所选文件的日志“") + chosen + QStringLiteral("-wal”（") + reason +
+                   QStringLiteral("），数据没有恢复。");
+        }
         DataFileGate::admit(stagedPath(), supportFolder(), [&](int permille) {
             tell(kStagedCopyEnd + (1000 - kStagedCopyEnd) * permille / 1000);
         });
     } catch (const AppError& error) {
+        const bool foreignWal = StagedCompanions::walIsForeign(chosen, stagedPath(), supportFolder());
         removeStaged();
-        return QStringLiteral("所选文件不能用于恢复：") + error.description();
+        return QStringLiteral("所选文件不能用于恢复：") +
+               (foreignWal ? StagedCompanions::foreignWalText(chosen) : error.description());
+    } catch (...) {
+        removeStaged();
+        throw;
     }
     // The check reads the pages in use, not the free ones: its end is told when it ends.
     tell(1000);
@@ -134,13 +156,35 @@ bool stageCopy(const QString& chosen, RestoreProgress& window) {
     }
     removeStaged();
     QString problem;
-    OffThreadWork::run([&](const OffThreadWork::Tell& tell) { problem = stageAndCheck(chosen, tell); },
-                       [&](int permille) {
-                           window.showStep(permille < kStagedCopyEnd ? QStringLiteral("正在复制所选文件...")
-                                                                     : QStringLiteral("正在检查所选文件..."),
-                                           permille);
-                       });
+    bool cancelled = false;
+    // Shown, and so modal, before the user's input is let through: only 取消 can take it.
+    window.offerCancel(true);
+    window.showStep(QStringLiteral("正在复制所选文件..."), 0);
+    // The user's 取消 reaches the window while the work runs; the work stops at its next step.
+    OffThreadWork::run(
+        [&](const OffThreadWork::Tell& tell) {
+            try {
+                problem = stageAndCheck(chosen, [&](int permille) {
+                    if (checkHook())
+                        checkHook()(permille);
+                    if (window.cancelRequested())
+                        throw Cancelled();
+                    tell(permille);
+                });
+            } catch (const Cancelled&) {
+                cancelled = true;
+            }
+        },
+        [&](int permille) {
+            window.showStep(permille < kStagedCopyEnd ? QStringLiteral("正在复制所选文件...")
+                                                      : QStringLiteral("正在检查所选文件..."),
+                            permille);
+        },
+        OffThreadWork::Input::Handled);
+    window.offerCancel(false);
     window.hide();
+    if (cancelled)
+        return false;
     if (!problem.isEmpty()) {
         refuse(problem);
         return false;
@@ -224,6 +268,10 @@ QString replaceDataFile(Database& db, const QString& keep, RestoreProgress& wind
 }
 
 } // namespace
+
+void setRestoreCheckHookForTesting(std::function<void(int permille)> hook) {
+    checkHook() = std::move(hook);
+}
 
 bool restoreDataFile(QWidget* parent, const Session& session, const QString& suggestedCopy) {
     if (session.userLevel() != SuperAdministrator) {

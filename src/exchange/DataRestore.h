@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 class Session;
@@ -17,3 +18,7 @@ class Session;
 // program over so that everything is read from the restored file. The session's
 // connection is closed and opened again on the new file.
 bool restoreDataFile(QWidget* parent, const Session& session, const QString& suggestedCopy);
+
+// For tests: called on the working thread at each step of the chosen file's copy and check,
+// before a request to stop is looked at. Empty: none.
+void setRestoreCheckHookForTesting(std::function<void(int permille)> hook);

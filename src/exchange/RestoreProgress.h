@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 #include <functional>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The small window that the restore shows while it copies and checks files off the
 // window's thread: what it does and how far it has come. It cannot be closed; it is
-// hidden when the step is over.
+// hidden when the step is over. While the chosen file is checked (nothing changed yet)
+// 取消 asks the work to stop.
 class RestoreProgress : public QDialog {
 public:
     explicit RestoreProgress(QWidget* parent);
 
     // Shows `text` and the step's progress in thousandths.
     void showStep(const QString& text, int permille);
+    // Whether 取消 is offered; offering it again clears an earlier request.
+    void offerCancel(bool offered);
+    // Whether the user asked to stop; read on any thread.
+    bool cancelRequested() const { return m_cancelRequested.load(); }
 
     // Told each step and value as it is shown, for tests; empty for none.
     static void setShownHandlerForTesting(std::function<void(const QString& text, int permille)> shown);
@@ -26,4 +33,6 @@ protected:
 private:
     QLabel* m_text;
     QProgressBar* m_bar;
+    QPushButton* m_cancel;
+    std::atomic<bool> m_cancelRequested{false};
 };

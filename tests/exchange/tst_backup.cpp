@@ -16,8 +16,10 @@
 #include "Session.h"
 #include "TestDataFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -533,6 +535,44 @@ private slots:
         QCOMPARE(boxes.texts().last(), QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
         QVERIFY(data.db().isOpen());
         QFile::remove(linked);
+    }
+
+    // 取消 while the chosen file is checked stops the check at its next step: nothing is
+    // changed, nothing is left beside the data file and nothing more is asked. The click goes
+    // through the window's event loop while the check waits for it, as a user's would.
+    void restoreCheckCanBeCancelled() {
+        TestDataFile data;
+        const QString copy = m_home.filePath(QStringLiteral("cancelled.KVB"));
+        BackupEngine::copyDataFile(data.db(), copy, false, "admin");
+        const QByteArray before = digest(data.dataFile());
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([copy](const FileDialogs::Request&) { return copy; });
+        bool clicked = false;
+        setRestoreCheckHookForTesting([&](int permille) {
+            if (clicked || permille < 200)
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+                            cancel && window->objectName() == u"RestoreProgress" && cancel->isVisible()) {
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                            clicked = true;
+                        }
+                },
+                Qt::BlockingQueuedConnection);
+        });
+        const bool restored = restoreDataFile(nullptr, data.session(), QString());
+        setRestoreCheckHookForTesting({});
+        QVERIFY(clicked);
+        QVERIFY(!restored);
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(othersIn(data.supportFolder(), {QStringLiteral("Kelvaro.Dll")}), QStringList());
+        QCOMPARE(keptCopies(), QStringList());
+        QVERIFY(data.db().isOpen());
+        QFile::remove(copy);
     }
 };
 

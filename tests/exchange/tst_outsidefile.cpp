@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 // Files from outside that hold exactly the program's schema and yet not the form the program
 // writes: each is refused by the restore and by the take-over at the start, with the first
@@ -123,6 +124,21 @@ class tst_OutsideFile : public QObject {
             m_walWriter->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;") + supplier +
                                        QStringLiteral("('最新的供应商', 1, 0);"));
             QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        } else if (kind == u"foreign WAL") {
+            // The WAL of another data file, with a key of its own, beside the chosen one.
+            const QString other = path + QStringLiteral(".other");
+            QVERIFY(QFile::copy(source, other));
+            QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+            {
+                Database db;
+                db.open(other, DataFileKey::builtIn());
+                db.rekey(QByteArray(64, 'c'));
+            }
+            m_walWriter = std::make_unique<Database>();
+            m_walWriter->open(other, QByteArray(64, 'c'));
+            m_walWriter->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;") + supplier +
+                                       QStringLiteral("('别的供应商', 1, 0);"));
+            QVERIFY(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
         } else {
             QFAIL("unknown kind");
         }
@@ -151,6 +167,16 @@ class tst_OutsideFile : public QObject {
         BackupEngine::copyDataFile(data.db(), backup, false, "admin");
         QCOMPARE(suppliersNamed(backup, QStringLiteral("最新的供应商")), 1);
         QFile::remove(backup);
+    }
+
+    // The install has its key already, so that the start leaves the data file's bytes alone.
+    static void keyInstall(const TestDataFile& data) {
+        {
+            Database db;
+            db.open(data.dataFile(), DataFileKey::builtIn());
+            db.rekey(QByteArray(64, 'a'));
+        }
+        DataFileKey::store(data.supportFolder(), QByteArray(64, 'a'));
     }
 
     void removeKeptCopies() {
@@ -197,6 +223,8 @@ private slots:
         QTest::newRow("NULL in a NOT NULL column") << "null in a NOT NULL column"
                                                    << "Pro1表的Name列为空";
         QTest::newRow("WAL mode") << "WAL" << QString();
+        QTest::newRow("another file's WAL") << "foreign WAL"
+                                            << "-wal”不属于该文件";
     }
 
     void restoreTakesOnlyTheProgramsForm_data() { craftedFiles_data(); }
@@ -232,6 +260,9 @@ private slots:
         QFile::remove(chosen);
         QFile::remove(chosen + QStringLiteral("-wal"));
         QFile::remove(chosen + QStringLiteral("-shm"));
+        for (const QString& other :
+             QDir(m_home.path()).entryList({QStringLiteral("chosen.KVB.other*")}, QDir::Files))
+            QFile::remove(m_home.filePath(other));
     }
 
     void takeOverTakesOnlyTheProgramsForm_data() { craftedFiles_data(); }
@@ -240,13 +271,7 @@ private slots:
         QFETCH(QString, refusal);
         TestDataFile data(false);
         craft(data.dataFile(), replacementFilePath(), kind);
-        // The install has its key already, so that the start leaves the data file's bytes alone.
-        {
-            Database db;
-            db.open(data.dataFile(), DataFileKey::builtIn());
-            db.rekey(QByteArray(64, 'a'));
-        }
-        DataFileKey::store(data.supportFolder(), QByteArray(64, 'a'));
+        keyInstall(data);
         const QByteArray before = digest(data.dataFile());
         QStringList beside = filesIn(data.supportFolder());
         MessageBoxRecorder boxes;
@@ -263,11 +288,109 @@ private slots:
             QCOMPARE(digest(data.dataFile()), before);
             beside.removeOne(QStringLiteral("Kelvaro_New.Dll"));
             beside << QStringLiteral("Kelvaro_New.Dll.unusable-2026-05-14 09_30_05");
+            if (beside.removeOne(QStringLiteral("Kelvaro_New.Dll-wal")))
+                beside << QStringLiteral("Kelvaro_New.Dll.unusable-2026-05-14 09_30_05-wal");
             beside.sort();
             QCOMPARE(filesIn(data.supportFolder()), beside);
         }
         removeKeptCopies();
         data.db().close();
+    }
+
+    // What stands at `path` when it is no regular file: a pipe or a folder, or a link to one of
+    // them or to /dev/zero.
+    static void makeSpecial(const QString& path, const QString& kind, bool linked) {
+        const QString made = kind == u"device" ? QStringLiteral("/dev/zero")
+                                               : path + (linked ? QStringLiteral(".target") : QString());
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(made));
+        if (linked)
+            QVERIFY(QFile::link(made, path));
+    }
+    static void removeSpecial(const QString& path) {
+        for (const QString& made : {path, path + QStringLiteral(".target")}) {
+            if (QFileInfo(made).isDir() && !QFileInfo(made).isSymLink())
+                QDir().rmdir(made);
+            else
+                QFile::remove(made);
+        }
+    }
+    static QStringList everythingIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
+    // Only a regular file is taken from outside: a device, a pipe or a folder (or a link to one)
+    // as the chosen backup or as the replacement is refused at once, by what it is, and nothing
+    // is written beside the data file.
+    void specialFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("link to /dev/zero") << "device" << true << "指向字符设备的符号链接";
+        QTest::newRow("pipe") << "pipe" << false << "不是普通文件，而是命名管道（FIFO）";
+        QTest::newRow("link to a pipe") << "pipe" << true << "指向命名管道（FIFO）的符号链接";
+        QTest::newRow("folder") << "folder" << false << "不是普通文件，而是文件夹";
+        QTest::newRow("link to a folder") << "folder" << true << "指向文件夹的符号链接";
+    }
+
+    void restoreTakesOnlyARegularFile_data() { specialFiles_data(); }
+    void restoreTakesOnlyARegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(bool, linked);
+        QFETCH(QString, named);
+        TestDataFile data;
+        const QString chosen = m_home.filePath(QStringLiteral("special.KVB"));
+        makeSpecial(chosen, kind, linked);
+        const QByteArray before = digest(data.dataFile());
+        const QStringList beside = everythingIn(data.supportFolder());
+        MessageBoxRecorder boxes;
+        FileDialogs::setHandler([chosen](const FileDialogs::Request&) { return chosen; });
+
+        QVERIFY(!restoreDataFile(nullptr, data.session(), QString()));
+
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(chosen) && boxes.texts().first().contains(named),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(everythingIn(data.supportFolder()), beside);
+        QVERIFY(data.db().isOpen());
+        removeSpecial(chosen);
+    }
+
+    void takeOverTakesOnlyARegularFile_data() { specialFiles_data(); }
+    void takeOverTakesOnlyARegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(bool, linked);
+        QFETCH(QString, named);
+        TestDataFile data(false);
+        keyInstall(data);
+        const QString elsewhere = m_home.filePath(QStringLiteral("special"));
+        makeSpecial(linked ? elsewhere : replacementFilePath(), kind, false);
+        if (linked)
+            QVERIFY(QFile::link(kind == u"device" ? QStringLiteral("/dev/zero") : elsewhere,
+                                replacementFilePath()));
+        const QByteArray before = digest(data.dataFile());
+        MessageBoxRecorder boxes;
+
+        QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
+
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("无法使用：")) &&
+                     boxes.texts().first().contains(named),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(digest(data.dataFile()), before);
+        for (const QString& name : everythingIn(data.supportFolder()))
+            QVERIFY2(!name.contains(QStringLiteral(".partial")) &&
+                         !name.contains(QStringLiteral(".taking-over")),
+                     qPrintable(name));
+        data.db().close();
+        removeSpecial(elsewhere);
+        for (const QString& name : everythingIn(data.supportFolder()))
+            if (name.startsWith(QStringLiteral("Kelvaro_New")))
+                removeSpecial(data.supportFolder() + name);
     }
 };
 

@@ -8,8 +8,8 @@
 
 namespace OffThreadWork {
 
-void run(const std::function<void(const Tell& tell)>& work,
-         const std::function<void(int permille)>& progress) {
+void run(const std::function<void(const Tell& tell)>& work, const std::function<void(int permille)>& progress,
+         Input input) {
     int told = -1; // only read and written on the work's thread
     if (!QCoreApplication::instance()) {
         work([&](int permille) {
@@ -39,7 +39,7 @@ void run(const std::function<void(const Tell& tell)>& work,
     // Told after the progress it posted, which is handled first.
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     if (failure)
         std::rethrow_exception(failure);

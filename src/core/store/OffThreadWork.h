@@ -8,11 +8,15 @@ namespace OffThreadWork {
 // How far the work has come, in thousandths; called on the work's thread.
 using Tell = std::function<void(int permille)>;
 
+// Whether the user's input waits while the work runs, or reaches a modal window that
+// can stop the work (its other windows blocked by that window).
+enum class Input { Waits, Handled };
+
 // Runs `work` on a thread of its own while this thread handles its events (painting
-// and timers; the user's input waits), and returns when it ends. What `work` tells
-// reaches `progress` on this thread, in the order told, each change once; what it
-// throws is thrown here. Without an application it runs on this thread.
-void run(const std::function<void(const Tell& tell)>& work,
-         const std::function<void(int permille)>& progress);
+// and timers; the user's input waits unless `input` says otherwise), and returns when
+// it ends. What `work` tells reaches `progress` on this thread, in the order told, each
+// change once; what it throws is thrown here. Without an application it runs on this thread.
+void run(const std::function<void(const Tell& tell)>& work, const std::function<void(int permille)>& progress,
+         Input input = Input::Waits);
 
 } // namespace OffThreadWork
