@@ -4,10 +4,11 @@
 // connection opened anew (the memory copies load from the file after the click).
 // Beside it, in the same round, its raw floor on this thread: the password's
 // check, a connection opened with the key, the register's count and the first
-// page's rows read by ID. Then the window thread's longest wait while the first
-// seconds after login pass (the copies loading), and beside it the same seconds
-// with the copies loaded and the main window closed: what the machine alone
-// makes an idle thread wait. Once on the machine as it is and
+// page's rows read by ID. Then a save made at once after the login, while the
+// copies load, beside the same save with nothing loading; the window thread's
+// longest wait while the 30 s after login pass (the copies loading, the login's
+// record written), and beside it the same seconds with the copies loaded and the
+// main window closed: what the machine alone makes an idle thread wait. Once on the machine as it is and
 // once with every processor kept busy by `stress-ng --cpu 0`, which the benchmark
 // starts and stops itself.
 //
@@ -15,7 +16,7 @@
 // (N by default 1000000). --slow-events lists what held the window's thread up.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
-#include "AfterFirstPaint.h"
+#include "AppError.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
 #include "Controls.h"
@@ -50,6 +51,9 @@
 namespace {
 
 const QString kPassword = QStringLiteral("admin");
+// How long the window's thread is watched after the login: the copies load for
+// longer than the first seconds on a busy machine.
+constexpr double kWatchSeconds = 30;
 
 // The calling thread's time on a processor and waiting for one, in ns (schedstat).
 std::pair<qint64, qint64> threadSchedule() {
@@ -172,9 +176,24 @@ double loginThroughWindow(const BenchDataFile& file) {
         if (shownMain)
             shownMain->repaint();
     });
-    // The login's record, left to after the first paint, is not part of the wait.
-    AfterFirstPaint::runWaiting();
+    // The login's record, left to after the first paint, is not part of the wait:
+    // it runs as in the program, in the seconds watched below.
     return shownMain ? ms : -1;
+}
+
+// A user's save on the window's thread: one supplier's memo changed and committed.
+// -1 when it failed (the in-use message), which must never happen.
+double timedSave(int round) {
+    double ms = -1;
+    try {
+        ms = milliseconds([&] {
+            dbConn->execute(QStringLiteral("UPDATE Supplier SET Memo = ? WHERE ID = 1"),
+                            {QStringLiteral("保存 %1").arg(round)});
+        });
+    } catch (const AppError& error) {
+        std::printf("  the save failed: %s\n", qPrintable(error.description()));
+    }
+    return ms;
 }
 
 // The raw work of the same login: the password's check, the key, the count, the first page.
@@ -240,19 +259,25 @@ double closeMain() {
 
 void measure(const BenchDataFile& file, const QString& storedHash, const char* machine) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
-    Rounds window, floor, stall, idleStall, resident;
+    Rounds window, floor, save, saveFloor, stall, idleStall, resident;
     // The two forms in turn, so that both meet the same moments of the machine.
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
         window.add(loginThroughWindow(file));
-        stall.add(longestStall(3));
+        // At once, while the copies load and hold the file in their reads.
+        save.add(timedSave(round));
+        stall.add(longestStall(kWatchSeconds));
         resident.add(closeMain());
+        // The save's floor: the same save with nothing loading.
+        saveFloor.add(timedSave(round));
         // The stall's floor: the same seconds with nothing of the program's to do.
-        idleStall.add(longestStall(3));
+        idleStall.add(longestStall(kWatchSeconds));
         floor.add(loginFloor(file, storedHash));
     }
     std::printf("  %-34s window %s; floor %s; ratio of medians %.2f\n", "login click -> main window painted",
                 qPrintable(window.text()), qPrintable(floor.text()), window.median() / floor.median());
-    std::printf("  %-34s %s\n", "window thread's longest stall, 3 s", qPrintable(stall.text(0)));
+    std::printf("  %-34s at once %s; nothing loading %s; ratio of medians %.2f\n", "a save after login",
+                qPrintable(save.text()), qPrintable(saveFloor.text()), save.median() / saveFloor.median());
+    std::printf("  %-34s %s\n", "window thread's longest stall, 30 s", qPrintable(stall.text(0)));
     std::printf("  %-34s %s\n", "the same with nothing to do", qPrintable(idleStall.text(0)));
     std::printf("  %-34s first %.0f | %.0f (%.0f-%.0f) MB; the process's peak %.0f MB\n",
                 "resident, both copies loaded", resident.first(), resident.median(), resident.least(),

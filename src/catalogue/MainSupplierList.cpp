@@ -30,7 +30,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -122,8 +124,15 @@ void MainSupplierList::showList(qint64& thePage) {
                            draw.readiness().state == Readiness::Loading;
                 },
                 [&](std::function<void()> done) {
-                    list.whenLoaded(
-                        [&draw, done = std::move(done)]() mutable { draw.whenLoaded(std::move(done)); });
+                    // Both registered here, on the window's thread: whichever load ends
+                    // last, on its own thread, tells.
+                    const auto loadsLeft = std::make_shared<std::atomic<int>>(2);
+                    const auto oneLoaded = [loadsLeft, done = std::move(done)] {
+                        if (--*loadsLeft == 0)
+                            done();
+                    };
+                    list.whenLoaded(oneLoaded);
+                    draw.whenLoaded(oneLoaded);
                 });
         } else {
             m_session.copy<SupplierSearchIndex>().prepare();

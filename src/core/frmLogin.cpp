@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,7 +79,8 @@ bool passwordMatches(const QString& stored, const QString& typed) {
 // What the login writes to the data file: the log entry, then the account's last
 // login and count, the session given the count as the file now holds it, then the
 // login picture chosen. A failure of the login's record is reported; the user
-// stays logged in.
+// stays logged in. The report comes at the next turn of the event loop: the
+// record runs while the loaders are held off the file, and its box may stay open.
 void recordLogin(const Session& session, const QString& name, int level, const QDateTime& previous,
                  const std::optional<QString>& plainPassword, int pictureIndex) {
     try {
@@ -89,8 +91,11 @@ void recordLogin(const Session& session, const QString& name, int level, const Q
         if (session.userName() == name)
             session.logIn(name, level, loginCount, previous);
     } catch (const AppError& error) {
-        reportError(session, error,
-                    {QStringLiteral("登录界面-登录"), QString(), nullptr, ReportVariant::ReportNotLogged});
+        QTimer::singleShot(0, qApp, [session, error] {
+            reportError(
+                session, error,
+                {QStringLiteral("登录界面-登录"), QString(), nullptr, ReportVariant::ReportNotLogged});
+        });
     }
     try {
         LoginAccounts::storeLoginPicture(session.db(), std::max(0, pictureIndex));

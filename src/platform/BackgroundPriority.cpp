@@ -19,6 +19,9 @@ namespace {
 // thread answering the user.
 constexpr int kNiceStep = 10;
 
+// -1 until asked: a thread started by a lowered one inherits its priority, not this.
+thread_local int t_runsLowered = -1;
+
 } // namespace
 
 void lowerThisThread() {
@@ -31,6 +34,7 @@ void lowerThisThread() {
     sched_param none{};
     sched_setscheduler(0, SCHED_BATCH, &none);
 #endif
+    t_runsLowered = 1;
 }
 
 bool isLowered() {
@@ -41,6 +45,12 @@ bool isLowered() {
 #else
     return false;
 #endif
+}
+
+bool runsLowered() {
+    if (t_runsLowered < 0)
+        t_runsLowered = isLowered() ? 1 : 0;
+    return t_runsLowered == 1;
 }
 
 int mostThreads() {

@@ -10,8 +10,14 @@ namespace BackgroundPriority {
 // thread. Qt's thread priorities would do nothing under the default policy.
 void lowerThisThread();
 
-// Whether the calling thread runs lowered.
+// Whether the calling thread runs lowered, as the system says now.
 bool isLowered();
+
+// Whether the calling thread is one of the lowered ones: lowered itself, or started
+// by a lowered thread. Asked of the system once per thread, then remembered, so
+// that it costs nothing where every lock is taken; a lowered thread raised for a
+// while still counts as lowered.
+bool runsLowered();
 
 // The threads one background load may read with at once: fewer than the
 // machine's cores, so that one is always left to the user's work, and at least one.

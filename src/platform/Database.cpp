@@ -4,6 +4,7 @@
 #include "CipherFormat.h"
 #include "DateTimeText.h"
 #include "GuardedVfs.h"
+#include "LoweredReaders.h"
 #include "PageCipher.h"
 #include "ReadingKey.h"
 
@@ -300,10 +301,12 @@ Database::~Database() {
     close();
 }
 
+int Database::waitForTheFile(void* self, int calls) {
+    return LoweredReaders::waitForTheFile(calls, static_cast<const Database*>(self)->m_busyTimeout) ? 1 : 0;
+}
+
 void Database::setBusyTimeout(int milliseconds) {
     m_busyTimeout = milliseconds;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 void Database::openForReading(const QString& path, const QByteArray& key) {
@@ -400,8 +403,10 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
             throw AppError(refusal, kSource, -SQLITE_FORMAT);
         }
     }
+    // The program's own wait, not SQLite's busy timeout: a thread of the program
+    // that waits hands its priority to the lowered threads that hold the file.
     if (code == SQLITE_OK)
-        code = sqlite3_busy_timeout(db, m_busyTimeout);
+        code = sqlite3_busy_handler(db, &Database::waitForTheFile, this);
     // The key is only proved by the first read of the file.
     if (code == SQLITE_OK)
         code = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -197,6 +197,8 @@ private:
     int m_busyTimeout = 5000;
     std::shared_ptr<const std::atomic<bool>> m_stop;
 
+    // The busy handler: waits up to the busy timeout, see LoweredReaders.
+    static int waitForTheFile(void* self, int calls);
     static void rowChanged(void* self, int operation, const char* database, const char* table, qint64 row);
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);

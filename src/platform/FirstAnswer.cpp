@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -16,6 +17,8 @@ namespace {
 
 // The reading connection passes each page once or twice: a small cache, freed with it.
 constexpr qint64 kReaderCacheKiB = 16 * 1024;
+// How often the waiting thread looks whether the copy's load has ended.
+constexpr int kLookForTheLoadMs = 5;
 
 std::mutex holdMutex;
 std::atomic<int> questionsWaiting{0};
@@ -114,7 +117,18 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
     } inWait;
     if (beforeWait)
         beforeWait();
-    copy.whenLoaded([race] { race->wake(); });
+    // The load's thread runs lowered: it only raises a flag, which this thread looks
+    // at every few ms. Waking this thread takes locks (the race's, Qt's event queue)
+    // that a lowered thread could keep while it waits for a processor.
+    const auto copyLoaded = std::make_shared<std::atomic<bool>>(false);
+    copy.whenLoaded([copyLoaded] { copyLoaded->store(true); });
+    QTimer look;
+    look.setInterval(kLookForTheLoadMs);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, copyLoaded] {
+        if (copyLoaded->exchange(false))
+            loop.quit();
+    });
+    look.start();
     for (;;) {
         if (race->done())
             break;

@@ -20,7 +20,7 @@ struct HeldCopy {
     // Whether a load of the copy is under way.
     std::function<bool()> loading;
     // Calls its argument once the load under way is over, on any thread, or at
-    // once when none is.
+    // once when none is. Called on the window's thread.
     std::function<void(std::function<void()>)> whenLoaded;
 };
 

@@ -71,6 +71,8 @@ public:
 
     // Calls `done` once the load under way has read the table (on the loading
     // thread), or at once when no load is under way: the copy may then answer.
+    // Called on the owner's thread, which alone starts and drops loads; to wait for
+    // several copies, register with each there, not from another copy's callback.
     void whenLoaded(std::function<void()> done) {
         if (m_progress)
             m_progress->whenFinished(std::move(done));

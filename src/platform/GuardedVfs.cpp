@@ -1,6 +1,7 @@
 #include "GuardedVfs.h"
 
 #include "KeptDescriptor.h"
+#include "LoweredReaders.h"
 #include "ReadAhead.h"
 
 #include <algorithm>
@@ -121,9 +122,12 @@ int close(sqlite3_file* file) {
     std::free(cast(file)->firstPage);
     cast(file)->firstPage = nullptr;
     const bool isDataFile = cast(file)->isDataFile;
+    const bool locked = cast(file)->lockLevel != SQLITE_LOCK_NONE;
     // Listed as open until the system's file has closed (and with it any lock it held).
     const int code = innerMethods(file)->xClose(cast(file)->inner);
     if (isDataFile) {
+        if (locked)
+            LoweredReaders::lockLetGo();
         {
             OpenDataFiles& open = openDataFiles();
             const std::lock_guard<std::mutex> lock(open.mutex);
@@ -178,6 +182,9 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int lock(sqlite3_file* file, int level) {
+    // Before the lock watch, which makes every lock change wait for this one.
+    if (cast(file)->isDataFile && cast(file)->lockLevel == SQLITE_LOCK_NONE)
+        LoweredReaders::beforeFirstLock();
     const LockChange change;
     forgetReadAhead(file);
     GuardedFile* guardedFile = cast(file);
@@ -195,6 +202,8 @@ int lock(sqlite3_file* file, int level) {
             innerMethods(file)->xUnlock(guardedFile->inner, guardedFile->lockLevel);
         return SQLITE_READONLY_DBMOVED;
     }
+    if (guardedFile->lockLevel == SQLITE_LOCK_NONE)
+        LoweredReaders::lockTaken();
     guardedFile->lockLevel = level;
     return SQLITE_OK;
 }
@@ -202,9 +211,13 @@ int lock(sqlite3_file* file, int level) {
 int unlock(sqlite3_file* file, int level) {
     const LockChange change;
     forgetReadAhead(file);
-    const int code = innerMethods(file)->xUnlock(cast(file)->inner, level);
-    if (code == SQLITE_OK)
-        cast(file)->lockLevel = level;
+    GuardedFile* guardedFile = cast(file);
+    const int code = innerMethods(file)->xUnlock(guardedFile->inner, level);
+    if (code != SQLITE_OK)
+        return code;
+    if (guardedFile->isDataFile && level == SQLITE_LOCK_NONE && guardedFile->lockLevel != SQLITE_LOCK_NONE)
+        LoweredReaders::lockLetGo();
+    guardedFile->lockLevel = level;
     return code;
 }
 

@@ -3,37 +3,55 @@
 #include "BackgroundPriority.h"
 #include "Database.h"
 
+#include <memory>
+
 int loadingConnections(qint64 span, qint64 splitSpan) {
     if (span < splitSpan)
         return 1;
     return BackgroundPriority::mostThreads();
 }
 
+LoadProgress::Waiting LoadProgress::s_finished;
+
 void LoadProgress::finish() {
-    std::vector<std::function<void()>> waiting;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = true;
-        waiting.swap(m_whenFinished);
+    Waiting* waiting = m_waiting.exchange(finishedMark());
+    // Registered latest first: told in the order they came.
+    Waiting* inOrder = nullptr;
+    while (waiting && waiting != finishedMark()) {
+        Waiting* next = waiting->next;
+        waiting->next = inOrder;
+        inOrder = waiting;
+        waiting = next;
     }
-    for (const auto& done : waiting)
-        done();
+    while (inOrder) {
+        const std::unique_ptr<Waiting> told(inOrder);
+        inOrder = inOrder->next;
+        told->done();
+    }
 }
 
 bool LoadProgress::finished() const {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_finished;
+    return m_waiting.load() == finishedMark();
 }
 
 void LoadProgress::whenFinished(std::function<void()> done) {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_finished) {
-            m_whenFinished.push_back(std::move(done));
+    auto waiting = std::make_unique<Waiting>(Waiting{std::move(done), m_waiting.load()});
+    while (waiting->next != finishedMark()) {
+        if (m_waiting.compare_exchange_weak(waiting->next, waiting.get())) {
+            waiting.release();
             return;
         }
     }
-    done();
+    waiting->done();
+}
+
+LoadProgress::~LoadProgress() {
+    // Waits of a load that never finished are dropped untold.
+    Waiting* waiting = m_waiting.load();
+    while (waiting && waiting != finishedMark()) {
+        const std::unique_ptr<Waiting> dropped(waiting);
+        waiting = waiting->next;
+    }
 }
 
 namespace LoadHold {

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -20,9 +21,16 @@ struct Readiness {
     State state = Idle;
 };
 
-// Whether one background load is over, for those who wait for it.
+// Whether one background load is over, for those who wait for it. Without a mutex:
+// the loading thread, which runs lowered, finishes it, and a mutex it held while
+// waiting for a processor would hold up the window's thread registering a wait.
 class LoadProgress {
 public:
+    LoadProgress() = default;
+    ~LoadProgress();
+    LoadProgress(const LoadProgress&) = delete;
+    LoadProgress& operator=(const LoadProgress&) = delete;
+
     // Called by the loading thread once its reading is over, whether it succeeded or not.
     void finish();
     bool finished() const;
@@ -31,9 +39,15 @@ public:
     void whenFinished(std::function<void()> done);
 
 private:
-    mutable std::mutex m_mutex;
-    bool m_finished = false;
-    std::vector<std::function<void()>> m_whenFinished;
+    struct Waiting {
+        std::function<void()> done;
+        Waiting* next = nullptr;
+    };
+    // Stands for a finished load in place of the list of waits.
+    static Waiting s_finished;
+    static Waiting* finishedMark() { return &s_finished; }
+    // The waits registered, latest first; finishedMark() once the reading is over.
+    std::atomic<Waiting*> m_waiting{nullptr};
 };
 
 // The connections that a load of a table whose IDs span `span` reads it with at

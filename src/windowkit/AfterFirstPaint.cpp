@@ -1,10 +1,13 @@
 #include "AfterFirstPaint.h"
 
+#include "LoweredReaders.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -17,9 +20,14 @@ bool isFollowingWindow(const QWidget* window) {
 
 // A window that is shown but never painted (minimised at once) still gets the work.
 constexpr int kLongestWaitMs = 2000;
+// How often the window's thread looks whether the lowered loaders have let go of the
+// file. They are asked at once, and give it back after the row they read.
+constexpr int kHoldOffPollMs = 5;
 
 // Watches every paint until one of a shown window other than the one leaving,
-// then runs the work once the paint is done.
+// then runs the work once the paint is done. The work writes to the data file: it
+// waits, in the event loop and not in a busy handler, until no lowered loader holds
+// the file, the loaders held off from taking it again until the work is done.
 class PaintWatch : public QObject {
 public:
     PaintWatch(const QWidget* leaving, std::function<void()> work)
@@ -27,13 +35,32 @@ public:
         , m_leaving(leaving)
         , m_work(std::move(work)) {
         qApp->installEventFilter(this);
-        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::runOnce);
+        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::painted);
+        connect(&m_poll, &QTimer::timeout, this, &PaintWatch::runWhenTheFileIsFree);
     }
 
+    void painted() {
+        if (!m_work || m_holdOff)
+            return;
+        qApp->removeEventFilter(this);
+        m_holdOff = std::make_unique<LoweredReaders::HoldOff>();
+        m_poll.start(kHoldOffPollMs);
+        runWhenTheFileIsFree();
+    }
+
+    void runWhenTheFileIsFree() {
+        if (LoweredReaders::holders() == 0)
+            runOnce();
+    }
+
+    // Also at once, from runWaiting.
     void runOnce() {
         if (!m_work)
             return;
         qApp->removeEventFilter(this);
+        m_poll.stop();
+        const std::unique_ptr<LoweredReaders::HoldOff> holdOff =
+            m_holdOff ? std::move(m_holdOff) : std::make_unique<LoweredReaders::HoldOff>();
         const std::function<void()> work = std::move(m_work);
         m_work = nullptr;
         deleteLater();
@@ -44,7 +71,7 @@ public:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             const QWidget* window = static_cast<QWidget*>(watched)->window();
             if (window != m_leaving && isFollowingWindow(window))
-                QTimer::singleShot(0, this, &PaintWatch::runOnce);
+                QTimer::singleShot(0, this, &PaintWatch::painted);
         }
         return false;
     }
@@ -52,6 +79,8 @@ public:
 private:
     QPointer<const QWidget> m_leaving;
     std::function<void()> m_work;
+    std::unique_ptr<LoweredReaders::HoldOff> m_holdOff;
+    QTimer m_poll;
 };
 
 // The watches whose work has not run yet (or has: their pointers then read null).
@@ -77,7 +106,7 @@ void run(const QWidget* leaving, std::function<void()> work) {
     waiting().append(watch);
     // Without a window that follows, the work waits for the next turn of the event loop.
     if (!anotherWindowShown(leaving))
-        QTimer::singleShot(0, watch, &PaintWatch::runOnce);
+        QTimer::singleShot(0, watch, &PaintWatch::painted);
 }
 
 void runWaiting() {

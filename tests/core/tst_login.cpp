@@ -1,7 +1,10 @@
 #include "AppState.h"
+#include "BackgroundPriority.h"
 #include "Clock.h"
 #include "Controls.h"
 #include "DataFileKey.h"
+#include "Database.h"
+#include "LoweredReaders.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
 #include "PicturePanel.h"
@@ -14,6 +17,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
+#include <future>
+#include <thread>
 
 // The window's controls by name.
 namespace {
@@ -241,6 +247,49 @@ private slots:
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(data.userName, QStringLiteral("clerk"));
         QTRY_COMPARE(logRows().rowCount(), 1);
+    }
+
+    // A lowered loader that holds the data file and gets no processor does not hold the
+    // window's thread: the login's record waits, the window answering meanwhile, until
+    // the loader has given the file back, and is then made without the in-use message.
+    void theRecordWaitsForTheLoadersWithTheWindowAnswering() {
+        TestDataFile data;
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
+        const auto open = data.db().readingOpener();
+        std::promise<void> holding;
+        std::atomic<bool> asked{false};
+        std::atomic<bool> released{false};
+        std::thread loader([&] {
+            BackgroundPriority::lowerThisThread();
+            Database reader;
+            open(reader);
+            reader.forEachRowView(QStringLiteral("SELECT count(*) FROM Users"), {}, [&](const RowView&) {
+                holding.set_value();
+                // Starved: it lets go only when the test releases it.
+                while (!released) {
+                    if (LoweredReaders::giveBackWanted())
+                        asked = true;
+                    std::this_thread::yield();
+                }
+                return false;
+            });
+        });
+        holding.get_future().wait();
+        MessageBoxRecorder boxes;
+        frmLogin login(data.session());
+        QVERIFY(login.loadWindow());
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
+        login.cmd_OK_Click();
+        QTRY_VERIFY(asked);
+        QCOMPARE(logRows().rowCount(), 0);
+        released = true;
+        loader.join();
+        QTRY_COMPARE(logRows().rowCount(), 1);
+        QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 5);
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // A record that fails once the main window is shown is reported; the user stays logged in.

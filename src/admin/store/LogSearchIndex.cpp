@@ -6,6 +6,7 @@
 #include "ChangedRowsMerge.h"
 #include "CopyBudget.h"
 #include "Database.h"
+#include "LoweredReaders.h"
 #include "RowsById.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
     for (;;) {
         int read = 0;
         bool fits = true;
+        bool givenBack = false;
         reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               params, [&](const RowView& view) {
                                   LogSearchIndex::Row row;
@@ -200,13 +202,15 @@ LogSearchIndex::Table loadRange(Database& reader, const std::atomic<bool>& cance
                                   table.rows.push_back(row);
                                   params[afterAt] = row.id;
                                   ++read;
-                                  return fits;
+                                  return fits && !(givenBack = LoweredReaders::giveBackWanted());
                               });
         const qint64 held = heldBytes(table);
         if (!fits || cancel || !budget.charge(held - charged))
             return {};
         charged = held;
-        if (read < kLoadChunk)
+        // Given back to a thread of the program that waits for the file: read on from
+        // the last row read, in a transaction of its own.
+        if (read < kLoadChunk && !givenBack)
             break;
     }
     table.usable = true;

@@ -5,6 +5,7 @@
 #include "CopyBudget.h"
 #include "Database.h"
 #include "FoundingDateKey.h"
+#include "LoweredReaders.h"
 #include "RowsById.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
     for (;;) {
         int read = 0;
         bool fits = true;
+        bool givenBack = false;
         reader.forEachRowView(kColumns() + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               {after, last, kLoadChunk}, [&](const RowView& view) {
                                   Row row;
@@ -169,11 +171,13 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
                                   part.rows.push_back(row);
                                   after = row.id;
                                   ++read;
-                                  return fits;
+                                  return fits && !(givenBack = LoweredReaders::giveBackWanted());
                               });
         if (!fits || cancel || !rowBudget.charge(qint64(read * sizeof(Row))))
             return std::nullopt;
-        if (read < kLoadChunk)
+        // Given back to a thread of the program that waits for the file: read on from
+        // the last row read, in a transaction of its own.
+        if (read < kLoadChunk && !givenBack)
             break;
         if (holdTexts && part.rows.size() == size_t(kLoadChunk)) {
             // The rest of the range as dense as its first rows, with a sixteenth to

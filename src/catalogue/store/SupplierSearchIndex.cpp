@@ -5,6 +5,7 @@
 #include "ChangedRowsMerge.h"
 #include "CopyBudget.h"
 #include "Database.h"
+#include "LoweredReaders.h"
 #include "RowsById.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
     for (;;) {
         int read = 0;
         bool fits = true;
+        bool givenBack = false;
         const qint64 before = qint64(part.rows.size() * sizeof(Row) + part.text.size());
         reader.forEachRowView(kColumns + QStringLiteral(" WHERE ID > ? AND ID <= ? ORDER BY ID LIMIT ?"),
                               {after, last, kLoadChunk}, [&](const RowView& view) {
@@ -97,12 +99,14 @@ std::optional<Part> loadRange(Database& reader, const std::atomic<bool>& cancel,
                                   part.rows.push_back(row);
                                   after = row.id;
                                   ++read;
-                                  return fits;
+                                  return fits && !(givenBack = LoweredReaders::giveBackWanted());
                               });
         if (!fits || cancel ||
             !budget.charge(qint64(part.rows.size() * sizeof(Row) + part.text.size()) - before))
             return std::nullopt;
-        if (read < kLoadChunk)
+        // Given back to a thread of the program that waits for the file: read on from
+        // the last row read, in a transaction of its own.
+        if (read < kLoadChunk && !givenBack)
             break;
     }
     // The first guess of the texts' size may have been well above them.
