@@ -23,14 +23,14 @@ BusyMachine::BusyMachine() {
         std::printf("\nstress-ng could not be started: %s\n", qPrintable(m_guard.errorString()));
         return;
     }
-    m_group = pid_t(m_guard.readLine().trimmed().toLongLong());
-    if (m_group <= 0 || ::kill(-m_group, 0) != 0) {
+    const pid_t group = pid_t(m_guard.readLine().trimmed().toLongLong());
+    // Its workers take a moment to occupy every processor; by then setsid has made the group.
+    QThread::sleep(3);
+    if (group <= 0 || ::kill(-group, 0) != 0) {
         std::printf("\nstress-ng could not be started\n");
-        m_group = 0;
         return;
     }
-    // Its workers take a moment to occupy every processor.
-    QThread::sleep(3);
+    m_group = group;
 }
 
 BusyMachine::~BusyMachine() {
