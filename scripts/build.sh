@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds into build/: everything, or only the
 # targets named (scripts/run.sh builds the target "program"). The build's lines
-# are shown only when something is built.
+# are shown only when something is built. TENVORA_JOBS sets the number of
+# compile jobs (default: the processors, nproc).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+source "$root/scripts/jobs.sh"
 
-"$root/scripts/install-deps.sh"
+# The program alone needs fewer packages than the tests and benchmarks.
+if [ "$*" = program ]; then
+    "$root/scripts/install-deps.sh" program
+else
+    "$root/scripts/install-deps.sh" all
+fi
 
 # Configured only when it is not yet: afterwards the build step configures again by
 # itself when a CMake file changed (a target added since is then known). A new build
@@ -36,4 +43,4 @@ quiet='^(ninja: no work to do\.'
 quiet+='|\[[0-9]+/[0-9]+\] Re-checking globbed directories\.\.\.'
 quiet+='|\[ *[0-9]+%\] (Built target|Automatic (MOC|UIC|RCC|MOC and UIC) for target) .*'
 quiet+='|Consolidate compiler generated dependencies of target .*)$'
-cmake --build "$build" --parallel "$(nproc)" "${targets[@]}" | { grep --line-buffered -v -E "$quiet" || true; }
+cmake --build "$build" --parallel "$jobs" "${targets[@]}" | { grep --line-buffered -v -E "$quiet" || true; }

@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
+# Installs the Debian packages that are missing: those the program needs to build
+# and run ("program", what scripts/run.sh asks for), or those and what the tests,
+# the window check and the benchmarks need as well ("all", the default).
 # Idempotent: packages already present are skipped, so a second run costs nothing.
+#
+#   scripts/install-deps.sh [program|all]
 set -euo pipefail
 scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+set_name="${1:-all}"
 
 packages=(
     cmake ninja-build g++ make pkg-config git ca-certificates
     qt6-base-dev libqt6svg6 qt6-translations-l10n qt6-webengine-dev
     libsqlcipher-dev libquazip1-qt6-dev libsodium-dev
+    # SQLCipher's key derivation, done once for the reading connections of a load.
+    libssl-dev
+    fonts-wqy-microhei tango-icon-theme
+    # Qt's CMake files look for it at every configure and report it missing otherwise.
+    libxkbcommon-dev
+    # scripts/check-display.sh asks the display for an answer with xdpyinfo.
+    x11-utils
+)
+tests_and_benchmarks=(
     # The tests play another copy of the program on the data file with SQLCipher's own tool,
     # and check the data file's format against it.
     sqlcipher
-    # SQLCipher's key derivation, done once for the reading connections of a load.
-    libssl-dev
-    xvfb xauth fonts-wqy-microhei tango-icon-theme
-    # Qt's CMake files look for it at every configure and report it missing otherwise.
-    libxkbcommon-dev
-    # The window check runs the windows under a real window manager.
-    openbox xdotool x11-utils
+    # The window check runs the windows under a real window manager on a virtual screen.
+    xvfb xauth openbox xdotool
     # The format check of the test suite.
     clang-format
-    # tools/suite-under-load.sh keeps every core busy while the suite runs.
+    # The load that tools/suite-under-load.sh and the benchmarks keep every core busy with.
     stress-ng
     # The raw floor that export_bench measures the list export against.
     libxlsxwriter-dev
-    # The load that firstanswer_bench keeps every processor busy with.
-    stress-ng
 )
+case "$set_name" in
+program) ;;
+all) packages+=("${tests_and_benchmarks[@]}") ;;
+*)
+    echo "usage: $0 [program|all]" >&2
+    exit 2
+    ;;
+esac
 
 # One query for all of them: this runs before every build and start.
 declare -A installed=()

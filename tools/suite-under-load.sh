@@ -6,11 +6,14 @@
 #
 #   tools/suite-under-load.sh [runs]      (5 runs unless told)
 #
+# TENVORA_JOBS sets the number of tests run at once (default: nproc); the load
+# keeps every core busy whatever it is.
 # The suite must be built (scripts/build.sh); the load generator is stopped on
 # every way out, Ctrl+C included.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
+source "$root/scripts/jobs.sh"
 runs="${1:-5}"
 
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
@@ -49,14 +52,14 @@ if ! kill -0 "$load_pid" 2>/dev/null; then
     echo "stress-ng did not start" >&2
     exit 1
 fi
-echo "stress-ng keeps $(nproc) cores busy; the suite runs $runs times with ctest --parallel $(nproc)"
+echo "stress-ng keeps $(nproc) cores busy; the suite runs $runs times with ctest --parallel $jobs"
 
 failed=0
 for run in $(seq "$runs"); do
     log="$(mktemp)"
     start=$(date +%s%N)
     # In the background, so that a signal to this script is acted on at once.
-    (cd "$build" && QT_QPA_PLATFORM=offscreen exec ctest --output-on-failure --parallel "$(nproc)") >"$log" 2>&1 &
+    (cd "$build" && QT_QPA_PLATFORM=offscreen exec ctest --output-on-failure --parallel "$jobs") >"$log" 2>&1 &
     suite_pid=$!
     wait "$suite_pid"
     status=$?

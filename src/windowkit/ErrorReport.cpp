@@ -40,26 +40,29 @@ QString errorReportText(const AppError& error, const QString& location, const QS
 void reportError(const Session& session, const AppError& error, const ErrorContext& context) {
     // Both texts are taken before anything else runs, so a failing log write cannot change them.
     const QString report = errorReportText(error, context.location, context.sql);
+    // The detail is the maker's: in the log and in what is sent, not in the box.
+    const QString loggedReport =
+        error.detail().isEmpty() ? report : report + QStringLiteral("  内部详情:") + error.detail();
     const QString description = error.description();
     const QString title = context.untitled ? QString() : QStringLiteral("错误");
 
     switch (context.variant) {
     case ReportVariant::Full:
-        logReport(session, report);
+        logReport(session, loggedReport);
         if (MessageBox::show(report + QStringLiteral("\n\n") + kOffer, QMessageBox::Yes | QMessageBox::No,
                              MessageBox::Icon::Critical, title, QMessageBox::Yes) == QMessageBox::Yes &&
             feedbackHandOff())
-            feedbackHandOff()(report);
+            feedbackHandOff()(loggedReport);
         break;
     case ReportVariant::ReportWithoutOffer:
-        logReport(session, report);
+        logReport(session, loggedReport);
         MessageBox::error(report, title);
         break;
     case ReportVariant::ReportNotLogged:
         MessageBox::error(report, title);
         break;
     case ReportVariant::DescriptionWithLog:
-        logReport(session, report);
+        logReport(session, loggedReport);
         MessageBox::error(description, title);
         break;
     case ReportVariant::DescriptionAlone:

@@ -33,6 +33,8 @@ QString errorReportText(const AppError& error, const QString& location, const QS
 // goes into the operation log through `session`, the session of the window that
 // reports it (its connection and its user), whichever other window is open; when the
 // entry cannot be written (no connection open) the report is shown all the same.
+// An error's detail ("  内部详情:<detail>") follows the report in the log and in
+// what is sent to the maker, never in the box.
 void reportError(const Session& session, const AppError& error, const ErrorContext& context);
 
 // The main window receives the reports the user chose to send. Until it

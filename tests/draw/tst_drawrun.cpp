@@ -100,9 +100,15 @@ private slots:
 
     // A check on the office's data that fails is an error to report, not an end of the
     // program: a pick past its candidates, and a supplier row of the wrong width, which
-    // writes nothing.
+    // writes nothing. The office reads Chinese; the English detail is for the log.
     void failedDataChecksAreErrors() {
-        QVERIFY_THROWS_EXCEPTION(AppError, pickDistinct(3, 4, m_random));
+        try {
+            pickDistinct(3, 4, m_random);
+            QFAIL("a pick past its candidates was not refused");
+        } catch (const AppError& error) {
+            QCOMPARE(error.description(), QStringLiteral("程序内部检查没有通过，本次操作没有完成。"));
+            QCOMPARE(error.detail(), QStringLiteral("more drawn than candidates"));
+        }
         TestDataFile data;
         const qint64 before =
             data.db().query(QStringLiteral("SELECT COUNT(*) FROM Supplier")).value(0, 0).toLongLong();

@@ -85,15 +85,18 @@ private slots:
         QWidget window;
         window.setEnabled(false);
 
-        const AppError error(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13);
+        // The detail is the maker's: logged and sent, never shown.
+        const AppError error = AppError(QStringLiteral("磁盘已满"), QStringLiteral("SQLCipher"), -13)
+                                   .withDetail(QStringLiteral("a page write past the end"));
         const QString report = errorReportText(error, QStringLiteral("测试-位置"));
+        const QString loggedReport = report + QStringLiteral("  内部详情:a page write past the end");
         reportError(data.session(), error,
                     {QStringLiteral("测试-位置"), QString(), &window, ReportVariant(variant), false});
 
         const RecordSet rows = logRows();
         QCOMPARE(rows.rowCount(), logged ? 1 : 0);
         if (logged) {
-            QCOMPARE(rows.text(0, QStringLiteral("Event")), report);
+            QCOMPARE(rows.text(0, QStringLiteral("Event")), loggedReport);
             QCOMPARE(rows.integer(0, QStringLiteral("theType")), 3);
         }
         QCOMPARE(boxes.shown().size(), 1);
@@ -107,7 +110,7 @@ private slots:
         QCOMPARE(box.text, expected);
         QCOMPARE(box.buttons, offered ? (QMessageBox::Yes | QMessageBox::No)
                                       : QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(received, handedOff ? report : QString());
+        QCOMPARE(received, handedOff ? loggedReport : QString());
         QVERIFY(window.isEnabled());
         setFeedbackHandOff({});
     }
