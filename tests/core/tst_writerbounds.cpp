@@ -63,6 +63,9 @@ class tst_WriterBounds : public QObject {
                 [](Database& db, int n) { ClassStore::addBigClass(db, QStringLiteral("大类%1").arg(n), n); };
         if (table == u"SmallClass")
             return [](Database& db, int n) {
+                // The supplied file has no big class: the first small class brings its own.
+                if (firstId(db, QStringLiteral("BigClass")) == 0)
+                    ClassStore::addBigClass(db, QStringLiteral("大类"), 1);
                 QVERIFY(ClassStore::addSmallClass(db, QStringLiteral("小类%1").arg(n),
                                                   firstId(db, QStringLiteral("BigClass")), n));
             };

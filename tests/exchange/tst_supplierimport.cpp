@@ -218,7 +218,7 @@ private slots:
         QTest::newRow("an encrypted entry") << "encrypted"
                                             << "xl/worksheets/sheet1.xml 已加密";
         QTest::newRow("too many texts by its own count") << "stringcount"
-                                                         << "太多不同的文字（超过 2000000 个）";
+                                                         << "太多不同的文字（超过 4000000 个）";
         // Damaged or ambiguous packages.
         QTest::newRow("worksheet target above the package")
             << "climb"
@@ -271,8 +271,8 @@ private slots:
         } else if (kind == u"badref") {
             withSheet(sheetXml("<row r=\"1\"><c r=\"1A\"><v>5</v></c></row>"));
         } else if (kind == u"bomb") {
-            // Packs into a small file, unpacks past the limit.
-            QByteArray strings = "<sst>";
+            // Packs into a small file, one shared text past the most a workbook holds.
+            QByteArray strings = "<sst xmlns=\"" + kSpreadsheetNamespace + "\">";
             strings += QByteArray("<si/>").repeated(WorkbookReader::maxSharedStrings + 1);
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
@@ -283,7 +283,7 @@ private slots:
             const QByteArray text =
                 "<si><t>" + QByteArray(WorkbookReader::maxCellCharacters, 'x') + "</t></si>";
             const QByteArray strings =
-                "<sst>" +
+                "<sst xmlns=\"" + kSpreadsheetNamespace + "\">" +
                 text.repeated(WorkbookReader::maxSharedCharacters / WorkbookReader::maxCellCharacters + 1) +
                 "</sst>";
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
@@ -338,7 +338,7 @@ private slots:
         } else if (kind == u"stringcount") {
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
-                                {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"2000001\"/>"},
+                                {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"4000001\"/>"},
                                 {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"climb" || kind == u"sameid" || kind == u"rootclimb") {
             QByteArray relationships = kWorkbookRels;
