@@ -4,7 +4,7 @@
 // import and how often progress was shown. The workbook is written by a child
 // process, so that its making does not count towards the import's memory.
 //
-// import_bench [rows] [register] [--few] [--no-dimension] [--largest] [--written] [--events]
+// import_bench [rows] [register] [--few] [--no-dimension] [--largest] [--written] [--distinct] [--events]
 //   (default 10000 30000)
 //   --few            only the name and big class columns
 //   --no-dimension   neither the sheet nor the shared texts state their size, as a hostile file would not
@@ -15,6 +15,9 @@
 //                    writes it: each row and cell with its reference and style, the rows' spans and
 //                    height, every shared text with its phonetic properties, the declaration and the
 //                    namespaces of the parts; the most work an import's reading takes (importlimits_bench)
+//   --distinct       every text column of every row a text of its own at a length an office uses (a
+//                    35-character 企业简介 among them), shared as LibreOffice writes them: one <si> per
+//                    distinct text, so the shared texts are as large as the import's rows make them
 //   --events         as the window imports: this thread handles its events between the steps, and a
 //                    10 ms timer on it gives the longest time no event was handled, in the import's
 //                    first 5 seconds (its start: the lookups, the register's names) and over all of it;
@@ -49,6 +52,43 @@
 #include <optional>
 
 namespace {
+
+bool g_distinct = false;
+
+// Two ideographs that no other row has: a short distinct part for names and posts.
+QString rowMark(qint64 row) {
+    return QString(QChar(char16_t(0x4E00 + row / 1000))) + QChar(char16_t(0x4E00 + row % 1000));
+}
+
+// Every text column distinct per row, each within its column's limit.
+void makeDistinct(QHash<QString, QString>& values, qint64 row) {
+    const QString mark = rowMark(row);
+    const auto digits = [row](int width) {
+        return QStringLiteral("%1").arg(row, width, 10, QLatin1Char('0'));
+    };
+    values.insert(QStringLiteral("企业性质"), QStringLiteral("民营企业") + mark);
+    values.insert(QStringLiteral("开户银行"),
+                  QStringLiteral("中国工商银行北京") + mark + QStringLiteral("支行"));
+    values.insert(QStringLiteral("法定代表人"), QStringLiteral("张") + mark);
+    values.insert(QStringLiteral("法人职务"), QStringLiteral("总经理") + mark);
+    values.insert(QStringLiteral("董事长"), QStringLiteral("李") + mark);
+    values.insert(QStringLiteral("邮政编码"), digits(6));
+    values.insert(QStringLiteral("公司电话"), QStringLiteral("010-6") + digits(7));
+    values.insert(QStringLiteral("公司传真"), QStringLiteral("010-7") + digits(7));
+    values.insert(QStringLiteral("联系人"), QStringLiteral("王") + mark);
+    values.insert(QStringLiteral("联系人职务"), QStringLiteral("销售经理") + mark);
+    values.insert(QStringLiteral("联系人电话"), QStringLiteral("010-8") + digits(7));
+    values.insert(QStringLiteral("联系人传真"), QStringLiteral("010-9") + digits(7));
+    for (int i = 1; i <= 6; ++i)
+        values.insert(QStringLiteral("自定义字段%1").arg(i), QStringLiteral("字段%1-%2").arg(i).arg(row));
+    values.insert(QStringLiteral("企业简介"),
+                  (QStringLiteral("第") + digits(6) +
+                   QStringLiteral("号企业，一家专门从事办公用品生产与销售的企业，服务各级机关单位。"))
+                      .left(35));
+    values.insert(QStringLiteral("经营范围"),
+                  QStringLiteral("办公用品、文具、纸张、电脑耗材（") + mark + u'）');
+    values.insert(QStringLiteral("备注"), QStringLiteral("批量导入第%1行").arg(row));
+}
 
 // The names that the lookup columns may hold: a small class of the big class and one of each property list.
 struct LookupNames {
@@ -105,6 +145,8 @@ QHash<QString, QString> supplierValues(qint64 row, const QString& bigClass, bool
     values.insert(QStringLiteral("企业简介"), QStringLiteral("一家专门从事办公用品生产与销售的企业。"));
     values.insert(QStringLiteral("经营范围"), QStringLiteral("办公用品、文具、纸张、电脑耗材。"));
     values.insert(QStringLiteral("备注"), QStringLiteral("批量导入"));
+    if (g_distinct)
+        makeDistinct(values, row);
     if (every) {
         values.insert(QStringLiteral("小类"), every->smallClass);
         for (int i = 0; i < every->properties.size(); ++i)
@@ -203,7 +245,8 @@ void writeWorkbook(const QString& path, qint64 rows, const QString& bigClass, bo
         const auto found = shared.constFind(text);
         if (found != shared.constEnd())
             return found.value();
-        strings += "<si><t>" + escaped(text) + "</t></si>";
+        strings += g_distinct ? "<si><t xml:space=\"preserve\">" + escaped(text) + "</t></si>"
+                              : "<si><t>" + escaped(text) + "</t></si>";
         return shared.insert(text, shared.size()).value();
     };
     QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
@@ -312,6 +355,7 @@ void importWhileBusy(const QString& path, qint64 stopAfterMs) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
+    g_distinct = arguments.contains(QStringLiteral("--distinct"));
     if (arguments.value(0) == u"--write") {
         const qsizetype at = arguments.indexOf(QStringLiteral("--written"));
         LookupNames names;
@@ -326,6 +370,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool written = arguments.removeAll(QStringLiteral("--written")) > 0;
+    arguments.removeAll(QStringLiteral("--distinct"));
     const bool few = arguments.removeAll(QStringLiteral("--few")) > 0;
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
     const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
@@ -349,6 +394,8 @@ int main(int argc, char** argv) {
         writeArguments << QStringLiteral("--no-dimension");
     if (largest)
         writeArguments << QStringLiteral("--largest");
+    if (g_distinct)
+        writeArguments << QStringLiteral("--distinct");
     if (written) {
         // The lookups' own names, so that every column imports; a list without one leaves its column empty.
         const auto firstName = [](const QString& sql, const QVariantList& parameters = {}) {
@@ -401,16 +448,18 @@ int main(int argc, char** argv) {
     const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     const double peak = residentMemory().second;
     const double grown = double(QFileInfo(dbConn->path()).size() - fileBefore) / 1e6;
-    std::printf("import: %lld rows%s%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
-                "processor time); memory %.0f MB "
-                "before, peak %.0f MB; data file grew %.1f MB (10^6 bytes); %d progress updates, last %d%%\n",
-                static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
-                largest ? ", long texts at their limit" : "",
-                written ? ", every column, as a spreadsheet program writes it" : "",
-                QFileInfo(path).size() / 1048576.0, static_cast<long long>(registered),
-                outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
-                                 : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
-                importMs, cpuMs, before, peak, grown, updates, lastPercent);
+    std::printf(
+        "import: %lld rows%s%s%s%s%s (%.1f MB workbook) into %lld suppliers: %s in %.0f ms (%.0f ms of "
+        "processor time); memory %.0f MB "
+        "before, peak %.0f MB; data file grew %.1f MB (10^6 bytes); %d progress updates, last %d%%\n",
+        static_cast<long long>(rows), few ? ", 2 columns" : "", dimension ? "" : ", size not stated",
+        largest ? ", long texts at their limit" : "",
+        written ? ", every column, as a spreadsheet program writes it" : "",
+        g_distinct ? ", every text distinct per row" : "", QFileInfo(path).size() / 1048576.0,
+        static_cast<long long>(registered),
+        outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
+                         : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
+        importMs, cpuMs, before, peak, grown, updates, lastPercent);
     if (events) {
         std::printf("load at the end %s\n", qPrintable(loadAverage()));
         // The same import into the register as it was before, which only the cache keeps.

@@ -17,11 +17,16 @@ QString keyOf(const QString& table, const QString& column = {}) {
 // values) hold a few hundred rows in an office: their bounds keep those reads to a few
 // MB. The large tables are bounded by what the program is measured at (1,000,000
 // suppliers, 100,000 projects, 1,000,000 log entries) with room to grow; their memory
-// copies have budgets of their own.
+// copies have budgets of their own. The log is bounded by its IDs alone: it gains an
+// entry at every login and action and nothing trims it but the user, its window asks
+// the database past its copy's budget, so no count of its rows would protect anything
+// while a count would one day stop the office's backups from being restored. The
+// property lists and the lot tool's tables fill lists and combo boxes one entry per row
+// (the draw window holds every property list twice): bounded by what those can show.
 const std::map<QString, qint64>& rowBounds() {
     static const std::map<QString, qint64> bounds = {
         {QStringLiteral("users"), 1'000},
-        {QStringLiteral("log"), 10'000'000},
+        {QStringLiteral("log"), kHighestId},
         {QStringLiteral("basic"), 100'000},
         {QStringLiteral("selcol"), 200'000},
         {QStringLiteral("publicset"), 1},
@@ -30,19 +35,19 @@ const std::map<QString, qint64>& rowBounds() {
         {QStringLiteral("province"), 1'000},
         {QStringLiteral("city"), 20'000},
         {QStringLiteral("moneytype"), 1'000},
-        {QStringLiteral("pro1"), 10'000},
-        {QStringLiteral("pro2"), 10'000},
-        {QStringLiteral("pro3"), 10'000},
-        {QStringLiteral("pro4"), 10'000},
-        {QStringLiteral("pro5"), 10'000},
-        {QStringLiteral("pro6"), 10'000},
+        {QStringLiteral("pro1"), 1'000},
+        {QStringLiteral("pro2"), 1'000},
+        {QStringLiteral("pro3"), 1'000},
+        {QStringLiteral("pro4"), 1'000},
+        {QStringLiteral("pro5"), 1'000},
+        {QStringLiteral("pro6"), 1'000},
         {QStringLiteral("supplier"), 2'000'000},
         {QStringLiteral("project"), 1'000'000},
         {QStringLiteral("rndcondition"), 2'000'000},
         {QStringLiteral("p_s"), 20'000'000},
-        {QStringLiteral("cq"), 10'000},
-        {QStringLiteral("cqvalue"), 1'000'000},
-        {QStringLiteral("cqhistory"), 10'000'000},
+        {QStringLiteral("cq"), 1'000},
+        {QStringLiteral("cqvalue"), 100'000},
+        {QStringLiteral("cqhistory"), 100'000},
         {QStringLiteral("sqlite_sequence"), 100},
     };
     return bounds;
@@ -188,11 +193,28 @@ const std::map<QString, QString>& tableLabels() {
     return labels;
 }
 
+std::map<QString, qint64>& boundsForTest() {
+    static std::map<QString, qint64> bounds;
+    return bounds;
+}
+
 } // namespace
 
 qint64 mostRows(const QString& table) {
-    const auto found = rowBounds().find(keyOf(table));
+    const QString key = keyOf(table);
+    if (const auto forTest = boundsForTest().find(key); forTest != boundsForTest().end())
+        return forTest->second;
+    const auto found = rowBounds().find(key);
     return found == rowBounds().end() ? 0 : found->second;
+}
+
+RowBoundForTest::RowBoundForTest(const QString& table, qint64 rows)
+    : m_table(keyOf(table)) {
+    boundsForTest()[m_table] = rows;
+}
+
+RowBoundForTest::~RowBoundForTest() {
+    boundsForTest().erase(m_table);
 }
 
 TextBound mostText(const QString& table, const QString& column) {

@@ -10,11 +10,17 @@
 namespace DataFileBounds {
 
 // IDs the program makes: AUTOINCREMENT from 1, held in 32 bits by the memory copies.
+// The highest stays well below 2^31-1: a file taken in at it still leaves the rows
+// in flight (an import's, a paste's) their IDs inside 32 bits, and every writer
+// refuses a row whose ID would pass it, so that the gate takes back what was written.
 constexpr qint64 kLowestId = 1;
-constexpr qint64 kHighestId = 2'147'483'647;
+constexpr qint64 kHighestId = 2'000'000'000;
 // Every other whole number the program stores (counts, positions, flags, sizes).
 constexpr qint64 kLowestNumber = -2'147'483'648;
 constexpr qint64 kHighestNumber = 2'147'483'647;
+// The most values one remembered list (one key of Basic) holds: the largest capacity
+// the program remembers with (the supplier editor's 500).
+constexpr qint64 kMostRememberedPerKey = 500;
 // The long texts of a supplier (企业简介, 经营范围, 备注): the editor's boxes and the import
 // take at most 10,000 characters each.
 constexpr int kLongSupplierText = 10'000;
@@ -31,6 +37,18 @@ struct TextBound {
 
 // The most rows `table` may hold; 0 for a table the program does not know.
 qint64 mostRows(const QString& table);
+// Stands in for a very large table in tests: while it lives, `table` holds at most
+// `rows` rows for the gate and the writers alike.
+class RowBoundForTest {
+public:
+    RowBoundForTest(const QString& table, qint64 rows);
+    ~RowBoundForTest();
+    RowBoundForTest(const RowBoundForTest&) = delete;
+    RowBoundForTest& operator=(const RowBoundForTest&) = delete;
+
+private:
+    QString m_table;
+};
 // The longest text of `table`.`column`.
 TextBound mostText(const QString& table, const QString& column);
 // Whether `table`.`column` refers to another row's ID (0 for none) or counts, so

@@ -94,6 +94,7 @@ struct Column {
     bool notNull = false;
     bool id = false; // the table's INTEGER PRIMARY KEY: the row's ID
     bool neverNegative = false;
+    qint64 highest = DataFileBounds::kHighestNumber;
     DataFileBounds::TextBound text;
     QString label;
 };
@@ -114,6 +115,10 @@ std::vector<Column> columnsOf(const Database& db, const QString& table) {
         column.notNull = info.integer(row, QStringLiteral("notnull")) != 0;
         column.id = column.kind == Kind::Integer && info.integer(row, QStringLiteral("pk")) != 0;
         column.neverNegative = DataFileBounds::neverNegative(table, column.name);
+        // A table's sequence is the ID its next row follows: within the IDs' range, so
+        // that the writers' refusal past it stays the only limit a file reaches.
+        if (column.id || (table == u"sqlite_sequence" && column.name == u"seq"))
+            column.highest = DataFileBounds::kHighestId;
         column.text = DataFileBounds::mostText(table, column.name);
         column.label = DataFileBounds::columnLabel(table, column.name);
         columns.push_back(column);
@@ -154,6 +159,20 @@ qint64 checkRowCounts(const Database& db) {
     return all;
 }
 
+// Each remembered list within what the program keeps of one key.
+void checkRememberedLists(const Database& db) {
+    const RecordSet largest = db.query(
+        QStringLiteral("SELECT Field, count(*) AS n FROM Basic GROUP BY Field ORDER BY n DESC LIMIT 1"));
+    if (largest.isEmpty())
+        return;
+    const qint64 rows = largest.integer(0, QStringLiteral("n"));
+    if (rows > DataFileBounds::kMostRememberedPerKey)
+        refuse(QStringLiteral("记忆值列表“%1”有%2个值，超过本系统的上限%3个。")
+                   .arg(largest.text(0, QStringLiteral("Field")).left(50))
+                   .arg(rows)
+                   .arg(DataFileBounds::kMostRememberedPerKey));
+}
+
 void checkValue(const QString& table, const Column& column, const ColumnView& value, qint64 row) {
     const Stored stored = value.storedType();
     if (stored == Stored::Null) {
@@ -171,8 +190,7 @@ void checkValue(const QString& table, const Column& column, const ColumnView& va
                        .arg(DataFileBounds::tableLabel(table))
                        .arg(number) +
                    atRow(row));
-        if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) ||
-            number > DataFileBounds::kHighestNumber)
+        if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) || number > column.highest)
             refuse(QStringLiteral("%1的值%2超出本系统的范围").arg(column.label).arg(number) + atRow(row));
         return;
     }
@@ -241,7 +259,9 @@ void admit(const QString& staged, const QString& supportFolder, const Progress& 
         tell(kIntegrityEnd);
         checkDataFileTables(copy);
         checkDataFileSchema(copy);
-        checkRows(copy, checkRowCounts(copy), progress);
+        const qint64 allRows = checkRowCounts(copy);
+        checkRememberedLists(copy);
+        checkRows(copy, allRows, progress);
     }
     removeCompanions(staged);
     tell(1000);

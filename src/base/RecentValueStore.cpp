@@ -2,9 +2,12 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DataFileBounds.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace RecentValueStore {
@@ -33,15 +36,23 @@ void makeRoom(Database& db, const QString& key, int capacity) {
 }
 
 void add(Database& db, const QString& key, const QString& trimmed, const QString& now) {
+    DataFileRoom::makeRoomSure(db, QStringLiteral("Basic"));
     db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, ?, ?)"),
                {key, trimmed, now});
+}
+
+// A list keeps no more than a list may hold, and no value longer than one may be.
+bool rememberable(const QString& trimmed, int& capacity) {
+    capacity = int(std::min<qint64>(capacity, DataFileBounds::kMostRememberedPerKey));
+    return !trimmed.isEmpty() &&
+           trimmed.size() <= DataFileBounds::mostText(QStringLiteral("Basic"), QStringLiteral("Name")).most;
 }
 
 } // namespace
 
 void remember(Database& db, const QString& key, const QString& value, int capacity) {
     const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
+    if (!rememberable(trimmed, capacity))
         return;
     const QString now = dateTimeText(currentDateTime());
     // Remembering is a convenience: a step that fails is simply left out.
@@ -65,7 +76,7 @@ void remember(Database& db, const QString& key, const QString& value, int capaci
 
 void rememberAllOrNothing(Database& db, const QString& key, const QString& value, int capacity) {
     const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
+    if (!rememberable(trimmed, capacity))
         return;
     const QString now = dateTimeText(currentDateTime());
     Transaction transaction(db);
@@ -79,8 +90,11 @@ void rememberAllOrNothing(Database& db, const QString& key, const QString& value
 }
 
 QStringList names(Database& db, const QString& key) {
+    // The most recent a list holds, however many a file from elsewhere brought.
     const RecordSet values =
-        db.query(QStringLiteral("SELECT Name FROM Basic WHERE Field = ? ORDER BY Name ASC"), {key});
+        db.query(QStringLiteral("SELECT Name FROM (SELECT Name FROM Basic WHERE Field = ? "
+                                "ORDER BY lastUsed DESC, ID DESC LIMIT ?) ORDER BY Name ASC"),
+                 {key, DataFileBounds::kMostRememberedPerKey});
     QStringList names;
     for (qint64 row = 0; row < values.rowCount(); ++row) {
         const QString name = values.text(row, QStringLiteral("Name")).trimmed();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStringList>
 
 namespace ChoiceList {
 
@@ -10,14 +11,19 @@ void fill(QComboBox* box, QList<qint64>& ids, const QList<Choice>& choices, cons
     const QSignalBlocker blocker(box);
     box->clear();
     ids.clear();
+    // One insertion for the whole list: a list at its table's bound is laid out once, not per entry.
+    QStringList names;
+    names.reserve(choices.size() + 1);
+    ids.reserve(choices.size() + 1);
     if (!firstEntry.isNull()) {
-        box->addItem(firstEntry);
+        names << firstEntry;
         ids << 0;
     }
     for (const Choice& choice : choices) {
-        box->addItem(trimNames ? choice.name.trimmed() : choice.name);
+        names << (trimNames ? choice.name.trimmed() : choice.name);
         ids << choice.id;
     }
+    box->addItems(names);
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 

@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include "DataFileRoom.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "Session.h"
@@ -38,6 +39,13 @@ QString errorReportText(const AppError& error, const QString& location, const QS
 }
 
 void reportError(const Session& session, const AppError& error, const ErrorContext& context) {
+    // A table at its bound is the user's to hear about, not a fault to report.
+    if (DataFileRoom::isRefusal(error)) {
+        MessageBox::warning(error.description(), QStringLiteral("警告"));
+        if (context.windowToEnable)
+            context.windowToEnable->setEnabled(true);
+        return;
+    }
     // Both texts are taken before anything else runs, so a failing log write cannot change them.
     const QString report = errorReportText(error, context.location, context.sql);
     // The detail is the maker's: in the log and in what is sent, not in the box.

@@ -17,6 +17,14 @@ void SharedStringTable::append(const QString& text) {
     m_ends.push_back(m_utf8.size());
 }
 
+void SharedStringTable::reserve(qint64 texts, qint64 bytes) {
+    // Room not yet written to costs no memory: only what the texts fill is held.
+    if (texts > 0)
+        m_ends.reserve(size_t(texts));
+    if (bytes > 0)
+        m_utf8.reserve(bytes);
+}
+
 void SharedStringTable::appendTooLong() {
     m_tooLong.push_back(size());
     m_ends.push_back(m_utf8.size());

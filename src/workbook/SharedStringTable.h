@@ -14,6 +14,8 @@ class SharedStringTable {
 public:
     void append(const QString& text);
     void appendTooLong();
+    // Room for `texts` texts of `bytes` UTF-8 bytes together, as far as either is known (> 0).
+    void reserve(qint64 texts, qint64 bytes);
     qint64 size() const { return qint64(m_ends.size()); }
     // `index` must lie within 0 and size() - 1; a text too long reads as empty.
     QString at(qint64 index) const;

@@ -395,18 +395,25 @@ qint64 statedCount(const QXmlStreamAttributes& attributes, const QString& name) 
 
 SharedStringTable readSharedStrings(Package& package, const QString& part) {
     SharedStringTable strings;
-    const qint64 limit = WorkbookReader::maxPartBytes;
+    // The part streams through: what it holds is bounded below, its size only by the
+    // time a reading may take.
+    const qint64 limit = WorkbookReader::maxSheetBytes;
     const std::unique_ptr<ZipPartStream> stream = package.open(part, false, limit);
     if (!stream)
         return strings;
+    const qint64 declared = package.declaredSize();
+    qint64 characters = 0;
     QXmlStreamReader reader(stream.get());
     while (nextStart(reader, part)) {
         const QStringView name = XmlText::localName(reader.qualifiedName());
         if (name == u"sst") {
             // A workbook that says how many texts it holds is refused before they are read.
-            if (statedCount(reader.attributes(), QStringLiteral("uniqueCount")) >
-                WorkbookReader::maxSharedStrings)
+            const qint64 stated = statedCount(reader.attributes(), QStringLiteral("uniqueCount"));
+            if (stated > WorkbookReader::maxSharedStrings)
                 failTooManyStrings(part);
+            // Room for what the part can hold at most, taken once: growing by doubling
+            // would hold twice the texts for a moment.
+            strings.reserve(stated, qMin(declared, 3 * WorkbookReader::maxSharedCharacters));
             continue;
         }
         if (!isSpreadsheet(reader, u"si"))
@@ -414,10 +421,16 @@ SharedStringTable readSharedStrings(Package& package, const QString& part) {
         if (strings.size() >= WorkbookReader::maxSharedStrings)
             failTooManyStrings(part);
         const CellText text = readRichText(reader);
-        if (text.tooLong)
+        if (text.tooLong) {
             strings.appendTooLong();
-        else
-            strings.append(text.text);
+            continue;
+        }
+        characters += text.text.size();
+        if (characters > WorkbookReader::maxSharedCharacters)
+            fail(QStringLiteral("工作簿中的 %1 含有太多文字（超过 %2 个字），无法读取。")
+                     .arg(part)
+                     .arg(WorkbookReader::maxSharedCharacters));
+        strings.append(text.text);
     }
     if (reader.hasError())
         failReading(reader, stream.get(), part, limit);

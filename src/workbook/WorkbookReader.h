@@ -138,7 +138,14 @@ constexpr int maxRowCells = 16'384;
 constexpr qint64 maxSheetCharacters = 100'000'000;
 // The most values a worksheet may hold.
 constexpr qint64 maxCells = 5'000'000;
-// The most shared texts a workbook may hold.
-constexpr qint64 maxSharedStrings = 2'000'000;
+// The most shared texts a workbook may hold: one for every cell of the most suppliers
+// one import takes (100,000 rows of 40 columns), each of them distinct.
+constexpr qint64 maxSharedStrings = 4'000'000;
+// The most characters the shared texts hold together. They are judged by what they hold,
+// not by the size of their part (markup of a spreadsheet program's own, one <si> per
+// distinct text, doubles it): each shared text an import uses reaches it through a
+// cell, so more than one import's characters cannot all be imported. Held as UTF-8,
+// they take at most three bytes each.
+constexpr qint64 maxSharedCharacters = 50'000'000;
 
 } // namespace WorkbookReader

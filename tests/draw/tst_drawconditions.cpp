@@ -60,6 +60,28 @@ private slots:
         QCOMPARE(control<QComboBox>(window, "comCity", 0)->count(), 1);
     }
 
+    // A property list at its bound fills its boxes whole; a remembered list longer than
+    // the program keeps (a file from an old version) offers its most recent values only.
+    void listsAtTheTablesBounds() {
+        MainWindowFixture fixture;
+        fixture.data.db().executeScript(
+            QStringLiteral("DELETE FROM Pro1; DELETE FROM Basic; "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                           "INSERT INTO Pro1 (Name) SELECT '规模' || i FROM n; "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                           "INSERT INTO Basic (Field, Name, lastUsed) SELECT 'CopProperty', '性质' || i, "
+                           "printf('2020-01-01 08:%02d:%02d', i / 60, i % 60) FROM n;"));
+        frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));
+        for (int side = 0; side < 2; ++side) {
+            QComboBox* natures = control<QComboBox>(window, "comCopProperty", side);
+            QCOMPARE(natures->count(), 500);
+            QCOMPARE(natures->itemText(0), QStringLiteral("性质600"));
+            QCOMPARE(natures->itemText(499), QStringLiteral("性质101"));
+        }
+        for (int element : {1, 7})
+            QCOMPARE(control<QComboBox>(window, "comPro", element)->count(), 1001);
+    }
+
     void failedCityReadLeavesOnlyTheIgnoreEntry() {
         MainWindowFixture fixture;
         frmRand2 window(fixture.window, fixture.window->session(), drawHostOf(*fixture.window));

@@ -189,8 +189,12 @@ private slots:
                                              << "共享文字 5";
         QTest::newRow("bad cell reference") << "badref"
                                             << "无效的单元格位置 1A";
-        QTest::newRow("unpacks too large") << "bomb"
-                                           << "xl/sharedStrings.xml 太大（超过 128 MB）";
+        QTest::newRow("too many shared texts")
+            << "bomb"
+            << "xl/sharedStrings.xml 含有太多不同的文字（超过 4000000 个）";
+        QTest::newRow("shared texts past the characters")
+            << "manyCharacters"
+            << "xl/sharedStrings.xml 含有太多文字（超过 50000000 个字）";
         const QString tooLong =
             QStringLiteral("xl/worksheets/sheet1.xml 含有过长的内容（超过 1000000 个字符）");
         QTest::newRow("one value too long") << "longvalue" << tooLong;
@@ -214,7 +218,7 @@ private slots:
         QTest::newRow("an encrypted entry") << "encrypted"
                                             << "xl/worksheets/sheet1.xml 已加密";
         QTest::newRow("too many texts by its own count") << "stringcount"
-                                                         << "太多不同的文字（超过 2000000 个）";
+                                                         << "太多不同的文字（超过 4000000 个）";
         // Damaged or ambiguous packages.
         QTest::newRow("worksheet target above the package")
             << "climb"
@@ -267,12 +271,24 @@ private slots:
         } else if (kind == u"badref") {
             withSheet(sheetXml("<row r=\"1\"><c r=\"1A\"><v>5</v></c></row>"));
         } else if (kind == u"bomb") {
-            // Packs into a small file, unpacks past the limit.
-            QByteArray strings = "<sst>";
-            strings += QByteArray("<si/>").repeated(WorkbookReader::maxPartBytes / 5 + 1);
+            // Packs into a small file, one shared text past the most a workbook holds.
+            QByteArray strings = "<sst xmlns=\"" + kSpreadsheetNamespace + "\">";
+            strings += QByteArray("<si/>").repeated(WorkbookReader::maxSharedStrings + 1);
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
                                 {QStringLiteral("xl/sharedStrings.xml"), strings + "</sst>"},
+                                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
+        } else if (kind == u"manyCharacters") {
+            // Texts as long as a cell holds, one past what an import takes together.
+            const QByteArray text =
+                "<si><t>" + QByteArray(WorkbookReader::maxCellCharacters, 'x') + "</t></si>";
+            const QByteArray strings =
+                "<sst xmlns=\"" + kSpreadsheetNamespace + "\">" +
+                text.repeated(WorkbookReader::maxSharedCharacters / WorkbookReader::maxCellCharacters + 1) +
+                "</sst>";
+            writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
+                                {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+                                {QStringLiteral("xl/sharedStrings.xml"), strings},
                                 {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"longvalue") {
             withSheet(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" +
@@ -322,7 +338,7 @@ private slots:
         } else if (kind == u"stringcount") {
             writePackage(path, {{QStringLiteral("xl/workbook.xml"), kWorkbookXml},
                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
-                                {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"2000001\"/>"},
+                                {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"4000001\"/>"},
                                 {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("")}});
         } else if (kind == u"climb" || kind == u"sameid" || kind == u"rootclimb") {
             QByteArray relationships = kWorkbookRels;

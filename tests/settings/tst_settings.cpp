@@ -550,6 +550,29 @@ private slots:
         QCOMPARE(texts(lstBasic(&window)), QStringList{QStringLiteral("十二")});
     }
 
+    // A list at what the program keeps of one key is shown whole (a longer one from an old
+    // file, its most recent values), and one more value is refused, nothing stored.
+    void rememberedListAtItsBound() {
+        MainWindowFixture f(SuperAdministrator, false);
+        f.data.db().executeScript(
+            QStringLiteral("DELETE FROM Basic; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                           "n WHERE i < 600) "
+                           "INSERT INTO Basic (Field, Name, lastUsed) SELECT 'Address', '会议室' || i, "
+                           "printf('2020-01-01 08:%02d:%02d', i / 60, i % 60) FROM n;"));
+        frmSet window(f.data.session(), nullptr, SettingsPages::RememberedValues);
+        QCOMPARE(lstBasic(&window)->topLevelItemCount(), 500);
+        QCOMPARE(lstBasic(&window)->topLevelItem(0)->text(0), QStringLiteral("会议室600"));
+        f.data.db().execute(QStringLiteral(
+            "DELETE FROM Basic WHERE ID IN (SELECT ID FROM Basic ORDER BY lastUsed LIMIT 100)"));
+        {
+            Answers answers({QStringLiteral("三楼会议室")});
+            rememberedValues(window).addBasic();
+        }
+        QCOMPARE(f.boxes.texts().value(0),
+                 QStringLiteral("该列表的值数量已达上限（500个），请先删除不用的值。"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Basic WHERE Name = '三楼会议室'")), 0);
+    }
+
     void propertyListNameFallsBackToItsNumber() {
         MainWindowFixture f(SuperAdministrator, false);
         frmSet window(f.data.session(), nullptr, SettingsPages::PropertyLists);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "DateTimeText.h"
 #include "PasswordHash.h"
@@ -52,11 +53,17 @@ Outcome addAccount(Database& db, const QString& name, int level, const QString& 
         db.query(QStringLiteral("SELECT Name FROM Users WHERE Name = ? LIMIT 1"), {name});
     if (!existing.isEmpty())
         return Outcome::NameTaken;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("Users"));
     db.execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, lastLogin) VALUES (?, ?, ?, ?)"),
                {name, level, hashed, dateTimeText(currentDateTime())});
     if (!isTemplateAccount(name)) {
         // Layouts left behind under this name would double the columns.
         db.execute(QStringLiteral("DELETE FROM selCol WHERE userName = ?"), {name});
+        DataFileRoom::makeRoomSure(
+            db, QStringLiteral("selCol"),
+            db.query(QStringLiteral("SELECT count(*) AS n FROM selCol WHERE userName = ?"),
+                     {kTemplateAccount})
+                .integer(0, QStringLiteral("n")));
         db.execute(
             QStringLiteral(
                 "INSERT INTO selCol (userName, TableName, FieldName, FieldMemo, Width, Alignment, "

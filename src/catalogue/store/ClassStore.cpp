@@ -1,5 +1,6 @@
 #include "ClassStore.h"
 
+#include "DataFileRoom.h"
 #include "Database.h"
 
 namespace ClassStore {
@@ -73,6 +74,7 @@ bool hasDrawnSuppliers(Database& db, Kind kind, qint64 id) {
 }
 
 qint64 addBigClass(Database& db, const QString& name, int sort) {
+    DataFileRoom::makeRoomSure(db, QStringLiteral("BigClass"));
     db.execute(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES (?, ?)"), {name, sort});
     return db.lastInsertId();
 }
@@ -81,6 +83,7 @@ std::optional<qint64> addSmallClass(Database& db, const QString& name, qint64 bi
     Transaction transaction(db);
     if (db.query(QStringLiteral("SELECT ID FROM BigClass WHERE ID = ? LIMIT 1"), {bigClass}).isEmpty())
         return std::nullopt;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("SmallClass"));
     db.execute(QStringLiteral("INSERT INTO SmallClass (Name, BigClass, Sort) VALUES (?, ?, ?)"),
                {name, bigClass, sort});
     const qint64 id = db.lastInsertId();

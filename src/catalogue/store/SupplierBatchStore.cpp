@@ -1,6 +1,7 @@
 #include "SupplierBatchStore.h"
 
 #include "ClassStore.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 
 namespace SupplierBatchStore {
@@ -30,6 +31,7 @@ bool pasteCopies(Database& db, const QList<qint64>& ids, qint64 bigClass, qint64
                                                  "contactPersonDuty, Tel2, Fax2, Mobile, Email, U1, U2, "
                                                  "U3, U4, U5, U6, Pro1, Pro2, Pro3, Pro4, Pro5, "
                                                  "Pro6, Introduce, Bound, Memo, Reserved");
+    DataFileRoom::makeRoomSure(db, QStringLiteral("Supplier"), ids.size());
     for (const qint64 id : ids)
         db.execute(QStringLiteral("INSERT INTO Supplier (") + copied +
                        QStringLiteral(", bigClass, smallClass, selNum, absentNum, Enabled) SELECT ") +

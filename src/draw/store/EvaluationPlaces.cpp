@@ -1,5 +1,6 @@
 #include "EvaluationPlaces.h"
 
+#include "DataFileBounds.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -7,7 +8,9 @@ namespace EvaluationPlaces {
 
 QStringList names(Database& db) {
     const RecordSet places = db.query(
-        QStringLiteral("SELECT Name FROM Basic WHERE Field = 'Address' ORDER BY lastUsed DESC, ID DESC"));
+        QStringLiteral(
+            "SELECT Name FROM Basic WHERE Field = 'Address' ORDER BY lastUsed DESC, ID DESC LIMIT ?"),
+        {DataFileBounds::kMostRememberedPerKey});
     QStringList result;
     for (qint64 row = 0; row < places.rowCount(); ++row)
         result.append(places.text(row, QStringLiteral("Name")));

@@ -1,5 +1,6 @@
 #include "ProjectStore.h"
 
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "DateTimeText.h"
 #include "OperationLog.h"
@@ -94,6 +95,7 @@ void ProjectStore::insertProject(Database& db, const Draft& draft, const QDateTi
                                  const QString& userName) {
     QVariantList values{draft.number, draft.title, draft.place, evaluationValue(draft)};
     values << fieldValues(draft) << dateTimeText(now) << userName;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("Project"));
     db.execute(
         QStringLiteral("INSERT INTO Project (prjNo, Name, Address, pbTime, P_Field1, P_Field2, P_Field3, "
                        "P_Field4, P_Field5, P_Field6, P_Field7, P_Field8, P_Field9, P_Field10, P_Field11, "
@@ -146,6 +148,8 @@ QList<ProjectStore::SupplierIssue> ProjectStore::supplierIssues(Database& db, co
 }
 
 void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now) {
+    DataFileRoom::makeRoomSure(db, QStringLiteral("rndCondition"));
+    DataFileRoom::makeRoomSure(db, QStringLiteral("P_S"), draft.suppliers.size());
     db.execute(QStringLiteral("INSERT INTO rndCondition (SQL, TXT) VALUES (?, ?)"),
                {draft.conditions.storedQuery(), draft.conditions.storedText()});
     const qint64 condition = db.lastInsertId();

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ChineseText.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "ImportColumns.h"
 #include "ImportPump.h"
@@ -21,6 +22,10 @@
 #include <exception>
 #include <new>
 #include <optional>
+
+// Every shared text an import uses reaches it through a cell: a workbook whose shared texts
+// the reader takes holds every import the import itself takes.
+static_assert(SupplierImport::maxCharacters <= WorkbookReader::maxSharedCharacters);
 
 namespace SupplierImport {
 
@@ -557,6 +562,15 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
     }
     if (importer.inserted() == 0) {
         outcome.problems << QStringLiteral("文件中没有需要导入的供应商。");
+        return outcome;
+    }
+    // The register as it would be stored: within what the data file's gate takes back.
+    try {
+        DataFileRoom::checkWithinBounds(db, QStringLiteral("Supplier"));
+    } catch (const AppError& error) {
+        if (!DataFileRoom::isRefusal(error))
+            throw;
+        outcome.problems << error.description();
         return outcome;
     }
     writeLog(db, userName,

@@ -1,5 +1,6 @@
 #include "LotDrawStore.h"
 
+#include "DataFileRoom.h"
 #include "Database.h"
 
 namespace LotDrawStore {
@@ -33,6 +34,7 @@ Change addDraw(Database& db, const LotDraw& draw) {
     Transaction transaction(db);
     if (exists(db, draw.name))
         return Change::NameTaken;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("CQ"));
     db.execute(QStringLiteral("INSERT INTO CQ (cqName, Sort, ICON) VALUES (?, ?, ?)"),
                {draw.name, draw.sort, draw.icon});
     transaction.commit();

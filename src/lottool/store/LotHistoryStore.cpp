@@ -1,6 +1,7 @@
 #include "LotHistoryStore.h"
 
 #include "Clock.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -32,9 +33,12 @@ QStringList remembered(Database& db, const QString& draw) {
 
 void savePick(Database& db, const QString& draw, const QString& value, bool remember,
               const QString& userName) {
+    Transaction transaction(db);
+    DataFileRoom::makeRoomSure(db, QStringLiteral("cqHistory"));
     db.execute(QStringLiteral(
                    "INSERT INTO cqHistory (cqName, cqValue, theTime, userName, Used) VALUES (?, ?, ?, ?, ?)"),
                {draw, value, dateTimeText(currentDateTime()), userName, remember ? 1 : 0});
+    transaction.commit();
 }
 
 void removePicks(Database& db, const QList<qint64>& ids) {

@@ -1,5 +1,6 @@
 #include "LotValueStore.h"
 
+#include "DataFileRoom.h"
 #include "Database.h"
 
 using LotDrawStore::Change;
@@ -38,6 +39,7 @@ Change addValue(Database& db, const QString& draw, const LotValue& value) {
     Transaction transaction(db);
     if (exists(db, draw, value.value))
         return Change::NameTaken;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("cqValue"));
     db.execute(QStringLiteral("INSERT INTO cqValue (cqName, cqValue, Sort) VALUES (?, ?, ?)"),
                {draw, value.value, value.sort});
     transaction.commit();

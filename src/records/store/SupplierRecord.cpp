@@ -2,6 +2,7 @@
 
 #include "ClassStore.h"
 #include "DataCheck.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 #include "DateTimeText.h"
 
@@ -103,6 +104,7 @@ SaveOutcome save(Database& db, std::optional<qint64> id, const QVariantList& val
         if (!update(db, *id, values))
             return SaveOutcome::SupplierGone;
     } else {
+        DataFileRoom::makeRoomSure(db, QStringLiteral("Supplier"));
         insert(db, values);
     }
     transaction.commit();

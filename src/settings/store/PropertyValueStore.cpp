@@ -1,6 +1,7 @@
 #include "PropertyValueStore.h"
 
 #include "DataCheck.h"
+#include "DataFileRoom.h"
 #include "Database.h"
 
 namespace PropertyValueStore {
@@ -37,6 +38,7 @@ bool add(Database& db, int list, const QString& name) {
     if (!db.query(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? LIMIT 1").arg(tableOf(list)), {name})
              .isEmpty())
         return false;
+    DataFileRoom::makeRoomSure(db, tableOf(list));
     db.execute(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(tableOf(list)), {name});
     transaction.commit();
     return true;

@@ -1,5 +1,6 @@
 #include "RegionStore.h"
 
+#include "DataFileRoom.h"
 #include "Database.h"
 
 namespace RegionStore {
@@ -64,6 +65,7 @@ Outcome addProvince(Database& db, const QString& name, qint64 sort, qint64* newI
     Transaction transaction(db);
     if (exists(db, QStringLiteral("SELECT ID FROM Province WHERE Name = ? LIMIT 1"), {name}))
         return Outcome::Duplicate;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("Province"));
     db.execute(QStringLiteral("INSERT INTO Province (Name, Sort) VALUES (?, ?)"), {name, sort});
     const qint64 id = db.lastInsertId();
     transaction.commit();
@@ -79,6 +81,7 @@ Outcome addCity(Database& db, qint64 province, const QString& name, qint64 sort,
     if (exists(db, QStringLiteral("SELECT ID FROM City WHERE Province = ? AND Name = ? LIMIT 1"),
                {province, name}))
         return Outcome::Duplicate;
+    DataFileRoom::makeRoomSure(db, QStringLiteral("City"));
     db.execute(QStringLiteral("INSERT INTO City (Name, Province, Sort) VALUES (?, ?, ?)"),
                {name, province, sort});
     const qint64 id = db.lastInsertId();

@@ -1,0 +1,97 @@
+#include "DataFileRoom.h"
+
+#include "AppError.h"
+#include "DataFileBounds.h"
+#include "Database.h"
+
+#include <algorithm>
+
+namespace DataFileRoom {
+
+namespace {
+
+const QString kRefusalSource = QStringLiteral("DataFileRoom");
+
+[[noreturn]] void refuse(const QString& message) {
+    throw AppError(message, kRefusalSource, -1);
+}
+
+// What users call the table's rows in a refusal.
+QString rowsLabel(const QString& table) {
+    if (table.compare(QStringLiteral("Basic"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("记忆值");
+    if (table.compare(QStringLiteral("Users"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("用户");
+    if (table.compare(QStringLiteral("P_S"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("抽取结果");
+    if (table.compare(QStringLiteral("rndCondition"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("抽取条件");
+    if (table.compare(QStringLiteral("selCol"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("列设置");
+    if (table.startsWith(QStringLiteral("Pro"), Qt::CaseInsensitive) && table.size() == 4)
+        return QStringLiteral("属性值");
+    return DataFileBounds::tableLabel(table);
+}
+
+[[noreturn]] void refuseRows(const QString& table) {
+    refuse(QStringLiteral("%1数量已达上限（%2个），无法再增加。")
+               .arg(rowsLabel(table))
+               .arg(DataFileBounds::mostRows(table)));
+}
+
+qint64 integerOf(const Database& db, const QString& sql, const QVariantList& params = {}) {
+    const RecordSet found = db.query(sql, params);
+    return found.isEmpty() ? 0 : found.value(0, 0).toLongLong();
+}
+
+// The ID the table's next row gets: AUTOINCREMENT follows the larger of its sequence
+// and its highest ID.
+qint64 lastId(const Database& db, const QString& table) {
+    // The name is one of the program's own tables, never a value from outside.
+    const qint64 highest = integerOf(db, QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table));
+    const qint64 sequence =
+        integerOf(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+    return std::max(highest, sequence);
+}
+
+qint64 rowCount(const Database& db, const QString& table) {
+    return integerOf(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+}
+
+} // namespace
+
+void makeRoomSure(const Database& db, const QString& table, qint64 rows) {
+    const qint64 last = lastId(db, table);
+    if (last + rows > DataFileBounds::kHighestId)
+        refuse(QStringLiteral("%1的编号已用到本系统的上限（%2），无法再增加。")
+                   .arg(rowsLabel(table))
+                   .arg(DataFileBounds::kHighestId));
+    // IDs are never reused, so a table whose next IDs stay within its bound of rows
+    // cannot pass it: only a table numbered past it needs its rows counted.
+    const qint64 most = DataFileBounds::mostRows(table);
+    if (last + rows > most && rowCount(db, table) + rows > most)
+        refuseRows(table);
+}
+
+void checkWithinBounds(const Database& db, const QString& table) {
+    if (lastId(db, table) > DataFileBounds::kHighestId)
+        refuse(QStringLiteral("%1的编号已用到本系统的上限（%2），无法再增加。")
+                   .arg(rowsLabel(table))
+                   .arg(DataFileBounds::kHighestId));
+    if (rowCount(db, table) > DataFileBounds::mostRows(table))
+        refuseRows(table);
+}
+
+void makeRememberedRoomSure(const Database& db, const QString& key) {
+    makeRoomSure(db, QStringLiteral("Basic"));
+    if (integerOf(db, QStringLiteral("SELECT count(*) FROM Basic WHERE Field = ?"), {key}) >=
+        DataFileBounds::kMostRememberedPerKey)
+        refuse(QStringLiteral("该列表的值数量已达上限（%1个），请先删除不用的值。")
+                   .arg(DataFileBounds::kMostRememberedPerKey));
+}
+
+bool isRefusal(const AppError& error) {
+    return error.source() == kRefusalSource;
+}
+
+} // namespace DataFileRoom
