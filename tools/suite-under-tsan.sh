@@ -30,7 +30,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         "${launcher[@]}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread || exit 1
 fi
-cmake --build "$build" --target store_tests -- -j "$(nproc)" >"$build/build.log" 2>&1 || {
+# The build runs tools of its own (the pictures, the data file), built with the
+# same flags: what they might report is no test's, so they report nothing.
+TSAN_OPTIONS="report_bugs=0" cmake --build "$build" --target store_tests -- -j "$(nproc)" >"$build/build.log" 2>&1 || {
     tail -n 40 "$build/build.log"
     echo "the build failed: $build/build.log" >&2
     exit 1
