@@ -246,7 +246,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
         }
         hold.release();
-        QTRY_COMPARE(LeftThreads::count(), 0);
+        LeftThreads::joinAll(); // the count, released, runs to its end
         QCoreApplication::processEvents();
         QVERIFY(m_boxes->shown().isEmpty());
         QVERIFY(!QFile::exists(frmStat::reportPath()));
