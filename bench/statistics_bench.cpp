@@ -3,12 +3,13 @@
 // longest time the window's thread handled no event meanwhile; once at once after
 // login, while the copies of the register load, and then with the copies loaded
 // (the first run apart from five repeats). Beside the floor in the same run: the
-// grouped count read alone on a reading connection, and the three counts the
-// window made before.
+// three counts read alone on a reading connection, and one count grouped by both
+// classes for comparison.
 //
 // QT_QPA_PLATFORM=offscreen statistics_bench [N ...]   (default 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
 
+#include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
 #include "CatalogueWindows.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
@@ -68,6 +70,8 @@ Opening openOnce(frmMain& window) {
 }
 
 void measure(qint64 size) {
+    QTemporaryDir temp;
+    tempPath = temp.path() + QStringLiteral("/");
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
     reopenAsAtStart(file);
@@ -86,17 +90,17 @@ void measure(qint64 size) {
         stall = std::max(stall, opening.stallMs);
     }
 
-    const Rounds grouped = timedRounds([] {
+    const Rounds threeCounts = timedRounds([] {
         Database reader;
         dbConn->readingOpener()(reader);
         SupplierCounts::read(reader);
     });
-    const Rounds threeCounts = timedRounds([] {
+    // Grouping by both classes at once, which has no index to read.
+    const Rounds grouped = timedRounds([] {
         Database reader;
         dbConn->readingOpener()(reader);
-        reader.query(QStringLiteral("SELECT COUNT(*) FROM Supplier"));
-        reader.query(QStringLiteral("SELECT bigClass, COUNT(*) FROM Supplier GROUP BY bigClass"));
-        reader.query(QStringLiteral("SELECT smallClass, COUNT(*) FROM Supplier GROUP BY smallClass"));
+        reader.query(QStringLiteral("SELECT bigClass, smallClass, COUNT(*) FROM Supplier "
+                                    "GROUP BY bigClass, smallClass"));
     });
 
     std::printf("  load average %s\n", qPrintable(loadAverage()));
@@ -105,10 +109,9 @@ void measure(qint64 size) {
     std::printf("  %-46s %s\n", "copies loaded: shown, from the command", qPrintable(shown.text()));
     std::printf("  %-46s %s\n", "copies loaded: report complete", qPrintable(report.text()));
     std::printf("  copies loaded: longest stall of the window's thread %.0f ms\n", stall);
-    std::printf("  %-46s %s\n", "floor: the grouped count on a reading connection",
-                qPrintable(grouped.text()));
-    std::printf("  %-46s %s\n", "before: three counts on a reading connection",
+    std::printf("  %-46s %s\n", "floor: the three counts on a reading connection",
                 qPrintable(threeCounts.text()));
+    std::printf("  %-46s %s\n", "one count grouped by both classes", qPrintable(grouped.text()));
 }
 
 } // namespace

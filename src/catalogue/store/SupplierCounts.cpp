@@ -4,20 +4,30 @@
 
 namespace SupplierCounts {
 
-Counts read(Database& db) {
-    // One grouped pass gives all three counts from one reading of the register.
+namespace {
+
+QHash<qint64, qint64> perClass(Database& db, const QString& column) {
+    QHash<qint64, qint64> counts;
     const RecordSet rows =
-        db.query(QStringLiteral("SELECT bigClass AS BigID, smallClass AS SmallID, "
-                                "COUNT(*) AS n FROM Supplier GROUP BY bigClass, smallClass"));
-    Counts counts;
+        db.query(QStringLiteral("SELECT %1 AS ClassID, COUNT(*) AS n FROM Supplier GROUP BY %1").arg(column));
     for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        const qint64 suppliers = rows.integer(row, QStringLiteral("n"));
-        counts.total += suppliers;
-        if (!rows.isNull(row, QStringLiteral("BigID")))
-            counts.perBigClass[rows.integer(row, QStringLiteral("BigID"))] += suppliers;
-        if (!rows.isNull(row, QStringLiteral("SmallID")))
-            counts.perSmallClass[rows.integer(row, QStringLiteral("SmallID"))] += suppliers;
+        if (!rows.isNull(row, QStringLiteral("ClassID")))
+            counts.insert(rows.integer(row, QStringLiteral("ClassID")),
+                          rows.integer(row, QStringLiteral("n")));
     }
+    return counts;
+}
+
+} // namespace
+
+Counts read(Database& db) {
+    // Three counts, each over one column's index: grouping by both columns at once has
+    // no index to read and sorts the whole register, several times slower.
+    Counts counts;
+    counts.total =
+        db.query(QStringLiteral("SELECT COUNT(*) AS n FROM Supplier")).integer(0, QStringLiteral("n"));
+    counts.perBigClass = perClass(db, QStringLiteral("bigClass"));
+    counts.perSmallClass = perClass(db, QStringLiteral("smallClass"));
     return counts;
 }
 

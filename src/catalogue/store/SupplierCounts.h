@@ -18,8 +18,8 @@ struct Counts {
     QHash<qint64, qint64> perSmallClass;
 };
 
-// Counted in one pass over the register, on `db`: at a million suppliers this
-// takes seconds, so not on the window's thread.
+// Counted on `db`: at a million suppliers this takes seconds, so not on the
+// window's thread.
 Counts read(Database& db);
 
 // Counted from the copy of the draw's columns held in memory, when it answers for
