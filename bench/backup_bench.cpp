@@ -92,6 +92,7 @@ struct WindowBackup {
     double toBox = 0;              // the click until the success box is asked for
     double toAnswer = 0;           // ... until the window has painted again after it
     std::array<double, 3> steps{}; // the moments the copy, its check and its renaming begin
+    double stall = 0;              // the longest time the window's thread handled no event
 };
 
 WindowBackup backUpThroughWindow(frmBackupData& window) {
@@ -106,11 +107,14 @@ WindowBackup backUpThroughWindow(frmBackupData& window) {
             std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
+    StallWatch stalls;
+    stalls.start();
     clock.start();
     control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
     QApplication::processEvents();
     window.repaint();
     result.toAnswer = clock.nsecsElapsed() / 1e6;
+    result.stall = stalls.stop();
     BackupEngine::setStepHookForTesting({});
     if (result.toBox == 0) {
         std::fprintf(stderr, "the backup did not succeed\n");
@@ -143,13 +147,14 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
             readDataFileThrough();
     };
 
-    Rounds toBox, toAnswer, floor, byCommands, plainCopy;
+    Rounds toBox, toAnswer, floor, byCommands, plainCopy, stalls;
     std::array<Rounds, 3> parts; // the copy; its check while it is flushed; rename, read-me and log
     const std::array<std::function<void()>, 3> sides = {
         [&] {
             const WindowBackup run = backUpThroughWindow(window);
             toBox.add(run.toBox);
             toAnswer.add(run.toAnswer);
+            stalls.add(run.stall);
             parts[0].add(run.steps[1] - run.steps[0]);
             parts[1].add(run.steps[2] - run.steps[1]);
             parts[2].add(run.toBox - run.steps[2]);
@@ -176,6 +181,7 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
                 qPrintable(toBox.text(0)), toBox.median() / floorMs);
     std::printf("  backup, click to the window painted: %s; %.2f times the floor\n",
                 qPrintable(toAnswer.text(0)), toAnswer.median() / floorMs);
+    std::printf("  the window's thread, longest stall:  %s\n", qPrintable(stalls.text(0)));
     std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
     std::printf("  floor, the commands cp and sync:     %s\n", qPrintable(byCommands.text(0)));
     std::printf("  plain copy, not flushed:             %s\n", qPrintable(plainCopy.text(0)));

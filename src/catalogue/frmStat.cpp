@@ -2,15 +2,19 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ClassStore.h"
 #include "Clock.h"
 #include "ControlName.h"
+#include "Database.h"
 #include "DateTimeText.h"
 #include "Desktop.h"
 #include "Help.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "RtfWriter.h"
+#include "SupplierCountReading.h"
 #include "SupplierCounts.h"
+#include "SupplierDrawIndex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +27,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -122,6 +127,9 @@ frmStat::frmStat(const Session& session, QWidget* parent)
     Form_Load();
 }
 
+// Out of line: the reading is only declared in the header.
+frmStat::~frmStat() = default;
+
 void frmStat::showStatistics(QWidget* owner, const Session& session) {
     frmStat window(session, owner);
     window.exec();
@@ -141,11 +149,26 @@ void frmStat::Form_Load() {
         // A report of an earlier session must never pass for this one.
         if (!tempPath.isEmpty())
             QFile::remove(reportPath());
-        writeReport();
-        if (tempPath.isEmpty())
-            throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存统计结果。"), programTitle, -1);
-        RTBox1->moveCursor(QTextCursor::Start);
-        RtfWriter::save(*RTBox1->document(), reportPath());
+        writeHeading();
+        Database& db = m_session.db();
+        if (const std::optional<SupplierCounts::Counts> counts =
+                SupplierCounts::held(m_session.copy<SupplierDrawIndex>(), db)) {
+            finishReport(*counts);
+            return;
+        }
+        // A reading connection would not see the rows of a transaction under way.
+        if (db.inTransaction()) {
+            finishReport(SupplierCounts::read(db));
+            return;
+        }
+        // A large register takes seconds to count: the window shows and paints meanwhile,
+        // and the report is not typed into before it is complete.
+        RTBox1->setReadOnly(true);
+        setCursor(Qt::BusyCursor);
+        m_counting = std::make_unique<SupplierCountReading>(
+            db, this, [this](const SupplierCounts::Counts& counts, std::exception_ptr failure) {
+                countingDone(counts, failure);
+            });
     } catch (const AppError& error) {
         MessageBox::show(error.description());
     } catch (const std::exception& error) {
@@ -153,7 +176,30 @@ void frmStat::Form_Load() {
     }
 }
 
-void frmStat::writeReport() {
+void frmStat::countingDone(const SupplierCounts::Counts& counts, std::exception_ptr failure) {
+    RTBox1->setReadOnly(false);
+    unsetCursor();
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        finishReport(counts);
+    } catch (const AppError& error) {
+        MessageBox::show(error.description());
+    } catch (const std::exception& error) {
+        MessageBox::show(QString::fromLocal8Bit(error.what()));
+    }
+    emit reportFinished();
+}
+
+void frmStat::finishReport(const SupplierCounts::Counts& counts) {
+    writeBody(counts);
+    if (tempPath.isEmpty())
+        throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存统计结果。"), programTitle, -1);
+    RTBox1->moveCursor(QTextCursor::Start);
+    RtfWriter::save(*RTBox1->document(), reportPath());
+}
+
+void frmStat::writeHeading() {
     const QString song = QStringLiteral("宋体");
     QTextCursor cursor(RTBox1->document());
     const QTextCharFormat opening = characterFormat(RTBox1->font().family(), 7);
@@ -164,24 +210,26 @@ void frmStat::writeReport() {
     cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));
     cursor.setBlockFormat(aligned(Qt::AlignLeft));
     cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));
+    cursor.insertText(kSeparator + QStringLiteral("\n"), characterFormat(song, 7));
+}
 
-    // The body is inserted as it grows, so that a failed count leaves the lines before it.
+void frmStat::writeBody(const SupplierCounts::Counts& counts) {
+    const QString song = QStringLiteral("宋体");
+    QTextCursor cursor(RTBox1->document());
+    cursor.movePosition(QTextCursor::End);
+    // The body is inserted as it grows, so that a failed read of the classes leaves the lines before it.
     const QTextCharFormat body = characterFormat(song, 7);
-    cursor.insertText(kSeparator + QStringLiteral("\n"), body);
-    const qint64 total = SupplierCounts::total(m_session.db());
-    cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(total), body);
+    cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(counts.total), body);
     const QList<ClassStore::ClassRow> bigClasses = ClassStore::bigClassesById(m_session.db());
     cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.size()), body);
-    const QHash<qint64, qint64> perBigClass = SupplierCounts::perClass(m_session.db(), ClassStore::Kind::Big);
-    const QHash<qint64, qint64> perSmallClass =
-        SupplierCounts::perClass(m_session.db(), ClassStore::Kind::Small);
     for (const ClassStore::ClassRow& big : bigClasses) {
-        cursor.insertText(QStringLiteral("  · %1 共 %2 个\n").arg(big.name).arg(perBigClass.value(big.id)),
-                          body);
+        cursor.insertText(
+            QStringLiteral("  · %1 共 %2 个\n").arg(big.name).arg(counts.perBigClass.value(big.id)), body);
         for (const ClassStore::ClassRow& small : ClassStore::smallClassesById(m_session.db(), big.id))
-            cursor.insertText(
-                QStringLiteral("      · %1 ( %2 )\n").arg(small.name).arg(perSmallClass.value(small.id)),
-                body);
+            cursor.insertText(QStringLiteral("      · %1 ( %2 )\n")
+                                  .arg(small.name)
+                                  .arg(counts.perSmallClass.value(small.id)),
+                              body);
     }
     cursor.insertText(kSeparator, body);
 

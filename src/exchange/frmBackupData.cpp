@@ -5,6 +5,7 @@
 #include "BackupEngine.h"
 #include "BackupSettings.h"
 #include "Clock.h"
+#include "CopyWhileEventsRun.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "FileDialogs.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,6 +119,12 @@ void frmBackupData::buildWindow() {
     layout->addLayout(buildFolderLine());
     layout->addWidget(greyRule());
     layout->addWidget(cmdBack);
+    // Shown only while a backup copies; the stretch below gives it its room.
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->hide();
+    layout->addWidget(ProgressBar);
     layout->addWidget(greyRule());
     layout->addStretch();
     layout->addLayout(buttons);
@@ -297,7 +305,8 @@ void frmBackupData::cmdBack_Click() {
     }
     setEnabled(false);
     try {
-        BackupEngine::copyDataFile(m_session.db(), target, false, m_session.userName());
+        BackupEngine::copyDataFile(m_session.db(), target, false, m_session.userName(),
+                                   copyWhileEventsRun(ProgressBar));
     } catch (const AppError& error) {
         setEnabled(true);
         reportError(m_session, error, {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});

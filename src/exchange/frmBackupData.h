@@ -10,6 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -55,4 +56,5 @@ private:
     QPushButton* cmdBack;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+    QProgressBar* ProgressBar; // how far a backup's copy has come
 };

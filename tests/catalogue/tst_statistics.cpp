@@ -1,13 +1,18 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Controls.h"
+#include "LeftThreads.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingDesktop.h"
+#include "SupplierCountReading.h"
+#include "SupplierDrawIndex.h"
 #include "TestDataFile.h"
 #include "frmStat.h"
 
 #include <QAction>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -27,6 +32,34 @@ QTextEdit* RTBox1(const QObject* window) {
 namespace {
 
 const QString kSeparator = QString(25, QChar(0x2500));
+
+// Waits until the counts read on their own thread are in the window's report.
+bool reportFinished(frmStat& window) {
+    QSignalSpy finished(&window, &frmStat::reportFinished);
+    return finished.wait(30000);
+}
+
+// Holds the window's count before it reads, until released (also when the test fails).
+class CountHold {
+public:
+    CountHold() {
+        SupplierCountReading::setHoldForTesting([released = m_released] { released->acquire(); });
+    }
+    ~CountHold() {
+        release();
+        SupplierCountReading::setHoldForTesting({});
+    }
+    void release() {
+        if (!m_done)
+            m_released->release(1000);
+        m_done = true;
+    }
+
+private:
+    // Shared with the counting thread, which may still leave it after the test.
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -76,24 +109,28 @@ private slots:
 
     void countsPerClass_data() {
         QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("fromMemory");
         QTest::addColumn<QStringList>("body");
-        QTest::newRow("empty register") << false
+        QTest::newRow("empty register") << false << false
                                         << QStringList{kSeparator, QStringLiteral(" ※ 共有供应商 0 个"),
                                                        QStringLiteral(" ※ 共有供应商大类 0 个"), kSeparator};
         // A supplier without a small class counts in its big class only; one whose class is
         // gone counts in the total only; a big class without small classes has no sub-lines.
-        QTest::newRow("classes") << true
-                                 << QStringList{kSeparator,
-                                                QStringLiteral(" ※ 共有供应商 6 个"),
-                                                QStringLiteral(" ※ 共有供应商大类 2 个"),
-                                                QStringLiteral("  · 工程类 共 4 个"),
-                                                QStringLiteral("      · 土建 ( 2 )"),
-                                                QStringLiteral("      · 安装 ( 1 )"),
-                                                QStringLiteral("  · 货物类 共 1 个"),
-                                                kSeparator};
+        const QStringList classes{kSeparator,
+                                  QStringLiteral(" ※ 共有供应商 6 个"),
+                                  QStringLiteral(" ※ 共有供应商大类 2 个"),
+                                  QStringLiteral("  · 工程类 共 4 个"),
+                                  QStringLiteral("      · 土建 ( 2 )"),
+                                  QStringLiteral("      · 安装 ( 1 )"),
+                                  QStringLiteral("  · 货物类 共 1 个"),
+                                  kSeparator};
+        QTest::newRow("classes") << true << false << classes;
+        // Counted from the draw's copy in memory, the report is complete before the window shows.
+        QTest::newRow("classes from memory") << true << true << classes;
     }
     void countsPerClass() {
         QFETCH(bool, filled);
+        QFETCH(bool, fromMemory);
         QFETCH(QStringList, body);
         if (filled) {
             const qint64 works = addClass(QStringLiteral("BigClass"), QStringLiteral("工程类"));
@@ -106,7 +143,11 @@ private slots:
             addSuppliers(1, goods, 0);
             addSuppliers(1, 999, 0);
         }
+        if (fromMemory)
+            QVERIFY(m_data->session().copy<SupplierDrawIndex>().waitUntilReady());
         frmStat window(m_data->session());
+        if (!fromMemory)
+            QVERIFY(reportFinished(window));
         QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('\n'))));
         const QStringList expected =
             QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString()} + body +
@@ -133,6 +174,7 @@ private slots:
         old.close();
 
         frmStat window(m_data->session());
+        QVERIFY(reportFinished(window));
         QFile file(frmStat::reportPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rtf = file.readAll();
@@ -149,6 +191,7 @@ private slots:
 
     void exportOpensTheSavedReport() {
         frmStat window(m_data->session());
+        QVERIFY(reportFinished(window));
         control<QAction>(&window, QStringLiteral("Save_Open"))->trigger();
         QCOMPARE(m_desktop->openedPaths(), QStringList{frmStat::reportPath()});
         QVERIFY(m_boxes->shown().isEmpty());
@@ -157,6 +200,7 @@ private slots:
     void failedSaveIsShownAndExportSaysSo() {
         tempPath = m_temp->path() + QStringLiteral("/missing/");
         frmStat window(m_data->session());
+        QVERIFY(reportFinished(window));
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(m_boxes->shown().first().icon, MessageBox::Icon::None);
         QVERIFY(m_boxes->shown().first().title.isEmpty());
@@ -168,6 +212,44 @@ private slots:
         QCOMPARE(m_boxes->shown().last().icon, MessageBox::Icon::Critical);
         QCOMPARE(m_boxes->shown().last().title, QStringLiteral("错误"));
         QVERIFY(m_desktop->openedUrls().isEmpty());
+    }
+
+    // A register the copy cannot answer for yet is counted on a thread of its own: the
+    // window shows and paints meanwhile, its report not open to typing until complete.
+    void windowShowsWhileCounting() {
+        addSuppliers(3, 0, 0);
+        CountHold hold;
+        frmStat window(m_data->session());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(RTBox1(&window)->toPlainText().split(QLatin1Char('\n')),
+                 (QStringList{QString(), QString(), QStringLiteral("供应商统计"), QString(), kSeparator,
+                              QString()}));
+        QVERIFY(RTBox1(&window)->isReadOnly());
+        QVERIFY(!QFile::exists(frmStat::reportPath()));
+
+        QSignalSpy finished(&window, &frmStat::reportFinished);
+        hold.release();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(RTBox1(&window)->toPlainText().contains(QStringLiteral(" ※ 共有供应商 3 个\n")));
+        QVERIFY(!RTBox1(&window)->isReadOnly());
+        QVERIFY(QFile::exists(frmStat::reportPath()));
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    // A window closed while it counts drops the count: no box, no report file.
+    void closedWhileCountingDropsTheCount() {
+        CountHold hold;
+        {
+            frmStat window(m_data->session());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        hold.release();
+        LeftThreads::joinAll(); // the count, released, runs to its end
+        QCoreApplication::processEvents();
+        QVERIFY(m_boxes->shown().isEmpty());
+        QVERIFY(!QFile::exists(frmStat::reportPath()));
     }
 
     void escapeClosesOnlyFromTheReport() {

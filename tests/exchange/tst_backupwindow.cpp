@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "AppState.h"
 #include "BackupEngine.h"
 #include "Clock.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -258,6 +261,51 @@ private slots:
         QVERIFY(!QFile::exists(bare));
         QCOMPARE(logEvents().last(),
                  QStringLiteral("用户手动备份2.00版本数据 至“") + bare + QStringLiteral(".KVB”"));
+    }
+
+    // The copy runs off the window's thread: the window handles its events meanwhile, and
+    // while the data file is held its connection refuses changes, which the hold's end
+    // would otherwise roll back unseen. Afterwards the connection changes again.
+    void manualBackupCopiesWhileTheWindowRuns() {
+        TestDataFile data;
+        const QString target = m_folder.filePath(QStringLiteral("线程.KVB"));
+        frmBackupData window(data.session());
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
+        MessageBoxRecorder boxes;
+        const auto copying = std::make_shared<QSemaphore>();
+        const auto released = std::make_shared<QSemaphore>();
+        BackupEngine::setStepHookForTesting([copying, released](BackupEngine::Step step) {
+            if (step != BackupEngine::Step::Copy)
+                return;
+            copying->release();
+            released->tryAcquire(1, 30000); // never hangs the test should the window not run
+        });
+        bool ranDuringCopy = false;
+        QString refusal;
+        QTimer duringCopy;
+        connect(&duringCopy, &QTimer::timeout, this, [&] {
+            if (!copying->tryAcquire())
+                return;
+            duringCopy.stop();
+            ranDuringCopy = true;
+            try {
+                data.db().execute(QStringLiteral("UPDATE publicSet SET BackupTimes = '9'"));
+            } catch (const AppError& error) {
+                refusal = error.description();
+            }
+            released->release();
+        });
+        duringCopy.start(5);
+        cmdBack(&window)->click();
+        BackupEngine::setStepHookForTesting({});
+        released->release(); // should the copy never have started
+
+        QVERIFY(ranDuringCopy);
+        QVERIFY2(!refusal.isEmpty(), "a change went through while the file was held");
+        QCOMPARE(boxes.texts(), QStringList{BackupEngine::successText(target, false)});
+        QVERIFY(QFile::exists(target));
+        QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
+        QCOMPARE(data.db().execute(QStringLiteral("UPDATE publicSet SET BackupTimes = '9'")), 1);
     }
 
     // The error is reported once the connection is open again, and the window closes.

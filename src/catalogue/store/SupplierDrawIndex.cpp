@@ -13,6 +13,7 @@
 #include <cstring>
 #include <future>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -545,4 +546,22 @@ Readiness SupplierDrawIndex::readiness() {
 
 void SupplierDrawIndex::whenLoaded(std::function<void()> done) {
     m_held.whenLoaded(std::move(done));
+}
+
+std::optional<std::vector<SupplierDrawIndex::ClassPair>> SupplierDrawIndex::classPairs(Database& db) {
+    if (m_connection() != &db || !m_held.isReady())
+        return std::nullopt;
+    // A usable index holds every class as a 32-bit integer: the pair makes one key.
+    std::unordered_map<quint64, qint64> counts;
+    for (const Part& part : m_held.table().parts)
+        for (const Row& row : part.rows) {
+            const quint32 big = quint32(numberOf(part, row, Column::BigClass));
+            const quint32 small = quint32(numberOf(part, row, Column::SmallClass));
+            ++counts[(quint64(big) << 32) | small];
+        }
+    std::vector<ClassPair> pairs;
+    pairs.reserve(counts.size());
+    for (const auto& [key, suppliers] : counts)
+        pairs.push_back({qint32(quint32(key >> 32)), qint32(quint32(key)), suppliers});
+    return pairs;
 }

@@ -93,6 +93,14 @@ public:
     std::optional<std::vector<qint64>> qualifying(Database& db, const std::vector<Test>& tests);
     // The same for every supplier, enabled or paused: the advanced search's rows.
     std::optional<std::vector<qint64>> matching(Database& db, const std::vector<Test>& tests);
+    // How many suppliers hold each pair of big and small class; nothing when the
+    // index cannot answer for `db`. Every class the index holds is a stored integer.
+    struct ClassPair {
+        qint64 bigClass = 0;
+        qint64 smallClass = 0;
+        qint64 suppliers = 0;
+    };
+    std::optional<std::vector<ClassPair>> classPairs(Database& db);
     // The memory the held register takes, in bytes.
     size_t memoryBytes() const;
     // Waits for the load, for tests and measurements; true when the index can answer.

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupReadMe.h"
+#include "ChangesRefused.h"
 #include "Clock.h"
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
@@ -205,7 +206,8 @@ bool savingUnderWay(const Database& db) {
     return db.inTransaction();
 }
 
-void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName) {
+void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName,
+                  const CopyRunner& run) {
     if (isForbiddenTarget(target))
         throw backupError(QStringLiteral("“%1”是系统正在使用的数据文件，不能作为备份文件。").arg(target));
     // Work still under way on the connection must finish first.
@@ -219,9 +221,24 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
         // go once the copy is written: the copy is checked and named without the data file,
         // and another copy's save waits only for the copy.
         std::optional<FileHold> hold(std::in_place, db, FileHold::Kind::Read);
+        // While the part runs elsewhere, this thread handles its events: a change a timer
+        // made on the connection now would go into the hold's transaction and be rolled
+        // back with it.
+        std::optional<ChangesRefused> refused(std::in_place, db);
         QFile source;
         openDataFileToCopy(source);
-        placeCheckedCopy(source, target, true, {}, [&] { hold.reset(); });
+        const auto letGo = [&] {
+            refused.reset();
+            hold.reset();
+        };
+        const CopyPart part = [&](const DurableFile::CopyProgress& progress,
+                                  const std::function<void()>& copied) {
+            placeCheckedCopy(source, target, true, progress, copied);
+        };
+        if (run)
+            run(part, letGo);
+        else
+            part({}, letGo);
     }
     const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
     recordBackup(db, backupText(target, automatic), userName);

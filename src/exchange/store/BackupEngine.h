@@ -35,12 +35,24 @@ bool savingUnderWay(const Database& db);
 // replacement file: a backup there would destroy the data it copies.
 bool isForbiddenTarget(const QString& target);
 
+// The long part of a copy: told how far it has come, it calls `copied` once the
+// data file is no longer read (the copy is checked and named after it).
+using CopyPart =
+    std::function<void(const DurableFile::CopyProgress& progress, const std::function<void()>& copied)>;
+// Runs a copy's long part and returns once it ended, throwing what it threw. It
+// calls `letGo` on the caller's thread once the part called `copied` (or after the
+// part, at the latest): the data file's hold ends there.
+using CopyRunner = std::function<void(const CopyPart& part, const std::function<void()>& letGo)>;
+
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
 // to open with the key and to hold a whole data file, then renamed over `target`.
 // Only then the backup is logged, in `userName`'s name, and the automatic
 // interval restarts. Throws AppError on failure, leaving an existing `target` as
-// it was; the connection stays open throughout.
-void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName);
+// it was; the connection stays open throughout, refusing changes while it holds
+// the file. `run` runs the copy's long part (a window runs it on a thread of its
+// own); without it the part runs here.
+void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName,
+                  const CopyRunner& run = {});
 
 // Opens `source` on the data file, to be copied while a hold keeps it still: through
 // a descriptor that stays open until the program ends, since closing any descriptor

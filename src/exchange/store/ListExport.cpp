@@ -7,6 +7,7 @@
 #include "ExportRows.h"
 #include "LogRowWriter.h"
 #include "ProjectRowWriter.h"
+#include "ResidentMemory.h"
 #include "SupplierRowWriter.h"
 #include "Workbook.h"
 #include "WorkbookStream.h"
@@ -42,9 +43,14 @@ void requireOutputClosed(const QString& action) {
     }
 }
 
-// What the rows copied into memory may take before the rest is read batch by batch;
-// a batch more may go past it.
-constexpr qint64 kHeldRowsBudget = 400LL * 1024 * 1024;
+// The whole program's memory while it exports, the copy of the rows included: the
+// copy's budget is what the program leaves of it, less what the workbook's writing
+// and a batch past the budget take. Rows past it are read batch by batch afterwards.
+constexpr qint64 kProgramMemory = 400LL * 1024 * 1024;
+constexpr qint64 kWritingReserve = 64LL * 1024 * 1024;
+// A program already near its allowance still copies this much, so that the read
+// lock is not held for one statement per batch of a short list.
+constexpr qint64 kLeastHeldRows = 16LL * 1024 * 1024;
 
 // What the export's own reading connection may cache: the upper pages of the
 // table's tree, which every batch passes through, fit; the rows' own pages are
@@ -127,7 +133,8 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     ExportRows held;
     size_t heldIds = 0;
     if (snapshot) {
-        while (heldIds < ids.size() && held.bytes() < kHeldRowsBudget && !result.stopped) {
+        const qint64 heldBudget = ResidentMemory::leftOf(kProgramMemory - kWritingReserve, kLeastHeldRows);
+        while (heldIds < ids.size() && held.bytes() < heldBudget && !result.stopped) {
             const size_t size = std::min<size_t>(ExportSource::kBatchRows, ids.size() - heldIds);
             source.forEachRow(
                 reader, {ids.begin() + qsizetype(heldIds), ids.begin() + qsizetype(heldIds + size)},

@@ -1,0 +1,98 @@
+#include "SupplierCountReading.h"
+
+#include "Database.h"
+#include "LeftThreads.h"
+
+#include <QMetaObject>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The count passes each page once: a small cache, freed with the connection.
+constexpr qint64 kReaderCacheKiB = 8 * 1024;
+
+std::mutex holdMutex;
+std::function<void()> testHold;
+
+void holdForTesting() {
+    std::function<void()> hold;
+    {
+        const std::lock_guard<std::mutex> lock(holdMutex);
+        hold = testHold;
+    }
+    if (hold)
+        hold();
+}
+
+} // namespace
+
+// What the thread and its owner share; the thread may outlive the owner.
+struct SupplierCountReading::Shared {
+    std::mutex mutex;
+    QObject* context = nullptr; // cleared by the owner before it goes
+    Done done;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    void deliver(const std::shared_ptr<Shared>& self, const SupplierCounts::Counts& counts,
+                 std::exception_ptr failure) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!context || stop->load())
+            return;
+        // The owner sets `stop` on the context's thread as it goes: a call that
+        // arrives after that finds it set.
+        QMetaObject::invokeMethod(
+            context,
+            [self, counts, failure] {
+                if (!self->stop->load())
+                    self->done(counts, failure);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+SupplierCountReading::SupplierCountReading(Database& db, QObject* context, Done done)
+    : m_shared(std::make_shared<Shared>()) {
+    m_shared->context = context;
+    m_shared->done = std::move(done);
+    m_shared->thread =
+        std::thread([shared = m_shared, open = db.readingOpener(), busyTimeout = db.busyTimeout()] {
+            SupplierCounts::Counts counts;
+            std::exception_ptr failure;
+            try {
+                holdForTesting();
+                Database reader;
+                reader.setBusyTimeout(busyTimeout);
+                open(reader);
+                reader.limitPageCache(kReaderCacheKiB);
+                reader.stopWhen(shared->stop);
+                if (!shared->stop->load())
+                    counts = SupplierCounts::read(reader);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            shared->deliver(shared, counts, failure);
+            shared->ended = true;
+        });
+}
+
+SupplierCountReading::~SupplierCountReading() {
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->context = nullptr;
+        m_shared->stop->store(true);
+    }
+    if (m_shared->ended.load()) {
+        m_shared->thread.join();
+    } else {
+        LeftThreads::adopt(std::move(m_shared->thread), [shared = m_shared] { return shared->ended.load(); });
+    }
+}
+
+void SupplierCountReading::setHoldForTesting(std::function<void()> hold) {
+    const std::lock_guard<std::mutex> lock(holdMutex);
+    testHold = std::move(hold);
+}
