@@ -1,5 +1,7 @@
 #include "AfterFirstPaint.h"
 
+#include "WindowRules.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -26,27 +28,21 @@ public:
         : QObject(qApp)
         , m_leaving(leaving)
         , m_work(std::move(work)) {
-        qApp->installEventFilter(this);
         QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::runOnce);
     }
 
     void runOnce() {
         if (!m_work)
             return;
-        qApp->removeEventFilter(this);
         const std::function<void()> work = std::move(m_work);
         m_work = nullptr;
         deleteLater();
         work();
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            const QWidget* window = static_cast<QWidget*>(watched)->window();
-            if (window != m_leaving && isFollowingWindow(window))
-                QTimer::singleShot(0, this, &PaintWatch::runOnce);
-        }
-        return false;
+    void painted(const QWidget* window) {
+        if (m_work && window != m_leaving && isFollowingWindow(window))
+            QTimer::singleShot(0, this, &PaintWatch::runOnce);
     }
 
 private:
@@ -58,6 +54,32 @@ private:
 QList<QPointer<PaintWatch>>& waiting() {
     static QList<QPointer<PaintWatch>> watches;
     return watches;
+}
+
+// Shows each watch waiting for its paint the windows that paint.
+class PaintWatches : public WindowRules::EventRule {
+public:
+    using EventRule::EventRule;
+
+    bool filter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        const QList<QPointer<PaintWatch>> watches = waiting();
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        for (const QPointer<PaintWatch>& watch : watches) {
+            if (watch)
+                watch->painted(window);
+        }
+        return false;
+    }
+};
+
+void watchPaints() {
+    static QPointer<PaintWatches> rule;
+    if (!rule) {
+        rule = new PaintWatches(qApp);
+        WindowRules::install(WindowRules::Rule::AfterFirstPaint, rule);
+    }
 }
 
 bool anotherWindowShown(const QWidget* leaving) {
@@ -72,6 +94,7 @@ bool anotherWindowShown(const QWidget* leaving) {
 namespace AfterFirstPaint {
 
 void run(const QWidget* leaving, std::function<void()> work) {
+    watchPaints();
     auto* watch = new PaintWatch(leaving, std::move(work));
     waiting().removeIf([](const QPointer<PaintWatch>& done) { return done.isNull(); });
     waiting().append(watch);

@@ -1,6 +1,7 @@
 #include "OwnedWindowGroup.h"
 
 #include "TopLevelWidget.h"
+#include "WindowRules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,19 +35,18 @@ int depthOf(const QWidget* window) {
     return depth;
 }
 
-class OwnedWindowGroup : public QObject {
+class OwnedWindowGroup : public WindowRules::EventRule {
 public:
     explicit OwnedWindowGroup(QObject* parent)
-        : QObject(parent) {
-        qApp->installEventFilter(this);
+        : EventRule(parent) {
+        WindowRules::install(WindowRules::Rule::OwnedWindowGroup, this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
             if (QWidget* top = topLevelOf(window))
                 m_lastActive = top;
         });
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowStateChange)
             return false;
         auto* window = qobject_cast<QWidget*>(watched);

@@ -1,5 +1,7 @@
 #include "ScreenFit.h"
 
+#include "WindowRules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
@@ -154,15 +156,14 @@ void fitPlace(QWidget* window, const QRect& area, const QMargins& frame) {
         window->move(x, y);
 }
 
-class ScreenFit : public QObject {
+class ScreenFit : public WindowRules::EventRule {
 public:
     explicit ScreenFit(QObject* parent)
-        : QObject(parent) {
-        qApp->installEventFilter(this);
+        : EventRule(parent) {
+        WindowRules::install(WindowRules::Rule::ScreenFit, this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Resize)
             return false;
