@@ -16,6 +16,8 @@ packages=(
     xvfb xauth fonts-wqy-microhei tango-icon-theme
     # Qt's CMake files look for it at every configure and report it missing otherwise.
     libxkbcommon-dev
+    # The hint that keeps owned windows out of the task bar under X11.
+    libxcb1-dev
     # The window check runs the windows under a real window manager.
     openbox xdotool x11-utils
     # The format check of the test suite.

@@ -16,6 +16,8 @@ enum class Rule {
     KeyPreview,
     // F1 opens the help of the active window.
     HelpKey,
+    // Enter presses the button that has the keys.
+    EnterPressesButton,
     // A window that shows or grows is made to fit its screen, its first keys kept.
     ScreenFit,
     // The keys leave a window that waits for another one.
