@@ -12,6 +12,7 @@
 #include "RtfWriter.h"
 #include "SupplierCounts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -39,6 +40,12 @@ QTextCharFormat characterFormat(const QString& family, double points, bool bold 
     format.setFontPointSize(points);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     return format;
+}
+
+// The figures are read, not glanced at: the program's normal text size.
+double figureSize() {
+    const double normal = QApplication::font().pointSizeF();
+    return normal > 0 ? normal : 9;
 }
 
 QTextBlockFormat aligned(Qt::Alignment alignment) {
@@ -166,7 +173,7 @@ void frmStat::writeReport() {
     cursor.insertText(QStringLiteral("\n"), characterFormat(song, 7));
 
     // The body is inserted as it grows, so that a failed count leaves the lines before it.
-    const QTextCharFormat body = characterFormat(song, 7);
+    const QTextCharFormat body = characterFormat(song, figureSize());
     cursor.insertText(kSeparator + QStringLiteral("\n"), body);
     const qint64 total = SupplierCounts::total(m_session.db());
     cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(total), body);
