@@ -18,6 +18,8 @@ packages=(
     fonts-wqy-microhei tango-icon-theme
     # Qt's CMake files look for it at every configure and report it missing otherwise.
     libxkbcommon-dev
+    # The hint that keeps owned windows out of the task bar under X11.
+    libxcb1-dev
     # scripts/check-display.sh asks the display for an answer with xdpyinfo.
     x11-utils
 )

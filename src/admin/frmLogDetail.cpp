@@ -4,6 +4,7 @@
 #include "Help.h"
 #include "ListView.h"
 #include "MenuIcons.h"
+#include "TaskBarHint.h"
 #include "frmLog.h"
 
 #include <QAction>
@@ -90,6 +91,12 @@ void frmLogDetail::showEntry(const Entry& entry, bool previousEnabled, bool next
 
 void frmLogDetail::step(int direction) {
     emit stepRequested(direction);
+}
+
+void frmLogDetail::showEvent(QShowEvent* event) {
+    // Owned by the log window, whose entry in the task bar stands for it.
+    keepOutOfTaskBar(this);
+    QDialog::showEvent(event);
 }
 
 void frmLogDetail::keyPressEvent(QKeyEvent* event) {

@@ -42,6 +42,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // txt(0) number, txt(1) time, txt(2) user, txt(4) type; the event has a box of several lines.

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -177,10 +178,12 @@ void MainSupplierCommands::deleteSuppliers() {
         MessageBox::warning(refused +
                             QStringLiteral(" 供应商参与过相关的项目，无法被删除，除非删除其参与的项目。"
                                            "建议建立一个“回收站”类别，将不再用到的供应商转到该类中。"));
+    // The highlight stays by the rows deleted: on the row above the one that
+    // had it, or on the last row when fewer are left.
     const qint64 before = m_place.currItem;
     m_list.showListAt(m_place.currPage);
-    if (before >= 2 && m_list.rowCount() >= before)
-        m_list.selectRow(before - 1);
+    if (before >= 2)
+        m_list.selectRow(std::min(before - 1, qint64(m_list.rowCount())));
 }
 
 void MainSupplierCommands::clipboardCommand(int index) {

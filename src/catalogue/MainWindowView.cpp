@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -126,6 +127,12 @@ void MainWindowView::toggleSearchBar() {
     QAction* item = m_commands.command(MainCommand::ShowSearch);
     item->setChecked(!item->isChecked());
     applyShowSearch();
+}
+
+void MainWindowView::searchBarAsked() {
+    // Shown to type a word in it.
+    if (m_commands.command(MainCommand::ShowSearch)->isChecked())
+        m_widgets.searchBar->wordBox()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainWindowView::applyShowSearch() {

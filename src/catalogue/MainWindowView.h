@@ -51,6 +51,8 @@ public:
     void toggleGridLines();
     void applyGridLines();
     void toggleSearchBar();
+    // The user showed or hid the search bar: shown, it takes the keys.
+    void searchBarAsked();
     void applyShowSearch();
     void toggleBack();
     void applyShowBack();

@@ -374,7 +374,10 @@ void frmMain::buildMenus() {
     addCommand(search, Command::ShowSearch, QStringLiteral("显示搜索栏(&E)"), QString(),
                QKeySequence(QStringLiteral("Ctrl+S")))
         ->setCheckable(true);
-    connectCommand(Command::ShowSearch, [this] { m_view->applyShowSearch(); });
+    connectCommand(Command::ShowSearch, [this] {
+        m_view->applyShowSearch();
+        m_view->searchBarAsked();
+    });
 
     QMenu* pages = menuBar()->addMenu(QStringLiteral("页码(&P)"));
     addCommand(pages, Command::PagePrevious, QStringLiteral("上页(&P)"), "PREVIOUS",
@@ -463,7 +466,10 @@ void frmMain::buildToolBar() {
     QAction* searchButton =
         button(Command::ToolSearch, "SEARCH", QStringLiteral("显示/隐藏搜索栏  Ctrl+S"), std::nullopt);
     searchButton->setCheckable(true);
-    connect(searchButton, &QAction::triggered, this, [this] { m_view->toggleSearchBar(); });
+    connect(searchButton, &QAction::triggered, this, [this] {
+        m_view->toggleSearchBar();
+        m_view->searchBarAsked();
+    });
     button(Command::ToolSelCol, "SELCOL", QStringLiteral("选择列详细信息..."), Command::SelCol);
     bar->addSeparator();
     button(Command::ToolRefresh, "REFRESH", QStringLiteral("刷新"), Command::SupplierRefresh);

@@ -16,6 +16,7 @@
 #include "SupplierCounts.h"
 #include "SupplierDrawIndex.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -44,6 +45,12 @@ QTextCharFormat characterFormat(const QString& family, double points, bool bold 
     format.setFontPointSize(points);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     return format;
+}
+
+// The figures are read, not glanced at: the program's normal text size.
+double figureSize() {
+    const double normal = QApplication::font().pointSizeF();
+    return normal > 0 ? normal : 9;
 }
 
 QTextBlockFormat aligned(Qt::Alignment alignment) {
@@ -218,7 +225,7 @@ void frmStat::writeBody(const SupplierCounts::Counts& counts) {
     QTextCursor cursor(RTBox1->document());
     cursor.movePosition(QTextCursor::End);
     // The body is inserted as it grows, so that a failed read of the classes leaves the lines before it.
-    const QTextCharFormat body = characterFormat(song, 7);
+    const QTextCharFormat body = characterFormat(song, figureSize());
     cursor.insertText(QStringLiteral(" ※ 共有供应商 %1 个\n").arg(counts.total), body);
     const QList<ClassStore::ClassRow> bigClasses = ClassStore::bigClassesById(m_session.db());
     cursor.insertText(QStringLiteral(" ※ 共有供应商大类 %1 个\n").arg(bigClasses.size()), body);

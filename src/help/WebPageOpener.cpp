@@ -32,7 +32,7 @@ void open(Page page, const QUrl& address, QWidget* owner, Showing showing) {
 
 void openElsewhere(const QUrl& address) {
     if (WebAddresses::isWebAddress(address))
-        Desktop::instance().openUrl(address);
+        openWebPage(address);
 }
 
 QUrl newsAddress() {

@@ -13,6 +13,7 @@
 #include "SupplierRecord.h"
 #include "ToolCommands.h"
 #include "WindowGeometry.h"
+#include "WindowRules.h"
 #include "frmMain.h"
 #include "frmShortCut.h"
 
@@ -459,7 +460,7 @@ void frmInfo::connectHandlers() {
                                        [this] { lblPro_DblClick(currPro); });
     frmShortCut::instance().setHandler(QStringLiteral("m_editUName"), this, [this] { lblU_DblClick(currU); });
     // Keyboard preview: the window sees every key before the focused control.
-    qApp->installEventFilter(this);
+    WindowRules::previewEvents(this);
 }
 
 void frmInfo::loadWindow() {

@@ -1,6 +1,7 @@
 #include "AfterFirstPaint.h"
 
 #include "LoweredReaders.h"
+#include "WindowRules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,15 +35,13 @@ public:
         : QObject(qApp)
         , m_leaving(leaving)
         , m_work(std::move(work)) {
-        qApp->installEventFilter(this);
-        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::painted);
+        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::holdOffAndRun);
         connect(&m_poll, &QTimer::timeout, this, &PaintWatch::runWhenTheFileIsFree);
     }
 
-    void painted() {
+    void holdOffAndRun() {
         if (!m_work || m_holdOff)
             return;
-        qApp->removeEventFilter(this);
         m_holdOff = std::make_unique<LoweredReaders::HoldOff>();
         m_poll.start(kHoldOffPollMs);
         runWhenTheFileIsFree();
@@ -57,7 +56,6 @@ public:
     void runOnce() {
         if (!m_work)
             return;
-        qApp->removeEventFilter(this);
         m_poll.stop();
         const std::unique_ptr<LoweredReaders::HoldOff> holdOff =
             m_holdOff ? std::move(m_holdOff) : std::make_unique<LoweredReaders::HoldOff>();
@@ -67,13 +65,9 @@ public:
         work();
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            const QWidget* window = static_cast<QWidget*>(watched)->window();
-            if (window != m_leaving && isFollowingWindow(window))
-                QTimer::singleShot(0, this, &PaintWatch::painted);
-        }
-        return false;
+    void painted(const QWidget* window) {
+        if (m_work && window != m_leaving && isFollowingWindow(window))
+            QTimer::singleShot(0, this, &PaintWatch::holdOffAndRun);
     }
 
 private:
@@ -89,6 +83,32 @@ QList<QPointer<PaintWatch>>& waiting() {
     return watches;
 }
 
+// Shows each watch waiting for its paint the windows that paint.
+class PaintWatches : public WindowRules::EventRule {
+public:
+    using EventRule::EventRule;
+
+    bool filter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        const QList<QPointer<PaintWatch>> watches = waiting();
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        for (const QPointer<PaintWatch>& watch : watches) {
+            if (watch)
+                watch->painted(window);
+        }
+        return false;
+    }
+};
+
+void watchPaints() {
+    static QPointer<PaintWatches> rule;
+    if (!rule) {
+        rule = new PaintWatches(qApp);
+        WindowRules::install(WindowRules::Rule::AfterFirstPaint, rule);
+    }
+}
+
 bool anotherWindowShown(const QWidget* leaving) {
     for (const QWidget* window : QApplication::topLevelWidgets())
         if (window != leaving && isFollowingWindow(window))
@@ -101,12 +121,13 @@ bool anotherWindowShown(const QWidget* leaving) {
 namespace AfterFirstPaint {
 
 void run(const QWidget* leaving, std::function<void()> work) {
+    watchPaints();
     auto* watch = new PaintWatch(leaving, std::move(work));
     waiting().removeIf([](const QPointer<PaintWatch>& done) { return done.isNull(); });
     waiting().append(watch);
     // Without a window that follows, the work waits for the next turn of the event loop.
     if (!anotherWindowShown(leaving))
-        QTimer::singleShot(0, watch, &PaintWatch::painted);
+        QTimer::singleShot(0, watch, &PaintWatch::holdOffAndRun);
 }
 
 void runWaiting() {

@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 
 #include "AppState.h"
+#include "EnterPressesButton.h"
 #include "FileTypeTexts.h"
 #include "ProgramIcon.h"
 #include "ScreenFit.h"
@@ -35,4 +36,6 @@ void setUpApplication(QApplication& app) {
     SelectionColours::followKeyboard();
     // A laptop's small or scaled screen shows every window whole.
     keepWindowsOnScreen();
+    // Enter, like Space, presses the button that has the keys.
+    pressFocusedButtonsOnEnter();
 }

@@ -100,3 +100,10 @@ void openSavedWorkbook(const QString& path) {
             QStringLiteral("没有找到可以打开工作簿的程序。工作簿已保存为 %1。").arg(keptCopy(path)));
     });
 }
+
+void openWebPage(const QUrl& address) {
+    Desktop::instance().openUrlChecked(address, [address] {
+        MessageBox::information(
+            QStringLiteral("没有找到可以打开网页的程序。网页的地址是 %1。").arg(address.toString()));
+    });
+}

@@ -42,3 +42,7 @@ public:
 // copy in the folder they open every day, rather than the program's private
 // working folder.
 void openSavedWorkbook(const QString& path);
+
+// Hands a web page to the desktop's browser. Without one the user is told the
+// page's address, to copy into a browser elsewhere, as for a workbook.
+void openWebPage(const QUrl& address);

@@ -1,6 +1,7 @@
 #include "DisabledWindowFocus.h"
 
 #include "TopLevelWidget.h"
+#include "WindowRules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -58,18 +59,17 @@ bool canTakeKeys(const QWidget* window, const QWidget* waiting) {
            !modalBlocking(window);
 }
 
-class FocusPasser : public QObject {
+class FocusPasser : public WindowRules::EventRule {
 public:
     explicit FocusPasser(QObject* parent)
-        : QObject(parent) {
+        : EventRule(parent) {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &FocusPasser::focusChanged);
-        qApp->installEventFilter(this);
+        WindowRules::install(WindowRules::Rule::DisabledWindowFocus, this);
     }
 
-protected:
     // A window over the waiting one that shows or becomes enabled after the
     // window manager's choice is the one to take the keys.
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::EnabledChange)
             return false;

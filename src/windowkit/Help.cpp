@@ -1,5 +1,7 @@
 #include "Help.h"
 
+#include "WindowRules.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -15,19 +17,18 @@ std::function<void(int, QWidget*)>& viewer() {
     return installed;
 }
 
-class F1Filter : public QObject {
+class F1Filter : public WindowRules::EventRule {
 public:
-    using QObject::QObject;
+    using EventRule::EventRule;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
             if (QWidget* window = QApplication::activeWindow()) {
                 showTopic(topicOf(window), window);
                 return true;
             }
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 };
 
@@ -50,7 +51,7 @@ void installF1Handler() {
     static F1Filter* filter = nullptr;
     if (!filter) {
         filter = new F1Filter(qApp);
-        qApp->installEventFilter(filter);
+        WindowRules::install(WindowRules::Rule::HelpKey, filter);
     }
 }
 

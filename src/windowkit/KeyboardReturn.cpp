@@ -1,5 +1,7 @@
 #include "KeyboardReturn.h"
 
+#include "WindowRules.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,16 +16,15 @@
 
 namespace {
 
-class KeyboardReturn : public QObject {
+class KeyboardReturn : public WindowRules::EventRule {
 public:
     explicit KeyboardReturn(QObject* parent)
-        : QObject(parent) {
+        : EventRule(parent) {
         connect(qApp, &QApplication::focusChanged, this, &KeyboardReturn::focusChanged);
-        qApp->installEventFilter(this);
+        WindowRules::install(WindowRules::Rule::KeyboardReturn, this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::FocusIn) {
             m_lastReason = static_cast<QFocusEvent*>(event)->reason();

@@ -1,8 +1,10 @@
 #include "OwnedWindowGroup.h"
 
 #include "TopLevelWidget.h"
+#include "WindowRules.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -34,19 +36,14 @@ int depthOf(const QWidget* window) {
     return depth;
 }
 
-class OwnedWindowGroup : public QObject {
+class OwnedWindowGroup : public WindowRules::EventRule {
 public:
     explicit OwnedWindowGroup(QObject* parent)
-        : QObject(parent) {
-        qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-            if (QWidget* top = topLevelOf(window))
-                m_lastActive = top;
-        });
+        : EventRule(parent) {
+        WindowRules::install(WindowRules::Rule::OwnedWindowGroup, this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowStateChange)
             return false;
         auto* window = qobject_cast<QWidget*>(watched);
@@ -56,13 +53,13 @@ protected:
             static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
         const bool isMinimized = window->isMinimized();
         if (isMinimized && !wasMinimized)
-            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+            QTimer::singleShot(0, this, [window = QPointer<QWidget>(window)] {
                 if (!window || !window->isMinimized())
                     return;
                 // Some window managers offer a minimise button on every window: a window
                 // that has none of its own, minimised from its title bar, comes straight back.
-                const QWidget* asked = m_lastActive;
-                if (asked && groupBase(window) == groupBase(const_cast<QWidget*>(asked)) &&
+                QWidget* asked = askedWindow(window);
+                if (asked && groupBase(window) == groupBase(asked) &&
                     !(asked->windowFlags() & Qt::WindowMinimizeButtonHint))
                     restoreGroupOf(window);
                 else
@@ -77,24 +74,41 @@ protected:
     }
 
 private:
-    // The window the user last worked in: the one whose title bar a minimise came from.
-    QPointer<QWidget> m_lastActive;
-
-    static void minimiseGroupOf(QWidget* window) {
-        QWidget* base = groupBase(window);
-        if (base != window && !base->isMinimized())
-            base->setWindowState(base->windowState() | Qt::WindowMinimized);
+    // The window whose minimise button was pressed: the top one of the group
+    // under the pointer. With the pointer elsewhere (a key, the task bar) none:
+    // the group goes.
+    static QWidget* askedWindow(QWidget* window) {
+        const QPoint pointer = QCursor::pos();
+        QWidget* under = nullptr;
+        for (QWidget* member : groupOf(window)) {
+            if (member->frameGeometry().contains(pointer) && (!under || depthOf(member) > depthOf(under)))
+                under = member;
+        }
+        return under;
     }
 
-    // Every minimised window of the group comes back, lowest first; the keys go to the top one.
-    static void restoreGroupOf(QWidget* window) {
-        QWidget* base = groupBase(window);
+    static QWidgetList groupOf(QWidget* window) {
+        const QWidget* base = groupBase(window);
         QWidgetList group;
         const QWidgetList tops = QApplication::topLevelWidgets();
         for (QWidget* top : tops) {
             if (top->isVisible() && groupBase(top) == base)
                 group.append(top);
         }
+        return group;
+    }
+
+    // Every window of the group goes, whatever the window manager takes along by itself.
+    static void minimiseGroupOf(QWidget* window) {
+        for (QWidget* member : groupOf(window)) {
+            if (!member->isMinimized())
+                member->setWindowState(member->windowState() | Qt::WindowMinimized);
+        }
+    }
+
+    // Every minimised window of the group comes back, lowest first; the keys go to the top one.
+    static void restoreGroupOf(QWidget* window) {
+        QWidgetList group = groupOf(window);
         std::stable_sort(group.begin(), group.end(),
                          [](const QWidget* a, const QWidget* b) { return depthOf(a) < depthOf(b); });
         QWidget* topmost = nullptr;

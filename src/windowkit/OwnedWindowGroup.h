@@ -9,5 +9,7 @@
 // every one, so no window of ours is left behind alone. A window without a
 // minimise button of its own that the window manager minimises all the same
 // (openbox offers the button on every window) comes straight back, its group
-// with it.
+// with it. The window the user minimised is the one under the pointer (its
+// title bar's button), not the one with the keys: a window waiting behind
+// another one minimises its group although the keys are in the other.
 void minimiseOwnedWindowsTogether();

@@ -1,5 +1,8 @@
 #include "ScreenFit.h"
 
+#include "FirstKeys.h"
+#include "WindowRules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
@@ -46,6 +49,17 @@ bool holdsButton(QLayoutItem* item) {
     return false;
 }
 
+// Whether `item` is a picture or text that takes no keys (the maker's logo
+// under the buttons): it stays in sight with them.
+bool isDecoration(QLayoutItem* item) {
+    const QWidget* widget = item->widget();
+    if (!widget || widget->focusPolicy() != Qt::NoFocus)
+        return false;
+    const QList<QWidget*> inside = widget->findChildren<QWidget*>();
+    return std::all_of(inside.begin(), inside.end(),
+                       [](const QWidget* child) { return child->focusPolicy() == Qt::NoFocus; });
+}
+
 // Moves a taken layout item into `box` with its stretch and alignment, its widgets with it.
 void addTaken(QBoxLayout* box, QLayoutItem* item, int stretch) {
     if (QWidget* widget = item->widget()) {
@@ -63,20 +77,14 @@ QScrollArea* newScrollArea(QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("screenFitScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The scrolled controls take the keys, never the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     return scroll;
 }
 
-// Puts the window's content into a scroll area. In a window laid out from top
-// to bottom, the last rows that hold buttons stay outside it, below.
-bool scrollContent(QWidget* window) {
-    if (window->property(kScrolledContent).toBool())
-        return true;
-    QLayout* layout = window->layout();
-    if (!layout || qobject_cast<QMainWindow*>(window))
-        return false;
-    window->setProperty(kScrolledContent, true);
+void moveContentIntoScrollArea(QWidget* window, QLayout* layout) {
     auto* box = qobject_cast<QBoxLayout*>(layout);
     if (!box || box->direction() != QBoxLayout::TopToBottom) {
         auto* content = new QWidget;
@@ -84,14 +92,23 @@ bool scrollContent(QWidget* window) {
         auto* outer = new QVBoxLayout(window);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(newScrollArea(content));
-        return true;
+        return;
     }
     QList<QPair<QLayoutItem*, int>> items;
     for (int i = 0; i < box->count(); ++i)
         items.append({box->itemAt(i), box->stretch(i)});
     qsizetype firstKept = items.size();
-    while (firstKept > 1 && holdsButton(items.at(firstKept - 1).first))
+    bool keepsButtons = false;
+    while (firstKept > 1) {
+        QLayoutItem* item = items.at(firstKept - 1).first;
+        const bool buttons = holdsButton(item);
+        if (!buttons && !isDecoration(item))
+            break;
+        keepsButtons = keepsButtons || buttons;
         --firstKept;
+    }
+    if (!keepsButtons)
+        firstKept = items.size();
     while (box->count() > 0)
         box->takeAt(0);
     const QMargins margins = box->contentsMargins();
@@ -105,6 +122,23 @@ bool scrollContent(QWidget* window) {
     for (qsizetype i = firstKept; i < items.size(); ++i)
         addTaken(box, items.at(i).first, items.at(i).second);
     box->setContentsMargins(margins);
+}
+
+// Puts the window's content into a scroll area. In a window laid out from top
+// to bottom, the last rows that hold buttons, and the logo among them, stay
+// outside it, below. Moving
+// the content takes the keys from it and puts the buttons first in the tab
+// order: the control that had the keys, or would have had them, has them again.
+bool scrollContent(QWidget* window) {
+    if (window->property(kScrolledContent).toBool())
+        return true;
+    QLayout* layout = window->layout();
+    if (!layout || qobject_cast<QMainWindow*>(window))
+        return false;
+    window->setProperty(kScrolledContent, true);
+    const QPointer<QWidget> firstKeys = FirstKeys::of(window);
+    moveContentIntoScrollArea(window, layout);
+    FirstKeys::restore(window, firstKeys);
     return true;
 }
 
@@ -154,15 +188,14 @@ void fitPlace(QWidget* window, const QRect& area, const QMargins& frame) {
         window->move(x, y);
 }
 
-class ScreenFit : public QObject {
+class ScreenFit : public WindowRules::EventRule {
 public:
     explicit ScreenFit(QObject* parent)
-        : QObject(parent) {
-        qApp->installEventFilter(this);
+        : EventRule(parent) {
+        WindowRules::install(WindowRules::Rule::ScreenFit, this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Resize)
             return false;

@@ -1,5 +1,7 @@
 #include "SelectionColours.h"
 
+#include "WindowRules.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
@@ -39,11 +41,11 @@ void showSelection(QAbstractItemView* view, bool holdsKeys) {
     view->viewport()->update();
 }
 
-class KeyboardFollower : public QObject {
+class KeyboardFollower : public WindowRules::EventRule {
 public:
-    using QObject::QObject;
+    using EventRule::EventRule;
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool filter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::Polish && type != QEvent::FocusIn && type != QEvent::FocusOut)
             return false;
@@ -68,7 +70,7 @@ void followKeyboard() {
     if (follower)
         return;
     follower = new KeyboardFollower(qApp);
-    qApp->installEventFilter(follower);
+    WindowRules::install(WindowRules::Rule::SelectionColours, follower);
 }
 
 QColor awayBackground() {

@@ -15,6 +15,7 @@
 #include "frmLogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -397,6 +398,26 @@ private slots:
         f.data.db().execute(QStringLiteral("ALTER TABLE SupplierElsewhere RENAME TO Supplier"));
         f.window->showListAt(1);
         QCOMPARE(lstView(f.window)->model()->rowCount(), 5);
+    }
+
+    // Ctrl+S that shows the search bar is asked for to type a word: the keys go to its box.
+    void showingTheSearchBarPutsTheKeysInItsWordBox() {
+        MainWindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QAction* toggle = f.window->command(frmMain::Command::ShowSearch);
+        if (toggle->isChecked())
+            toggle->trigger();
+        auto* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        toggle->trigger();
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(f.window, QStringLiteral("txtKeyWord")));
+        toggle->trigger(); // hidden again: the keys leave the box
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget() !=
+                        control<QLineEdit>(f.window, QStringLiteral("txtKeyWord")));
     }
 
     void settingsRoundTrip() {

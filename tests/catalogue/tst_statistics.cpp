@@ -10,6 +10,7 @@
 #include "frmStat.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(RTBox1(&window)->document()->firstBlock().charFormat().fontPointSize(), 7.0);
         QCOMPARE(
             RTBox1(&window)->document()->findBlockByNumber(5).begin().fragment().charFormat().fontPointSize(),
-            7.0);
+            QApplication::font().pointSizeF());
         QCOMPARE(RTBox1(&window)->document()->lastBlock().begin().fragment().charFormat().fontPointSize(),
                  10.0);
     }

@@ -1,8 +1,10 @@
 #include "Controls.h"
 #include "DataFileKey.h"
+#include "HighlightedRow.h"
 #include "ListSteps.h"
 #include "ListView.h"
 #include "MainWindowFixture.h"
+#include "RowListModel.h"
 #include "SupplierListView.h"
 #include "TestDataFile.h"
 
@@ -125,6 +127,29 @@ private slots:
                                 "供应商参与过相关的项目，无法被删除，除非删除其参与的项目。建议建立一个“回收"
                                 "站”类别，将不再用到的供应商转到该类中。"));
         QCOMPARE(f.boxes.shown().first().defaultButton, QMessageBox::No);
+    }
+
+    // The highlight stays by the deleted row: on the row above it, or on the first
+    // when the first was deleted; a second Delete never offers a far row.
+    void deleteLeavesTheHighlightBesideTheDeletedRow_data() {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("highlighted");
+        QTest::newRow("middle") << 3 << 2;
+        QTest::newRow("last") << 5 << 4;
+        QTest::newRow("first") << 1 << 1;
+    }
+    void deleteLeavesTheHighlightBesideTheDeletedRow() {
+        QFETCH(int, deleted);
+        QFETCH(int, highlighted);
+        MainWindowFixture f;
+        auto* list = control<SupplierListView>(f.window, QStringLiteral("lstView"));
+        HighlightedRow::of(list)->setPosition(deleted);
+        const qint64 nextId = list->rows()->idAt(deleted == 1 ? 1 : highlighted - 1);
+        f.boxes.queueAnswer(QMessageBox::Yes);
+        f.window->m_Supplier_Click(4);
+        QCOMPARE(count(QStringLiteral("1=1")), 4);
+        QCOMPARE(HighlightedRow::of(list)->position(), highlighted);
+        QCOMPARE(list->rows()->idAt(highlighted - 1), nextId);
     }
 
     void deleteAnsweredNoKeepsEverything() {

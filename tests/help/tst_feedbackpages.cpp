@@ -2,6 +2,7 @@
 #include "ErrorReport.h"
 #include "FeedbackPage.h"
 #include "MainWindowFixture.h"
+#include "MessageBoxRecorder.h"
 #include "OnlineWindows.h"
 #include "QueryKeys.h"
 #include "RecordingDesktop.h"
@@ -56,6 +57,21 @@ private slots:
         WebPageOpener::open(WebPageOpener::Page::News, QUrl(QStringLiteral("file:///bin/sh")), nullptr,
                             WebPageOpener::Showing::Modeless);
         QCOMPARE(desktop.openedUrls(), QList<QUrl>{page});
+    }
+
+    // Without a browser the user is told the page's address, to copy, as for a workbook.
+    void aPageNoProgramOpensShowsItsAddress() {
+        WebPageOpener::setOpener({});
+        RecordingDesktop desktop;
+        desktop.setSucceeds(false);
+        MessageBoxRecorder boxes;
+        const QUrl page(QStringLiteral("https://www.dravolen.com/news/"));
+        WebPageOpener::open(WebPageOpener::Page::News, page, nullptr, WebPageOpener::Showing::Modeless);
+        QCOMPARE(desktop.openedUrls(), QList<QUrl>{page});
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral(
+                     "没有找到可以打开网页的程序。网页的地址是 https://www.dravolen.com/news/。")});
+        QCOMPARE(boxes.shown().first().icon, MessageBox::Icon::Information);
     }
 
     // The browser windows show the maker's pages only; anything else goes to the desktop's browser.

@@ -1,7 +1,8 @@
 // Under a real window manager on a laptop's screen (tools/windowcheck.sh runs it
 // on a 1366x768 screen at 100%, 125% and 150%): every window opens wholly on
 // the screen, frame included, and every button outside a scrolled part is in
-// sight, so a mouse user reaches it.
+// sight, so a mouse user reaches it; and every window opens with the keys on
+// the control it has them on at 100%, where its content scrolls as well.
 #include "AdminWindows.h"
 #include "ApplicationSetup.h"
 #include "BackupWindows.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -54,6 +56,30 @@ bool insideScrolledPart(const QWidget* control, const QWidget* window) {
             return true;
     }
     return false;
+}
+
+// The control with the keys, by its name, else by its kind and caption.
+QString keysName(const QWidget* window) {
+    const QWidget* control = QApplication::focusWidget();
+    if (!control || control->window() != window)
+        return QStringLiteral("(none)");
+    if (!control->objectName().isEmpty())
+        return control->objectName();
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    return QString::fromLatin1(control->metaObject()->className()) +
+           (button ? u':' + button->text() : QString());
+}
+
+// Where the run at 100% writes down each window's control with the keys at
+// opening, for the runs at 125% and 150% that follow it (tools/windowcheck.sh
+// runs the scales in turn with one runtime folder); empty outside the check.
+QString keysRecord() {
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/windowfit-keys.ini");
+}
+
+bool atFullSize() {
+    return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble() == 1.0;
 }
 
 // The window open over the main window that last came up: the active one.
@@ -96,7 +122,27 @@ class tst_WindowFit : public QObject {
                      qPrintable(QStringLiteral("%1: button %2 (%3) cut or off the screen")
                                     .arg(name, button->objectName(), button->text())));
         }
+        checkKeysAsAtFullSize(window, name);
         keepScreenShot(name);
+    }
+
+    // The window opens with the keys on the control it has them on at 100%, whether
+    // or not its content scrolls.
+    static void checkKeysAsAtFullSize(const QWidget* window, const QString& name) {
+        if (keysRecord().isEmpty())
+            return;
+        QSettings record(keysRecord(), QSettings::IniFormat);
+        if (atFullSize()) {
+            // A window that gives no control the keys is written down as such.
+            const bool someControl =
+                QTest::qWaitFor([window] { return keysName(window) != u"(none)"; }, 2000);
+            Q_UNUSED(someControl);
+            record.setValue(name, keysName(window));
+            return;
+        }
+        const QString expected = record.value(name).toString();
+        QVERIFY2(!expected.isEmpty(), qPrintable(name + QStringLiteral(": not opened at 100%")));
+        QTRY_COMPARE_WITH_TIMEOUT(keysName(window), expected, kWindowManagerWait);
     }
 
     // Opens a window with `open` (modal or not) and checks it while it is open.

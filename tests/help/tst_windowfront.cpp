@@ -4,6 +4,7 @@
 // Keys are typed through the X server, so they reach the window that holds the
 // focus, as a user's keys do.
 #include "../exchange/ImportTemplate.h"
+#include "AdminWindows.h"
 #include "ApplicationSetup.h"
 #include "Controls.h"
 #include "DrawWindows.h"
@@ -29,6 +30,8 @@
 #include "frmHistorySearch.h"
 #include "frmInData.h"
 #include "frmInfo.h"
+#include "frmLog.h"
+#include "frmLogDetail.h"
 #include "frmMainSearch.h"
 
 #include <QAction>
@@ -189,6 +192,63 @@ QString allowedActions(const QWidget* window) {
     return QString::fromLatin1(process.readAllStandardOutput());
 }
 
+// The window manager's states of `window` (_NET_WM_STATE).
+QString windowStates(const QWidget* window) {
+    QProcess process;
+    process.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
+    process.waitForFinished(-1);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The pointer on `window`'s title bar, beside its buttons, where no window over it
+// covers it: where a user's click on its minimise button comes from. A title bar
+// wholly covered (a maximised window under another one) gives another uncovered
+// point of the window.
+void pointAtTitleBar(const QWidget* window, const QList<const QWidget*>& over) {
+    const QRect frame = window->frameGeometry();
+    const int titleBar = (frame.top() + window->geometry().top()) / 2;
+    for (int y = titleBar; y < frame.bottom(); y += y == titleBar ? window->geometry().top() - y + 8 : 16) {
+        for (int x = frame.right() - 4; x > frame.left(); x -= 8) {
+            const QPoint at(x, y);
+            if (std::none_of(over.begin(), over.end(),
+                             [&at](const QWidget* upper) { return upper->frameGeometry().contains(at); })) {
+                xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+                return;
+            }
+        }
+    }
+    QFAIL("no point of the window is uncovered");
+}
+
+// Each window's title and whether it is minimised, for a failure's message.
+QString minimisedStates(const QList<const QWidget*>& windows) {
+    QStringList states;
+    for (const QWidget* window : windows)
+        states << window->windowTitle() +
+                      (window->isMinimized() ? QStringLiteral(": minimised") : QStringLiteral(": shown"));
+    return states.join(QStringLiteral("; "));
+}
+
+bool allMinimised(const QList<const QWidget*>& windows) {
+    return std::all_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isMinimized(); });
+}
+
+bool noneMinimised(const QList<const QWidget*>& windows) {
+    return std::none_of(windows.begin(), windows.end(),
+                        [](const QWidget* window) { return window->isMinimized(); });
+}
+
+// The one shown top-level window of type `Window`, or null.
+template <typename Window> Window* findTopLevel() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(top); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 // The menu open over the application, if any.
 QMenu* openMenu() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -305,6 +365,7 @@ private slots:
         registerImportWindows();
         registerLotToolWindows();
         registerHelpWindows();
+        registerAdminWindows();
         Help::setViewer(&frmHelp::open);
         Help::installF1Handler();
     }
@@ -807,6 +868,69 @@ private slots:
         confirmation->close();
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
+    }
+
+    // Minimise the group from `minimised` (its title bar's button, the pointer on
+    // it), then bring it back from `restored`: every window goes and comes back,
+    // the keys in `top`.
+    void minimiseAndRestore(const QWidget* minimised, const QWidget* restored, const QWidget* top,
+                            const QList<const QWidget*>& group) {
+        QList<const QWidget*> over;
+        for (const QWidget* window : group) {
+            if (window != minimised && window != main())
+                over << window;
+        }
+        pointAtTitleBar(minimised, over);
+        if (QTest::currentTestFailed())
+            return;
+        xdotool({QStringLiteral("windowminimize"), QString::number(minimised->winId())});
+        QTRY_VERIFY2_WITH_TIMEOUT(allMinimised(group), qPrintable(minimisedStates(group)),
+                                  kWindowManagerWait);
+        xdotool({QStringLiteral("windowactivate"), QString::number(restored->winId())});
+        QTRY_VERIFY2_WITH_TIMEOUT(noneMinimised(group), qPrintable(minimisedStates(group)),
+                                  kWindowManagerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), top->windowTitle(), kWindowManagerWait);
+    }
+
+    void theHistoryMinimisesWithItsConfirmationOpen() {
+        // The history waits behind its confirmation, which holds the keys; minimising
+        // the history or the main window takes all three along, and they come back together.
+        openHistoryAndClickProject();
+        if (QTest::currentTestFailed())
+            return;
+        openConfirmation();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmHistory> history = m_history;
+        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
+        const QList<const QWidget*> group{main(), history, confirmation};
+        minimiseAndRestore(history, main(), confirmation, group);
+        minimiseAndRestore(main(), history, confirmation, group);
+        auto* list = control<ListView>(confirmation, "lstView");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        confirmation->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
+        history->close();
+    }
+
+    void theLogsDetailStaysOutOfTheTaskBar() {
+        // Owned by the log, whose entry stands for it.
+        m_fixture->data.db().execute(QStringLiteral(
+            "INSERT INTO Log (userName, theTime, Event, theType) VALUES ('admin', '2024-01-01 08:00:00', "
+            "'登录', 1), ('admin', '2024-01-01 09:00:00', '退出', 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
+        typeKey(QStringLiteral("ctrl+g"));
+        QTRY_VERIFY_WITH_TIMEOUT(findTopLevel<frmLog>(), kWindowManagerWait);
+        const QPointer<frmLog> log = findTopLevel<frmLog>();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), log->windowTitle(), kWindowManagerWait);
+        clickRow(control<RowListView>(log, "lstView"), 0);
+        log->lstView_DblClick();
+        QTRY_VERIFY_WITH_TIMEOUT(log->detailWindow() && log->detailWindow()->isVisible(), kWindowManagerWait);
+        const QPointer<QWidget> detail = log->detailWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(detail, log), kWindowManagerWait);
+        QVERIFY(windowStates(detail).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        detail->close();
+        log->close();
     }
 };
 
