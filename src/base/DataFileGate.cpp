@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "DataFileBounds.h"
 #include "DataFileKey.h"
+#include "DataFileNames.h"
 #include "DataFilePaths.h"
 #include "DataFileSchema.h"
 #include "Database.h"
@@ -115,7 +116,7 @@ std::vector<Column> columnsOf(const Database& db, const QString& table) {
         column.id = column.kind == Kind::Integer && info.integer(row, QStringLiteral("pk")) != 0;
         column.neverNegative = DataFileBounds::neverNegative(table, column.name);
         column.text = DataFileBounds::mostText(table, column.name);
-        column.label = DataFileBounds::columnLabel(table, column.name);
+        column.label = DataFileNames::column(table, column.name);
         columns.push_back(column);
     }
     return columns;
@@ -146,7 +147,7 @@ qint64 checkRowCounts(const Database& db) {
                                 .integer(0, QStringLiteral("n"));
         if (rows > DataFileBounds::mostRows(table))
             refuse(QStringLiteral("%1表有%2行，超过本系统的上限%3行。")
-                       .arg(DataFileBounds::tableLabel(table))
+                       .arg(DataFileNames::table(table))
                        .arg(rows)
                        .arg(DataFileBounds::mostRows(table)));
         all += rows;
@@ -167,9 +168,7 @@ void checkValue(const QString& table, const Column& column, const ColumnView& va
             refuse(QStringLiteral("%1不是整数").arg(column.label) + atRow(row));
         const qint64 number = value.integer();
         if (column.id && (number < DataFileBounds::kLowestId || number > DataFileBounds::kHighestId))
-            refuse(QStringLiteral("%1的ID %2超出本系统的范围")
-                       .arg(DataFileBounds::tableLabel(table))
-                       .arg(number) +
+            refuse(QStringLiteral("%1的ID %2超出本系统的范围").arg(DataFileNames::table(table)).arg(number) +
                    atRow(row));
         if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) ||
             number > DataFileBounds::kHighestNumber)
