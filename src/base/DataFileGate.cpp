@@ -8,6 +8,7 @@
 #include "DataFilePaths.h"
 #include "DataFileSchema.h"
 #include "Database.h"
+#include "EngineError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -219,6 +220,27 @@ void checkRows(const Database& db, qint64 allRows, const Progress& progress) {
     }
 }
 
+// Everything after the integrity check, in the order a file is checked.
+void checkContents(const Database& db, const Progress& progress) {
+    checkDataFileTables(db);
+    checkDataFileSchema(db);
+    checkRows(db, checkRowCounts(db), progress);
+}
+
+// The integrity check failed. SQLite 3.46 (Debian 13) reads every NOT NULL column in it and fails on a
+// NULL there, which 3.15 (Debian 12) leaves to the scan after it: the scan then runs anyway, so that a
+// fault it names is named on every SQLite, with its table, column and row. Only when it names none, or
+// meets the damage itself, is the file refused as failing the integrity check.
+[[noreturn]] void refuseFailedIntegrity(const Database& db, const Progress& progress) {
+    try {
+        checkContents(db, progress);
+    } catch (const AppError& error) {
+        if (!EngineError::reportsDamage(error))
+            throw;
+    }
+    throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+}
+
 } // namespace
 
 void admit(const QString& staged, const QString& supportFolder, const Progress& progress) {
@@ -233,14 +255,13 @@ void admit(const QString& staged, const QString& supportFolder, const Progress& 
         // in WAL mode, its WAL folded in, before anything else reads it.
         DataFileKey::open(copy, staged, supportFolder);
         checkSettings(copy, staged);
-        if (!copy.integrityCheck([&](qint64 done, qint64 total) {
-                tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
-            }))
-            throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+        const bool whole = copy.integrityCheck([&](qint64 done, qint64 total) {
+            tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
+        });
         tell(kIntegrityEnd);
-        checkDataFileTables(copy);
-        checkDataFileSchema(copy);
-        checkRows(copy, checkRowCounts(copy), progress);
+        if (!whole)
+            refuseFailedIntegrity(copy, progress);
+        checkContents(copy, progress);
     }
     removeCompanions(staged);
     tell(1000);
