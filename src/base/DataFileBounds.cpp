@@ -53,73 +53,60 @@ const std::map<QString, qint64>& rowBounds() {
     return bounds;
 }
 
-struct ColumnBound {
-    TextBound text;
-    QString label; // empty: the table's label and the column's name
-};
-
-ColumnBound chars(int most, const QString& label = {}) {
-    return {{most, Measure::Characters}, label};
+TextBound chars(int most) {
+    return {most, Measure::Characters};
 }
 
-ColumnBound bytes(int most, const QString& label = {}) {
-    return {{most, Measure::Bytes}, label};
+TextBound bytes(int most) {
+    return {most, Measure::Bytes};
 }
 
 // The editor's and the import's limits where the program sets one; a date-time (19
 // characters), a key or a list name where it writes its own; otherwise the longest
 // text the program writes there, with room.
-const std::map<QString, ColumnBound>& columnBounds() {
-    static const std::map<QString, ColumnBound> bounds = [] {
-        std::map<QString, ColumnBound> list;
-        const auto add = [&list](const QString& table, const QString& column, const ColumnBound& bound) {
+const std::map<QString, TextBound>& columnBounds() {
+    static const std::map<QString, TextBound> bounds = [] {
+        std::map<QString, TextBound> list;
+        const auto add = [&list](const QString& table, const QString& column, const TextBound& bound) {
             list[keyOf(table, column)] = bound;
         };
         const QString supplier = QStringLiteral("Supplier");
-        add(supplier, QStringLiteral("Name"), chars(60, QStringLiteral("供应商名称")));
-        add(supplier, QStringLiteral("Code"), chars(30, QStringLiteral("供应商编号")));
-        add(supplier, QStringLiteral("foundDate"), chars(19, QStringLiteral("成立日期")));
-        add(supplier, QStringLiteral("copProperty"), bytes(40, QStringLiteral("企业性质")));
-        add(supplier, QStringLiteral("ZhuCeHao"), bytes(50, QStringLiteral("营业执照号")));
-        add(supplier, QStringLiteral("taxNo"), bytes(50, QStringLiteral("税务登记证")));
-        add(supplier, QStringLiteral("Bank"), chars(30, QStringLiteral("开户银行")));
-        add(supplier, QStringLiteral("bankAccount"), bytes(50, QStringLiteral("银行账号")));
-        add(supplier, QStringLiteral("copoPerson"), chars(5, QStringLiteral("法定代表人")));
-        add(supplier, QStringLiteral("copoPersonDuty"), bytes(40, QStringLiteral("法人职务")));
-        add(supplier, QStringLiteral("Chairman"), chars(5, QStringLiteral("董事长")));
-        add(supplier, QStringLiteral("Address"), chars(50, QStringLiteral("联系地址")));
-        add(supplier, QStringLiteral("Zip"), chars(6, QStringLiteral("邮政编码")));
-        add(supplier, QStringLiteral("Tel1"), bytes(20, QStringLiteral("公司电话")));
-        add(supplier, QStringLiteral("Fax1"), bytes(20, QStringLiteral("公司传真")));
-        add(supplier, QStringLiteral("Http"), bytes(60, QStringLiteral("网址")));
-        add(supplier, QStringLiteral("contactPerson"), chars(10, QStringLiteral("联系人")));
-        add(supplier, QStringLiteral("contactPersonDuty"), bytes(40, QStringLiteral("联系人职务")));
-        add(supplier, QStringLiteral("Tel2"), bytes(40, QStringLiteral("联系人电话")));
-        add(supplier, QStringLiteral("Fax2"), bytes(40, QStringLiteral("联系人传真")));
-        add(supplier, QStringLiteral("Mobile"), bytes(40, QStringLiteral("联系人手机")));
-        add(supplier, QStringLiteral("Email"), bytes(40, QStringLiteral("联系人邮箱")));
+        add(supplier, QStringLiteral("Name"), chars(60));
+        add(supplier, QStringLiteral("Code"), chars(30));
+        add(supplier, QStringLiteral("foundDate"), chars(19));
+        add(supplier, QStringLiteral("copProperty"), bytes(40));
+        add(supplier, QStringLiteral("ZhuCeHao"), bytes(50));
+        add(supplier, QStringLiteral("taxNo"), bytes(50));
+        add(supplier, QStringLiteral("Bank"), chars(30));
+        add(supplier, QStringLiteral("bankAccount"), bytes(50));
+        add(supplier, QStringLiteral("copoPerson"), chars(5));
+        add(supplier, QStringLiteral("copoPersonDuty"), bytes(40));
+        add(supplier, QStringLiteral("Chairman"), chars(5));
+        add(supplier, QStringLiteral("Address"), chars(50));
+        add(supplier, QStringLiteral("Zip"), chars(6));
+        add(supplier, QStringLiteral("Tel1"), bytes(20));
+        add(supplier, QStringLiteral("Fax1"), bytes(20));
+        add(supplier, QStringLiteral("Http"), bytes(60));
+        add(supplier, QStringLiteral("contactPerson"), chars(10));
+        add(supplier, QStringLiteral("contactPersonDuty"), bytes(40));
+        add(supplier, QStringLiteral("Tel2"), bytes(40));
+        add(supplier, QStringLiteral("Fax2"), bytes(40));
+        add(supplier, QStringLiteral("Mobile"), bytes(40));
+        add(supplier, QStringLiteral("Email"), bytes(40));
         for (int i = 1; i <= 6; ++i)
-            add(supplier, QStringLiteral("U%1").arg(i), chars(25, QStringLiteral("自定义字段%1").arg(i)));
-        add(supplier, QStringLiteral("Introduce"), chars(kLongSupplierText, QStringLiteral("企业简介")));
-        add(supplier, QStringLiteral("Bound"), chars(kLongSupplierText, QStringLiteral("经营范围")));
-        add(supplier, QStringLiteral("Memo"), chars(kLongSupplierText, QStringLiteral("供应商备注")));
+            add(supplier, QStringLiteral("U%1").arg(i), chars(25));
+        add(supplier, QStringLiteral("Introduce"), chars(kLongSupplierText));
+        add(supplier, QStringLiteral("Bound"), chars(kLongSupplierText));
+        add(supplier, QStringLiteral("Memo"), chars(kLongSupplierText));
         add(supplier, QStringLiteral("Reserved"), chars(255));
-        // Number columns: their names in the user's words.
-        add(supplier, QStringLiteral("Money"), chars(0, QStringLiteral("注册资金")));
-        add(supplier, QStringLiteral("selNum"), chars(0, QStringLiteral("抽中次数")));
-        add(supplier, QStringLiteral("absentNum"), chars(0, QStringLiteral("缺席次数")));
-        add(supplier, QStringLiteral("Star"), chars(0, QStringLiteral("星级")));
-        add(supplier, QStringLiteral("bigClass"), chars(0, QStringLiteral("供应商的大类")));
-        add(supplier, QStringLiteral("smallClass"), chars(0, QStringLiteral("供应商的小类")));
 
-        add(QStringLiteral("Users"), QStringLiteral("Name"), chars(10, QStringLiteral("用户名")));
+        add(QStringLiteral("Users"), QStringLiteral("Name"), chars(10));
         add(QStringLiteral("Users"), QStringLiteral("Password"), chars(255));
         add(QStringLiteral("Users"), QStringLiteral("lastLogin"), chars(19));
         // The typed name of a failed login, the event's text (error reports run long).
         add(QStringLiteral("Log"), QStringLiteral("theTime"), chars(19));
         add(QStringLiteral("Log"), QStringLiteral("userName"), chars(10'000));
-        add(QStringLiteral("Log"), QStringLiteral("Event"),
-            chars(kLongProgramText, QStringLiteral("日志内容")));
+        add(QStringLiteral("Log"), QStringLiteral("Event"), chars(kLongProgramText));
         add(QStringLiteral("Basic"), QStringLiteral("Field"), chars(50));
         add(QStringLiteral("Basic"), QStringLiteral("Name"), chars(1'000));
         add(QStringLiteral("Basic"), QStringLiteral("lastUsed"), chars(19));
@@ -128,7 +115,7 @@ const std::map<QString, ColumnBound>& columnBounds() {
         add(QStringLiteral("selCol"), QStringLiteral("FieldName"), chars(50));
         add(QStringLiteral("selCol"), QStringLiteral("FieldMemo"), chars(100));
         add(QStringLiteral("publicSet"), QStringLiteral("Version"), chars(20));
-        add(QStringLiteral("publicSet"), QStringLiteral("Caption"), chars(50, QStringLiteral("主窗口标题")));
+        add(QStringLiteral("publicSet"), QStringLiteral("Caption"), chars(50));
         for (int i = 1; i <= 6; ++i)
             add(QStringLiteral("publicSet"), QStringLiteral("Pro%1Name").arg(i), chars(20));
         for (int i = 1; i <= 6; ++i)
@@ -139,31 +126,31 @@ const std::map<QString, ColumnBound>& columnBounds() {
         add(QStringLiteral("publicSet"), QStringLiteral("BackupFromDate"), chars(19));
         add(QStringLiteral("publicSet"), QStringLiteral("BackupTimes"), chars(10));
         add(QStringLiteral("publicSet"), QStringLiteral("SignContent"), chars(1'000));
-        add(QStringLiteral("BigClass"), QStringLiteral("Name"), bytes(40, QStringLiteral("大类名称")));
-        add(QStringLiteral("SmallClass"), QStringLiteral("Name"), bytes(40, QStringLiteral("小类名称")));
-        add(QStringLiteral("Province"), QStringLiteral("Name"), chars(100, QStringLiteral("省份名称")));
-        add(QStringLiteral("City"), QStringLiteral("Name"), chars(100, QStringLiteral("城市名称")));
-        add(QStringLiteral("moneyType"), QStringLiteral("Name"), chars(100, QStringLiteral("币种名称")));
+        add(QStringLiteral("BigClass"), QStringLiteral("Name"), bytes(40));
+        add(QStringLiteral("SmallClass"), QStringLiteral("Name"), bytes(40));
+        add(QStringLiteral("Province"), QStringLiteral("Name"), chars(100));
+        add(QStringLiteral("City"), QStringLiteral("Name"), chars(100));
+        add(QStringLiteral("moneyType"), QStringLiteral("Name"), chars(100));
         for (int i = 1; i <= 6; ++i)
             add(QStringLiteral("Pro%1").arg(i), QStringLiteral("Name"), chars(100));
-        add(QStringLiteral("Project"), QStringLiteral("prjNo"), chars(15, QStringLiteral("项目编号")));
-        add(QStringLiteral("Project"), QStringLiteral("Name"), chars(50, QStringLiteral("项目名称")));
-        add(QStringLiteral("Project"), QStringLiteral("Address"), chars(50, QStringLiteral("评标地点")));
+        add(QStringLiteral("Project"), QStringLiteral("prjNo"), chars(15));
+        add(QStringLiteral("Project"), QStringLiteral("Name"), chars(50));
+        add(QStringLiteral("Project"), QStringLiteral("Address"), chars(50));
         add(QStringLiteral("Project"), QStringLiteral("pbTime"), chars(19));
         add(QStringLiteral("Project"), QStringLiteral("userName"), chars(100));
         add(QStringLiteral("Project"), QStringLiteral("rndTime"), chars(19));
         for (int i = 1; i <= 12; ++i)
             add(QStringLiteral("Project"), QStringLiteral("P_Field%1").arg(i), chars(50));
         // At most 60,000 bytes in the Chinese code page: as many characters at the most.
-        add(QStringLiteral("Project"), QStringLiteral("Memo"), chars(60'000, QStringLiteral("项目备忘")));
+        add(QStringLiteral("Project"), QStringLiteral("Memo"), chars(60'000));
         add(QStringLiteral("Project"), QStringLiteral("prjInfo"), chars(kLongProgramText));
         add(QStringLiteral("rndCondition"), QStringLiteral("SQL"), chars(kLongProgramText));
         add(QStringLiteral("rndCondition"), QStringLiteral("TXT"), chars(kLongProgramText));
         add(QStringLiteral("P_S"), QStringLiteral("Project"), chars(15));
         add(QStringLiteral("P_S"), QStringLiteral("reRndTime"), chars(19));
-        add(QStringLiteral("CQ"), QStringLiteral("cqName"), bytes(40, QStringLiteral("抽签名称")));
+        add(QStringLiteral("CQ"), QStringLiteral("cqName"), bytes(40));
         add(QStringLiteral("cqValue"), QStringLiteral("cqName"), bytes(40));
-        add(QStringLiteral("cqValue"), QStringLiteral("cqValue"), bytes(40, QStringLiteral("抽签内容")));
+        add(QStringLiteral("cqValue"), QStringLiteral("cqValue"), bytes(40));
         add(QStringLiteral("cqHistory"), QStringLiteral("cqName"), bytes(40));
         add(QStringLiteral("cqHistory"), QStringLiteral("cqValue"), bytes(40));
         add(QStringLiteral("cqHistory"), QStringLiteral("theTime"), chars(19));
@@ -172,25 +159,6 @@ const std::map<QString, ColumnBound>& columnBounds() {
         return list;
     }();
     return bounds;
-}
-
-const std::map<QString, QString>& tableLabels() {
-    static const std::map<QString, QString> labels = {
-        {QStringLiteral("users"), QStringLiteral("用户")},
-        {QStringLiteral("log"), QStringLiteral("日志")},
-        {QStringLiteral("bigclass"), QStringLiteral("大类")},
-        {QStringLiteral("smallclass"), QStringLiteral("小类")},
-        {QStringLiteral("province"), QStringLiteral("省份")},
-        {QStringLiteral("city"), QStringLiteral("城市")},
-        {QStringLiteral("moneytype"), QStringLiteral("币种")},
-        {QStringLiteral("supplier"), QStringLiteral("供应商")},
-        {QStringLiteral("project"), QStringLiteral("项目")},
-        {QStringLiteral("p_s"), QStringLiteral("抽取结果")},
-        {QStringLiteral("cq"), QStringLiteral("抽签")},
-        {QStringLiteral("cqvalue"), QStringLiteral("抽签内容")},
-        {QStringLiteral("cqhistory"), QStringLiteral("抽签记录")},
-    };
-    return labels;
 }
 
 std::map<QString, qint64>& boundsForTest() {
@@ -220,7 +188,7 @@ RowBoundForTest::~RowBoundForTest() {
 TextBound mostText(const QString& table, const QString& column) {
     const auto found = columnBounds().find(keyOf(table, column));
     // A text column the list above does not name holds the program's short keys.
-    return found == columnBounds().end() ? TextBound{100, Measure::Characters} : found->second.text;
+    return found == columnBounds().end() ? TextBound{100, Measure::Characters} : found->second;
 }
 
 bool neverNegative(const QString& table, const QString& column) {
@@ -237,18 +205,6 @@ bool neverNegative(const QString& table, const QString& column) {
         QStringLiteral("sqlite_sequence.seq"),
     };
     return references.contains(keyOf(table, column));
-}
-
-QString tableLabel(const QString& table) {
-    const auto found = tableLabels().find(keyOf(table));
-    return found == tableLabels().end() ? table : found->second;
-}
-
-QString columnLabel(const QString& table, const QString& column) {
-    const auto found = columnBounds().find(keyOf(table, column));
-    if (found != columnBounds().end() && !found->second.label.isEmpty())
-        return found->second.label;
-    return QStringLiteral("%1表的%2列").arg(tableLabel(table), column);
 }
 
 const QStringList& tables() {

@@ -54,10 +54,6 @@ TextBound mostText(const QString& table, const QString& column);
 // Whether `table`.`column` refers to another row's ID (0 for none) or counts, so
 // is never below 0.
 bool neverNegative(const QString& table, const QString& column);
-// How the user knows the column: "供应商名称", or "大类表的Name列".
-QString columnLabel(const QString& table, const QString& column);
-// How the user knows the table: "供应商", or the table's name.
-QString tableLabel(const QString& table);
 // The program's tables, in the order a file is checked.
 const QStringList& tables();
 

@@ -4,9 +4,11 @@
 #include "AtomicFile.h"
 #include "DataFileBounds.h"
 #include "DataFileKey.h"
+#include "DataFileNames.h"
 #include "DataFilePaths.h"
 #include "DataFileSchema.h"
 #include "Database.h"
+#include "EngineError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +122,7 @@ std::vector<Column> columnsOf(const Database& db, const QString& table) {
         if (column.id || (table == u"sqlite_sequence" && column.name == u"seq"))
             column.highest = DataFileBounds::kHighestId;
         column.text = DataFileBounds::mostText(table, column.name);
-        column.label = DataFileBounds::columnLabel(table, column.name);
+        column.label = DataFileNames::column(table, column.name);
         columns.push_back(column);
     }
     return columns;
@@ -151,7 +153,7 @@ qint64 checkRowCounts(const Database& db) {
                                 .integer(0, QStringLiteral("n"));
         if (rows > DataFileBounds::mostRows(table))
             refuse(QStringLiteral("%1表有%2行，超过本系统的上限%3行。")
-                       .arg(DataFileBounds::tableLabel(table))
+                       .arg(DataFileNames::table(table))
                        .arg(rows)
                        .arg(DataFileBounds::mostRows(table)));
         all += rows;
@@ -186,9 +188,7 @@ void checkValue(const QString& table, const Column& column, const ColumnView& va
             refuse(QStringLiteral("%1不是整数").arg(column.label) + atRow(row));
         const qint64 number = value.integer();
         if (column.id && (number < DataFileBounds::kLowestId || number > DataFileBounds::kHighestId))
-            refuse(QStringLiteral("%1的ID %2超出本系统的范围")
-                       .arg(DataFileBounds::tableLabel(table))
-                       .arg(number) +
+            refuse(QStringLiteral("%1的ID %2超出本系统的范围").arg(DataFileNames::table(table)).arg(number) +
                    atRow(row));
         if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) || number > column.highest)
             refuse(QStringLiteral("%1的值%2超出本系统的范围").arg(column.label).arg(number) + atRow(row));
@@ -238,6 +238,29 @@ void checkRows(const Database& db, qint64 allRows, const Progress& progress) {
     }
 }
 
+// Everything after the integrity check, in the order a file is checked.
+void checkContents(const Database& db, const Progress& progress) {
+    checkDataFileTables(db);
+    checkDataFileSchema(db);
+    const qint64 allRows = checkRowCounts(db);
+    checkRememberedLists(db);
+    checkRows(db, allRows, progress);
+}
+
+// The integrity check failed. SQLite 3.46 (Debian 13) reads every NOT NULL column in it and fails on a
+// NULL there, which 3.15 (Debian 12) leaves to the scan after it: the scan then runs anyway, so that a
+// fault it names is named on every SQLite, with its table, column and row. Only when it names none, or
+// meets the damage itself, is the file refused as failing the integrity check.
+[[noreturn]] void refuseFailedIntegrity(const Database& db, const Progress& progress) {
+    try {
+        checkContents(db, progress);
+    } catch (const AppError& error) {
+        if (!EngineError::reportsDamage(error))
+            throw;
+    }
+    throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+}
+
 } // namespace
 
 void admit(const QString& staged, const QString& supportFolder, const Progress& progress) {
@@ -252,16 +275,13 @@ void admit(const QString& staged, const QString& supportFolder, const Progress& 
         // in WAL mode, its WAL folded in, before anything else reads it.
         DataFileKey::open(copy, staged, supportFolder);
         checkSettings(copy, staged);
-        if (!copy.integrityCheck([&](qint64 done, qint64 total) {
-                tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
-            }))
-            throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+        const bool whole = copy.integrityCheck([&](qint64 done, qint64 total) {
+            tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
+        });
         tell(kIntegrityEnd);
-        checkDataFileTables(copy);
-        checkDataFileSchema(copy);
-        const qint64 allRows = checkRowCounts(copy);
-        checkRememberedLists(copy);
-        checkRows(copy, allRows, progress);
+        if (!whole)
+            refuseFailedIntegrity(copy, progress);
+        checkContents(copy, progress);
     }
     removeCompanions(staged);
     tell(1000);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DataFileBounds.h"
+#include "DataFileNames.h"
 #include "Database.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QString rowsLabel(const QString& table) {
         return QStringLiteral("列设置");
     if (table.startsWith(QStringLiteral("Pro"), Qt::CaseInsensitive) && table.size() == 4)
         return QStringLiteral("属性值");
-    return DataFileBounds::tableLabel(table);
+    return DataFileNames::table(table);
 }
 
 [[noreturn]] void refuseRows(const QString& table) {

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CipherFormat.h"
 #include "DateTimeText.h"
+#include "EngineError.h"
 #include "GuardedVfs.h"
 #include "LoweredReaders.h"
 #include "PageCipher.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("SQLCipher");
+const QString kSource = EngineError::source();
 
 std::atomic<quint64> openings{0};
 

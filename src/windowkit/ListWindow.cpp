@@ -78,11 +78,17 @@ void ListWindow::showListAt(qint64 page) {
 }
 
 bool ListWindow::event(QEvent* event) {
-    if (event->type() == QEvent::DeferredDelete && m_listing > 0) {
+    const bool handled = QMainWindow::event(event);
+    // Qt deletes a window closed with WA_DeleteOnClose by deleteLater() once the close is
+    // done. Closed while listing, the window asks for that itself once the listing is over.
+    // It never holds back the deletion Qt posted: Qt ignores a second deleteLater() after
+    // one was posted (Qt 6.7 and later always, Qt 6.4 while other events wait for the window).
+    if (event->type() == QEvent::Close && event->isAccepted() && m_listing > 0 &&
+        testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
         m_deleteWhenListed = true;
-        return true;
     }
-    return QMainWindow::event(event);
+    return handled;
 }
 
 void ListWindow::start() {

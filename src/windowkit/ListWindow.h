@@ -116,7 +116,9 @@ private:
 
     // Listing the rows lets events through while a first answer is awaited, and
     // the user may close the window meanwhile: it then goes once the listing is
-    // over, not under the code still listing.
+    // over, not under the code still listing. The one deleteLater() is asked for
+    // then, from the level that started the listing: Qt deletes the window when
+    // control is back in the event loop there, on every version.
     class Listing;
     int m_listing = 0;
     bool m_deleteWhenListed = false;

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -258,8 +259,15 @@ private slots:
     }
 
     // Closed while its first page is being answered (the window lets events through
-    // then), the window goes once the listing is over, not under it.
+    // then), the window goes once the listing is over, not under it: opened straight
+    // from the test, and from an event handler as a menu command opens it.
+    void closedWhileItsFirstPageIsAnswered_data() {
+        QTest::addColumn<bool>("fromAHandler");
+        QTest::newRow("opened from the test") << false;
+        QTest::newRow("opened from an event handler") << true;
+    }
     void closedWhileItsFirstPageIsAnswered() {
+        QFETCH(bool, fromAHandler);
         LogFixture fixture;
         for (int i = 0; i < 5; ++i)
             LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
@@ -268,20 +276,35 @@ private slots:
         // still waits for it then, however quick the database.
         const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(0);
         FirstAnswer::setDatabaseHoldForTesting([databaseMayRead] { databaseMayRead->acquire(); });
-        bool closedDuringTheListing = false;
-        QTimer::singleShot(0, [&closedDuringTheListing, &gate, databaseMayRead] {
-            if (frmLog* window = frmLog::instance()) {
-                closedDuringTheListing = true;
-                gate.open();
-                window->close();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            databaseMayRead->release(100);
-        });
-        fixture.open();
+        QPointer<frmLog> closed;
+        bool keptUnderTheListing = false;
+        bool opened = false;
+        const auto openAndClose = [&] {
+            QTimer::singleShot(0, [&] {
+                if (frmLog* window = frmLog::instance()) {
+                    closed = window;
+                    gate.open();
+                    window->close();
+                    // Whatever deletions are due now are carried out: none may take the
+                    // window from under the listing.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    keptUnderTheListing = !closed.isNull() && closed->isHidden();
+                }
+                databaseMayRead->release(100);
+            });
+            fixture.open();
+            opened = true;
+        };
+        if (fromAHandler) {
+            QTimer::singleShot(0, openAndClose);
+            QTRY_VERIFY(opened);
+        } else {
+            openAndClose();
+        }
         FirstAnswer::setDatabaseHoldForTesting({});
-        QVERIFY(closedDuringTheListing);
-        QTRY_VERIFY(!frmLog::instance());
+        QVERIFY(keptUnderTheListing);
+        QTRY_VERIFY(closed.isNull());
+        QVERIFY(!frmLog::instance());
     }
 
     // Closed while the log is still read into memory, the window goes at once: the

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "DataFileNames.h"
 #include "DataFileSchema.h"
 #include "ForeignSchemaChanges.h"
 #include "PasswordHash.h"
@@ -30,6 +31,27 @@ private slots:
                                "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?"),
                            {table}) == 1,
                      qPrintable(table));
+    }
+
+    // The messages about a file from outside name each table and column as the user knows
+    // them: every one of the schema has a Chinese name, no code name shows through.
+    void everyTableAndColumnHasAChineseName() {
+        TestDataFile data;
+        const auto isChinese = [](const QString& name) {
+            return !name.isEmpty() && !name.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+        };
+        const RecordSet tables =
+            data.db().query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        QVERIFY(tables.rowCount() > 20);
+        for (qint64 row = 0; row < tables.rowCount(); ++row) {
+            const QString table = tables.text(row, QStringLiteral("name"));
+            QVERIFY2(isChinese(DataFileNames::table(table)), qPrintable(table));
+            const RecordSet columns = data.db().query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            for (qint64 column = 0; column < columns.rowCount(); ++column) {
+                const QString name = columns.text(column, QStringLiteral("name"));
+                QVERIFY2(isChinese(DataFileNames::column(table, name)), qPrintable(table + u'.' + name));
+            }
+        }
     }
 
     void publicSetHasOneCompleteRow() {

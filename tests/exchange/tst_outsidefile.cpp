@@ -221,7 +221,7 @@ private slots:
         QTest::newRow("index disagreeing with its table") << "index swapped"
                                                           << "完整性检查没有通过";
         QTest::newRow("NULL in a NOT NULL column") << "null in a NOT NULL column"
-                                                   << "Pro1表的Name列为空";
+                                                   << "供应商属性1的选项为空（第 5 行）";
         QTest::newRow("WAL mode") << "WAL" << QString();
         QTest::newRow("another file's WAL") << "foreign WAL"
                                             << "-wal”不属于该文件";
