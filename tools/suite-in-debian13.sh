@@ -88,7 +88,6 @@ git -C "$copy" checkout --quiet --force --detach FETCH_HEAD
 echo "building $(git -C "$copy" log -1 --format='%h %s') in Debian $(cat "$root/etc/debian_version")"
 
 in_root /root/tenvora/scripts/install-deps.sh
-# GNU nproc, which the build script asks for its job count, honours OMP_NUM_THREADS.
-in_root env OMP_NUM_THREADS="$jobs" /root/tenvora/scripts/build.sh
+in_root env TENVORA_JOBS="$jobs" /root/tenvora/scripts/build.sh
 echo "load before the suite: $(cut -d' ' -f1-3 /proc/loadavg)"
 in_root /root/tenvora/tools/suite-under-load.sh 1

@@ -14,6 +14,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-tsan"
 
 "$root/scripts/install-deps.sh" || exit 1
+# shellcheck source=../scripts/jobs.sh
+source "$root/scripts/jobs.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     generator=()
@@ -32,7 +34,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 # The build runs tools of its own (the pictures, the data file), built with the
 # same flags: what they might report is no test's, so they report nothing.
-TSAN_OPTIONS="report_bugs=0" cmake --build "$build" --target store_tests -- -j "$(nproc)" >"$build/build.log" 2>&1 || {
+TSAN_OPTIONS="report_bugs=0" cmake --build "$build" --target store_tests -- -j "$jobs" >"$build/build.log" 2>&1 || {
     tail -n 40 "$build/build.log"
     echo "the build failed: $build/build.log" >&2
     exit 1
@@ -41,4 +43,4 @@ TSAN_OPTIONS="report_bugs=0" cmake --build "$build" --target store_tests -- -j "
 # halt_on_error stops a test at its first report, so a report can never be missed
 # among passing test functions; exitcode 66 makes the report the test's failure.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tools/tsan.supp ${TSAN_OPTIONS:-}"
-cd "$build" && QT_QPA_PLATFORM=offscreen ctest -L store --output-on-failure --parallel 4 "$@"
+cd "$build" && QT_QPA_PLATFORM=offscreen ctest -L store --output-on-failure --parallel "$jobs" "$@"
