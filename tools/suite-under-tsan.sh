@@ -42,5 +42,6 @@ TSAN_OPTIONS="report_bugs=0" cmake --build "$build" --target store_tests -- -j "
 
 # halt_on_error stops a test at its first report, so a report can never be missed
 # among passing test functions; exitcode 66 makes the report the test's failure.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tools/tsan.supp ${TSAN_OPTIONS:-}"
+# die_after_fork=0: the kill tests fork a child that plays a cut-off copy of the program.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tools/tsan.supp ${TSAN_OPTIONS:-}"
 cd "$build" && QT_QPA_PLATFORM=offscreen ctest -L store --output-on-failure --parallel "$jobs" "$@"
