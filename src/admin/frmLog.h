@@ -111,6 +111,7 @@ private:
 
     // Commands.
     void onRowClicked(const QModelIndex& index);
+    void keepKeysAfterDetail();
     void onHighlightChanged() override;
     void popupMenu(const QPoint& globalPosition) override;
     void setCommandEnabled(const QString& key, const QString& popupItem, bool wanted);

@@ -71,7 +71,7 @@ void frmLog::onHighlightChanged() {
     // An open detail window follows the row the user moves to.
     if (moved && row >= 1 && showDetail && !m_selectingRow) {
         lstView_DblClick();
-        activateWindow();
+        keepKeysAfterDetail();
     }
     commandEnabling();
 }
@@ -79,8 +79,16 @@ void frmLog::onHighlightChanged() {
 void frmLog::onRowClicked(const QModelIndex& index) {
     if (showDetail && m_highlight->exists() && m_highlight->index().row() == index.row()) {
         lstView_DblClick();
-        activateWindow();
+        keepKeysAfterDetail();
     }
+}
+
+void frmLog::keepKeysAfterDetail() {
+    // A click that waited while the list was being answered may arrive after the user
+    // minimised the window: activating it then would make the window manager bring the
+    // whole group back.
+    if (!isMinimized())
+        activateWindow();
 }
 
 QList<qint64> frmLog::selectedIds(bool warningsAndErrorsOnly) const {

@@ -196,7 +196,8 @@ private:
             const QWidget* active = QApplication::activeWindow();
             const bool keysLost =
                 !active || active == closing || !active->isVisible() || !active->isEnabled();
-            if (keysLost && owner->isVisible() && owner->isEnabled()) {
+            // A minimised owner stays where the user put it: activating it would bring its group back.
+            if (keysLost && owner->isVisible() && owner->isEnabled() && !owner->isMinimized()) {
                 owner->raise();
                 owner->activateWindow();
             }

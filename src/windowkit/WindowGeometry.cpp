@@ -107,7 +107,8 @@ void keepAboveOwner(QWidget* window, const QWidget* owner) {
 }
 
 void giveFocusBack(QWidget* window) {
-    if (!window || !window->isVisible() || !window->isEnabled())
+    // Not to a minimised window: the window manager would bring it and its group back.
+    if (!window || !window->isVisible() || !window->isEnabled() || window->isMinimized())
         return;
     window->raise();
     window->activateWindow();

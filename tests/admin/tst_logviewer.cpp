@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -579,6 +580,31 @@ private slots:
         window->close();
         QVERIFY(!detail->isVisible());
         QVERIFY(!search->isVisible());
+    }
+
+    void aLateClickLeavesTheMinimisedLogDown() {
+        // A click that waited while the list was being answered reaches the log after
+        // the user minimised it with its detail: the detail follows the row, and the log
+        // does not ask for the keys, which would make the window manager bring the
+        // minimised windows back.
+        LogFixture fixture;
+        LogFixture::add("admin", 1, "登录", "2024-06-10 08:00:00");
+        LogFixture::add("admin", 1, "退出", "2024-06-10 09:00:00");
+        frmLog* window = fixture.open(); // rows: 2 1
+        window->command("Detail")->trigger();
+        frmLogDetail* detail = window->detailWindow();
+        detail->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(detail));
+        window->showMinimized();
+        detail->showMinimized();
+        QSignalSpy activated(qApp, &QGuiApplication::focusWindowChanged);
+        for (int click = 0; click < 2; ++click) { // the highlight moves to the row, then stays on it
+            ListSteps::clickRow(lstView(window), 2);
+            QCoreApplication::processEvents();
+            QCOMPARE(control<QLineEdit>(detail, "txt", 0)->text(), QStringLiteral("1"));
+        }
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(QGuiApplication::focusWindow(), detail->windowHandle());
     }
 
     void feedbackSendsWarningsAndErrors() {

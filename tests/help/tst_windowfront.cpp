@@ -50,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -300,6 +301,7 @@ class tst_WindowFront : public QObject {
     // The windows the user opened over the main window, while they are open.
     QPointer<frmHistory> m_history;
     QPointer<frmConfirmSupplier> m_confirmation;
+    QPointer<frmLog> m_log;
 
     // The user's steps into the history: Ctrl+H, a click on its first project.
     void openHistoryAndClickProject() {
@@ -872,13 +874,14 @@ private slots:
 
     // Minimise the group from `minimised` (its title bar's button, the pointer on
     // it), then bring it back from `restored`: every window goes and comes back,
-    // the keys in `top`.
+    // the keys in `top`. `group` lists the windows lowest first.
     void minimiseAndRestore(const QWidget* minimised, const QWidget* restored, const QWidget* top,
                             const QList<const QWidget*>& group) {
+        // The windows standing over it (the group lists them lowest first); the main window covers none.
         QList<const QWidget*> over;
-        for (const QWidget* window : group) {
-            if (window != minimised && window != main())
-                over << window;
+        for (qsizetype at = group.indexOf(minimised) + 1; at < group.size(); ++at) {
+            if (group.at(at) != main())
+                over << group.at(at);
         }
         pointAtTitleBar(minimised, over);
         if (QTest::currentTestFailed())
@@ -913,23 +916,53 @@ private slots:
         history->close();
     }
 
-    void theLogsDetailStaysOutOfTheTaskBar() {
-        // Owned by the log, whose entry stands for it.
+    // Ctrl+G, a click on the log's first entry, then its detail: the detail window
+    // stands over the log.
+    void openLogWithDetail() {
         m_fixture->data.db().execute(QStringLiteral(
             "INSERT INTO Log (userName, theTime, Event, theType) VALUES ('admin', '2024-01-01 08:00:00', "
             "'登录', 1), ('admin', '2024-01-01 09:00:00', '退出', 1)"));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), main()->windowTitle(), kWindowManagerWait);
         typeKey(QStringLiteral("ctrl+g"));
         QTRY_VERIFY_WITH_TIMEOUT(findTopLevel<frmLog>(), kWindowManagerWait);
-        const QPointer<frmLog> log = findTopLevel<frmLog>();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), log->windowTitle(), kWindowManagerWait);
-        clickRow(control<RowListView>(log, "lstView"), 0);
-        log->lstView_DblClick();
-        QTRY_VERIFY_WITH_TIMEOUT(log->detailWindow() && log->detailWindow()->isVisible(), kWindowManagerWait);
+        m_log = findTopLevel<frmLog>();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), m_log->windowTitle(), kWindowManagerWait);
+        auto* list = control<RowListView>(m_log, "lstView");
+        clickRow(list, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
+        m_log->lstView_DblClick();
+        QTRY_VERIFY_WITH_TIMEOUT(m_log->detailWindow() && m_log->detailWindow()->isVisible(),
+                                 kWindowManagerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(m_log->detailWindow(), m_log), kWindowManagerWait);
+    }
+
+    void theLogsDetailStaysOutOfTheTaskBar() {
+        // Owned by the log, whose entry stands for it.
+        openLogWithDetail();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmLog> log = m_log;
         const QPointer<QWidget> detail = log->detailWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(standsAbove(detail, log), kWindowManagerWait);
         QVERIFY(windowStates(detail).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
         detail->close();
+        log->close();
+    }
+
+    void theLogMinimisesWithItsDetailOpen() {
+        // The log minimised with its detail open takes all three windows along, and
+        // one restore brings them back, the detail in front; the main window likewise.
+        openLogWithDetail();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<frmLog> log = m_log;
+        const QPointer<QWidget> detail = log->detailWindow();
+        const QList<const QWidget*> group{main(), log, detail};
+        minimiseAndRestore(log, main(), detail, group);
+        minimiseAndRestore(main(), log, detail, group);
+
+        QVERIFY(windowStates(detail).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        detail->close();
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), log->windowTitle(), kWindowManagerWait);
         log->close();
     }
 };

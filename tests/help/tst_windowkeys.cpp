@@ -1,6 +1,7 @@
 // Enter presses the button that has the keys, in every window with a default
 // button and on the import wizard's pages: the default button takes Enter only
 // where no other button has the keys.
+#include "../exchange/ImportTemplate.h"
 #include "../records/RecordsFixture.h"
 #include "ApplicationSetup.h"
 #include "Controls.h"
@@ -20,9 +21,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -43,6 +46,21 @@ QWidget* importWizardAtStep(RecordsFixture& f, int step) {
     auto* wizard = new frmInData(f.data.session(), f.window);
     for (int i = 1; i < step; ++i)
         control<QPushButton>(wizard, QStringLiteral("cmdNext"))->click();
+    return wizard;
+}
+
+// The wizard on its last page after importing a workbook of one supplier: of a
+// class the register holds (imported) or of none (failed).
+QWidget* importWizardAfterImport(RecordsFixture& f, bool imported) {
+    static QTemporaryDir folder;
+    const QString path =
+        fillTemplate(folder.path(), {imported ? QStringLiteral("供应商名称=新来的|大类=办公用品")
+                                              : QStringLiteral("供应商名称=新来的|大类=家具")});
+    auto* wizard = importWizardAtStep(f, 2);
+    FileDialogs::setHandler([path](const FileDialogs::Request&) { return path; });
+    control<QToolButton>(wizard, QStringLiteral("cmdInPath"))->click();
+    FileDialogs::setHandler([](const FileDialogs::Request&) { return QString(); });
+    control<QPushButton>(wizard, QStringLiteral("cmdNext"))->click();
     return wizard;
 }
 
@@ -88,9 +106,21 @@ const QList<WindowButtons>& table() {
          QStringLiteral("下步(&N)"), QString()},
         {"import step 1: help", [](RecordsFixture& f) { return importWizardAtStep(f, 1); },
          QStringLiteral("帮助(&H)"), QString()},
+        {"import step 1: cancel", [](RecordsFixture& f) { return importWizardAtStep(f, 1); },
+         QStringLiteral("取消(&C)"), QString()},
+        {"import step 2: next", [](RecordsFixture& f) { return importWizardAtStep(f, 2); },
+         QStringLiteral("下步(&N)"), QString()},
         {"import step 2: previous", [](RecordsFixture& f) { return importWizardAtStep(f, 2); },
          QStringLiteral("上步(&P)"), QString()},
         {"import step 2: cancel", [](RecordsFixture& f) { return importWizardAtStep(f, 2); },
+         QStringLiteral("取消(&C)"), QString()},
+        {"import step 3, imported: finish",
+         [](RecordsFixture& f) { return importWizardAfterImport(f, true); }, QStringLiteral("完成(&F)"),
+         QString()},
+        {"import step 3, failed: previous",
+         [](RecordsFixture& f) { return importWizardAfterImport(f, false); }, QStringLiteral("上步(&P)"),
+         QString()},
+        {"import step 3, failed: cancel", [](RecordsFixture& f) { return importWizardAfterImport(f, false); },
          QStringLiteral("取消(&C)"), QString()},
     };
     return rows;
@@ -154,6 +184,60 @@ private slots:
             QCOMPARE(defaultPressed->count(), 0);
         if (window)
             window->close();
+    }
+
+    // While an import runs the keys are on 取消, and Enter there asks as a click
+    // does: 是 stops the import and closes the wizard, 否 lets it go on. No other
+    // button is pressed.
+    void enterOnCancelWhileImporting_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("是") << true;
+        QTest::newRow("否") << false;
+    }
+    void enterOnCancelWhileImporting() {
+        QFETCH(bool, quit);
+        RecordsFixture f;
+        const qint64 before = supplierCount();
+        QStringList rows;
+        for (int i = 1; i <= 600; ++i)
+            rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), rows);
+        frmInData wizard(f.data.session(), f.window);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        auto* next = control<QPushButton>(&wizard, QStringLiteral("cmdNext"));
+        auto* cancel = control<QPushButton>(&wizard, QStringLiteral("cmdCancel"));
+        next->click();
+        FileDialogs::setHandler([&path](const FileDialogs::Request&) { return path; });
+        control<QToolButton>(&wizard, QStringLiteral("cmdInPath"))->click();
+        next->setFocus(Qt::TabFocusReason);
+        QSignalSpy nextPressed(next, &QAbstractButton::clicked);
+        QSignalSpy cancelPressed(cancel, &QAbstractButton::clicked);
+        QSignalSpy previousPressed(control<QPushButton>(&wizard, QStringLiteral("cmdPrevious")),
+                                   &QAbstractButton::clicked);
+        QSignalSpy helpPressed(control<QPushButton>(&wizard, QStringLiteral("cmdHelp")),
+                               &QAbstractButton::clicked);
+        QWidget* keysWhileRunning = nullptr;
+        connect(control<QProgressBar>(&wizard, QStringLiteral("ProgressBar")), &QProgressBar::valueChanged,
+                &wizard, [&](int percent) {
+                    if (percent == 0 || keysWhileRunning)
+                        return;
+                    keysWhileRunning = QApplication::focusWidget();
+                    if (!keysWhileRunning)
+                        return;
+                    f.boxes.queueAnswer(quit ? QMessageBox::Yes : QMessageBox::No);
+                    QTest::keyClick(keysWhileRunning, Qt::Key_Return);
+                });
+        next->click(); // the import runs until it ends or stops
+        QCOMPARE(keysWhileRunning, cancel);
+        QCOMPARE(cancelPressed.count(), 1);
+        QCOMPARE(nextPressed.count(), 1); // the click that started the import
+        QCOMPARE(previousPressed.count(), 0);
+        QCOMPARE(helpPressed.count(), 0);
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("确实要退出导入数据向导吗？")});
+        QCOMPARE(wizard.isVisible(), !quit);
+        QCOMPARE(supplierCount(), before + (quit ? 0 : rows.size()));
     }
 
     // Enter on the manual backup with a backup folder filled in asks where to
