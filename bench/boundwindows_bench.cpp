@@ -145,8 +145,14 @@ const QStringList& drawTables() {
 void measure(const BenchDataFile& file, const QString& lot) {
     const QString path = file.path();
     const Rounds login = rounds([&] { return loginThroughWindow(file); });
-    report("login: 登录 to the main window painted", login,
-           rounds([&] { return rawRead(path, loginTables()); }));
+    // Its floor: the password's check at the program's cost, and the tables it lists read.
+    const QString storedHash =
+        dbConn->query(QStringLiteral("SELECT Password FROM Users WHERE Name = 'admin'"))
+            .text(0, QStringLiteral("Password"));
+    report("login: 登录 to the main window painted", login, rounds([&] {
+               return milliseconds([&] { PasswordHash::verify(storedHash, QStringLiteral("admin")); }) +
+                      rawRead(path, loginTables());
+           }));
     if (!shownMain)
         return;
     frmMain& main = *shownMain;
