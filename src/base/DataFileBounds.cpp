@@ -22,7 +22,9 @@ QString keyOf(const QString& table, const QString& column = {}) {
 // the database past its copy's budget, so no count of its rows would protect anything
 // while a count would one day stop the office's backups from being restored. The
 // property lists and the lot tool's tables fill lists and combo boxes one entry per row
-// (the draw window holds every property list twice): bounded by what those can show.
+// (the draw window holds every property list twice): bounded by what those can show. A
+// lot's picks list opens in about 1.3 s at 100,000 (its rows' own read 0.6 s), hence
+// 50,000 each for the values and the picks.
 const std::map<QString, qint64>& rowBounds() {
     static const std::map<QString, qint64> bounds = {
         {QStringLiteral("users"), 1'000},
@@ -46,8 +48,8 @@ const std::map<QString, qint64>& rowBounds() {
         {QStringLiteral("rndcondition"), 2'000'000},
         {QStringLiteral("p_s"), 20'000'000},
         {QStringLiteral("cq"), 1'000},
-        {QStringLiteral("cqvalue"), 100'000},
-        {QStringLiteral("cqhistory"), 100'000},
+        {QStringLiteral("cqvalue"), 50'000},
+        {QStringLiteral("cqhistory"), 50'000},
         {QStringLiteral("sqlite_sequence"), 100},
     };
     return bounds;

@@ -1,6 +1,7 @@
 #include "DataFileRoom.h"
 
 #include "AppError.h"
+#include "ChineseText.h"
 #include "DataFileBounds.h"
 #include "DataFileNames.h"
 #include "Database.h"
@@ -81,6 +82,22 @@ void checkWithinBounds(const Database& db, const QString& table) {
                    .arg(DataFileBounds::kHighestId));
     if (rowCount(db, table) > DataFileBounds::mostRows(table))
         refuseRows(table);
+}
+
+void makeTextRoomSure(const QString& table, const QString& column, const QString& text) {
+    const DataFileBounds::TextBound bound = DataFileBounds::mostText(table, column);
+    const QString label = DataFileNames::column(table, column);
+    if (bound.measure == DataFileBounds::Measure::Bytes) {
+        if (ChineseText::byteLength(text) > bound.most)
+            refuse(QStringLiteral("%1超过本系统的上限（%2个字节），无法保存。").arg(label).arg(bound.most));
+        return;
+    }
+    // Counted as the gate counts them: a character outside the basic plane is one.
+    if (text.size() > bound.most &&
+        text.size() - qsizetype(std::count_if(text.cbegin(), text.cend(),
+                                              [](QChar c) { return c.isHighSurrogate(); })) >
+            bound.most)
+        refuse(QStringLiteral("%1超过本系统的上限（%2个字），无法保存。").arg(label).arg(bound.most));
 }
 
 void makeRememberedRoomSure(const Database& db, const QString& key) {

@@ -20,6 +20,9 @@ void makeRoomSure(const Database& db, const QString& table, qint64 rows = 1);
 // after a writer that adds rows it cannot count beforehand (an import), before it
 // commits.
 void checkWithinBounds(const Database& db, const QString& table);
+// Throws the refusal when `text` is longer than `table`.`column` may hold: a text whose
+// writer has no limit of its own (a draw's conditions grow with what was typed).
+void makeTextRoomSure(const QString& table, const QString& column, const QString& text);
 // Throws the refusal when the remembered list `key` holds its most values already.
 void makeRememberedRoomSure(const Database& db, const QString& key);
 

@@ -15,6 +15,7 @@
 #include "TreeKeys.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -59,11 +60,15 @@ MainCategoryTree::MainCategoryTree(QWidget* window, const Widgets& widgets, cons
 QTreeWidgetItem* MainCategoryTree::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
                                            qint64 sort) {
     auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(m_widgets.tree, {text});
+    describeNode(node, key, sort);
+    return node;
+}
+
+void MainCategoryTree::describeNode(QTreeWidgetItem* node, const QString& key, qint64 sort) {
     node->setData(0, TreeKeyRole, key);
     node->setData(0, Qt::UserRole, sort); // the node's Tag
     node->setIcon(0, MenuIcons::icon(key == u"A" ? QStringLiteral("SUPPLIER") : QStringLiteral("BIGCLASS")));
     m_nodeOrder << node;
-    return node;
 }
 
 QTreeWidgetItem* MainCategoryTree::nodeByKey(const QString& key) const {
@@ -84,10 +89,12 @@ int MainCategoryTree::indexOfNode(const QTreeWidgetItem* node) const {
 
 QList<MainCategoryTree::ClassNode> MainCategoryTree::classNodes(QChar kind, int parentIndex) const {
     QList<ClassNode> classes;
+    // The parent found once, not once per node: the small classes at their bound.
+    const QTreeWidgetItem* parent = parentIndex > 0 ? nodeAt(parentIndex) : nullptr;
     for (int index = 1; index <= m_nodeOrder.size(); ++index) {
         const QTreeWidgetItem* node = m_nodeOrder.at(index - 1);
         const QString key = node->data(0, TreeKeyRole).toString();
-        if (!key.endsWith(kind) || (kind == u'S' && indexOfNode(node->parent()) != parentIndex))
+        if (!key.endsWith(kind) || (kind == u'S' && node->parent() != parent))
             continue;
         classes.append({key.chopped(1).toLongLong(), index, node->text(0)});
     }
@@ -99,18 +106,23 @@ void MainCategoryTree::showTree() {
         m_bigNode = m_smallNode = m_currNode = nullptr;
         m_widgets.tree->clear();
         m_nodeOrder.clear();
-        QTreeWidgetItem* root = addNode(nullptr, QStringLiteral("A"), QStringLiteral("所有信息"), 0);
+        // The tree is built apart and shown in one insertion, each big class found by its ID:
+        // the classes at their bounds are neither laid out nor searched for once per class.
+        auto* root = new QTreeWidgetItem({QStringLiteral("所有信息")});
+        describeNode(root, QStringLiteral("A"), 0);
+        QHash<qint64, QTreeWidgetItem*> bigNodes;
         for (const ClassStore::ClassRow& big :
              ClassStore::classesInTreeOrder(m_session.db(), ClassStore::Kind::Big))
-            addNode(root, QString::number(big.id) + u'B', big.name, big.sort);
+            bigNodes.insert(big.id, addNode(root, QString::number(big.id) + u'B', big.name, big.sort));
         for (const ClassStore::ClassRow& small :
              ClassStore::classesInTreeOrder(m_session.db(), ClassStore::Kind::Small)) {
             // A small class whose big class is gone is left out; the others still show.
-            QTreeWidgetItem* parent = nodeByKey(QString::number(small.bigClass) + u'B');
+            QTreeWidgetItem* parent = bigNodes.value(small.bigClass);
             if (!parent)
                 continue;
             addNode(parent, QString::number(small.id) + u'S', small.name, small.sort);
         }
+        m_widgets.tree->addTopLevelItem(root);
         root->setExpanded(true);
     } catch (const AppError& error) {
         reportError(m_session, error,

@@ -71,6 +71,8 @@ signals:
 
 private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, qint64 sort);
+    // The node's key, Tag and icon, and its place in the order of the nodes.
+    void describeNode(QTreeWidgetItem* node, const QString& key, qint64 sort);
     // Reads the tree again and shows all suppliers.
     void reloadTree();
     void expandTree();

@@ -366,16 +366,17 @@ void frmRand2::loadWindow() {
             comStar[size_t(side)]->setCurrentIndex(0);
         }
 
+        // Each list in one insertion: a list at its table's bound is laid out once, not per entry.
         m_bigClassIDs = {{0, 0}};
-        for (int side = 0; side < 2; ++side)
-            comBigClass[size_t(side)]->addItem(kIgnore);
+        QStringList bigClasses = {kIgnore};
         if (m_host.treeClasses) {
             for (const DrawHost::TreeClass& node : m_host.treeClasses(u'B', 0)) {
                 m_bigClassIDs.append({node.id, node.nodeIndex});
-                for (int side = 0; side < 2; ++side)
-                    comBigClass[size_t(side)]->addItem(node.name);
+                bigClasses.append(node.name);
             }
         }
+        for (int side = 0; side < 2; ++side)
+            comBigClass[size_t(side)]->addItems(bigClasses);
         for (int side = 0; side < 2; ++side)
             bigClassCascade(side);
 
@@ -410,15 +411,16 @@ void frmRand2::loadWindow() {
             }
         }
 
+        QStringList natures;
         for (const RememberedValueStore::Value& nature :
              RememberedValueStore::values(m_session.db(), QStringLiteral("CopProperty"))) {
-            if (nature.name.isEmpty())
-                continue;
-            for (int side = 0; side < 2; ++side)
-                comCopProperty[size_t(side)]->addItem(nature.name);
+            if (!nature.name.isEmpty())
+                natures.append(nature.name);
         }
-        for (int side = 0; side < 2; ++side)
+        for (int side = 0; side < 2; ++side) {
+            comCopProperty[size_t(side)]->addItems(natures);
             comCopProperty[size_t(side)]->setEditText(QString());
+        }
 
         TabStrip1_Click();
         for (int side = 0; side < 2; ++side) {
@@ -467,13 +469,14 @@ void frmRand2::bigClassCascade(int side) {
     const QSignalBlocker blocker(small);
     small->clear();
     ids = {{0, 0}};
-    small->addItem(kIgnore);
+    QStringList names = {kIgnore};
     if (m_host.treeClasses && index > 0 && index < m_bigClassIDs.size()) {
         for (const DrawHost::TreeClass& node : m_host.treeClasses(u'S', m_bigClassIDs.at(index).second)) {
             ids.append({node.id, node.nodeIndex});
-            small->addItem(node.name);
+            names.append(node.name);
         }
     }
+    small->addItems(names);
     small->setCurrentIndex(0);
     m_lastBigIndex[size_t(side)] = index;
 }
@@ -527,9 +530,12 @@ void frmRand2::applyTickLook(QCheckBox* box) {
     caption.setColor(QPalette::WindowText,
                      ticked ? window.color(QPalette::Highlight) : window.color(QPalette::ButtonText));
     box->setPalette(caption);
-    QFont captionFont = box->font();
-    captionFont.setBold(ticked);
-    box->setFont(captionFont);
+    // A font set again, though unchanged, lays out every entry of the lists again.
+    if (box->font().bold() != ticked) {
+        QFont captionFont = box->font();
+        captionFont.setBold(ticked);
+        box->setFont(captionFont);
+    }
     for (QWidget* input : m_inputsOfBox.value(box)) {
         QPalette look = window;
         if (ticked) {
@@ -540,9 +546,11 @@ void frmRand2::applyTickLook(QCheckBox* box) {
                 look.setColor(role, window.color(QPalette::HighlightedText));
         }
         input->setPalette(look);
-        QFont inputFont = input->font();
-        inputFont.setUnderline(ticked);
-        input->setFont(inputFont);
+        if (input->font().underline() != ticked) {
+            QFont inputFont = input->font();
+            inputFont.setUnderline(ticked);
+            input->setFont(inputFont);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 LotValueList::LotValueList(QWidget* parent)
@@ -17,6 +18,8 @@ LotValueList::LotValueList(QWidget* parent)
     m_details->setHeaderLabels({QStringLiteral("签"), QStringLiteral("排序")});
     m_details->header()->resizeSection(0, 260);
     m_details->setSortingEnabled(false);
+    // Every row one line high: a lot's values at their bound are laid out without measuring each.
+    m_details->setUniformRowHeights(true);
     for (QAbstractItemView* view : views()) {
         view->setObjectName(QStringLiteral("lstView"));
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,28 +68,63 @@ void LotValueList::setView(int view) {
         m_icons->setGridSize(QSize(150, 22));
     }
     setCurrentWidget(activeView());
+    fillShownView();
     select(row);
 }
 
 void LotValueList::setRows(const QList<LotValue>& rows, const QIcon& icon, const QString& current,
                            int fallbackRow) {
     m_rows = rows;
+    m_icon = icon;
     m_icons->clear();
     m_details->clear();
+    m_iconsFilled = false;
+    m_detailsFilled = false;
+    fillShownView();
     int currentRow = -1;
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        const LotValue& value = rows.at(index);
-        new QListWidgetItem(icon, value.value, m_icons);
-        auto* item = new QTreeWidgetItem(
-            m_details, {value.value, QStringLiteral("%1").arg(value.sort, 4, 10, QLatin1Char('0'))});
-        item->setIcon(0, icon);
-        if (!current.isEmpty() && value.value.compare(current, Qt::CaseInsensitive) == 0)
-            currentRow = int(index);
+    if (!current.isEmpty()) {
+        for (qsizetype index = 0; index < rows.size() && currentRow < 0; ++index) {
+            if (rows.at(index).value.compare(current, Qt::CaseInsensitive) == 0)
+                currentRow = int(index);
+        }
     }
     if (currentRow < 0 && fallbackRow >= 0 && !rows.isEmpty())
         currentRow = std::min(fallbackRow, int(rows.size()) - 1);
     select(currentRow);
     emit currentChanged();
+}
+
+void LotValueList::fillShownView() {
+    // Each view takes its rows in one insertion: one by one, every insertion lays the list out
+    // again, and a lot at its bound of values took seconds.
+    if (m_view == 3 && !m_detailsFilled) {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(m_rows.size());
+        for (const LotValue& value : m_rows) {
+            auto* item = new QTreeWidgetItem(
+                {value.value, QStringLiteral("%1").arg(value.sort, 4, 10, QLatin1Char('0'))});
+            item->setIcon(0, m_icon);
+            items.append(item);
+        }
+        m_details->addTopLevelItems(items);
+        m_detailsFilled = true;
+    } else if (m_view != 3 && !m_iconsFilled) {
+        QStringList texts;
+        texts.reserve(m_rows.size());
+        for (const LotValue& value : m_rows)
+            texts.append(value.value);
+        m_icons->addItems(texts);
+        {
+            // One change for all the icons, not one each.
+            const QSignalBlocker quiet(m_icons->model());
+            for (int row = 0; row < m_icons->count(); ++row)
+                m_icons->item(row)->setIcon(m_icon);
+        }
+        if (m_icons->count() > 0)
+            emit m_icons->model()->dataChanged(m_icons->model()->index(0, 0),
+                                               m_icons->model()->index(m_icons->count() - 1, 0));
+        m_iconsFilled = true;
+    }
 }
 
 void LotValueList::select(int row) {

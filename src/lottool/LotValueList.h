@@ -38,9 +38,15 @@ signals:
 
 private:
     void select(int row);
+    // Fills the shown view when it does not hold the rows yet.
+    void fillShownView();
 
     QListWidget* m_icons;
     QTreeWidget* m_details;
     QList<LotValue> m_rows;
+    QIcon m_icon;
+    // Whether each view holds the rows: only the shown one is filled, the other when it is shown.
+    bool m_iconsFilled = false;
+    bool m_detailsFilled = false;
     int m_view = 3;
 };

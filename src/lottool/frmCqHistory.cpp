@@ -51,6 +51,8 @@ frmCqHistory::frmCqHistory(const Session& session, const QString& drawName, int 
     lstView = new QTreeWidget;
     lstView->setObjectName(QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
+    // Every row one line high: the picks at their bound are laid out without measuring each.
+    lstView->setUniformRowHeights(true);
     lstView->setHeaderLabels({QStringLiteral("签"), QStringLiteral("时间"), QStringLiteral("抽签人")});
     lstView->header()->resizeSection(0, 200);
     lstView->header()->resizeSection(1, 170);
@@ -91,12 +93,16 @@ void frmCqHistory::showList() {
     qint64 count = 0;
     try {
         const QIcon icon(LotIcons::small(m_icon));
+        // In one insertion: one by one, every insertion lays the list out again.
+        QList<QTreeWidgetItem*> items;
         for (const LotPick& pick : LotHistoryStore::picks(m_session.db(), m_draw)) {
-            auto* item = new QTreeWidgetItem(lstView, {pick.value, pick.time, pick.userName});
+            auto* item = new QTreeWidgetItem({pick.value, pick.time, pick.userName});
             item->setIcon(0, icon);
             item->setData(0, Qt::UserRole, pick.id);
-            ++count;
+            items.append(item);
         }
+        lstView->addTopLevelItems(items);
+        count = items.size();
     } catch (const AppError& error) {
         LotWindowParts::report(m_session, error, QStringLiteral("抽签小工具--抽签历史--showlist"));
     }

@@ -8,10 +8,12 @@
 #include "LotHistoryStore.h"
 #include "LotValueStore.h"
 #include "OperationLog.h"
+#include "ProjectStore.h"
 #include "PropertyValueStore.h"
 #include "RecentValueStore.h"
 #include "RegionStore.h"
 #include "RememberedValueStore.h"
+#include "SmallRegister.h"
 #include "SupplierRecord.h"
 #include "TestDataFile.h"
 #include "UserAccounts.h"
@@ -283,6 +285,66 @@ private slots:
         // What a window lists stays at the bound.
         QCOMPARE(qint64(RecentValueStore::names(db, key).size()), most);
         QCOMPARE(qint64(RememberedValueStore::values(db, key).size()), most);
+    }
+
+    // A draw's conditions grow with what was typed into the draw window: their stored
+    // query and text stop where the gate's bound does. `typed` makes conditions whose
+    // column grows with its argument: a label the text alone carries, or "%" that the
+    // query holds escaped, twice.
+    void conditionTextsStopAtTheirBound_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the conditions' query")
+            << "SQL"
+            << "抽取条件的查询语句超过本系统的上限（100000个字），无法保存。";
+        QTest::newRow("the conditions' text") << "TXT"
+                                              << "抽取条件的文字超过本系统的上限（100000个字），无法保存。";
+    }
+
+    void conditionTextsStopAtTheirBound() {
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        TestDataFile data;
+        addSmallRegister();
+        const bool query = column == u"SQL";
+        const auto conditions = [query](int size) {
+            DrawConditions made;
+            TextCondition& typed = query ? made.match.memo : made.match.custom[0];
+            typed.ticked = true;
+            typed.text = query ? QString(size, u'%') : QStringLiteral("甲");
+            typed.label = query ? QString() : QString(size, u'名');
+            return made;
+        };
+        const auto stored = [&](int size) {
+            return (query ? conditions(size).storedQuery() : conditions(size).storedText()).size();
+        };
+        const qint64 most = DataFileBounds::mostText(QStringLiteral("rndCondition"), column).most;
+        // The largest size whose column stays within the bound.
+        int size = 1;
+        for (int step = 1 << 17; step > 0; step /= 2) {
+            if (stored(size + step) <= most)
+                size += step;
+        }
+        QVERIFY(stored(size) > most - 2);
+        const auto save = [&](Database& db, int n) {
+            ProjectStore::Draft draft;
+            draft.number = QStringLiteral("P%1").arg(n);
+            draft.title = QStringLiteral("项目");
+            draft.conditions = conditions(n == 1 ? size : size + 1);
+            draft.suppliers = {1};
+            QCOMPARE(ProjectStore::save(db, draft, currentDateTime(), QStringLiteral("admin")),
+                     ProjectStore::Outcome::Saved);
+        };
+
+        save(data.db(), 1);
+        QCOMPARE(
+            data.db()
+                .query(QStringLiteral("SELECT length(%1) AS n FROM rndCondition ORDER BY ID DESC LIMIT 1")
+                           .arg(column))
+                .integer(0, QStringLiteral("n")),
+            stored(size));
+        QCOMPARE(gateRefusal(data), QString());
+        nextRowRefused(data, save, 2, message);
     }
 
     // The log's texts have no limit where they come from (an error report, a typed name):

@@ -31,9 +31,19 @@ ProjectStore::Outcome ProjectStore::save(Database& db, const Draft& draft, const
     // The write lock is taken at the start, so the number and the suppliers checked
     // here are still as found when the rows go in, whatever another copy of the program does.
     Transaction transaction(db);
+    const bool drawsSuppliers = draft.mode != DrawMode::ModifyProject;
+    // The conditions' texts grow with what was typed into the draw window: a draw whose
+    // texts the data file's gate would refuse is not stored.
+    QString conditionQuery;
+    QString conditionText;
+    if (drawsSuppliers) {
+        conditionQuery = draft.conditions.storedQuery();
+        conditionText = draft.conditions.storedText();
+        DataFileRoom::makeTextRoomSure(QStringLiteral("rndCondition"), QStringLiteral("SQL"), conditionQuery);
+        DataFileRoom::makeTextRoomSure(QStringLiteral("rndCondition"), QStringLiteral("TXT"), conditionText);
+    }
     if (numberTaken(db, draft))
         return Outcome::DuplicateNumber;
-    const bool drawsSuppliers = draft.mode != DrawMode::ModifyProject;
     if (drawsSuppliers) {
         const QList<SupplierIssue> found = supplierIssues(db, draft);
         if (!found.isEmpty()) {
@@ -48,7 +58,7 @@ ProjectStore::Outcome ProjectStore::save(Database& db, const Draft& draft, const
         return updated;
     }
     if (drawsSuppliers)
-        insertDrawnSuppliers(db, draft, now);
+        insertDrawnSuppliers(db, draft, now, conditionQuery, conditionText);
     writeLogEntry(db, logText(draft), LogMessage, userName, now);
     transaction.commit();
     return Outcome::Saved;
@@ -147,11 +157,12 @@ QList<ProjectStore::SupplierIssue> ProjectStore::supplierIssues(Database& db, co
     return issues;
 }
 
-void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now) {
+void ProjectStore::insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now,
+                                        const QString& conditionQuery, const QString& conditionText) {
     DataFileRoom::makeRoomSure(db, QStringLiteral("rndCondition"));
     DataFileRoom::makeRoomSure(db, QStringLiteral("P_S"), draft.suppliers.size());
     db.execute(QStringLiteral("INSERT INTO rndCondition (SQL, TXT) VALUES (?, ?)"),
-               {draft.conditions.storedQuery(), draft.conditions.storedText()});
+               {conditionQuery, conditionText});
     const qint64 condition = db.lastInsertId();
     // Every row of a supplementary draw carries the same time; a first draw leaves it empty.
     const QVariant drawTime =

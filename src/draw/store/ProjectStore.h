@@ -47,7 +47,8 @@ public:
     // checked in that transaction: it still exists, is not paused and (in a
     // supplementary draw) is not in the project yet; otherwise the outcome is
     // SuppliersChanged and `issues` lists them. Throws AppError when the data
-    // file fails; the transaction is rolled back first.
+    // file fails, or (a refusal, DataFileRoom) when the conditions' texts pass what
+    // the data file takes; the transaction is rolled back first.
     static Outcome save(Database& db, const Draft& draft, const QDateTime& now, const QString& userName,
                         QList<SupplierIssue>* issues = nullptr);
 
@@ -65,5 +66,6 @@ private:
                               const QString& userName);
     static Outcome updateProject(Database& db, const Draft& draft);
     static QList<SupplierIssue> supplierIssues(Database& db, const Draft& draft);
-    static void insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now);
+    static void insertDrawnSuppliers(Database& db, const Draft& draft, const QDateTime& now,
+                                     const QString& conditionQuery, const QString& conditionText);
 };

@@ -8,16 +8,19 @@
 namespace LotHistoryStore {
 
 QList<LotPick> picks(Database& db, const QString& draw) {
-    const RecordSet rows = db.query(
+    // Read straight from the rows: a lot's picks at their bound are read without a copy of them all.
+    QList<LotPick> result;
+    const auto text = [](const RowView& row, int column) {
+        const auto [utf8, length] = row.utf8View(column);
+        return QString::fromUtf8(utf8, length);
+    };
+    db.forEachRowView(
         QStringLiteral(
             "SELECT ID, cqValue, theTime, userName FROM cqHistory WHERE cqName = ? ORDER BY ID DESC"),
-        {draw});
-    QList<LotPick> result;
-    result.reserve(rows.rowCount());
-    for (qint64 row = 0; row < rows.rowCount(); ++row)
-        result.append({rows.integer(row, QStringLiteral("ID")), rows.text(row, QStringLiteral("cqValue")),
-                       rows.text(row, QStringLiteral("theTime")),
-                       rows.text(row, QStringLiteral("userName"))});
+        {draw}, [&result, &text](const RowView& row) {
+            result.append({row.integer(0), text(row, 1), text(row, 2), text(row, 3)});
+            return true;
+        });
     return result;
 }
 

@@ -18,12 +18,15 @@ bool exists(Database& db, const QString& draw, const QString& value) {
 } // namespace
 
 QList<LotValue> values(Database& db, const QString& draw) {
-    const RecordSet rows = db.query(
-        QStringLiteral("SELECT cqValue, Sort FROM cqValue WHERE cqName = ? ORDER BY Sort, rowid"), {draw});
+    // Read straight from the rows: a lot's values at their bound are read without a copy of them all.
     QList<LotValue> result;
-    result.reserve(rows.rowCount());
-    for (qint64 row = 0; row < rows.rowCount(); ++row)
-        result.append({rows.text(row, QStringLiteral("cqValue")), rows.integer(row, QStringLiteral("Sort"))});
+    db.forEachRowView(
+        QStringLiteral("SELECT cqValue, Sort FROM cqValue WHERE cqName = ? ORDER BY Sort, rowid"), {draw},
+        [&result](const RowView& row) {
+            const auto [utf8, length] = row.utf8View(0);
+            result.append({QString::fromUtf8(utf8, length), row.integer(1)});
+            return true;
+        });
     return result;
 }
 
