@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -129,7 +130,17 @@ int main(int argc, char* argv[]) {
         SupplierListFilter::AdvancedSearch,
         {},
         {}};
+    // The window's thread watched by a timer of 10 ms: the longest wait between two of its turns.
+    QElapsedTimer sinceTurn;
+    double longestStall = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+    });
     step("export through the export window", [&] {
+        sinceTurn.start();
+        watch.start(10);
         QTimer::singleShot(0, [] {
             frmOutData* dialog = frmOutData::instance();
             if (!dialog)
@@ -138,7 +149,11 @@ int main(int argc, char* argv[]) {
             dialog->reject();
         });
         window.openRegistered(frmMain::Window::OutData);
+        watch.stop();
     });
+    std::printf(
+        "  the window's thread during the export: longest between two turns of a 10 ms timer %.0f ms\n",
+        longestStall);
     const QFileInfo workbook(tempPath + QStringLiteral("Supplier.xlsx"));
     std::printf("  workbook %.1f MB; the session's peak %.0f MB\n", workbook.size() / 1048576.0, sessionPeak);
     return 0;

@@ -3,10 +3,45 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Texts are held in blocks of this many UTF-16 units; a longer text has a block of its own.
+constexpr qsizetype kBlockUnits = 256 * 1024;
+
+} // namespace
+
 qint64 ExportRows::bytes() const {
-    return qint64(m_cells.size() * sizeof(Cell) + m_texts.size() * sizeof(char16_t));
+    qint64 texts = 0;
+    for (const Block& block : m_blocks)
+        texts += block.size;
+    return qint64(m_cells.size() * sizeof(Cell)) + texts * qint64(sizeof(char16_t));
+}
+
+void ExportRows::clear() {
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_blocks.clear();
+    m_block = 0;
+}
+
+char16_t* ExportRows::roomFor(qsizetype units, qint64& payload) {
+    while (m_block < m_blocks.size() && m_blocks[m_block].size - m_blocks[m_block].used < units)
+        ++m_block;
+    if (m_block == m_blocks.size()) {
+        const qsizetype size = std::max(units, kBlockUnits);
+        m_blocks.push_back({std::make_unique_for_overwrite<char16_t[]>(size_t(size)), size, 0});
+    }
+    Block& block = m_blocks[m_block];
+    payload = (qint64(m_block) << 32) | qint64(block.used);
+    return block.units.get() + block.used;
+}
+
+const char16_t* ExportRows::unitsAt(const Cell& cell) const {
+    return m_blocks[size_t(cell.payload >> 32)].units.get() + (cell.payload & 0xFFFFFFFF);
 }
 
 void ExportRows::append(const RowView& row) {
@@ -17,38 +52,44 @@ void ExportRows::append(const RowView& row) {
     }
     for (int column = 0; column < m_columns; ++column) {
         Cell cell;
-        const QVariant value = row.value(column);
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
+        const ColumnView stored = row.column(column);
+        switch (stored.storedType()) {
+        case ColumnView::StoredType::Integer:
             cell.type = Type::Integer;
-            cell.payload = value.toLongLong();
+            cell.payload = stored.integer();
             break;
-        case QMetaType::Double: {
+        case ColumnView::StoredType::Real: {
             cell.type = Type::Real;
-            const double real = value.toDouble();
+            const double real = stored.real();
             std::memcpy(&cell.payload, &real, sizeof real);
             break;
         }
-        case QMetaType::QString: {
-            const QString text = value.toString();
+        case ColumnView::StoredType::Text: {
+            // Decoded straight into the block: a text never takes more UTF-16 units than UTF-8 bytes.
+            const auto [utf8, size] = stored.utf8View();
+            char16_t* start = roomFor(size, cell.payload);
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QChar* end =
+                decoder.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(utf8, size));
             cell.type = Type::Text;
-            cell.length = quint32(text.size());
-            cell.payload = qint64(m_texts.size());
-            m_texts.insert(m_texts.end(), text.utf16(), text.utf16() + text.size());
+            cell.length = quint32(end - reinterpret_cast<const QChar*>(start));
+            m_blocks[m_block].used += cell.length;
             break;
         }
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            cell.type = Type::Blob;
-            cell.length = quint32(bytes.size());
-            cell.payload = qint64(m_texts.size());
+        case ColumnView::StoredType::Blob: {
             // Held two bytes to a unit, the last one padded.
-            std::vector<char16_t> units(size_t((bytes.size() + 1) / 2), 0);
-            std::memcpy(units.data(), bytes.constData(), size_t(bytes.size()));
-            m_texts.insert(m_texts.end(), units.begin(), units.end());
+            const auto [data, size] = stored.utf8View();
+            const qsizetype units = (size + 1) / 2;
+            char16_t* start = roomFor(units, cell.payload);
+            if (units > 0)
+                start[units - 1] = 0;
+            std::memcpy(start, data, size_t(size));
+            cell.type = Type::Blob;
+            cell.length = quint32(size);
+            m_blocks[m_block].used += units;
             break;
         }
-        default:
+        case ColumnView::StoredType::Null:
             break;
         }
         m_cells.push_back(cell);
@@ -80,7 +121,7 @@ QVariant ExportRows::value(qint64 row, int column) const {
     case Type::Text:
         return QVariant(text(row, column));
     case Type::Blob:
-        return QVariant(QByteArray(reinterpret_cast<const char*>(m_texts.data() + at.payload), at.length));
+        return QVariant(QByteArray(reinterpret_cast<const char*>(unitsAt(at)), at.length));
     case Type::Null:
         break;
     }
@@ -90,7 +131,7 @@ QVariant ExportRows::value(qint64 row, int column) const {
 QString ExportRows::text(qint64 row, int column) const {
     const Cell& at = cell(row, column);
     if (at.type == Type::Text)
-        return QString(reinterpret_cast<const QChar*>(m_texts.data() + at.payload), qsizetype(at.length));
+        return QString(reinterpret_cast<const QChar*>(unitsAt(at)), qsizetype(at.length));
     if (at.type == Type::Null)
         return QString();
     return value(row, column).toString();
