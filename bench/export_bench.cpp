@@ -8,7 +8,10 @@
 // export_floor was built (libxlsxwriter installed), the same rows written by
 // libxlsxwriter in its constant-memory mode stand beside each export as the raw floor.
 //
-// export_bench [register] [exported suppliers] [log entries]   (default 1000000 30000 100000)
+// export_bench [register] [exported suppliers] [log entries] [idle MB]   (default 1000000 30000 100000)
+// With an idle size the process is filled up to that many MB resident before the
+// exports, as a program with more windows and copies open would be: the export's
+// rows then get only what that leaves of 400 MB.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
 // list's cached one (filled alike) instead of filled anew.
 
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,14 @@ int main(int argc, char** argv) {
     programSession().copy<SupplierDrawIndex>().prepare();
     programSession().copy<SupplierSearchIndex>().waitUntilReady();
     programSession().copy<SupplierDrawIndex>().waitUntilReady();
+
+    std::vector<char> ballast;
+    if (argc > 4) {
+        const double wanted = QByteArray(argv[4]).toDouble();
+        ballast.resize(size_t(std::max(0.0, wanted - idleMegabytes()) * 1048576.0));
+        std::fill(ballast.begin(), ballast.end(), char(1));
+        std::printf("the process filled up to %.0f MB resident\n", idleMegabytes());
+    }
 
     // The first run's idle process and peak, then the highest peak of the repeats above their idle.
     struct Run {

@@ -12,9 +12,10 @@ class RowView;
 // Rows of an export copied into memory while the export's read lock is held, so
 // that the lock is let go before the workbook is written: another copy of the
 // program commits at once instead of waiting for the whole export. Each value
-// keeps its type; texts are held as UTF-16 in blocks that never move, so the copy
-// takes what bytes() says, without a grown buffer's slack or its copy while it
-// grows: the export's budget bounds its memory.
+// keeps its type; texts are held as the engine gives them, UTF-8, copied as they
+// are while the lock is held and decoded when they are written, in blocks that
+// never move: the copy takes what bytes() says, without a grown buffer's slack or
+// its copy while it grows, and the export's budget bounds its memory.
 class ExportRows {
 public:
     // Copies `row`, which has the columns of the rows before it.
@@ -37,18 +38,18 @@ private:
     enum class Type : quint8 { Null, Integer, Real, Text, Blob };
     struct Cell {
         Type type = Type::Null;
-        quint32 length = 0; // in UTF-16 units (texts) or bytes (blobs)
+        quint32 length = 0; // in bytes
         qint64 payload = 0; // the integer, the real's bits, or where the text starts (block, offset)
     };
     struct Block {
-        std::unique_ptr<char16_t[]> units;
+        std::unique_ptr<char[]> bytes;
         qsizetype size = 0;
         qsizetype used = 0;
     };
     const Cell& cell(qint64 row, int column) const;
-    // Room for `units` more in a block; where it starts, as a cell's payload.
-    char16_t* roomFor(qsizetype units, qint64& payload);
-    const char16_t* unitsAt(const Cell& cell) const;
+    // Copies `size` bytes into a block; where they start, as a cell's payload.
+    qint64 keep(const char* data, qsizetype size);
+    const char* bytesAt(const Cell& cell) const;
 
     int m_columns = 0;
     QStringList m_names;

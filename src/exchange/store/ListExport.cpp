@@ -123,9 +123,9 @@ ListExport::Result ListExport::run(Reading& reading, const QString& action, cons
     // Each part's reading holds the file, its own connection's read lock, from the
     // first row to the last of the part, at full speed and with nothing else done in
     // between; the part is written after the lock was let go. The first part also
-    // reads the header's settings and the rows' ids: a list within one part shows one
-    // state of the file. A later part reads its rows as they are then (one deleted
-    // since is skipped), as the list's rows.
+    // reads the header's settings: a list within one part shows one state of the file.
+    // A later part reads its rows as they are then (one deleted since is skipped), as
+    // the list's rows.
     Database& reader = reading.reader();
     std::optional<FileHold> hold;
     QElapsedTimer heldFor;
@@ -144,12 +144,32 @@ ListExport::Result ListExport::run(Reading& reading, const QString& action, cons
 
     holdTheFile();
     std::unique_ptr<ExportRowWriter> writer = rowWriterFor(reader, action);
-    const std::vector<qint64> ids = source.rowIds(reader);
-    result.total = static_cast<qint64>(ids.size());
     writer->writeHeader(sheet);
 
+    // The first part: the list's own query, one statement, until the budget is
+    // reached at the end of a batch. Only a list that passes it needs the rows'
+    // ids, read in the same transaction: the rest are read by id afterwards.
     ExportRows held;
-    size_t read = 0;
+    bool more = false;
+    source.forEachListedRow(reader, [&](const RowView& view) {
+        if (held.count() > 0 && held.count() % ExportSource::kBatchRows == 0) {
+            if (held.bytes() >= heldBytes) {
+                more = true;
+                return false;
+            }
+            result.stopped = !progress(0, -1);
+            if (result.stopped)
+                return false;
+        }
+        held.append(view);
+        return true;
+    });
+    std::vector<qint64> ids;
+    if (more || result.stopped)
+        ids = source.rowIds(reader);
+    size_t read = ids.empty() ? 0 : size_t(held.count());
+    result.total = ids.empty() ? held.count() : qint64(ids.size());
+
     int row = writer->firstRow();
     ExportRecord record;
     for (;;) {
