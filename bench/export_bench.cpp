@@ -12,11 +12,13 @@
 // With an idle size the process is filled up to that many MB resident before the
 // exports, as a program with more windows and copies open would be: the export's
 // rows then get only what that leaves of 400 MB.
+// BENCH_BUSY=1 keeps every processor busy while it measures.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
 // list's cached one (filled alike) instead of filled anew.
 
 #include "AppState.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "Database.h"
 #include "ListExport.h"
 #include "LogListQuery.h"
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -107,6 +110,14 @@ int main(int argc, char** argv) {
     programSession().copy<SupplierDrawIndex>().prepare();
     programSession().copy<SupplierSearchIndex>().waitUntilReady();
     programSession().copy<SupplierDrawIndex>().waitUntilReady();
+
+    // BENCH_BUSY=1: every processor kept busy by stress-ng while it measures.
+    std::optional<BusyMachine> busy;
+    if (qEnvironmentVariableIsSet("BENCH_BUSY")) {
+        busy.emplace();
+        std::printf("%s\n", qPrintable(busy->running() ? BusyMachine::name()
+                                                       : QStringLiteral("stress-ng did not start")));
+    }
 
     std::vector<char> ballast;
     if (argc > 4) {

@@ -8,12 +8,14 @@
 // QT_QPA_PLATFORM=offscreen exportsession_bench [register] [exported suppliers] [distinct]
 // (default 1000000 30000). With "distinct" each exported supplier's long texts are
 // its own instead of the same for all.
+// BENCH_BUSY=1 keeps every processor busy while it measures.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
 // list's cached one (filled alike) instead of filled anew.
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "Controls.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -41,6 +43,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -124,6 +127,14 @@ int main(int argc, char* argv[]) {
     std::printf("  (%s; the copies hold %.0f and %.0f MB)\n", qPrintable(window.statusText(2)),
                 programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0,
                 programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0);
+
+    // BENCH_BUSY=1: every processor kept busy by stress-ng while it measures.
+    std::optional<BusyMachine> busy;
+    if (qEnvironmentVariableIsSet("BENCH_BUSY")) {
+        busy.emplace();
+        std::printf("%s\n", qPrintable(busy->running() ? BusyMachine::name()
+                                                       : QStringLiteral("stress-ng did not start")));
+    }
     // The list stands on the suppliers filled, as an advanced search would show them.
     window.outSQL = SupplierListFilter{
         SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("ID <= ?"), {suppliers})),
