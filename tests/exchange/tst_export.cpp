@@ -241,6 +241,22 @@ private slots:
                     "A1498#1497", "F1498=e1500", "A1499="});
     }
 
+    // Projects are written oldest draw first, which is not their ids' order: past the
+    // first part their rows are found by id, and still come out in the list's order.
+    void projectsPastTheBudgetKeepTheirOrder() {
+        m_data->db().executeScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO Project (rowid, prjNo, Name, userName, rndTime) SELECT i * 7, 'P' || i, 'x', 'u',"
+            " datetime('2024-01-01', '-' || i || ' minutes') FROM n;"));
+        ListExport::Reading reading(m_data->db());
+        const ListExport::Result result = ListExport::run(
+            reading, QStringLiteral("Project"), ExportSource::ofProjects(ProjectListFilter{}), alwaysGoOn, 1);
+        QCOMPARE(result.parts, 3);
+        QCOMPARE(result.written, 1000);
+        checkCells(saved(QStringLiteral("Project")).worksheet(QStringLiteral("Project")),
+                   {"B2=P1000", "B401=P601", "B402=P600", "B801=P201", "B802=P200", "B1001=P1", "A1002="});
+    }
+
     // Inside a transaction of the program's own connection a long export holds the
     // rows that transaction wrote and has not committed yet.
     void exportInsideATransactionHoldsItsRows() {
