@@ -6,11 +6,13 @@
 // program's idle memory at the window's peak, and after the window closed.
 //
 // QT_QPA_PLATFORM=offscreen emaillist_bench [N ...]   (default 1000000)
+// BENCH_BUSY=1 keeps every processor busy while it measures.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "CatalogueWindows.h"
 #include "Database.h"
 #include "HeapTrim.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -103,6 +106,14 @@ void measure(qint64 size) {
     reopenAsAtStart(file);
     frmMain window{programSession()};
     const double idle = openWithCopiesLoaded(window);
+
+    // BENCH_BUSY=1: every processor kept busy by stress-ng while it measures.
+    std::optional<BusyMachine> busy;
+    if (qEnvironmentVariableIsSet("BENCH_BUSY")) {
+        busy.emplace();
+        std::printf("%s\n", qPrintable(busy->running() ? BusyMachine::name()
+                                                       : QStringLiteral("stress-ng did not start")));
+    }
 
     std::vector<Opening> openings;
     Rounds shown;

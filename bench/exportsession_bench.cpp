@@ -8,12 +8,14 @@
 // QT_QPA_PLATFORM=offscreen exportsession_bench [register] [exported suppliers] [distinct]
 // (default 1000000 30000). With "distinct" each exported supplier's long texts are
 // its own instead of the same for all.
+// BENCH_BUSY=1 keeps every processor busy while it measures.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the register is copied from the supplier
 // list's cached one (filled alike) instead of filled anew.
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
+#include "BusyMachine.h"
 #include "Controls.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -40,6 +43,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -123,13 +127,31 @@ int main(int argc, char* argv[]) {
     std::printf("  (%s; the copies hold %.0f and %.0f MB)\n", qPrintable(window.statusText(2)),
                 programSession().copy<SupplierSearchIndex>().memoryBytes() / 1048576.0,
                 programSession().copy<SupplierDrawIndex>().memoryBytes() / 1048576.0);
+
+    // BENCH_BUSY=1: every processor kept busy by stress-ng while it measures.
+    std::optional<BusyMachine> busy;
+    if (qEnvironmentVariableIsSet("BENCH_BUSY")) {
+        busy.emplace();
+        std::printf("%s\n", qPrintable(busy->running() ? BusyMachine::name()
+                                                       : QStringLiteral("stress-ng did not start")));
+    }
     // The list stands on the suppliers filled, as an advanced search would show them.
     window.outSQL = SupplierListFilter{
         SupplierListFilter::Scope::ofAdvancedSearch(SqlQuery(QStringLiteral("ID <= ?"), {suppliers})),
         SupplierListFilter::AdvancedSearch,
         {},
         {}};
+    // The window's thread watched by a timer of 10 ms: the longest wait between two of its turns.
+    QElapsedTimer sinceTurn;
+    double longestStall = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+    });
     step("export through the export window", [&] {
+        sinceTurn.start();
+        watch.start(10);
         QTimer::singleShot(0, [] {
             frmOutData* dialog = frmOutData::instance();
             if (!dialog)
@@ -138,7 +160,11 @@ int main(int argc, char* argv[]) {
             dialog->reject();
         });
         window.openRegistered(frmMain::Window::OutData);
+        watch.stop();
     });
+    std::printf(
+        "  the window's thread during the export: longest between two turns of a 10 ms timer %.0f ms\n",
+        longestStall);
     const QFileInfo workbook(tempPath + QStringLiteral("Supplier.xlsx"));
     std::printf("  workbook %.1f MB; the session's peak %.0f MB\n", workbook.size() / 1048576.0, sessionPeak);
     return 0;

@@ -32,6 +32,8 @@ struct SqlQuery {
     // The rowids of every row, the oldest supplier first, with the named index, as
     // the export writes them.
     QString oldestFirstIdsText() const { return oldestFirst(QStringLiteral("SELECT rowid ")); }
+    // The rows themselves in that order.
+    QString oldestFirstText() const { return oldestFirst(QStringLiteral("SELECT * ")); }
 
 private:
     QString oldestFirst(const QString& select) const {

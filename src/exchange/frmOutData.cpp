@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
+#include "HeapTrim.h"
 #include "ListExport.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
@@ -12,12 +13,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,8 +30,8 @@ frmOutData* openDialog = nullptr;
 
 const QColor kPreparing(0, 130, 0);
 const QColor kProgress(0x0A, 0x24, 0x6A);
-// Long enough to keep the loop fast, short enough for the window to keep painting.
-constexpr qint64 kEventPassMs = 40;
+// How often the window shows the rows written: often enough to look smooth.
+constexpr int kEventPassMs = 40;
 
 QHash<frmOutData::List, frmOutData::Exporter>& exporters() {
     static QHash<frmOutData::List, frmOutData::Exporter> registered;
@@ -189,7 +193,7 @@ void frmOutData::cmdStop_Click() {
 }
 
 bool frmOutData::mayClose() {
-    if (m_stopFlag == -1)
+    if (m_stopFlag.load() == -1)
         return true;
     if (MessageBox::show(QStringLiteral("当前不允许关闭窗体。确认停止生成报表吗？"),
                          QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
@@ -261,30 +265,18 @@ void frmOutData::Report(const ExportSource& source) {
     }
     showBusy();
     setInfo(QStringLiteral("正在准备...."), kPreparing);
-    QElapsedTimer sincePass;
-    sincePass.start();
-    bool first = true;
-    auto progress = [&](qint64 written, qint64 total) {
-        if (first || written == total || sincePass.elapsed() >= kEventPassMs) {
-            if (first) {
-                ProgressBar->setRange(0, int(qMin<qint64>(total + 1, INT_MAX)));
-                first = false;
-            }
-            setInfo(QStringLiteral("%1 / %2").arg(written).arg(total), kProgress);
-            ProgressBar->setValue(int(qMin<qint64>(written, INT_MAX)));
-            QCoreApplication::processEvents();
-            sincePass.restart();
-        }
-        return m_stopFlag == 0;
-    };
     try {
-        const ListExport::Result result = ListExport::run(m_session.db(), Action, source, progress);
+        ListExport::Reading reading(m_session.db());
+        const ListExport::Result result =
+            reading.usesProgramConnection() ? runHere(reading, source) : runOnWorker(reading, source);
+        HeapTrim::soon();
         setInfo(QStringLiteral("后期处理."), kPreparing);
         if (result.stopped)
             lblResult->setText(ListExport::stoppedText(result.written, result.total));
         showIdle();
         openResult(result.path);
     } catch (const std::exception& failure) {
+        HeapTrim::soon();
         const auto* known = dynamic_cast<const AppError*>(&failure);
         const AppError error = known ? *known : AppError(QString::fromLocal8Bit(failure.what()), Action, -1);
         showIdle();
@@ -292,6 +284,71 @@ void frmOutData::Report(const ExportSource& source) {
         context.location = QStringLiteral("导出") + Action + QStringLiteral("信息至Excel");
         reportError(m_session, error, context);
     }
+}
+
+void frmOutData::showProgress(qint64 written, qint64 total) {
+    if (total < 0)
+        return;
+    const int maximum = int(qMin<qint64>(total + 1, INT_MAX));
+    if (ProgressBar->maximum() != maximum)
+        ProgressBar->setRange(0, maximum);
+    setInfo(QStringLiteral("%1 / %2").arg(written).arg(total), kProgress);
+    ProgressBar->setValue(int(qMin<qint64>(written, INT_MAX)));
+}
+
+ListExport::Result frmOutData::runOnWorker(ListExport::Reading& reading, const ExportSource& source) {
+    // The rows are read and written on a thread of the user's own priority (started
+    // from this one, it is not lowered), which holds the file only while it reads;
+    // this thread paints, shows the rows written and takes the stop.
+    std::atomic<qint64> written{0};
+    std::atomic<qint64> total{-1};
+    ListExport::Result result;
+    std::exception_ptr failure;
+    const QString action = Action;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result = ListExport::run(
+                reading, action, source,
+                [&](qint64 rows, qint64 all) {
+                    written.store(rows, std::memory_order_relaxed);
+                    total.store(all, std::memory_order_relaxed);
+                    return m_stopFlag.load() == 0;
+                },
+                m_heldBytes);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { showProgress(written.load(), total.load()); });
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    tick.start(kEventPassMs);
+    loop.exec();
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    showProgress(result.written, result.total);
+    return result;
+}
+
+ListExport::Result frmOutData::runHere(ListExport::Reading& reading, const ExportSource& source) {
+    // Through the program's connection, which only this thread uses: the window is
+    // painted and the stop taken between records.
+    QElapsedTimer sincePass;
+    sincePass.start();
+    bool first = true;
+    auto progress = [&](qint64 written, qint64 total) {
+        if (first || written == total || sincePass.elapsed() >= kEventPassMs) {
+            first = false;
+            showProgress(written, total);
+            QCoreApplication::processEvents();
+            sincePass.restart();
+        }
+        return m_stopFlag.load() == 0;
+    };
+    return ListExport::run(reading, Action, source, progress, m_heldBytes);
 }
 
 void frmOutData::openResult(const QString& path) {

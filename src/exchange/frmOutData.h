@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ExportSource.h"
+#include "ListExport.h"
 #include "Session.h"
 
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <functional>
 
 class QLabel;
@@ -15,7 +17,7 @@ class QWidget;
 // The export dialog: the list windows tell it which list is exported, how to
 // read that list's current search and its description, then show it modally.
 // OK runs the exporter registered for the list, which hands the rows to Report;
-// the window stays responsive while they are written.
+// they are read and written on a thread of their own while the window paints.
 class frmOutData : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +43,7 @@ public:
     // Writes the rows of `source` into the workbook of the Action, saves it and opens it.
     // An empty source (no list) is told as an unexpected situation.
     void Report(const ExportSource& source);
-    bool isRunning() const { return m_stopFlag == 0; }
+    bool isRunning() const { return m_stopFlag.load() == 0; }
 
     // What is exported.
     void setAction(List list);
@@ -52,6 +54,8 @@ public:
     void setListSource(std::function<ExportSource()> source) { m_listSource = std::move(source); }
     // The opener's list as it stands now; empty when the opener gave none.
     ExportSource listSource() const { return m_listSource ? m_listSource() : ExportSource(); }
+    // The bytes of rows the export reads in one part; by default what the program leaves.
+    void setHeldBytes(qint64 bytes) { m_heldBytes = bytes; }
     // The text of description label lblU(`line`), 0 to 2; a warning shows in red.
     void describe(int line, const QString& text, bool warning = false);
 
@@ -67,6 +71,10 @@ private:
     void showBusy();
     void showIdle();
     void setInfo(const QString& text, const QColor& color);
+    void showProgress(qint64 written, qint64 total);
+    // The export read on a thread of its own while this one paints, or on this one.
+    ListExport::Result runOnWorker(ListExport::Reading& reading, const ExportSource& source);
+    ListExport::Result runHere(ListExport::Reading& reading, const ExportSource& source);
     void openResult(const QString& path);
 
     Session m_session;
@@ -82,7 +90,8 @@ private:
     QPushButton* cmdCancel;
     QWidget* m_frame;
     QWidget* m_logo;
-    // -1 idle or a stop requested, 0 while a run goes on.
-    int m_stopFlag = -1;
+    // -1 idle or a stop requested, 0 while a run goes on; read by the export's thread.
+    std::atomic<int> m_stopFlag{-1};
     bool m_placed = false;
+    qint64 m_heldBytes = -1;
 };

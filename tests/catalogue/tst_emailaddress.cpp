@@ -117,6 +117,41 @@ private slots:
             QCOMPARE(first.utf8Size(kind), first.text(kind).toUtf8().size());
     }
 
+    // Lists of several packed blocks, joined from two parts, give every entry once and in
+    // order, whole or a few at a time across a block's end and the parts' seam.
+    void entriesComeOutOfTheirBlocks() {
+        using Kind = EmailAddressList::Lists::Kind;
+        const qsizetype block = EmailAddressList::Lists::kBlockEntries;
+        QStringList addresses, bare, names;
+        EmailAddressList::Lists first, second;
+        for (qsizetype i = 0; i < 5 * block; ++i) {
+            const QString name = QStringLiteral("供应商%1").arg(i);
+            const QString email = i % 7 == 3 ? QStringLiteral(" ") : QStringLiteral("s%1@例子.cn").arg(i);
+            (i < 3 * block + 5 ? first : second).add(name, email);
+            if (i % 7 == 3) {
+                names << name + u';';
+            } else {
+                addresses << name + u'<' + email + QStringLiteral(">;");
+                bare << email + u';';
+            }
+        }
+        first.append(std::move(second));
+        const auto slice = [](const QStringList& entries, qsizetype from, qsizetype count) {
+            return entries.mid(from, count).join(QString());
+        };
+        for (const auto& [kind, entries] :
+             {std::pair{Kind::Addresses, addresses}, std::pair{Kind::BareAddresses, bare},
+              std::pair{Kind::Names, names}}) {
+            QCOMPARE(first.count(kind), entries.size());
+            QCOMPARE(first.text(kind), entries.join(QString()));
+            QCOMPARE(first.utf8Size(kind), entries.join(QString()).toUtf8().size());
+            for (const qsizetype from :
+                 {qsizetype(0), block - 2, 2 * block - 1, 3 * block - 10, entries.size() - 3})
+                QCOMPARE(first.text(kind, from, 16), slice(entries, from, 16));
+        }
+        QVERIFY(first.memoryBytes() < first.utf8Size(Kind::Addresses) + first.utf8Size(Kind::Names));
+    }
+
     // A list too long to edit is shown in the view: both formats, selected whole
     // and copied as they are, and never sent as a mail link.
     void longListIsShownSelectedAndCopied() {

@@ -207,6 +207,56 @@ private slots:
                  QStringLiteral("另一个程序"));
     }
 
+    // A list past the export's budget is read in parts, each under a read lock of its
+    // own that is let go before the part is written: another program's saves made while
+    // each part is written go through without waiting, a row such a save deleted from a
+    // later part is left out, and every other row is written once, in order.
+    void aListPastTheBudgetIsWrittenInParts() {
+        m_data->db().executeScript(QStringLiteral(
+            "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 1500)"
+            " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
+        ListExport::Reading reading(m_data->db());
+        QVERIFY(!reading.usesProgramConnection());
+        QList<OtherCopy::Outcome> saves;
+        qint64 savedAt = -1;
+        // Before the 51st record of each part of 400 (a batch, the least a part reads).
+        const auto saveWhileWriting = [&](qint64 written, qint64) {
+            if (written % ExportSource::kBatchRows == 50 && written != savedAt) {
+                savedAt = written;
+                saves << OtherCopy::write(m_data->dataFile(), DataFileKey::builtIn(),
+                                          QStringLiteral("DELETE FROM Log WHERE ID = %1").arg(written + 500));
+            }
+            return true;
+        };
+        const ListExport::Result result = ListExport::run(
+            reading, QStringLiteral("Log"), ExportSource::ofLog(LogQuery{}), saveWhileWriting, 1);
+        QCOMPARE(saves.size(), 4);
+        QCOMPARE(saves.count(OtherCopy::Outcome::Committed), 4);
+        QCOMPARE(result.parts, 4);
+        QCOMPARE(result.total, 1500);
+        QCOMPARE(result.written, 1497); // 550, 950 and 1350 were deleted before their parts were read
+        checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")),
+                   {"B2#1", "F550=e549", "F551=e551", "F949=e949", "F950=e951", "F1348=e1349", "F1349=e1351",
+                    "A1498#1497", "F1498=e1500", "A1499="});
+    }
+
+    // Projects are written oldest draw first, which is not their ids' order: past the
+    // first part their rows are found by id, and still come out in the list's order.
+    void projectsPastTheBudgetKeepTheirOrder() {
+        m_data->db().executeScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO Project (rowid, prjNo, Name, userName, rndTime) SELECT i * 7, 'P' || i, 'x', 'u',"
+            " datetime('2024-01-01', '-' || i || ' minutes') FROM n;"));
+        ListExport::Reading reading(m_data->db());
+        const ListExport::Result result = ListExport::run(
+            reading, QStringLiteral("Project"), ExportSource::ofProjects(ProjectListFilter{}), alwaysGoOn, 1);
+        QCOMPARE(result.parts, 3);
+        QCOMPARE(result.written, 1000);
+        checkCells(saved(QStringLiteral("Project")).worksheet(QStringLiteral("Project")),
+                   {"B2=P1000", "B401=P601", "B402=P600", "B801=P201", "B802=P200", "B1001=P1", "A1002="});
+    }
+
     // Inside a transaction of the program's own connection a long export holds the
     // rows that transaction wrote and has not committed yet.
     void exportInsideATransactionHoldsItsRows() {
@@ -222,17 +272,25 @@ private slots:
     }
 
     // Stop, Yes in the dialog: the rows so far are saved with a note, the window says so and opens the file.
+    // The export runs on a thread of its own: it waits, past its first parts, until the
+    // window's thread has taken both questions, which it can only while the export runs.
     void stoppedExportIsMarked() {
-        // Enough rows for several event passes between the answers.
         m_data->db().executeScript(
             QStringLiteral("DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                           "WHERE i < 100000)"
+                           "WHERE i < 20000)"
                            " INSERT INTO Log (theTime, userName, Event) SELECT 't', 'u', i FROM n;"));
         frmOutData dialog(m_data->session());
         dialog.setAction(frmOutData::List::Log);
-        qint64 stopAt = -1;
+        dialog.setHeldBytes(1); // parts of one batch
+        std::promise<void> asked;
+        std::shared_future<void> answered = asked.get_future().share();
         frmOutData::registerExporter(frmOutData::List::Log, [&](frmOutData* window) {
-            window->Report(ExportSource::ofLog(LogQuery{}));
+            ExportSource source = ExportSource::ofLog(LogQuery{});
+            source.betweenBatches = [answered](qint64 idsRead) {
+                if (idsRead == 3 * ExportSource::kBatchRows)
+                    answered.wait();
+            };
+            window->Report(source);
             return false;
         });
         // Asked once the bar moves: Stop with No goes on, then close with Yes stops.
@@ -240,17 +298,19 @@ private slots:
         m_boxes->queueAnswer(QMessageBox::Yes);
         QTimer poll;
         int step = 0;
+        qint64 stopAt = -1;
         connect(&poll, &QTimer::timeout, [&] {
-            if (!dialog.isRunning() ||
+            if (step > 1 || !dialog.isRunning() ||
                 control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value() < 10)
                 return;
             if (step == 0) {
                 QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->isVisibleTo(&dialog) &&
                         !cmdOK(&dialog)->isVisibleTo(&dialog));
                 control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->click();
-            } else if (step == 1) {
+            } else {
                 dialog.close();
                 stopAt = control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value();
+                asked.set_value();
             }
             ++step;
         });
@@ -267,8 +327,8 @@ private slots:
         Workbook workbook = saved(QStringLiteral("Log"));
         const Worksheet& sheet = workbook.worksheet(QStringLiteral("Log"));
         const int written = sheet.lastRow() - 2;
-        QVERIFY(written > 0 && written < 100000);
-        const QString note = ListExport::stoppedText(written, 100000);
+        QCOMPARE(written, 3 * ExportSource::kBatchRows); // the parts before the wait
+        const QString note = ListExport::stoppedText(written, 20000);
         QCOMPARE(sheet.text(written + 2, 1), note);
         QCOMPARE(control<QLabel>(&dialog, QStringLiteral("lblResult"))->text(), note);
         QVERIFY(control<QLabel>(&dialog, QStringLiteral("lblResult"))->isVisibleTo(&dialog));

@@ -17,9 +17,6 @@ namespace SupplierEmailAddresses {
 
 namespace {
 
-// The rows read before the room for the rest of a range is kept.
-constexpr qint64 kMeasuredRows = 4096;
-
 // A blank address (spaces only, as QString::trimmed() sees them) counts as none.
 bool isBlank(std::string_view utf8) {
     for (const char c : utf8) {
@@ -32,11 +29,33 @@ bool isBlank(std::string_view utf8) {
     return true;
 }
 
-quint32 offset(const QByteArray& text) {
-    if (text.size() > qsizetype(UINT32_MAX))
-        throw AppError(QStringLiteral("邮件地址列表太长。"), programTitle, -1);
-    return quint32(text.size());
+void appendLength(QByteArray& block, size_t length) {
+    // Seven bits a byte, the lowest first; the high bit says another follows.
+    while (length >= 0x80) {
+        block.append(char(0x80 | (length & 0x7F)));
+        length >>= 7;
+    }
+    block.append(char(length));
 }
+
+// The next field of a block: its bytes and length; `at` moves past it.
+std::string_view nextField(const char*& at) {
+    size_t length = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= size_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+        shift += 7;
+    }
+    const std::string_view field(at, length);
+    at += length;
+    return field;
+}
+
+// Fast rather than small: the lists are packed while they are read.
+constexpr int kCompressionLevel = 1;
 
 // Decodes UTF-8 pieces one after another into a string made large enough beforehand.
 class Writer {
@@ -70,7 +89,7 @@ struct Range {
 Lists collectRange(Database& reader, const SupplierListFilter& filter, const Range* range,
                    const std::shared_ptr<std::atomic<qint64>>& rowsRead) {
     const SqlQuery query = filter.query();
-    QString sql = QStringLiteral("SELECT Name, Email, ID ") + query.from() + QStringLiteral(" WHERE (") +
+    QString sql = QStringLiteral("SELECT Name, Email ") + query.from() + QStringLiteral(" WHERE (") +
                   query.where + QStringLiteral(")");
     QVariantList params = query.params;
     if (range) {
@@ -86,17 +105,11 @@ Lists collectRange(Database& reader, const SupplierListFilter& filter, const Ran
         lists.add(std::string_view(name, size_t(nameSize)), std::string_view(email, size_t(emailSize)));
         if (rowsRead && read % 512 == 511)
             rowsRead->fetch_add(512, std::memory_order_relaxed);
-        // The rest of the range as dense as its first rows (newest first), with a tenth to spare.
-        if (++read == kMeasuredRows && range) {
-            const double covered = double(range->last - row.integer(2) + 1);
-            lists.reserveLike(
-                qsizetype(double(read) * double(row.integer(2) - range->first) / covered * 1.1));
-        }
+        ++read;
         return true;
     });
     if (rowsRead)
         rowsRead->fetch_add(read % 512, std::memory_order_relaxed);
-    lists.releaseSpareRoom();
     return lists;
 }
 
@@ -109,6 +122,34 @@ void openReader(const std::function<void(Database&)>& open, Database& reader) {
 
 } // namespace
 
+void Lists::Entries::add(std::string_view name, const std::string_view* email) {
+    if (open.size() > qsizetype(UINT32_MAX - 20) - qsizetype(name.size() + (email ? email->size() : 0)))
+        throw AppError(QStringLiteral("邮件地址列表太长。"), programTitle, -1);
+    appendLength(open, name.size());
+    open.append(name.data(), qsizetype(name.size()));
+    nameBytes += qsizetype(name.size());
+    if (email) {
+        appendLength(open, email->size());
+        open.append(email->data(), qsizetype(email->size()));
+        emailBytes += qsizetype(email->size());
+    }
+    if (++count % kBlockEntries == 0) {
+        sealedSizes.push_back(quint32(open.size()));
+        // qCompress keeps room for data that did not compress.
+        sealed.push_back(qCompress(open, kCompressionLevel));
+        sealed.back().squeeze();
+        open.truncate(0);
+    }
+}
+
+QByteArray Lists::Entries::block(size_t index) const {
+    return index < sealed.size() ? qUncompress(sealed[index]) : open;
+}
+
+qsizetype Lists::Entries::blockSize(size_t index) const {
+    return index < sealed.size() ? qsizetype(sealedSizes[index]) : open.size();
+}
+
 Lists::Part& Lists::last() {
     if (m_parts.empty())
         m_parts.emplace_back();
@@ -117,16 +158,10 @@ Lists::Part& Lists::last() {
 
 void Lists::add(std::string_view nameUtf8, std::string_view emailUtf8) {
     Part& part = last();
-    if (isBlank(emailUtf8)) {
-        part.unaddressed.append(nameUtf8.data(), qsizetype(nameUtf8.size()));
-        part.unaddressedStarts.push_back(offset(part.unaddressed));
-        return;
-    }
-    part.addressed.append(nameUtf8.data(), qsizetype(nameUtf8.size()));
-    part.addressedNameBytes += qsizetype(nameUtf8.size());
-    part.emailStarts.push_back(offset(part.addressed));
-    part.addressed.append(emailUtf8.data(), qsizetype(emailUtf8.size()));
-    part.addressedStarts.push_back(offset(part.addressed));
+    if (isBlank(emailUtf8))
+        part.unaddressed.add(nameUtf8, nullptr);
+    else
+        part.addressed.add(nameUtf8, &emailUtf8);
 }
 
 void Lists::add(const QString& name, const QString& email) {
@@ -142,37 +177,10 @@ void Lists::append(Lists&& later) {
     later.m_parts.clear();
 }
 
-void Lists::reserveLike(qsizetype suppliers) {
-    Part& part = last();
-    const qsizetype added = part.count(Addresses) + part.count(Names);
-    if (added == 0 || suppliers <= 0)
-        return;
-    const auto room = [added, suppliers](qsizetype size) { return size + size * suppliers / added; };
-    part.addressed.reserve(room(part.addressed.size()));
-    part.addressedStarts.reserve(size_t(room(part.count(Addresses)) + 1));
-    part.emailStarts.reserve(size_t(room(part.count(Addresses))));
-    part.unaddressed.reserve(room(part.unaddressed.size()));
-    part.unaddressedStarts.reserve(size_t(room(part.count(Names)) + 1));
-}
-
-void Lists::releaseSpareRoom() {
-    for (Part& part : m_parts) {
-        part.addressed.squeeze();
-        part.addressedStarts.shrink_to_fit();
-        part.emailStarts.shrink_to_fit();
-        part.unaddressed.squeeze();
-        part.unaddressedStarts.shrink_to_fit();
-    }
-}
-
-qsizetype Lists::Part::count(Kind kind) const {
-    return qsizetype(kind == Names ? unaddressedStarts.size() : addressedStarts.size()) - 1;
-}
-
 qsizetype Lists::count(Kind kind) const {
     qsizetype entries = 0;
     for (const Part& part : m_parts)
-        entries += part.count(kind);
+        entries += kind == Names ? part.unaddressed.count : part.addressed.count;
     return entries;
 }
 
@@ -180,11 +188,24 @@ qsizetype Lists::utf8Size(Kind kind) const {
     qsizetype bytes = 0;
     for (const Part& part : m_parts) {
         if (kind == Addresses)
-            bytes += part.addressed.size() + 3 * part.count(kind);
+            bytes += part.addressed.nameBytes + part.addressed.emailBytes + 3 * part.addressed.count;
         else if (kind == BareAddresses)
-            bytes += part.addressed.size() - part.addressedNameBytes + part.count(kind);
+            bytes += part.addressed.emailBytes + part.addressed.count;
         else
-            bytes += part.unaddressed.size() + part.count(kind);
+            bytes += part.unaddressed.nameBytes + part.unaddressed.count;
+    }
+    return bytes;
+}
+
+qsizetype Lists::memoryBytes() const {
+    qsizetype bytes = 0;
+    for (const Part& part : m_parts) {
+        for (const Entries* entries : {&part.addressed, &part.unaddressed}) {
+            bytes += entries->open.capacity() + qsizetype(entries->sealedSizes.capacity() * sizeof(quint32)) +
+                     qsizetype(entries->sealed.capacity() * sizeof(QByteArray));
+            for (const QByteArray& block : entries->sealed)
+                bytes += block.capacity();
+        }
     }
     return bytes;
 }
@@ -196,50 +217,55 @@ QString Lists::text(Kind kind) const {
 QString Lists::text(Kind kind, qsizetype first, qsizetype count) const {
     first = std::max<qsizetype>(first, 0);
     qsizetype left = std::max<qsizetype>(count, 0);
-    // The parts and entries asked for, and the text they take in UTF-8, which never
-    // takes fewer units than UTF-16 (the separators one each or three).
+    // The blocks that hold the entries asked for, and the room their text takes: the
+    // blocks' bytes, which never take fewer units than UTF-16, and the separators.
     struct Span {
-        const Part* part;
-        qsizetype from;
+        const Entries* entries;
+        size_t block;
+        qsizetype from; // entries of the block
         qsizetype to;
     };
     std::vector<Span> spans;
     qsizetype room = 0;
     qsizetype skip = first;
     for (const Part& part : m_parts) {
-        const qsizetype entries = part.count(kind);
+        const Entries& entries = kind == Names ? part.unaddressed : part.addressed;
         if (left == 0)
             break;
-        if (skip >= entries) {
-            skip -= entries;
+        if (skip >= entries.count) {
+            skip -= entries.count;
             continue;
         }
-        const qsizetype to = std::min(entries, skip + left);
-        const std::vector<quint32>& starts = kind == Names ? part.unaddressedStarts : part.addressedStarts;
-        room += qsizetype(starts[size_t(to)] - starts[size_t(skip)]) + 3 * (to - skip);
-        spans.push_back({&part, skip, to});
+        const qsizetype to = std::min(entries.count, skip + left);
+        for (qsizetype at = skip; at < to;) {
+            const size_t block = size_t(at / kBlockEntries);
+            const qsizetype blockEnd = std::min(to, qsizetype(block + 1) * kBlockEntries);
+            spans.push_back({&entries, block, at % kBlockEntries, (blockEnd - 1) % kBlockEntries + 1});
+            room += entries.blockSize(block) + 3 * (blockEnd - at);
+            at = blockEnd;
+        }
         left -= to - skip;
         skip = 0;
     }
     Writer out(room);
     for (const Span& span : spans) {
-        const Part& part = *span.part;
-        const std::vector<quint32>& starts = kind == Names ? part.unaddressedStarts : part.addressedStarts;
-        const char* bytes = kind == Names ? part.unaddressed.constData() : part.addressed.constData();
-        for (qsizetype i = span.from; i < span.to; ++i) {
-            const quint32 start = starts[size_t(i)];
-            const quint32 end = starts[size_t(i) + 1];
+        const QByteArray block = span.entries->block(span.block);
+        const char* at = block.constData();
+        for (qsizetype i = 0; i < span.to; ++i) {
+            const std::string_view name = nextField(at);
+            const std::string_view email = kind == Names ? std::string_view() : nextField(at);
+            if (i < span.from)
+                continue;
             if (kind == Names) {
-                out.add(bytes + start, end - start);
+                out.add(name.data(), qsizetype(name.size()));
                 out.add(u';');
                 continue;
             }
-            const quint32 email = part.emailStarts[size_t(i)];
             if (kind == Addresses) {
-                out.add(bytes + start, email - start);
+                out.add(name.data(), qsizetype(name.size()));
                 out.add(u'<');
             }
-            out.add(bytes + email, end - email);
+            out.add(email.data(), qsizetype(email.size()));
             if (kind == Addresses)
                 out.add(u'>');
             out.add(u';');

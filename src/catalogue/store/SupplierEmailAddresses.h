@@ -14,9 +14,11 @@ struct SupplierListFilter;
 // The e-mail address lists of a list of suppliers, as frmEmailAddress shows them.
 namespace SupplierEmailAddresses {
 
-// The names and addresses held once, in UTF-8, so that a list of a million
-// suppliers takes little more than its text; the three lists are made from them.
-// Entries all end with ";" and follow the order the suppliers were added in.
+// The names and addresses held once, in UTF-8, packed in blocks of a few hundred
+// suppliers each and every full block compressed: a list of a million suppliers
+// takes a fraction of its text, and any few entries are unpacked from their block
+// when the window shows them. Entries all end with ";" and follow the order the
+// suppliers were added in.
 class Lists {
 public:
     enum Kind {
@@ -30,15 +32,12 @@ public:
     void add(const QString& name, const QString& email);
     // The suppliers of `later` after this list's own, taken over without a copy.
     void append(Lists&& later);
-    // Keeps room for `suppliers` more like the ones added so far, so that a long
-    // list's text is not copied as it grows (room never written takes no memory).
-    void reserveLike(qsizetype suppliers);
-    // Gives back the room kept for more suppliers.
-    void releaseSpareRoom();
 
     qsizetype count(Kind kind) const;
     // The length of a list's whole text in UTF-8 bytes.
     qsizetype utf8Size(Kind kind) const;
+    // What the lists hold in memory.
+    qsizetype memoryBytes() const;
     // A list's whole text.
     QString text(Kind kind) const;
     // The entries first to first + count - 1 of a list.
@@ -48,19 +47,28 @@ public:
     QString bareAddresses() const { return text(BareAddresses); }
     QString names() const { return text(Names); }
 
-private:
-    // The suppliers as one reader added them.
-    struct Part {
-        // The suppliers with an address: each one's name, then its address.
-        QByteArray addressed;
-        std::vector<quint32> addressedStarts{0}; // one more than the entries
-        std::vector<quint32> emailStarts;
-        qsizetype addressedNameBytes = 0;
-        // The names of the suppliers without one.
-        QByteArray unaddressed;
-        std::vector<quint32> unaddressedStarts{0};
+    // The suppliers a block holds.
+    static constexpr qsizetype kBlockEntries = 512;
 
-        qsizetype count(Kind kind) const;
+private:
+    // The entries of one list, each its fields' lengths and bytes: the name and the
+    // address of a supplier with one, the name of a supplier without.
+    struct Entries {
+        std::vector<QByteArray> sealed; // compressed, kBlockEntries entries each
+        std::vector<quint32> sealedSizes;
+        QByteArray open; // the entries after them, as they are
+        qsizetype count = 0;
+        qsizetype nameBytes = 0;
+        qsizetype emailBytes = 0;
+
+        void add(std::string_view name, const std::string_view* email);
+        // The entries of block `index` unpacked, and their bytes.
+        QByteArray block(size_t index) const;
+        qsizetype blockSize(size_t index) const;
+    };
+    struct Part {
+        Entries addressed;
+        Entries unaddressed;
     };
     Part& last();
 

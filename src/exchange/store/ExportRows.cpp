@@ -3,10 +3,47 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Texts are held in blocks of this many bytes; a longer text has a block of its own.
+constexpr qsizetype kBlockBytes = 512 * 1024;
+
+} // namespace
+
 qint64 ExportRows::bytes() const {
-    return qint64(m_cells.size() * sizeof(Cell) + m_texts.size() * sizeof(char16_t));
+    qint64 texts = 0;
+    for (const Block& block : m_blocks)
+        texts += block.size;
+    return qint64(m_cells.size() * sizeof(Cell)) + texts;
+}
+
+void ExportRows::clear() {
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_blocks.clear();
+    m_block = 0;
+}
+
+qint64 ExportRows::keep(const char* data, qsizetype size) {
+    while (m_block < m_blocks.size() && m_blocks[m_block].size - m_blocks[m_block].used < size)
+        ++m_block;
+    if (m_block == m_blocks.size()) {
+        const qsizetype blockSize = std::max(size, kBlockBytes);
+        m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size_t(blockSize)), blockSize, 0});
+    }
+    Block& block = m_blocks[m_block];
+    const qint64 payload = (qint64(m_block) << 32) | qint64(block.used);
+    if (size > 0)
+        std::memcpy(block.bytes.get() + block.used, data, size_t(size));
+    block.used += size;
+    return payload;
+}
+
+const char* ExportRows::bytesAt(const Cell& cell) const {
+    return m_blocks[size_t(cell.payload >> 32)].bytes.get() + (cell.payload & 0xFFFFFFFF);
 }
 
 void ExportRows::append(const RowView& row) {
@@ -17,38 +54,28 @@ void ExportRows::append(const RowView& row) {
     }
     for (int column = 0; column < m_columns; ++column) {
         Cell cell;
-        const QVariant value = row.value(column);
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
+        const ColumnView stored = row.column(column);
+        const ColumnView::StoredType type = stored.storedType();
+        switch (type) {
+        case ColumnView::StoredType::Integer:
             cell.type = Type::Integer;
-            cell.payload = value.toLongLong();
+            cell.payload = stored.integer();
             break;
-        case QMetaType::Double: {
+        case ColumnView::StoredType::Real: {
             cell.type = Type::Real;
-            const double real = value.toDouble();
+            const double real = stored.real();
             std::memcpy(&cell.payload, &real, sizeof real);
             break;
         }
-        case QMetaType::QString: {
-            const QString text = value.toString();
-            cell.type = Type::Text;
-            cell.length = quint32(text.size());
-            cell.payload = qint64(m_texts.size());
-            m_texts.insert(m_texts.end(), text.utf16(), text.utf16() + text.size());
+        case ColumnView::StoredType::Text:
+        case ColumnView::StoredType::Blob: {
+            const auto [data, size] = stored.utf8View();
+            cell.type = type == ColumnView::StoredType::Text ? Type::Text : Type::Blob;
+            cell.length = quint32(size);
+            cell.payload = keep(data, size);
             break;
         }
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            cell.type = Type::Blob;
-            cell.length = quint32(bytes.size());
-            cell.payload = qint64(m_texts.size());
-            // Held two bytes to a unit, the last one padded.
-            std::vector<char16_t> units(size_t((bytes.size() + 1) / 2), 0);
-            std::memcpy(units.data(), bytes.constData(), size_t(bytes.size()));
-            m_texts.insert(m_texts.end(), units.begin(), units.end());
-            break;
-        }
-        default:
+        case ColumnView::StoredType::Null:
             break;
         }
         m_cells.push_back(cell);
@@ -80,7 +107,7 @@ QVariant ExportRows::value(qint64 row, int column) const {
     case Type::Text:
         return QVariant(text(row, column));
     case Type::Blob:
-        return QVariant(QByteArray(reinterpret_cast<const char*>(m_texts.data() + at.payload), at.length));
+        return QVariant(QByteArray(bytesAt(at), at.length));
     case Type::Null:
         break;
     }
@@ -90,7 +117,7 @@ QVariant ExportRows::value(qint64 row, int column) const {
 QString ExportRows::text(qint64 row, int column) const {
     const Cell& at = cell(row, column);
     if (at.type == Type::Text)
-        return QString(reinterpret_cast<const QChar*>(m_texts.data() + at.payload), qsizetype(at.length));
+        return QString::fromUtf8(bytesAt(at), qsizetype(at.length));
     if (at.type == Type::Null)
         return QString();
     return value(row, column).toString();

@@ -22,29 +22,36 @@ QString batchText(const QString& table, qsizetype size) {
     return text;
 }
 
+// A batch of ascending ids is read as a range of the table when the range holds
+// at most this many rows a wanted one.
+constexpr qint64 kDenseRange = 4;
+
 } // namespace
 
-ExportSource ExportSource::ofStoreQuery(QString table, QString idsSql, QVariantList values) {
+ExportSource ExportSource::ofStoreQuery(QString table, QString idsSql, QString rowsSql, QVariantList values) {
     ExportSource source;
     source.m_table = std::move(table);
     source.m_idsSql = std::move(idsSql);
+    source.m_rowsSql = std::move(rowsSql);
     source.m_values = std::move(values);
     return source;
 }
 
 ExportSource ExportSource::ofSuppliers(const SupplierListFilter& filter) {
     const SqlQuery query = filter.query();
-    return ofStoreQuery(QStringLiteral("Supplier"), query.oldestFirstIdsText(), query.params);
+    return ofStoreQuery(QStringLiteral("Supplier"), query.oldestFirstIdsText(), query.oldestFirstText(),
+                        query.params);
 }
 
 ExportSource ExportSource::ofLog(const LogQuery& query) {
-    auto [text, values] = LogListQuery::oldestFirstIds(query);
-    return ofStoreQuery(QStringLiteral("Log"), std::move(text), std::move(values));
+    auto [ids, values] = LogListQuery::oldestFirstIds(query);
+    return ofStoreQuery(QStringLiteral("Log"), std::move(ids), LogListQuery::oldestFirst(query).first,
+                        std::move(values));
 }
 
 ExportSource ExportSource::ofProjects(const ProjectListFilter& filter) {
     const ProjectQuery query = filter.query();
-    return ofStoreQuery(QStringLiteral("Project"), query.exportIdsText(), query.values());
+    return ofStoreQuery(QStringLiteral("Project"), query.exportIdsText(), query.exportText(), query.values());
 }
 
 std::vector<qint64> ExportSource::rowIds(Database& db) const {
@@ -56,6 +63,17 @@ std::vector<qint64> ExportSource::rowIds(Database& db) const {
     return ids;
 }
 
+void ExportSource::forEachListedRow(Database& db,
+                                    const std::function<bool(const RowView& row)>& visit) const {
+    qint64 read = 0;
+    db.forEachRowView(m_rowsSql, m_values, [&](const RowView& row) {
+        if (read > 0 && read % kBatchRows == 0 && betweenBatches)
+            betweenBatches(read);
+        ++read;
+        return visit(row);
+    });
+}
+
 void ExportSource::forEachRow(Database& db, const std::vector<qint64>& ids,
                               const std::function<bool(const RowView& row)>& visit, qint64 idsBefore) const {
     QString text;
@@ -64,6 +82,31 @@ void ExportSource::forEachRow(Database& db, const std::vector<qint64>& ids,
         if (idsBefore + qint64(first) > 0 && betweenBatches)
             betweenBatches(idsBefore + static_cast<qint64>(first));
         const size_t size = std::min<size_t>(kBatchRows, ids.size() - first);
+        const auto begin = ids.begin() + qsizetype(first);
+        const auto end = begin + qsizetype(size);
+        // Ascending ids close together (the oldest first, as the suppliers and the log
+        // are written): one range of the table is read in its order, the rows between
+        // them passed over, where each row found by its id costs a search of the tree.
+        if (std::is_sorted(begin, end) && ids[first + size - 1] - ids[first] < qint64(size) * kDenseRange) {
+            auto wanted = begin;
+            bool goOn = true;
+            db.forEachRowView(
+                QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                    .arg(m_table),
+                {ids[first], ids[first + size - 1]}, [&](const RowView& row) {
+                    const qint64 id = row.integer(row.columnCount() - 1);
+                    while (wanted != end && *wanted < id)
+                        ++wanted; // deleted since
+                    if (wanted == end || *wanted != id)
+                        return true;
+                    ++wanted;
+                    goOn = visit(row);
+                    return goOn;
+                });
+            if (!goOn)
+                return;
+            continue;
+        }
         if (text.isEmpty() || values.size() != static_cast<qsizetype>(size * 2))
             text = batchText(m_table, static_cast<qsizetype>(size));
         values.clear();

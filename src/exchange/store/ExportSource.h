@@ -15,9 +15,9 @@ struct SupplierListFilter;
 // the store that owns the list: each list hands over its typed filter, which
 // its store turns into bound SQL.
 //
-// The rows are read in two steps: first the rows' ids in the export's order (one
-// short read), then the rows by id, a batch per statement. The caller holds both
-// steps in one read transaction when the export must show one state of the file.
+// The rows are read by the list's own query in the export's order, one statement;
+// or, for rows past what the export holds at once, by their ids (read in that
+// order in the same read transaction), a batch per statement.
 class ExportSource {
 public:
     // Rows read by one statement: two bound values a row, within the 999 a statement takes.
@@ -35,26 +35,31 @@ public:
     static ExportSource ofProjects(const ProjectListFilter& filter);
 
     bool isEmpty() const { return m_idsSql.isEmpty(); }
+    // Hands the rows to `visit` in the export's order as one statement reads them;
+    // `visit` returns false to stop. betweenBatches is told every kBatchRows rows.
+    void forEachListedRow(Database& db, const std::function<bool(const RowView& row)>& visit) const;
     // The rows' ids in the export's order.
     std::vector<qint64> rowIds(Database& db) const;
     // Hands the rows of `ids` to `visit` in that order as they are read, none
-    // kept; `visit` returns false to stop. A row deleted since its id was read is
+    // kept, each with the table's columns and maybe its rowid after them; `visit`
+    // returns false to stop. A row deleted since its id was read is
     // skipped; a row changed since is read as it is now, even when it no longer
     // meets the list's condition: the export holds the rows the list held.
     // `idsBefore`: how many of the export's ids came before `ids` (told to betweenBatches).
     void forEachRow(Database& db, const std::vector<qint64>& ids,
                     const std::function<bool(const RowView& row)>& visit, qint64 idsBefore = 0) const;
 
-    // Called between two batches, while no statement is open, with the number
-    // of ids read so far: lets a test change the file mid-export.
+    // Called between two batches of rows with the number of rows read so far: lets
+    // a test change the file mid-export.
     std::function<void(qint64 idsRead)> betweenBatches;
 
 private:
-    // `idsSql` is a query of the list's own store that selects the rowids of
-    // `table`'s rows in the export's order, with its bound values.
-    static ExportSource ofStoreQuery(QString table, QString idsSql, QVariantList values);
+    // `idsSql` and `rowsSql` are queries of the list's own store that select the
+    // rowids of `table`'s rows and the rows in the export's order, with their bound values.
+    static ExportSource ofStoreQuery(QString table, QString idsSql, QString rowsSql, QVariantList values);
 
     QString m_table;
     QString m_idsSql;
+    QString m_rowsSql;
     QVariantList m_values;
 };

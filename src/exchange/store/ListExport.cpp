@@ -12,6 +12,7 @@
 #include "Workbook.h"
 #include "WorkbookStream.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
@@ -43,40 +44,18 @@ void requireOutputClosed(const QString& action) {
     }
 }
 
-// The whole program's memory while it exports, the copy of the rows included: the
-// copy's budget is what the program leaves of it, less what the workbook's writing
-// and a batch past the budget take. Rows past it are read batch by batch afterwards.
+// The whole program's memory while it exports, the rows held included: a part's
+// budget is what the program leaves of it, less what the workbook's writing, the
+// reading connection's cache and the batch that passes the budget take.
 constexpr qint64 kProgramMemory = 400LL * 1024 * 1024;
-constexpr qint64 kWritingReserve = 64LL * 1024 * 1024;
-// A program already near its allowance still copies this much, so that the read
-// lock is not held for one statement per batch of a short list.
-constexpr qint64 kLeastHeldRows = 16LL * 1024 * 1024;
+constexpr qint64 kWritingReserve = 48LL * 1024 * 1024;
+// A program already near its allowance still reads parts of this much.
+constexpr qint64 kLeastHeldBytes = 8LL * 1024 * 1024;
 
 // What the export's own reading connection may cache: the upper pages of the
 // table's tree, which every batch passes through, fit; the rows' own pages are
 // read once each.
 constexpr qint64 kRowReaderCacheKiB = 4 * 1024;
-
-// The connection that reads the export, from the headers' settings to the last
-// row. The rows pass once, so they are read through a connection of the export's
-// own with a small page cache, closed with the export: the program's connection
-// keeps its cache for the indexes that its searches read again. Inside a
-// transaction of the program's connection, whose rows the export must show, that
-// connection reads them; so it does when the file cannot be opened again (another
-// file stands at the path: nothing writes the one it holds any more).
-Database& exportReader(Database& db, Database& own) {
-    if (db.inTransaction() || db.fileReplaced())
-        return db;
-    try {
-        own.setBusyTimeout(db.busyTimeout());
-        db.readingOpener()(own);
-        own.limitPageCache(kRowReaderCacheKiB);
-        return own;
-    } catch (const AppError&) {
-        own.close();
-        return db;
-    }
-}
 
 } // namespace
 
@@ -96,11 +75,42 @@ QString ListExport::stoppedText(qint64 written, qint64 total) {
     return QStringLiteral("导出已停止：共 %1 行，已导出 %2 行。").arg(total).arg(written);
 }
 
+ListExport::Reading::Reading(Database& db)
+    : m_db(db) {
+    // The rows pass once, so they are read through a connection of the export's own
+    // with a small page cache, closed with the export: the program's connection keeps
+    // its cache for the indexes that its searches read again.
+    if (db.inTransaction() || db.fileReplaced())
+        return;
+    auto own = std::make_unique<Database>();
+    try {
+        own->setBusyTimeout(db.busyTimeout());
+        db.readingOpener()(*own);
+        own->limitPageCache(kRowReaderCacheKiB);
+        m_own = std::move(own);
+    } catch (const AppError&) {
+    }
+}
+
+ListExport::Reading::~Reading() = default;
+
+qint64 ListExport::heldBudget() {
+    return ResidentMemory::leftOf(kProgramMemory - kWritingReserve, kLeastHeldBytes);
+}
+
 ListExport::Result ListExport::run(Database& db, const QString& action, const ExportSource& source,
                                    const Progress& progress) {
+    Reading reading(db);
+    return run(reading, action, source, progress);
+}
+
+ListExport::Result ListExport::run(Reading& reading, const QString& action, const ExportSource& source,
+                                   const Progress& progress, qint64 heldBytes) {
     if (tempPath.isEmpty())
         throw AppError(QStringLiteral("没有可用的临时文件夹，无法保存工作簿。"), programTitle, -1);
     requireOutputClosed(action);
+    if (heldBytes < 0)
+        heldBytes = heldBudget();
 
     Workbook workbook = Workbook::open(templatePath(action));
     Result result;
@@ -110,73 +120,88 @@ ListExport::Result ListExport::run(Database& db, const QString& action, const Ex
     WorkbookStream stream(workbook, action, result.path);
     Worksheet& sheet = stream.sheet();
 
-    // The export reads one state of the file, held no longer than it takes to copy its
-    // rows into memory: its connection takes its read lock for the header's settings, the
-    // rows' ids and the rows, and lets go before the workbook is written, so that another
-    // copy of the program saves at once rather than wait for the whole export (a wait
-    // that ends in failure after its busy timeout). Rows past the memory's budget are
-    // read afterwards, a batch per statement, each a short read of its own: each is then
-    // read as it is now (one deleted since is skipped), as the list's rows.
-    Database own;
-    Database& reader = exportReader(db, own);
-    std::optional<FileHold> snapshot;
-    if (&reader == &own)
-        snapshot.emplace(own, FileHold::Kind::Read);
-    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(reader, action);
+    // Each part's reading holds the file, its own connection's read lock, from the
+    // first row to the last of the part, at full speed and with nothing else done in
+    // between; the part is written after the lock was let go. The first part also
+    // reads the header's settings: a list within one part shows one state of the file.
+    // A later part reads its rows as they are then (one deleted since is skipped), as
+    // the list's rows.
+    Database& reader = reading.reader();
+    std::optional<FileHold> hold;
+    QElapsedTimer heldFor;
+    const auto holdTheFile = [&] {
+        if (reading.usesProgramConnection())
+            return;
+        hold.emplace(reader, FileHold::Kind::Read);
+        heldFor.start();
+    };
+    const auto letGo = [&] {
+        if (!hold)
+            return;
+        hold.reset();
+        result.heldMs += double(heldFor.nsecsElapsed()) / 1e6;
+    };
 
-    const std::vector<qint64> ids = source.rowIds(reader);
-    result.total = static_cast<qint64>(ids.size());
+    holdTheFile();
+    std::unique_ptr<ExportRowWriter> writer = rowWriterFor(reader, action);
     writer->writeHeader(sheet);
 
-    // The rows copied while the snapshot is held, a batch at a time while the copy is
-    // within its budget; what the window is told keeps it painted and lets it stop.
+    // The first part: the list's own query, one statement, until the budget is
+    // reached at the end of a batch. Only a list that passes it needs the rows'
+    // ids, read in the same transaction: the rest are read by id afterwards.
     ExportRows held;
-    size_t heldIds = 0;
-    if (snapshot) {
-        const qint64 heldBudget = ResidentMemory::leftOf(kProgramMemory - kWritingReserve, kLeastHeldRows);
-        while (heldIds < ids.size() && held.bytes() < heldBudget && !result.stopped) {
-            const size_t size = std::min<size_t>(ExportSource::kBatchRows, ids.size() - heldIds);
+    bool more = false;
+    source.forEachListedRow(reader, [&](const RowView& view) {
+        if (held.count() > 0 && held.count() % ExportSource::kBatchRows == 0) {
+            if (held.bytes() >= heldBytes) {
+                more = true;
+                return false;
+            }
+            result.stopped = !progress(0, -1);
+            if (result.stopped)
+                return false;
+        }
+        held.append(view);
+        return true;
+    });
+    std::vector<qint64> ids;
+    if (more || result.stopped)
+        ids = source.rowIds(reader);
+    size_t read = ids.empty() ? 0 : size_t(held.count());
+    result.total = ids.empty() ? held.count() : qint64(ids.size());
+
+    int row = writer->firstRow();
+    ExportRecord record;
+    for (;;) {
+        if (!hold)
+            holdTheFile();
+        while (read < ids.size() && held.bytes() < heldBytes && !result.stopped) {
+            const size_t size = std::min<size_t>(ExportSource::kBatchRows, ids.size() - read);
             source.forEachRow(
-                reader, {ids.begin() + qsizetype(heldIds), ids.begin() + qsizetype(heldIds + size)},
+                reader, {ids.begin() + qsizetype(read), ids.begin() + qsizetype(read + size)},
                 [&](const RowView& view) {
                     held.append(view);
                     return true;
                 },
-                qint64(heldIds));
-            heldIds += size;
-            result.stopped = !progress(0, result.total);
+                qint64(read));
+            read += size;
+            result.stopped = !progress(result.written, result.total);
         }
-        snapshot.reset();
-    }
-
-    int row = writer->firstRow();
-    ExportRecord record;
-    const auto writeRecord = [&] {
-        writer->writeRow(sheet, row, result.written + 1, record);
-        stream.writeRowsAbove(++row);
-        ++result.written;
-    };
-    for (qint64 index = 0; index < held.count() && !result.stopped; ++index) {
-        if (!progress(result.written, result.total)) {
-            result.stopped = true;
+        letGo();
+        ++result.parts;
+        for (qint64 index = 0; index < held.count() && !result.stopped; ++index) {
+            if (!progress(result.written, result.total)) {
+                result.stopped = true;
+                break;
+            }
+            record.setStoredRow(held, index);
+            writer->writeRow(sheet, row, result.written + 1, record);
+            stream.writeRowsAbove(++row);
+            ++result.written;
+        }
+        held.clear();
+        if (result.stopped || read >= ids.size())
             break;
-        }
-        record.setStoredRow(held, index);
-        writeRecord();
-    }
-    if (!result.stopped && heldIds < ids.size()) {
-        source.forEachRow(
-            reader, {ids.begin() + qsizetype(heldIds), ids.end()},
-            [&](const RowView& view) {
-                if (!progress(result.written, result.total)) {
-                    result.stopped = true;
-                    return false;
-                }
-                record.setRow(view);
-                writeRecord();
-                return true;
-            },
-            qint64(heldIds));
     }
     if (result.stopped) {
         sheet.setText(row, 1, stoppedText(result.written, result.total));

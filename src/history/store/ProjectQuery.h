@@ -13,11 +13,13 @@ struct ProjectQuery : OwnedQuery {
 
     // The rowids of every row of the condition in the order of the list's
     // workbook, oldest draw first.
-    QString exportIdsText() const {
-        return QStringLiteral("SELECT rowid FROM Project WHERE ") + condition() +
-               QStringLiteral(" ORDER BY rndTime ASC, rowid ASC");
-    }
+    QString exportIdsText() const { return exportOrder(QStringLiteral("SELECT rowid FROM Project WHERE ")); }
+    // The rows themselves in that order.
+    QString exportText() const { return exportOrder(selectAll()); }
 
 private:
     static QString selectAll() { return QStringLiteral("SELECT * FROM Project WHERE "); }
+    QString exportOrder(const QString& select) const {
+        return select + condition() + QStringLiteral(" ORDER BY rndTime ASC, rowid ASC");
+    }
 };
