@@ -8,6 +8,7 @@
 #include "ImportPump.h"
 #include "ImportRights.h"
 #include "OperationLog.h"
+#include "RegisterNames.h"
 #include "SupplierRecord.h"
 #include "WorkbookReader.h"
 
@@ -67,7 +68,7 @@ struct Lookups {
     std::array<QHash<QString, qint64>, 7> properties;
     std::array<QString, 7> propertyTitles;
     std::array<QString, 7> customTitles;
-    QSet<QString> registerNames;
+    RegisterNames registerNames;
 
     static void fill(Database& db, QHash<QString, qint64>& into, const QString& sql) {
         db.forEachRow(sql, {}, [&](const QVariantList& row) {
@@ -107,9 +108,10 @@ struct Lookups {
         }
         db.forEachRowView(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const RowView& row) {
             const auto [text, length] = row.utf8View(0);
-            registerNames.insert(supplierKey(QString::fromUtf8(text, length)));
+            registerNames.add(supplierKey(QString::fromUtf8(text, length)));
             return !halt || !halt->load();
         });
+        registerNames.seal();
     }
 
     QString propertyTitle(int list) const {
