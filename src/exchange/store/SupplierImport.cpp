@@ -542,7 +542,8 @@ private:
 // What a reading ended with, once the rows it handed over are stored: the
 // outcome, the transaction committed only when the rows are all in.
 Outcome conclude(Database& db, Transaction& transaction, const QString& path, const QString& userName,
-                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure) {
+                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure,
+                 const Database::EngineWork& commitRun = {}) {
     Outcome outcome;
     if (!readFailure.isEmpty()) {
         outcome.problems << readFailure;
@@ -580,7 +581,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),
              LogMessage);
-    transaction.commit();
+    transaction.commit(commitRun);
     outcome.imported = true;
     outcome.count = importer.inserted();
     return outcome;
@@ -645,12 +646,21 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
         } catch (const WorkbookReader::Stopped&) {
         }
     });
+    // The transaction's end writes and flushes what the rows changed: off this thread.
+    const Database::EngineWork elsewhere = [](const std::function<void()>& work) {
+        ImportPump::runWhileEventsRun(work);
+    };
     if (stopped) {
+        transaction.rollback(elsewhere);
         Outcome outcome;
         outcome.stopped = true;
         return outcome;
     }
-    return conclude(db, transaction, path, userName, importer, problems, readFailure);
+    Outcome outcome = conclude(db, transaction, path, userName, importer, problems, readFailure, elsewhere);
+    // Refused after rows were stored (a problem in a late row): rolled back off this thread too.
+    if (!outcome.imported)
+        transaction.rollback(elsewhere);
+    return outcome;
 }
 
 } // namespace
