@@ -14,11 +14,14 @@
 // processor kept busy by `stress-ng --cpu 0`, which the benchmark starts and stops
 // itself.
 //
-// QT_QPA_PLATFORM=offscreen backup_bench [suppliers] [--sqlite-checks]   (default 1000000)
+// QT_QPA_PLATFORM=offscreen backup_bench [suppliers] [--sqlite-checks] [--automatic]   (default 1000000)
+//   --automatic   only the automatic backup at login: until it returns, and the window's
+//                 thread's longest stall, beside the same floor
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
+#include "AutomaticBackup.h"
 #include "BackupEngine.h"
 #include "BenchRegister.h"
 #include "Controls.h"
@@ -33,6 +36,7 @@
 #include "frmBackupData.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +195,52 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
     std::fflush(stdout);
 }
 
+// The automatic backup at login, as the main window runs it once it is due: until
+// it returns, and the longest stall of the window's thread meanwhile, beside the
+// same floor (copy and fsync) in the same rounds.
+void measureAutomatic(const QString& folder, Cache cache) {
+    const QDir into(folder);
+    const auto prepare = [&] {
+        for (const QString& copy : into.entryList({QStringLiteral("*.KVB*")}, QDir::Files))
+            removeCopy(into.filePath(copy));
+        dbConn->execute(QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, "
+                                       "BackupFromDate = '', BackUpMsg = 0"),
+                        {folder});
+        if (cache == Cache::Dropped)
+            forgetDataFile();
+        else
+            readDataFileThrough();
+    };
+    MessageBox::setHandler([](const MessageBox::Request& request) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+    Rounds automatic, stalls, floor;
+    const QString flushed = into.filePath(QStringLiteral("flushed.copy"));
+    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+        prepare();
+        StallWatch watch;
+        watch.start();
+        automatic.add(milliseconds([&] { AutomaticBackup::run(programSession()); }));
+        stalls.add(watch.stop());
+        if (into.entryList({QStringLiteral("*].KVB")}, QDir::Files).size() != 1) {
+            std::fprintf(stderr, "the automatic backup made no copy\n");
+            std::exit(1);
+        }
+        prepare();
+        floor.add(milliseconds([&] { copyAndSync(dataFilePath(), flushed); }));
+        removeCopy(flushed);
+    }
+    std::printf("\nautomatic backup, the data file %s before each run (load %s)\n",
+                cache == Cache::Dropped ? "dropped from the page cache" : "wholly in the page cache",
+                qPrintable(loadAverage()));
+    std::printf("  automatic backup until it returns:   %s; %.2f times the floor\n",
+                qPrintable(automatic.text(0)), automatic.median() / floor.median());
+    std::printf("  the window's thread, longest stall:  %s\n", qPrintable(stalls.text(0)));
+    std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
+    std::fflush(stdout);
+}
+
 void measureBoth(frmBackupData& window, const QString& folder, const char* load) {
     measure(window, folder, Cache::Dropped, load);
     measure(window, folder, Cache::Warm, load);
@@ -217,6 +267,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList arguments = app.arguments().mid(1);
     const bool sqliteChecks = arguments.removeAll(QStringLiteral("--sqlite-checks")) > 0;
+    const bool automaticOnly = arguments.removeAll(QStringLiteral("--automatic")) > 0;
     const qint64 suppliers = arguments.isEmpty() ? 1000000 : arguments.front().toLongLong();
 
     BenchDataFile file;
@@ -235,6 +286,12 @@ int main(int argc, char** argv) {
     copyAndSync(dataFilePath(), target.filePath(QStringLiteral("unmeasured.KVB")));
     removeCopy(target.filePath(QStringLiteral("unmeasured.KVB")));
 
+    if (automaticOnly) {
+        std::printf("the thread left alone 3 s: longest gap %.0f ms\n", idleStallMs(3000));
+        measureAutomatic(target.path(), Cache::Dropped);
+        measureAutomatic(target.path(), Cache::Warm);
+        return 0;
+    }
     measureBoth(window, target.path(), "the machine as it is");
 
     {

@@ -19,6 +19,7 @@
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
+#include "RestoreProgress.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierSearchIndex.h"
 #include "frmMain.h"
@@ -56,7 +57,12 @@ void removeKeptCopies(const QString& home) {
         QFile::remove(QDir(home).filePath(kept));
 }
 
-// The longest time the window's thread went without handling a 20 ms timer.
+// The step the restore's progress window shows: the chosen file's check apart.
+bool g_checking = false;
+
+// The longest time the window's thread went without handling a 20 ms timer, over
+// the whole restore and while the chosen file is checked, and how many such waits
+// passed 100 ms during the check.
 class FreezeWatch {
 public:
     FreezeWatch() {
@@ -66,17 +72,26 @@ public:
         m_timer.start();
     }
     double longestMs() const { return std::max(m_longest, (m_clock.nsecsElapsed() - m_last) / 1e6); }
+    double longestCheckingMs() const { return m_longestChecking; }
+    int checkingOver100() const { return m_checkingOver100; }
 
 private:
     void tick() {
         const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, (now - m_last) / 1e6);
+        const double gap = (now - m_last) / 1e6;
+        m_longest = std::max(m_longest, gap);
+        if (g_checking) {
+            m_longestChecking = std::max(m_longestChecking, gap);
+            m_checkingOver100 += gap > 100 ? 1 : 0;
+        }
         m_last = now;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_longest = 0;
+    double m_longestChecking = 0;
+    int m_checkingOver100 = 0;
 };
 
 void measure(qint64 size) {
@@ -109,8 +124,11 @@ void measure(qint64 size) {
         idleFreeze = watch.longestMs();
     }
 
+    RestoreProgress::setShownHandlerForTesting(
+        [](const QString& text, int) { g_checking = text == QStringLiteral("正在检查所选文件..."); });
     Rounds restore, floor;
-    double idle = 0, peak = 0, floorPeak = 0, longestFreeze = 0, firstFreeze = 0;
+    double idle = 0, peak = 0, floorPeak = 0, longestFreeze = 0, firstFreeze = 0, checkFreeze = 0;
+    int checkOver100 = 0;
     for (int round = 0; round <= Rounds::kRepeats; ++round) {
         flushAndForget(backup);
         resetMemoryToIdle();
@@ -121,7 +139,10 @@ void measure(qint64 size) {
             FreezeWatch watch;
             restored = restoreDataFile(&main, main.session(), QString());
             freeze = watch.longestMs();
+            checkFreeze = std::max(checkFreeze, watch.longestCheckingMs());
+            checkOver100 += watch.checkingOver100();
         }));
+        g_checking = false;
         peak = std::max(peak, statusMegabytes("VmHWM:"));
         if (!restored) {
             std::fprintf(stderr, "the restore failed\n");
@@ -159,6 +180,9 @@ void measure(qint64 size) {
     std::printf("  longest the window went without a 20 ms timer: first %.0f ms, repeats at most %.0f ms "
                 "(the window idle for 3 s: %.0f ms)\n",
                 firstFreeze, longestFreeze, idleFreeze);
+    std::printf(
+        "  while the chosen file was checked: longest wait %.0f ms, %d waits over 100 ms in %d restores\n",
+        checkFreeze, checkOver100, Rounds::kRepeats + 1);
     std::printf("  peak memory: restore %.0f MB (idle before it %.0f MB), raw floor %.0f MB\n", peak, idle,
                 floorPeak);
     const auto checkMs = [&](const QString& pragma) {

@@ -76,11 +76,16 @@ void makeRoomSure(const Database& db, const QString& table, qint64 rows) {
 }
 
 void checkWithinBounds(const Database& db, const QString& table) {
-    if (lastId(db, table) > DataFileBounds::kHighestId)
+    const qint64 last = lastId(db, table);
+    if (last > DataFileBounds::kHighestId)
         refuse(QStringLiteral("%1的编号已用到本系统的上限（%2），无法再增加。")
                    .arg(rowsLabel(table))
                    .arg(DataFileBounds::kHighestId));
-    if (rowCount(db, table) > DataFileBounds::mostRows(table))
+    // IDs are distinct and positive: a table whose highest ID is within its bound of rows
+    // cannot pass it, and is not counted (a count of a million suppliers reads every page
+    // of an index, inside the import's transaction).
+    const qint64 most = DataFileBounds::mostRows(table);
+    if (last > most && rowCount(db, table) > most)
         refuseRows(table);
 }
 

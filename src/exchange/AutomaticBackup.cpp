@@ -1,9 +1,11 @@
 #include "AutomaticBackup.h"
 
+#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "BackupEngine.h"
 #include "BackupSettings.h"
 #include "Clock.h"
+#include "CopyWhileEventsRun.h"
 #include "ErrorReport.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
@@ -45,8 +47,12 @@ void run(const Session& session) {
             return;
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
+        // The login's record is written first: while the copy runs on a thread of its own,
+        // the window's timers run, and the record would meet a connection that refuses
+        // changes under the backup's hold.
+        AfterFirstPaint::runWaiting();
         try {
-            BackupEngine::copyDataFile(db, target, true, userName);
+            BackupEngine::copyDataFile(db, target, true, userName, copyWhileEventsRun(nullptr));
         } catch (const AppError& error) {
             reportError(session, error,
                         {QStringLiteral("备份数据"), QString(), nullptr, ReportVariant::Full});

@@ -768,6 +768,31 @@ void Database::commit() {
     m_transactionDepth = 0;
 }
 
+void Database::commit(const EngineWork& run) {
+    if (m_transactionDepth != 1 || !run) {
+        commit();
+        return;
+    }
+    requireOpen();
+    int code = SQLITE_OK;
+    run([this, &code] {
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            code = sqlite3_extended_errcode(m_db);
+    });
+    if (code != SQLITE_OK && !committedAfterAll(code))
+        throwError(code);
+    m_transactionDepth = 0;
+}
+
+void Database::rollback(const EngineWork& run) {
+    if (m_transactionDepth != 1 || !m_db || !run) {
+        rollback();
+        return;
+    }
+    run([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    m_transactionDepth = 0;
+}
+
 bool Database::committedAfterAll(int code) const {
     // Deleting the journal is the commit's last step, taken once the file itself is on
     // disk. But SQLite lets go of the file when it fails, and another connection that
@@ -887,6 +912,18 @@ Transaction::Transaction(Database& db)
 Transaction::~Transaction() {
     if (!m_done)
         m_db.rollback();
+}
+
+void Transaction::commit(const Database::EngineWork& run) {
+    m_db.commit(run);
+    m_done = true;
+}
+
+void Transaction::rollback(const Database::EngineWork& run) {
+    if (m_done)
+        return;
+    m_done = true;
+    m_db.rollback(run);
 }
 
 void Transaction::commit() {

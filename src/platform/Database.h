@@ -151,6 +151,15 @@ public:
     void beginTransaction();
     void commit();
     void rollback();
+    // Runs the engine's part of ending a transaction, perhaps on another thread while the
+    // caller's thread handles its events; returns once it ended.
+    using EngineWork = std::function<void(const std::function<void()>& work)>;
+    // The same as commit() and rollback(), the outermost transaction's writing and flushing
+    // handed to `run` (a large one takes seconds). The connection's own state changes on
+    // this thread, after `run` returned: until then the transaction counts as open, and any
+    // other use of the connection waits for the engine.
+    void commit(const EngineWork& run);
+    void rollback(const EngineWork& run);
 
     // The journal of the rows of a table that this connection inserted, updated
     // or deleted, so that copies held in memory can follow every writer. A change
@@ -223,6 +232,9 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
+    // Commits or rolls back with the engine's part handed to `run` (Database::commit(run)).
+    void commit(const Database::EngineWork& run);
+    void rollback(const Database::EngineWork& run);
 
 private:
     Database& m_db;

@@ -27,6 +27,10 @@
 // fit the owner's form.
 template <class Table> class FollowedTable {
 public:
+    // The most changed rows read again on the caller's thread; more (an import, a
+    // batch change) are taken by reading the whole table again on the loading thread.
+    static constexpr size_t kMostRowsReadAgain = 2000;
+
     // Reads the whole table through connections that `open` opens, on a thread of its
     // own; gives up (an unusable table) when `cancel` is set.
     using Load =
@@ -212,6 +216,13 @@ private:
         if (!changes.rows.empty()) {
             std::sort(changes.rows.begin(), changes.rows.end());
             changes.rows.erase(std::unique(changes.rows.begin(), changes.rows.end()), changes.rows.end());
+            // Reading many rows again here would hold the caller (the window's thread) for
+            // seconds: the whole table is read again on the loading thread instead, and the
+            // database answers meanwhile. The old rows go first, so memory does not double.
+            if (changes.rows.size() > kMostRowsReadAgain) {
+                startLoading(*db);
+                return false;
+            }
             ++m_version;
             m_apply(*db, m_table, changes.rows);
             if (!m_table.usable) {

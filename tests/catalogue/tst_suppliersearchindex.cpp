@@ -258,6 +258,33 @@ private slots:
         verifyAgreement(index);
     }
 
+    // An import's many rows are not read again on the window's thread: the copy is read
+    // again on its loading thread (the database answering meanwhile) and then agrees. A
+    // change of up to the bound is still followed at once.
+    void aLargeChangeIsReadAgainOnTheLoadingThread() {
+        MainWindowFixture f;
+        addMixedSuppliers();
+        SupplierSearchIndex index([] { return &TestDataFile::current().db(); });
+        QVERIFY(index.waitUntilReady());
+        const auto insertRows = [&](qint64 count) {
+            Transaction transaction(f.data.db());
+            f.data.db().execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO Supplier (Name, bigClass, smallClass, Enabled, Code) "
+                               "SELECT 'alpha批量' || i, 1 + i % 2, 2, i % 2, 'P_' || i FROM n"),
+                {count});
+            transaction.commit();
+        };
+        const qint64 bound = qint64(FollowedTable<int>::kMostRowsReadAgain);
+        insertRows(bound);
+        QCOMPARE(index.readiness().state, Readiness::Ready);
+        verifyAgreement(index);
+
+        insertRows(bound + 1);
+        QCOMPARE(index.readiness().state, Readiness::Loading);
+        verifyAgreement(index);
+    }
+
     // IDs spread wide are read in parts by several connections; the parts answer
     // together and each follows the changes of the IDs it takes.
     void readInPartsAndFollowedAcrossThem() {

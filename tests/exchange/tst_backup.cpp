@@ -1,3 +1,4 @@
+#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "AppState.h"
 #include "AutomaticBackup.h"
@@ -11,6 +12,7 @@
 #include "FileDialogs.h"
 #include "ForeignSchemaChanges.h"
 #include "MessageBoxRecorder.h"
+#include "OperationLog.h"
 #include "OtherCopy.h"
 #include "RestoreProgress.h"
 #include "Session.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -91,6 +94,65 @@ private slots:
         QVERIFY(QFile::remove(target));
         AutomaticBackup::run(data.session());
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The scheduled copy runs on a thread of its own: the window's timers run while it copies
+    // (a change they try is refused under the hold), the backup is whole, and the login's
+    // record still waiting for its paint is written before the hold, not refused by it.
+    void automaticBackupCopiesWhileTheWindowRuns() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        data.db().execute(
+            QStringLiteral("UPDATE publicSet SET BackupOpend = 1, BackupPath = ?, BackupFromDate = '', "
+                           "BackUpMsg = 0"),
+            {folder.path()});
+        bool recordWritten = false;
+        AfterFirstPaint::run(nullptr, [&] {
+            writeLog(data.db(), QStringLiteral("admin"), QStringLiteral("登录系统"), LogMessage);
+            recordWritten = true;
+        });
+        const auto copying = std::make_shared<QSemaphore>();
+        const auto released = std::make_shared<QSemaphore>();
+        bool recordBeforeCopy = false;
+        BackupEngine::setStepHookForTesting([&, copying, released](BackupEngine::Step step) {
+            if (step != BackupEngine::Step::Copy)
+                return;
+            recordBeforeCopy = recordWritten;
+            copying->release();
+            released->tryAcquire(1, 30000); // never hangs the test should the window's thread not run
+        });
+        bool ranDuringCopy = false;
+        QString refusal;
+        QTimer duringCopy;
+        connect(&duringCopy, &QTimer::timeout, this, [&] {
+            if (!copying->tryAcquire())
+                return;
+            duringCopy.stop();
+            ranDuringCopy = true;
+            try {
+                data.db().execute(QStringLiteral("UPDATE publicSet SET BackupTimes = '9'"));
+            } catch (const AppError& error) {
+                refusal = error.description();
+            }
+            released->release();
+        });
+        duringCopy.start(5);
+        MessageBoxRecorder boxes;
+        AutomaticBackup::run(data.session());
+        BackupEngine::setStepHookForTesting({});
+        released->release(); // should the copy never have started
+
+        QVERIFY(ranDuringCopy);
+        QVERIFY2(!refusal.isEmpty(), "a change went through while the file was held");
+        QVERIFY(recordBeforeCopy);
+        QVERIFY(boxes.shown().isEmpty());
+        const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");
+        QCOMPARE(QFileInfo(target).size(), QFileInfo(data.dataFile()).size());
+        Database copy;
+        copy.openForReading(target, DataFileKey::builtIn());
+        QCOMPARE(copy.query(QStringLiteral("SELECT Event FROM Log ORDER BY ID")).rowCount(), 1);
+        QCOMPARE(data.db().query(QStringLiteral("SELECT Event FROM Log ORDER BY ID")).text(1, "Event"),
+                 BackupEngine::backupText(target, true));
     }
 
     void missingFolderIsReported() {

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "GuardedVfs.h"
 #include "ImportColumns.h"
 #include "ImportTemplate.h"
 #include "OtherCopy.h"
@@ -16,8 +17,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <cstring>
 #include <new>
@@ -1070,6 +1074,51 @@ private slots:
         outcome = SupplierImport::importSuppliersWhileEventsRun(f.data.db(), good, kImporter, {}, stop);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before + 1);
+    }
+
+    // The transaction's end (a commit, the rollback of a stop, the rollback of a file refused
+    // after rows were stored) writes and flushes off this thread while its events run: its
+    // last step, the journal's deletion, waits here for a timer of this thread.
+    void theTransactionEndsOffThisThreadWhileItsEventsRun() {
+        SmallRegisterData f;
+        const qint64 before = supplierCount();
+        const QStringList good = {QStringLiteral("供应商名称=甲|大类=办公用品"),
+                                  QStringLiteral("供应商名称=乙|大类=办公用品")};
+        const QStringList late = {QStringLiteral("供应商名称=丙|大类=办公用品"),
+                                  QStringLiteral("供应商名称=丁|大类=家具")};
+        struct Ending {
+            QStringList rows;
+            bool stopAtTheEnd;
+            qint64 added;
+        };
+        for (const Ending& ending : {Ending{good, true, 0}, Ending{late, false, 0}, Ending{good, false, 2}}) {
+            const QString path = fillTemplate(m_files.path(), ending.rows);
+            QSemaphore deleting;
+            QSemaphore timerRan;
+            bool elsewhere = false;
+            GuardedVfs::setJournalDeleteHookForTesting([&](const char*) {
+                elsewhere = QThread::currentThread() != qApp->thread();
+                deleting.release();
+                timerRan.tryAcquire(1, 30000); // never hangs the test should this thread not run
+                return 0;                      // SQLITE_OK: the deletion goes on
+            });
+            QTimer timer;
+            connect(&timer, &QTimer::timeout, this, [&] {
+                if (deleting.tryAcquire())
+                    timerRan.release();
+            });
+            timer.start(5);
+            std::atomic<bool> stop = false;
+            const SupplierImport::Outcome outcome = SupplierImport::importSuppliersWhileEventsRun(
+                f.data.db(), path, kImporter,
+                [&](int percent) { stop = ending.stopAtTheEnd && percent == 100; }, stop);
+            GuardedVfs::setJournalDeleteHookForTesting({});
+            QVERIFY2(elsewhere, qPrintable(ending.rows.join(u' ')));
+            QVERIFY(timerRan.available() == 0 && deleting.available() == 0);
+            QCOMPARE(outcome.stopped, ending.stopAtTheEnd);
+            QVERIFY(!f.data.db().inTransaction());
+            QCOMPARE(supplierCount(), before + ending.added);
+        }
     }
 
     void runningOutOfMemoryLeavesNothing() {

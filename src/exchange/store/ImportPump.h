@@ -34,6 +34,12 @@ public:
     // the reading threw, or what storing a row threw (the reading then halts).
     bool run(const Read& read);
 
+    // Runs `work` on a thread of its own while this thread handles its events (painting
+    // and timers, no user input), and returns once it ended; without an application, here.
+    // For the end of the import's transaction: its commit or rollback writes and flushes
+    // tens of MB at a large register, seconds the windows would otherwise stand still.
+    static void runWhileEventsRun(const std::function<void()>& work);
+
 private:
     // One step on this thread; true once nothing is left to do.
     bool step();

@@ -8,6 +8,7 @@
 #include "ImportPump.h"
 #include "ImportRights.h"
 #include "OperationLog.h"
+#include "RegisterNames.h"
 #include "SupplierRecord.h"
 #include "WorkbookReader.h"
 
@@ -67,7 +68,7 @@ struct Lookups {
     std::array<QHash<QString, qint64>, 7> properties;
     std::array<QString, 7> propertyTitles;
     std::array<QString, 7> customTitles;
-    QSet<QString> registerNames;
+    RegisterNames registerNames;
 
     static void fill(Database& db, QHash<QString, qint64>& into, const QString& sql) {
         db.forEachRow(sql, {}, [&](const QVariantList& row) {
@@ -107,9 +108,10 @@ struct Lookups {
         }
         db.forEachRowView(QStringLiteral("SELECT Name FROM Supplier"), {}, [&](const RowView& row) {
             const auto [text, length] = row.utf8View(0);
-            registerNames.insert(supplierKey(QString::fromUtf8(text, length)));
+            registerNames.add(supplierKey(QString::fromUtf8(text, length)));
             return !halt || !halt->load();
         });
+        registerNames.seal();
     }
 
     QString propertyTitle(int list) const {
@@ -540,7 +542,8 @@ private:
 // What a reading ended with, once the rows it handed over are stored: the
 // outcome, the transaction committed only when the rows are all in.
 Outcome conclude(Database& db, Transaction& transaction, const QString& path, const QString& userName,
-                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure) {
+                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure,
+                 const Database::EngineWork& commitRun = {}) {
     Outcome outcome;
     if (!readFailure.isEmpty()) {
         outcome.problems << readFailure;
@@ -578,7 +581,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),
              LogMessage);
-    transaction.commit();
+    transaction.commit(commitRun);
     outcome.imported = true;
     outcome.count = importer.inserted();
     return outcome;
@@ -643,12 +646,21 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
         } catch (const WorkbookReader::Stopped&) {
         }
     });
+    // The transaction's end writes and flushes what the rows changed: off this thread.
+    const Database::EngineWork elsewhere = [](const std::function<void()>& work) {
+        ImportPump::runWhileEventsRun(work);
+    };
     if (stopped) {
+        transaction.rollback(elsewhere);
         Outcome outcome;
         outcome.stopped = true;
         return outcome;
     }
-    return conclude(db, transaction, path, userName, importer, problems, readFailure);
+    Outcome outcome = conclude(db, transaction, path, userName, importer, problems, readFailure, elsewhere);
+    // Refused after rows were stored (a problem in a late row): rolled back off this thread too.
+    if (!outcome.imported)
+        transaction.rollback(elsewhere);
+    return outcome;
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+// Measures the import wizard's 取消 and 完成 over a large register, through the
+// shown main window with both memory copies loaded, as the user meets them:
+// - 取消 late in an import of [rows] suppliers (at 95 % of the bar): the click until
+//   the question is asked, the answer until the wizard is closed (the rollback),
+//   and the main window's next page after it;
+// - the same import let through, then 完成: the click until the main window has
+//   listed its first page and painted, and the longest time the window's thread
+//   handled no event from the click until both copies answer again.
+// Beside them the floor: the same 10 ms timer's widest gap with the thread left
+// alone. Memory: the process's peak during the import and after 完成 (resident).
+//
+// QT_QPA_PLATFORM=offscreen importwindow_bench [rows] [register]   (default 100000 1000000)
+// With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
+// The workbook is written by import_bench, which is built beside this program.
+
+#include "AppState.h"
+#include "ApplicationSetup.h"
+#include "BenchRegister.h"
+#include "Controls.h"
+#include "MachineLoad.h"
+#include "MainWindowSteps.h"
+#include "MessageBox.h"
+#include "ProgramState.h"
+#include "SupplierDrawIndex.h"
+#include "SupplierSearchIndex.h"
+#include "frmInData.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+bool copiesReady() {
+    return programSession().copy<SupplierSearchIndex>().readiness().state == Readiness::Ready &&
+           programSession().copy<SupplierDrawIndex>().readiness().state == Readiness::Ready;
+}
+
+// The wizard on its third step, importing `path` as the user's 下步 starts it.
+void importThroughWizard(frmInData& wizard, const QString& path) {
+    wizard.show();
+    wizard.inFile = path;
+    wizard.currStep = 2;
+    wizard.cmdNext_Click();
+}
+
+void cancelLate(frmMain& main, const QString& path) {
+    frmInData wizard(programSession(), &main);
+    auto* bar = control<QProgressBar>(&wizard, QStringLiteral("ProgressBar"));
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    qint64 askedAt = -1;
+    MessageBox::setHandler([&](const MessageBox::Request& request) {
+        if (request.buttons & QMessageBox::Yes) {
+            askedAt = clock.elapsed();
+            return QMessageBox::Yes;
+        }
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return QMessageBox::Ok;
+    });
+    StallWatch watch;
+    watch.onTick([&](qint64) {
+        if (clickedAt < 0 && bar->isVisible() && bar->value() >= 95) {
+            clickedAt = clock.elapsed();
+            wizard.reject(); // the click on 取消
+        }
+    });
+    clock.start();
+    watch.start();
+    importThroughWizard(wizard, path);
+    const qint64 closedAt = clock.elapsed();
+    const double widest = watch.stop();
+    std::printf("取消 at 95 %%: asked %lld ms after the click, the wizard closed %lld ms after the answer "
+                "(%s); the window's thread handled no event for at most %.0f ms over the import\n",
+                static_cast<long long>(askedAt - clickedAt), static_cast<long long>(closedAt - askedAt),
+                wizard.isVisible() ? "still shown" : "closed", widest);
+    // The main window's next page after the rolled-back rows.
+    StallWatch after;
+    after.start();
+    const double pageMs = shownMs(main, [&] { main.showListAt(1); });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf(
+        "  the main window's next page %.0f ms; longest wait of its thread over the 3 s after %.0f ms\n",
+        pageMs, after.stop());
+}
+
+void finish(frmMain& main, const QString& path, double idleMb) {
+    frmInData wizard(programSession(), &main);
+    QObject::connect(&wizard, &frmInData::suppliersImported, &main, [&main] { main.showAddedSuppliers(); });
+    resetMemoryPeakOnly();
+    StallWatch during;
+    during.start();
+    importThroughWizard(wizard, path);
+    const double duringWidest = during.stop();
+    const double importPeak = statusMegabytes("VmHWM:");
+    if (!wizard.importOK) {
+        std::printf("the import was refused\n");
+        return;
+    }
+    std::printf("import of %lld suppliers: longest wait of the window's thread %.0f ms; peak memory %.0f MB "
+                "(idle before %.0f MB)\n",
+                static_cast<long long>(wizard.importCount), duringWidest, importPeak, idleMb);
+    resetMemoryPeakOnly();
+    StallWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    watch.start();
+    const double shown = shownMs(main, [&] { wizard.cmdNext_Click(); }); // 完成
+    qint64 readyAt = -1;
+    while (clock.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (copiesReady()) {
+            readyAt = clock.elapsed();
+            break;
+        }
+    }
+    const double widest = watch.stop();
+    std::printf("完成: the main window listed and painted %.0f ms after the click; both copies answer again "
+                "after %lld ms; longest wait of the window's thread meanwhile %.0f ms\n",
+                shown, static_cast<long long>(readyAt), widest);
+    std::printf("  memory: peak %.0f MB from the click, %.0f MB resident once the copies answer\n",
+                statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"));
+}
+
+void measure(qint64 rows, qint64 registered) {
+    BenchDataFile data;
+    prepareCachedRegister(data, registered, "SUPPLIERLIST_BENCH_CACHE");
+    const QString bigClass =
+        dbConn->query(QStringLiteral("SELECT Name FROM BigClass ORDER BY ID LIMIT 1")).text(0, "Name");
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("filled.xlsx"));
+    const QString writer =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("import_bench"));
+    if (QProcess::execute(writer, {QStringLiteral("--write"), path, QString::number(rows), bigClass}) != 0)
+        qFatal("the workbook was not written");
+
+    frmMain main{programSession()};
+    const double idleMb = openWithCopiesLoaded(main);
+    std::printf("%lld rows (%.1f MB workbook) into %lld suppliers; load %s; the thread left alone 3 s: "
+                "longest gap %.0f ms\n",
+                static_cast<long long>(rows), QFileInfo(path).size() / 1048576.0,
+                static_cast<long long>(registered), qPrintable(loadAverage()), idleStallMs(3000));
+    cancelLate(main, path);
+    // The copies follow the rollback before the next import starts.
+    programSession().copy<SupplierSearchIndex>().waitUntilReady();
+    programSession().copy<SupplierDrawIndex>().waitUntilReady();
+    finish(main, path, idleMb);
+    std::printf("load at the end %s\n", qPrintable(loadAverage()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList arguments = app.arguments().mid(1);
+    measure(arguments.size() > 0 ? arguments[0].toLongLong() : 100000,
+            arguments.size() > 1 ? arguments[1].toLongLong() : 1000000);
+    return 0;
+}
