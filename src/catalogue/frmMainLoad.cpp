@@ -1,7 +1,6 @@
 // The main window's life: load, rights, the deferred start-up step, layout and close.
 #include "frmMain.h"
 
-#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "AppState.h"
 #include "DataFile.h"
@@ -324,8 +323,9 @@ void frmMain::storeSettings() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // The login's record, should it still wait for this window's first paint, comes first.
-    AfterFirstPaint::runWaiting();
+    // The login's record, should it still wait for this window's first paint or be
+    // written, comes first.
+    frmLogin::finishRecords();
     if (m_session.connected() && !m_keepStoredSettings) {
         try {
             storeSettings();
@@ -357,7 +357,7 @@ void frmMain::m_ReLogin_Click() {
         return;
     command(Command::ReLogin)->setEnabled(false);
     command(Command::ToolReLogin)->setEnabled(false);
-    AfterFirstPaint::runWaiting();
+    frmLogin::finishRecords();
     writeLog(m_session, QStringLiteral("注销"), LogMessage);
     close();
 }
@@ -371,6 +371,8 @@ void frmMain::startOver() {
 
 void frmMain::tmrNew_Timer() {
     tmrNew.stop();
+    // What follows may copy or replace the data file: the login's record is in it first.
+    frmLogin::finishRecords();
     const QString marker = appPath + QStringLiteral("Support/New.TXT");
     try {
         if (QFile::exists(marker)) {
