@@ -371,8 +371,6 @@ void frmMain::startOver() {
 
 void frmMain::tmrNew_Timer() {
     tmrNew.stop();
-    // What follows may copy or replace the data file: the login's record is in it first.
-    frmLogin::finishRecords();
     const QString marker = appPath + QStringLiteral("Support/New.TXT");
     try {
         if (QFile::exists(marker)) {
@@ -395,8 +393,11 @@ void frmMain::tmrNew_Timer() {
                         MessageBox::information(
                             QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
                             QStringLiteral("数据升级(恢复)向导"));
-                    else
+                    else {
+                        // The login's record goes to the file before it is replaced.
+                        frmLogin::finishRecords();
                         openRegistered(Window::Restore);
+                    }
                 } else if (answer == QMessageBox::No) {
                     QFile::remove(marker);
                 }

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "Session.h"
+#include "frmLogin.h"
 
 #include <QFileInfo>
 
@@ -45,6 +46,8 @@ void run(const Session& session) {
             return;
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
+        // The login's record goes into the copy, rather than wait for the copy's hold on the file.
+        frmLogin::finishRecords();
         try {
             BackupEngine::copyDataFile(db, target, true, userName);
         } catch (const AppError& error) {
