@@ -942,12 +942,12 @@ qint64 Database::dataVersion() {
     if (m_lastLook.made && engineVersion == m_lastLook.engineVersion)
         return m_lastLook.version;
     // The engine's version and the first page's stamp read under one lock, so that no
-    // commit comes between them. Inside a transaction its own lock serves.
+    // commit comes between them. Inside a transaction (a FileHold's too) its own lock serves.
     CommitLedger::FileId file;
     CommitLedger::Stamp stamp{};
     bool stamped = false;
     {
-        const bool ownReadTransaction = m_transactionDepth == 0;
+        const bool ownReadTransaction = sqlite3_get_autocommit(m_db) != 0;
         if (ownReadTransaction)
             execute(QStringLiteral("BEGIN"));
         try {
