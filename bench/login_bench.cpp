@@ -7,10 +7,11 @@
 // page's rows read by ID. Then a save made at once after the login, while the
 // copies load, beside the same save with nothing loading; the window thread's
 // longest wait while the 30 s after login pass (the copies loading, the login's
-// record written), and beside it the same seconds with the copies loaded and the
-// main window closed: what the machine alone makes an idle thread wait. Once on the machine as it is and
-// once with every processor kept busy by `stress-ng --cpu 0`, which the benchmark
-// starts and stops itself.
+// record written on its own thread), and when the record's outcome was in, from
+// the click; beside them the same seconds with the copies loaded and the main
+// window closed: what the machine alone makes an idle thread wait. Once on the
+// machine as it is and once with every processor kept busy by `stress-ng --cpu 0`,
+// which the benchmark starts and stops itself.
 //
 // QT_QPA_PLATFORM=offscreen login_bench [N] [--quiet-only | --busy-only] [--slow-events]
 // (N by default 1000000). --slow-events lists what held the window's thread up.
@@ -23,6 +24,7 @@
 #include "DataFileKey.h"
 #include "Database.h"
 #include "HeapTrim.h"
+#include "LoginRecord.h"
 #include "MachineLoad.h"
 #include "PasswordHash.h"
 #include "ProcessMemory.h"
@@ -158,6 +160,9 @@ private:
 SlowEventApplication* slowEvents = nullptr;
 
 frmMain* shownMain = nullptr;
+// From the click: the login's record is written on a thread of its own after the first paint.
+QElapsedTimer sinceClick;
+int recordsBefore = 0;
 
 // The click until the main window is painted; the window is kept in `shownMain`.
 double loginThroughWindow(const BenchDataFile& file) {
@@ -170,6 +175,8 @@ double loginThroughWindow(const BenchDataFile& file) {
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(kPassword);
     if (slowEvents)
         slowEvents->sinceLogin.start();
+    recordsBefore = LoginRecord::handedOver();
+    sinceClick.start();
     const double ms = milliseconds([&] {
         login.cmd_OK_Click();
         QApplication::processEvents();
@@ -225,12 +232,17 @@ double loginFloor(const BenchDataFile& file, const QString& storedHash) {
 }
 
 // The longest time the window's thread handled no event over `seconds`: a 10 ms
-// timer's widest gap.
-double longestStall(double seconds) {
+// timer's widest gap. `recordMs` is given the ms from the click until the login's
+// record had handed its outcome over, as seen at a tick (-1: not within the watch).
+double longestStall(double seconds, double* recordMs = nullptr) {
     StallWatch watch;
-    watch.onTick([](qint64) {
+    if (recordMs)
+        *recordMs = -1;
+    watch.onTick([recordMs](qint64) {
         if (slowEvents)
             slowEvents->tick();
+        if (recordMs && *recordMs < 0 && LoginRecord::handedOver() > recordsBefore)
+            *recordMs = double(sinceClick.elapsed());
     });
     watch.start();
     if (slowEvents)
@@ -259,13 +271,15 @@ double closeMain() {
 
 void measure(const BenchDataFile& file, const QString& storedHash, const char* machine) {
     std::printf("\n%s (load %s)\n", machine, qPrintable(loadAverage()));
-    Rounds window, floor, save, saveFloor, stall, idleStall, resident;
+    Rounds window, floor, save, saveFloor, stall, idleStall, resident, record;
     // The two forms in turn, so that both meet the same moments of the machine.
     for (int round = 0; round < 3; ++round) {
         window.add(loginThroughWindow(file));
         // At once, while the copies load and hold the file in their reads.
         save.add(timedSave(round));
-        stall.add(longestStall(kWatchSeconds));
+        double recordMs = -1;
+        stall.add(longestStall(kWatchSeconds, &recordMs));
+        record.add(recordMs);
         resident.add(closeMain());
         // The save's floor: the same save with nothing loading.
         saveFloor.add(timedSave(round));
@@ -279,6 +293,7 @@ void measure(const BenchDataFile& file, const QString& storedHash, const char* m
                 qPrintable(save.text()), qPrintable(saveFloor.text()), save.median() / saveFloor.median());
     std::printf("  %-34s %s\n", "window thread's longest stall, 30 s", qPrintable(stall.text(0)));
     std::printf("  %-34s %s\n", "the same with nothing to do", qPrintable(idleStall.text(0)));
+    std::printf("  %-34s %s after the click\n", "the login's record in", qPrintable(record.text(0)));
     std::printf("  %-34s first %.0f | %.0f (%.0f-%.0f) MB; the process's peak %.0f MB\n",
                 "resident, both copies loaded", resident.first(), resident.median(), resident.least(),
                 resident.most(), statusMegabytes("VmHWM:"));

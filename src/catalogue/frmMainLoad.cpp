@@ -1,7 +1,6 @@
 // The main window's life: load, rights, the deferred start-up step, layout and close.
 #include "frmMain.h"
 
-#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "AppState.h"
 #include "DataFile.h"
@@ -324,8 +323,9 @@ void frmMain::storeSettings() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // The login's record, should it still wait for this window's first paint, comes first.
-    AfterFirstPaint::runWaiting();
+    // The login's record, should it still wait for this window's first paint or be
+    // written, comes first.
+    frmLogin::finishRecords();
     if (m_session.connected() && !m_keepStoredSettings) {
         try {
             storeSettings();
@@ -357,7 +357,7 @@ void frmMain::m_ReLogin_Click() {
         return;
     command(Command::ReLogin)->setEnabled(false);
     command(Command::ToolReLogin)->setEnabled(false);
-    AfterFirstPaint::runWaiting();
+    frmLogin::finishRecords();
     writeLog(m_session, QStringLiteral("注销"), LogMessage);
     close();
 }
@@ -393,8 +393,11 @@ void frmMain::tmrNew_Timer() {
                         MessageBox::information(
                             QStringLiteral("只有超级管理员才能升级(恢复)数据，请由超级管理员登录后进行。"),
                             QStringLiteral("数据升级(恢复)向导"));
-                    else
+                    else {
+                        // The login's record goes to the file before it is replaced.
+                        frmLogin::finishRecords();
                         openRegistered(Window::Restore);
+                    }
                 } else if (answer == QMessageBox::No) {
                     QFile::remove(marker);
                 }

@@ -11,6 +11,7 @@
 #include "Help.h"
 #include "InputChecks.h"
 #include "LoginAccounts.h"
+#include "LoginRecord.h"
 #include "MessageBox.h"
 #include "OffThreadWork.h"
 #include "OperationLog.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,34 +74,6 @@ bool passwordMatches(const QString& stored, const QString& typed) {
     OffThreadWork::run([&](const OffThreadWork::Tell&) { matched = PasswordRule::matches(stored, typed); },
                        {});
     return matched;
-}
-
-// What the login writes to the data file: the log entry, then the account's last
-// login and count, the session given the count as the file now holds it, then the
-// login picture chosen. A failure of the login's record is reported; the user
-// stays logged in. The report comes at the next turn of the event loop: the
-// record runs while the loaders are held off the file, and its box may stay open.
-void recordLogin(const Session& session, const QString& name, int level, const QDateTime& previous,
-                 const std::optional<QString>& plainPassword, int pictureIndex) {
-    try {
-        writeLog(session.db(), name, QStringLiteral("登录系统"), LogMessage);
-        // A plain password from an older data file becomes a hash now.
-        const qint64 loginCount =
-            LoginAccounts::recordLogin(session.db(), name, currentDateTime(), plainPassword);
-        if (session.userName() == name)
-            session.logIn(name, level, loginCount, previous);
-    } catch (const AppError& error) {
-        QTimer::singleShot(0, qApp, [session, error] {
-            reportError(
-                session, error,
-                {QStringLiteral("登录界面-登录"), QString(), nullptr, ReportVariant::ReportNotLogged});
-        });
-    }
-    try {
-        LoginAccounts::storeLoginPicture(session.db(), std::max(0, pictureIndex));
-    } catch (const AppError&) {
-        // The picture choice is a convenience: it is simply not stored.
-    }
 }
 
 std::function<void(const Session&)>& whileWaiting() {
@@ -356,12 +328,19 @@ void frmLogin::cmd_OK_Click() {
         holdButtons(false);
         return;
     }
-    // The login is written once the main window has painted: the disk's wait is not the user's.
-    AfterFirstPaint::run(this,
-                         [session = m_session, name = m_session.userName(), level = m_session.userLevel(),
-                          previous = m_session.lastLoginTime(), plainPassword, picture = m_pictureIndex] {
-                             recordLogin(session, name, level, previous, plainPassword, picture);
-                         });
+    // The login is written once the main window has painted, on a thread of its own: the
+    // disk's wait is not the user's.
+    AfterFirstPaint::run(
+        this, [session = m_session, login = LoginRecord::Login{m_session.userName(), m_session.userLevel(),
+                                                               m_session.lastLoginTime(), currentDateTime(),
+                                                               plainPassword, m_pictureIndex}] {
+            LoginRecord::start(session, login);
+        });
+}
+
+void frmLogin::finishRecords() {
+    AfterFirstPaint::runWaiting();
+    LoginRecord::finishAll();
 }
 
 void frmLogin::pic_Click(int index) {

@@ -39,6 +39,11 @@ public:
     // which need only the open data file); set once by the application, none by default.
     static void setWhileWaiting(std::function<void(const Session&)> work);
 
+    // Writes at once the login's record that still waits for the main window's paint, and
+    // waits (the windows painting) until every login's record is in: before what must
+    // come after it (the log-off, the end).
+    static void finishRecords();
+
     static constexpr int kHelpTopic = 100;
 
     // The start-up is done: the window and its login button work, the password takes the keys.

@@ -1,6 +1,5 @@
 #include "AutomaticBackup.h"
 
-#include "AfterFirstPaint.h"
 #include "AppError.h"
 #include "BackupEngine.h"
 #include "BackupSettings.h"
@@ -10,6 +9,7 @@
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "Session.h"
+#include "frmLogin.h"
 
 #include <QFileInfo>
 
@@ -47,10 +47,8 @@ void run(const Session& session) {
             return;
         }
         const QString target = BackupEngine::automaticTarget(folder, now);
-        // The login's record is written first: while the copy runs on a thread of its own,
-        // the window's timers run, and the record would meet a connection that refuses
-        // changes under the backup's hold.
-        AfterFirstPaint::runWaiting();
+        // The login's record goes into the copy, rather than wait for the copy's hold on the file.
+        frmLogin::finishRecords();
         try {
             BackupEngine::copyDataFile(db, target, true, userName, copyWhileEventsRun(nullptr));
         } catch (const AppError& error) {

@@ -314,6 +314,30 @@ void Database::openForReading(const QString& path, const QByteArray& key) {
     openWithFlags(path, key, SQLITE_OPEN_READONLY);
 }
 
+namespace {
+
+// Opens `connection` on another thread with the key derived once for the opening
+// (ReadingKey), or with the passphrase where that key does not open the file.
+std::function<void(Database&)>
+openerWith(const std::function<void(Database&, const QString&, const QByteArray&)>& openWith,
+           const QString& path, const QByteArray& key, std::shared_ptr<ReadingKey> derived) {
+    return [openWith, path, key, derived = std::move(derived)](Database& connection) {
+        if (const QByteArray raw = derived->raw(); !raw.isEmpty()) {
+            try {
+                openWith(connection, path, raw);
+                return;
+            } catch (const AppError& error) {
+                // Another file now stands at the path, or another salt: the passphrase decides.
+                if (error.number() == -SQLITE_NOTADB)
+                    derived->refused();
+            }
+        }
+        openWith(connection, path, key);
+    };
+}
+
+} // namespace
+
 std::function<void(Database&)> Database::readingOpener() const {
     requireOpen();
     // A connection that may write, kept to reading: a change that a crash cut off left its
@@ -327,20 +351,19 @@ std::function<void(Database&)> Database::readingOpener() const {
             throw AppError(describe(code, ""), kSource, -code);
         }
     };
-    return [openToRead, path = m_path, key = m_key,
-            derived = readingKeyOf(m_openingId, m_path, m_key)](Database& reader) {
-        if (const QByteArray raw = derived->raw(); !raw.isEmpty()) {
-            try {
-                openToRead(reader, path, raw);
-                return;
-            } catch (const AppError& error) {
-                // Another file now stands at the path, or another salt: the passphrase decides.
-                if (error.number() == -SQLITE_NOTADB)
-                    derived->refused();
-            }
-        }
-        openToRead(reader, path, key);
+    return openerWith(openToRead, m_path, m_key, readingKeyOf(m_openingId, m_path, m_key));
+}
+
+std::function<void(Database&)> Database::writingOpener() const {
+    requireOpen();
+    // It waits for the file as long as this connection would.
+    const auto openToWrite = [timeout = m_busyTimeout](Database& writer, const QString& path,
+                                                       const QByteArray& key) {
+        writer.setBusyTimeout(timeout);
+        writer.openWithFlags(path, key, SQLITE_OPEN_READWRITE);
+        writer.shareRowChanges();
     };
+    return openerWith(openToWrite, m_path, m_key, readingKeyOf(m_openingId, m_path, m_key));
 }
 
 void Database::prepareReadingKey() const {
@@ -444,6 +467,13 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_key = key;
     m_openingId = ++openings;
     m_journals.clear();
+    m_lastLook = {};
+    // This connection's writings of the file are its own from here on.
+    m_writer = std::make_unique<CommitLedger::Writer>();
+    m_writer->connection = m_openingId;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK)
+        GuardedVfs::noteWritingsAs(file, m_writer.get());
 }
 
 void Database::rekey(const QByteArray& newKey) {
@@ -848,23 +878,36 @@ const Database::Journal* Database::journalOf(const QString& table) const {
     return nullptr;
 }
 
-void Database::rowChanged(void* self, int, const char*, const char* table, qint64 row) {
-    Journal* journal = static_cast<Database*>(self)->journalOf(table);
-    if (!journal)
-        return;
-    journal->rows.push_back(row);
-    if (journal->rows.size() > kJournalLimit) {
-        journal->rows.pop_front();
-        ++journal->start;
+void Database::addToJournal(Journal& journal, qint64 row) {
+    journal.rows.push_back(row);
+    if (journal.rows.size() > kJournalLimit) {
+        journal.rows.pop_front();
+        ++journal.start;
     }
+}
+
+void Database::rowChanged(void* self, int, const char*, const char* table, qint64 row) {
+    auto* db = static_cast<Database*>(self);
+    if (CommitLedger::Writer& writer = *db->m_writer; writer.sharesRows && writer.rowsComplete) {
+        writer.rows.emplace_back(table, row);
+        // Past the journals' own bound the others read their copies again.
+        if (writer.rows.size() > kJournalLimit) {
+            writer.rowsComplete = false;
+            writer.rows.clear();
+        }
+    }
+    if (Journal* journal = db->journalOf(table))
+        db->addToJournal(*journal, row);
 }
 
 int Database::authorize(void* self, int action, const char* first, const char* second, const char*,
                         const char*) {
+    auto* db = static_cast<Database*>(self);
     // A table change names the database first and the table second.
     const char* table = action == SQLITE_ALTER_TABLE ? second : first;
-    Journal* journal = table ? static_cast<Database*>(self)->journalOf(table) : nullptr;
-    if (!journal)
+    Journal* journal = table ? db->journalOf(table) : nullptr;
+    const bool shared = db->m_writer->sharesRows;
+    if (!journal && !shared)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_DELETE:
@@ -874,12 +917,23 @@ int Database::authorize(void* self, int action, const char* first, const char* s
     case SQLITE_DROP_TABLE:
     case SQLITE_ALTER_TABLE:
         // The journal cannot describe these: every reader starts again.
-        journal->start = journal->end() + 1;
-        journal->rows.clear();
+        if (journal) {
+            journal->start = journal->end() + 1;
+            journal->rows.clear();
+        }
+        if (shared)
+            db->m_writer->rowsComplete = false;
         return SQLITE_OK;
     default:
         return SQLITE_OK;
     }
+}
+
+void Database::shareRowChanges() {
+    requireOpen();
+    m_writer->sharesRows = true;
+    sqlite3_update_hook(m_db, &Database::rowChanged, this);
+    sqlite3_set_authorizer(m_db, &Database::authorize, this);
 }
 
 quint64 Database::rowChangePosition(const QString& table) const {
@@ -900,8 +954,58 @@ Database::RowChanges Database::rowChangesSince(const QString& table, quint64 pos
     return changes;
 }
 
-qint64 Database::dataVersion() const {
-    return query(QStringLiteral("PRAGMA data_version")).integer(0, QStringLiteral("data_version"));
+bool Database::readStamp(CommitLedger::FileId& id, CommitLedger::Stamp& stamp) const {
+    sqlite3_file* file = nullptr;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+           GuardedVfs::firstPageStamp(file, id, stamp);
+}
+
+qint64 Database::dataVersion() {
+    const QString pragma = QStringLiteral("PRAGMA data_version");
+    const QString column = QStringLiteral("data_version");
+    qint64 engineVersion = query(pragma).integer(0, column);
+    if (m_lastLook.made && engineVersion == m_lastLook.engineVersion)
+        return m_lastLook.version;
+    // The engine's version and the first page's stamp read under one lock, so that no
+    // commit comes between them. Inside a transaction (a FileHold's too) its own lock serves.
+    CommitLedger::FileId file;
+    CommitLedger::Stamp stamp{};
+    bool stamped = false;
+    {
+        const bool ownReadTransaction = sqlite3_get_autocommit(m_db) != 0;
+        if (ownReadTransaction)
+            execute(QStringLiteral("BEGIN"));
+        try {
+            engineVersion = query(pragma).integer(0, column);
+            stamped = readStamp(file, stamp);
+        } catch (const AppError&) {
+            if (ownReadTransaction)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (ownReadTransaction)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (m_lastLook.made) {
+        // Only writings of this program's own connections that listed their rows since
+        // the last look: their rows are read again as this connection's own changes.
+        // Anything else (another program, a stamp not known): every copy reads anew.
+        CommitLedger::Between between;
+        if (m_lastLook.stamped && stamped)
+            between = CommitLedger::between(file, m_lastLook.stamp, stamp, m_openingId);
+        if (between.known) {
+            for (const CommitLedger::ChangedRow& row : between.rows)
+                if (Journal* journal = journalOf(row.first.c_str()))
+                    addToJournal(*journal, row.second);
+        } else {
+            ++m_lastLook.version;
+        }
+    }
+    m_lastLook.made = true;
+    m_lastLook.engineVersion = engineVersion;
+    m_lastLook.stamped = stamped;
+    m_lastLook.stamp = stamp;
+    return m_lastLook.version;
 }
 
 Transaction::Transaction(Database& db)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommitLedger.h"
 #include "RecordSet.h"
 
 #include <QByteArray>
@@ -128,6 +129,10 @@ public:
     // Something that opens a given connection on this connection's file, with its
     // key, only to read it: for a second connection on another thread.
     std::function<void(Database&)> readingOpener() const;
+    // The same for a second connection that writes, on another thread, and waits for the
+    // file as long as this one: its commits are the program's own to this connection
+    // (shareRowChanges).
+    std::function<void(Database&)> writingOpener() const;
     // Derives the key those connections open with now, on the calling thread, so
     // that the first of them (a load's, which yields to everything else, or one
     // answering the user) does not spend a slow key derivation first.
@@ -174,8 +179,14 @@ public:
         quint64 position = 0;
     };
     RowChanges rowChangesSince(const QString& table, quint64 position) const;
-    // Moves when another connection (another program) committed a change to the file.
-    qint64 dataVersion() const;
+    // Lists every row this connection changes for the process's other connections: a
+    // commit of it that they find in the file is then taken as the program's own, its
+    // rows added to their journals (CommitLedger), and their copies are not read again.
+    void shareRowChanges();
+    // Moves when another program (or a connection of this one that did not list its
+    // rows) committed a change to the file; a commit of a connection that shares its
+    // rows only adds them to this connection's journals.
+    qint64 dataVersion();
 
     // The journal mode every data file holds, stated at every opening and read back.
     static constexpr const char* kJournalMode = "delete";
@@ -219,7 +230,20 @@ private:
     };
     Journal* journalOf(const char* table);
     const Journal* journalOf(const QString& table) const;
+    void addToJournal(Journal& journal, qint64 row);
+    // The file's state as this connection last looked (dataVersion).
+    struct LastLook {
+        bool made = false;
+        qint64 engineVersion = 0; // PRAGMA data_version
+        bool stamped = false;     // the first page's stamp is known
+        CommitLedger::Stamp stamp{};
+        qint64 version = 0; // what dataVersion() answers
+    };
+    bool readStamp(CommitLedger::FileId& id, CommitLedger::Stamp& stamp) const;
     std::vector<Journal> m_journals;
+    LastLook m_lastLook;
+    // What this connection tells of its own writings; the file layer points at it.
+    std::unique_ptr<CommitLedger::Writer> m_writer;
 };
 
 // Runs a block in one transaction: it commits only when commit() is called, and

@@ -62,6 +62,7 @@ struct GuardedFile {
     int firstPageSize;
     unsigned long long device; // of the file opened, for a watch of the locks
     unsigned long long inode;
+    CommitLedger::Writer* writer; // whose writings of the first page these are; none: unknown
 };
 static_assert(sizeof(GuardedFile) % 8 == 0); // the system's file follows, aligned
 
@@ -160,11 +161,33 @@ void keepFirstPage(GuardedFile* file, const void* buffer, int amount) {
         std::memcpy(file->firstPage, buffer, size_t(amount));
 }
 
+// Where the first page keeps what tells one state of the file from another.
+constexpr int kStampOffset = 24;
+
+CommitLedger::FileId fileIdOf(const GuardedFile* file) {
+    return {file->device, file->inode};
+}
+
+bool readStamp(GuardedFile* file, CommitLedger::Stamp& stamp) {
+    return file->inner->pMethods->xRead(file->inner, stamp.data(), int(stamp.size()), kStampOffset) ==
+           SQLITE_OK;
+}
+
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     forgetReadAhead(file);
-    const int code = innerMethods(file)->xWrite(cast(file)->inner, buffer, amount, offset);
-    if (code == SQLITE_OK && offset == 0 && amount > 0 && cast(file)->isDataFile)
-        keepFirstPage(cast(file), buffer, amount);
+    GuardedFile* guardedFile = cast(file);
+    CommitLedger::Stamp before{};
+    const bool noted = guardedFile->isDataFile && offset == 0 &&
+                       amount >= kStampOffset + int(before.size()) && fileIdOf(guardedFile).known() &&
+                       readStamp(guardedFile, before);
+    const int code = innerMethods(file)->xWrite(guardedFile->inner, buffer, amount, offset);
+    if (code == SQLITE_OK && offset == 0 && amount > 0 && guardedFile->isDataFile)
+        keepFirstPage(guardedFile, buffer, amount);
+    if (code == SQLITE_OK && noted) {
+        CommitLedger::Stamp after{};
+        std::memcpy(after.data(), static_cast<const char*>(buffer) + kStampOffset, after.size());
+        CommitLedger::firstPageWritten(fileIdOf(guardedFile), before, after, guardedFile->writer);
+    }
     return code;
 }
 
@@ -297,6 +320,9 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
     guardedFile->path = name;
     guardedFile->firstPage = nullptr;
     guardedFile->firstPageSize = 0;
+    guardedFile->device = 0;
+    guardedFile->inode = 0;
+    guardedFile->writer = nullptr;
     // The file's identity, looked up before and after the opening: when they differ,
     // another file was put in place meanwhile and which one is open is not known.
     struct stat before {};
@@ -364,6 +390,18 @@ bool lastCommitStays(sqlite3_file* file) {
     if (lockHere)
         inner->pMethods->xUnlock(inner, SQLITE_LOCK_NONE);
     return stays;
+}
+
+void noteWritingsAs(sqlite3_file* file, CommitLedger::Writer* writer) {
+    if (file && file->pMethods == &methods)
+        cast(file)->writer = writer;
+}
+
+bool firstPageStamp(sqlite3_file* file, CommitLedger::FileId& id, CommitLedger::Stamp& stamp) {
+    if (!file || file->pMethods != &methods || !cast(file)->isDataFile)
+        return false;
+    id = fileIdOf(cast(file));
+    return id.known() && readStamp(cast(file), stamp);
 }
 
 bool whileNotOpen(unsigned long long device, unsigned long long inode, const std::function<void()>& act) {

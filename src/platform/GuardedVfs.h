@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommitLedger.h"
+
 #include <exception>
 #include <functional>
 #include <vector>
@@ -29,6 +31,15 @@ const char* name();
 // and each writing encrypts a page with a random IV of its own). `file` is the data file
 // as SQLite's file control SQLITE_FCNTL_FILE_POINTER gives it.
 bool lastCommitStays(sqlite3_file* file);
+
+// From now on, each writing of the data file's first page through `file` is noted in the
+// CommitLedger as `writer`'s (which must outlive the file); before, as a connection's that
+// tells nothing. `file` as SQLITE_FCNTL_FILE_POINTER gives it.
+void noteWritingsAs(sqlite3_file* file, CommitLedger::Writer* writer);
+
+// The data file's identity and the stamp of its first page as it stands in the file now;
+// false when either is not known. Read under the caller's lock on the file.
+bool firstPageStamp(sqlite3_file* file, CommitLedger::FileId& id, CommitLedger::Stamp& stamp);
 
 // Runs `act` while no connection of the process has the data file with that device and
 // inode open, none opening it meanwhile; false, `act` not run, when one has it open.

@@ -1,6 +1,5 @@
 #include "AfterFirstPaint.h"
 
-#include "LoweredReaders.h"
 #include "WindowRules.h"
 
 #include <QApplication>
@@ -8,7 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -21,44 +19,22 @@ bool isFollowingWindow(const QWidget* window) {
 
 // A window that is shown but never painted (minimised at once) still gets the work.
 constexpr int kLongestWaitMs = 2000;
-// How often the window's thread looks whether the lowered loaders have let go of the
-// file. They are asked at once, and give it back after the row they read.
-constexpr int kHoldOffPollMs = 5;
 
 // Watches every paint until one of a shown window other than the one leaving,
-// then runs the work once the paint is done. The work writes to the data file: it
-// waits, in the event loop and not in a busy handler, until no lowered loader holds
-// the file, the loaders held off from taking it again until the work is done.
+// then runs the work once the paint is done.
 class PaintWatch : public QObject {
 public:
     PaintWatch(const QWidget* leaving, std::function<void()> work)
         : QObject(qApp)
         , m_leaving(leaving)
         , m_work(std::move(work)) {
-        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::holdOffAndRun);
-        connect(&m_poll, &QTimer::timeout, this, &PaintWatch::runWhenTheFileIsFree);
-    }
-
-    void holdOffAndRun() {
-        if (!m_work || m_holdOff)
-            return;
-        m_holdOff = std::make_unique<LoweredReaders::HoldOff>();
-        m_poll.start(kHoldOffPollMs);
-        runWhenTheFileIsFree();
-    }
-
-    void runWhenTheFileIsFree() {
-        if (LoweredReaders::holders() == 0)
-            runOnce();
+        QTimer::singleShot(kLongestWaitMs, this, &PaintWatch::runOnce);
     }
 
     // Also at once, from runWaiting.
     void runOnce() {
         if (!m_work)
             return;
-        m_poll.stop();
-        const std::unique_ptr<LoweredReaders::HoldOff> holdOff =
-            m_holdOff ? std::move(m_holdOff) : std::make_unique<LoweredReaders::HoldOff>();
         const std::function<void()> work = std::move(m_work);
         m_work = nullptr;
         deleteLater();
@@ -67,14 +43,12 @@ public:
 
     void painted(const QWidget* window) {
         if (m_work && window != m_leaving && isFollowingWindow(window))
-            QTimer::singleShot(0, this, &PaintWatch::holdOffAndRun);
+            QTimer::singleShot(0, this, &PaintWatch::runOnce);
     }
 
 private:
     QPointer<const QWidget> m_leaving;
     std::function<void()> m_work;
-    std::unique_ptr<LoweredReaders::HoldOff> m_holdOff;
-    QTimer m_poll;
 };
 
 // The watches whose work has not run yet (or has: their pointers then read null).
@@ -127,7 +101,7 @@ void run(const QWidget* leaving, std::function<void()> work) {
     waiting().append(watch);
     // Without a window that follows, the work waits for the next turn of the event loop.
     if (!anotherWindowShown(leaving))
-        QTimer::singleShot(0, watch, &PaintWatch::holdOffAndRun);
+        QTimer::singleShot(0, watch, &PaintWatch::runOnce);
 }
 
 void runWaiting() {

@@ -7,8 +7,8 @@ class QWidget;
 // Runs work the user waits for no longer once the window that follows has been
 // painted: the first paint of a shown window other than `leaving` (the one
 // closing), or at the next turn of the event loop when no such window is shown.
-// The work may write to the data file: after the paint it waits, with the window
-// answering, until the lowered loaders have given the file back (LoweredReaders).
+// The work runs on the window's thread: what waits for the data file it starts on a
+// thread of its own (LoginRecord).
 namespace AfterFirstPaint {
 
 void run(const QWidget* leaving, std::function<void()> work);

@@ -4,6 +4,7 @@
 #include "LogListQuery.h"
 #include "LogSearchIndex.h"
 #include "LogSearchQuery.h"
+#include "OtherCopy.h"
 #include "SupplierSearchIndex.h"
 #include "TestDataFile.h"
 
@@ -341,6 +342,57 @@ private slots:
 
         // The change is seen at once: the index stands aside until it has read the log again.
         QVERIFY(!index.matchingIds(LogSearchIndex::Filter()));
+        verifyAgreement(index);
+    }
+
+    // A second connection of the program that shares its rows (the login's record, on a
+    // thread of its own) is followed as the connection's own: its inserts, changes and
+    // deletions are read row by row and the log is not read again. Another program's change
+    // before, after or between them still has the whole log read anew.
+    void theProgramsSecondConnectionIsFollowedAsItsOwn_data() {
+        QTest::addColumn<QString>("writers"); // in turn: 's' the second connection, 'm' the
+                                              // followed one, 'o' another program
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("the second connection") << "s" << false;
+        QTest::newRow("second, followed, second") << "sms" << false;
+        QTest::newRow("another program, then the second") << "os" << true;
+        QTest::newRow("the second, then another program") << "so" << true;
+        QTest::newRow("another program between two of the second") << "sos" << true;
+    }
+    void theProgramsSecondConnectionIsFollowedAsItsOwn() {
+        QFETCH(QString, writers);
+        QFETCH(bool, readAgain);
+        TestDataFile data;
+        data.db().execute(QStringLiteral("DELETE FROM Log"));
+        addMixedEntries();
+        LogSearchIndex index([] { return &TestDataFile::current().db(); });
+        QVERIFY(index.waitUntilReady());
+        Database second;
+        data.db().writingOpener()(second);
+        for (int i = 0; i < writers.size(); ++i) {
+            const QString event = QStringLiteral("第%1次 LOGIN").arg(i);
+            if (writers.at(i) == u's') {
+                Transaction transaction(second);
+                second.execute(QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                                              "VALUES ('2024-06-10 09:00:00', 'a', 1, ?)"),
+                               {event});
+                second.execute(
+                    QStringLiteral("UPDATE Log SET userName = 'ba' WHERE ID = (SELECT min(ID) FROM Log)"));
+                second.execute(QStringLiteral(
+                    "DELETE FROM Log WHERE ID = (SELECT max(ID) FROM Log WHERE userName <> 'a')"));
+                transaction.commit();
+            } else if (writers.at(i) == u'm') {
+                add(QStringLiteral("admin"), event);
+            } else {
+                QCOMPARE(
+                    OtherCopy::write(data.dataFile(), DataFileKey::builtIn(),
+                                     QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
+                                                    "VALUES ('2024-06-10 10:00:00', 'o', 1, '%1')")
+                                         .arg(event)),
+                    OtherCopy::Outcome::Committed);
+            }
+        }
+        QCOMPARE(index.isReady(), !readAgain);
         verifyAgreement(index);
     }
 

@@ -1,4 +1,3 @@
-#include "AfterFirstPaint.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "Controls.h"
@@ -97,7 +96,7 @@ QString logIn(MessageBoxRecorder& boxes, const QString& name, const QString& pas
     control<QLineEdit>(&login, QStringLiteral("txtPassword"))->setText(password);
     login.cmd_OK_Click();
     // The login's record waits for the next window's paint: written now, on this test's data file.
-    AfterFirstPaint::runWaiting();
+    frmLogin::finishRecords();
     return boxes.texts().join(u'|');
 }
 

@@ -152,10 +152,11 @@ private slots:
         login->cmd_OK_Click();
         QVERIFY(window);
         // Once the login is recorded (after the main window), the test reads on while the lists load.
-        QTRY_COMPARE(data.db()
-                         .query(QStringLiteral("SELECT loginCount FROM Users WHERE Name = 'clerk'"))
-                         .integer(0, QStringLiteral("loginCount")),
-                     1);
+        frmLogin::finishRecords();
+        QCOMPARE(data.db()
+                     .query(QStringLiteral("SELECT loginCount FROM Users WHERE Name = 'clerk'"))
+                     .integer(0, QStringLiteral("loginCount")),
+                 1);
         DataFileKey::open(reader, data.dataFile(), data.supportFolder());
         reading.emplace(reader, FileHold::Kind::Read);
         gate.release();

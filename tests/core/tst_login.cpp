@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "LoginRecord.h"
 #include "LoweredReaders.h"
 #include "MessageBoxRecorder.h"
 #include "PasswordHash.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 // The window's controls by name.
@@ -146,9 +148,8 @@ private slots:
         comUsers(&login)->setEditText(typedName);
         txtPassword(&login)->setText(typedPassword);
         login.cmd_OK_Click();
-        // A login is recorded once the window that follows has painted.
-        if (message.isEmpty())
-            QTRY_COMPARE(logRows().rowCount(), 1);
+        // A login is recorded once the window that follows has painted, on a thread of its own.
+        frmLogin::finishRecords();
 
         const RecordSet row = account(QStringLiteral("clerk"));
         const RecordSet log = logRows();
@@ -209,7 +210,8 @@ private slots:
         });
         login.cmd_OK_Click();
         QVERIFY(otherLogsIn.ran);
-        QTRY_COMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
+        frmLogin::finishRecords();
+        QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
         QCOMPARE(data.loginCount, 6);
     }
 
@@ -246,17 +248,61 @@ private slots:
         QVERIFY(handledWhileChecking);
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(data.userName, QStringLiteral("clerk"));
-        QTRY_COMPARE(logRows().rowCount(), 1);
+        frmLogin::finishRecords();
+        QCOMPARE(logRows().rowCount(), 1);
     }
 
-    // A lowered loader that holds the data file and gets no processor does not hold the
-    // window's thread: the login's record waits, the window answering meanwhile, until
-    // the loader has given the file back, and is then made without the in-use message.
-    void theRecordWaitsForTheLoadersWithTheWindowAnswering() {
+    // The login's record waits for the file on a thread of its own: while another copy of
+    // the program holds the file's write lock, the window's thread goes on handling its
+    // events; once the lock is let go the record is made, and the session is given the
+    // count as the file then holds it (the other copy's login counted too).
+    void theRecordWaitsOffTheWindowsThread() {
         TestDataFile data;
         data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
                                          "VALUES ('clerk', 2, ?, 4)"),
                           {PasswordHash::hash(QStringLiteral("Pass1"))});
+        // The record waits as long as the test holds the lock, however slowly the test runs.
+        data.db().setBusyTimeout(600000);
+        Database other;
+        other.open(data.dataFile(), DataFileKey::builtIn());
+        std::optional<Transaction> otherWrites(std::in_place, other);
+        other.execute(QStringLiteral("UPDATE Users SET loginCount = loginCount + 1 WHERE Name = 'clerk'"));
+
+        MessageBoxRecorder boxes;
+        frmLogin login(data.session());
+        QVERIFY(login.loadWindow());
+        comUsers(&login)->setEditText(QStringLiteral("clerk"));
+        txtPassword(&login)->setText(QStringLiteral("Pass1"));
+        login.cmd_OK_Click();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, &login, [&ticks] { ++ticks; });
+        ticker.start(1);
+        QTRY_VERIFY(ticks >= 3);
+        QCOMPARE(LoginRecord::unfinished(), 1);
+        QCOMPARE(other.query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, QStringLiteral("n")),
+                 0);
+
+        otherWrites->commit();
+        otherWrites.reset();
+        frmLogin::finishRecords();
+        QCOMPARE(LoginRecord::unfinished(), 0);
+        QCOMPARE(logRows().rowCount(), 1);
+        QCOMPARE(logRows().text(0, QStringLiteral("Event")), QStringLiteral("登录系统"));
+        QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 6);
+        QCOMPARE(data.loginCount, 6);
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+    }
+
+    // A lowered loader that holds the data file and gets no processor does not hold the
+    // login's record: asked, it gives the file back, and the record is made without the
+    // in-use message.
+    void theRecordAsksTheLoadersBack() {
+        TestDataFile data;
+        data.db().execute(QStringLiteral("INSERT INTO Users (Name, Class, Password, loginCount) "
+                                         "VALUES ('clerk', 2, ?, 4)"),
+                          {PasswordHash::hash(QStringLiteral("Pass1"))});
+        data.db().setBusyTimeout(600000);
         const auto open = data.db().readingOpener();
         std::promise<void> holding;
         std::atomic<bool> asked{false};
@@ -284,10 +330,11 @@ private slots:
         txtPassword(&login)->setText(QStringLiteral("Pass1"));
         login.cmd_OK_Click();
         QTRY_VERIFY(asked);
-        QCOMPARE(logRows().rowCount(), 0);
+        QCOMPARE(LoginRecord::unfinished(), 1);
         released = true;
         loader.join();
-        QTRY_COMPARE(logRows().rowCount(), 1);
+        frmLogin::finishRecords();
+        QCOMPARE(logRows().rowCount(), 1);
         QCOMPARE(account(QStringLiteral("clerk")).integer(0, QStringLiteral("loginCount")), 5);
         QVERIFY(boxes.shown().isEmpty());
     }
@@ -307,7 +354,8 @@ private slots:
         OnDisable accountGoes(
             &login, [&data] { data.db().execute(QStringLiteral("DELETE FROM Users WHERE Name = 'clerk'")); });
         login.cmd_OK_Click();
-        QTRY_COMPARE(boxes.shown().size(), 1);
+        frmLogin::finishRecords();
+        QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().title, QStringLiteral("错误"));
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("登录次数")),
                  qPrintable(boxes.texts().first()));
@@ -383,7 +431,8 @@ private slots:
         comUsers(&login)->setEditText(QStringLiteral("admin"));
         txtPassword(&login)->setText(QStringLiteral("admin"));
         login.cmd_OK_Click(); // the test opener closes the window
-        QTRY_COMPARE(logRows().rowCount(), 1);
+        frmLogin::finishRecords();
+        QCOMPARE(logRows().rowCount(), 1);
         const RecordSet settings =
             data.db().query(QStringLiteral("SELECT loginPic, Login_WS FROM publicSet"));
         QCOMPARE(settings.integer(0, QStringLiteral("loginPic")), 5);
