@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
@@ -284,11 +285,16 @@ private slots:
         dialog.setHeldBytes(1); // parts of one batch
         std::promise<void> asked;
         std::shared_future<void> answered = asked.get_future().share();
+        // The close is answered only once the export waits after its third part,
+        // however slowly the machine runs it.
+        std::atomic<bool> waiting{false};
         frmOutData::registerExporter(frmOutData::List::Log, [&](frmOutData* window) {
             ExportSource source = ExportSource::ofLog(LogQuery{});
-            source.betweenBatches = [answered](qint64 idsRead) {
-                if (idsRead == 3 * ExportSource::kBatchRows)
+            source.betweenBatches = [answered, &waiting](qint64 idsRead) {
+                if (idsRead == 3 * ExportSource::kBatchRows) {
+                    waiting = true;
                     answered.wait();
+                }
             };
             window->Report(source);
             return false;
@@ -301,7 +307,8 @@ private slots:
         qint64 stopAt = -1;
         connect(&poll, &QTimer::timeout, [&] {
             if (step > 1 || !dialog.isRunning() ||
-                control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value() < 10)
+                control<QProgressBar>(&dialog, QStringLiteral("ProgressBar"))->value() < 10 ||
+                (step == 1 && !waiting))
                 return;
             if (step == 0) {
                 QVERIFY(control<QPushButton>(&dialog, QStringLiteral("cmdStop"))->isVisibleTo(&dialog) &&

@@ -1095,9 +1095,12 @@ private slots:
             const QString path = fillTemplate(m_files.path(), ending.rows);
             QSemaphore deleting;
             QSemaphore timerRan;
-            bool elsewhere = false;
+            // A stop or a refusal seen before the first row reached the file leaves no
+            // journal to delete; a journal there was is never deleted on this thread.
+            int deletedElsewhere = 0;
+            int deletedHere = 0;
             GuardedVfs::setJournalDeleteHookForTesting([&](const char*) {
-                elsewhere = QThread::currentThread() != qApp->thread();
+                ++(QThread::currentThread() != qApp->thread() ? deletedElsewhere : deletedHere);
                 deleting.release();
                 timerRan.tryAcquire(1, 30000); // never hangs the test should this thread not run
                 return 0;                      // SQLITE_OK: the deletion goes on
@@ -1113,7 +1116,8 @@ private slots:
                 f.data.db(), path, kImporter,
                 [&](int percent) { stop = ending.stopAtTheEnd && percent == 100; }, stop);
             GuardedVfs::setJournalDeleteHookForTesting({});
-            QVERIFY2(elsewhere, qPrintable(ending.rows.join(u' ')));
+            QVERIFY2(deletedHere == 0 && (ending.added == 0 || deletedElsewhere > 0),
+                     qPrintable(ending.rows.join(u' ')));
             QVERIFY(timerRan.available() == 0 && deleting.available() == 0);
             QCOMPARE(outcome.stopped, ending.stopAtTheEnd);
             QVERIFY(!f.data.db().inTransaction());
