@@ -4,6 +4,7 @@
 #include "AutomaticBackup.h"
 #include "BackupChecks.h"
 #include "BackupEngine.h"
+#include "ChangeDuringCopy.h"
 #include "Clock.h"
 #include "DataFile.h"
 #include "DataFileKey.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -111,39 +111,14 @@ private slots:
             writeLog(data.db(), QStringLiteral("admin"), QStringLiteral("登录系统"), LogMessage);
             recordWritten = true;
         });
-        const auto copying = std::make_shared<QSemaphore>();
-        const auto released = std::make_shared<QSemaphore>();
         bool recordBeforeCopy = false;
-        BackupEngine::setStepHookForTesting([&, copying, released](BackupEngine::Step step) {
-            if (step != BackupEngine::Step::Copy)
-                return;
-            recordBeforeCopy = recordWritten;
-            copying->release();
-            released->tryAcquire(1, 30000); // never hangs the test should the window's thread not run
-        });
-        bool ranDuringCopy = false;
-        QString refusal;
-        QTimer duringCopy;
-        connect(&duringCopy, &QTimer::timeout, this, [&] {
-            if (!copying->tryAcquire())
-                return;
-            duringCopy.stop();
-            ranDuringCopy = true;
-            try {
-                data.db().execute(QStringLiteral("UPDATE publicSet SET BackupTimes = '9'"));
-            } catch (const AppError& error) {
-                refusal = error.description();
-            }
-            released->release();
-        });
-        duringCopy.start(5);
+        ChangeDuringCopy probe(data.db(), [&] { recordBeforeCopy = recordWritten; });
         MessageBoxRecorder boxes;
         AutomaticBackup::run(data.session());
-        BackupEngine::setStepHookForTesting({});
-        released->release(); // should the copy never have started
+        probe.finish();
 
-        QVERIFY(ranDuringCopy);
-        QVERIFY2(!refusal.isEmpty(), "a change went through while the file was held");
+        QVERIFY(probe.ranDuringCopy);
+        QVERIFY2(!probe.refusal.isEmpty(), "a change went through while the file was held");
         QVERIFY(recordBeforeCopy);
         QVERIFY(boxes.shown().isEmpty());
         const QString target = folder.path() + QStringLiteral("/2026-05-14 09_30_05[V2.00].KVB");

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "AppState.h"
 #include "BackupEngine.h"
+#include "ChangeDuringCopy.h"
 #include "Clock.h"
 #include "Controls.h"
 #include "FileDialogs.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -272,36 +272,12 @@ private slots:
         frmBackupData window(data.session());
         FileDialogs::setHandler([&](const FileDialogs::Request&) { return target; });
         MessageBoxRecorder boxes;
-        const auto copying = std::make_shared<QSemaphore>();
-        const auto released = std::make_shared<QSemaphore>();
-        BackupEngine::setStepHookForTesting([copying, released](BackupEngine::Step step) {
-            if (step != BackupEngine::Step::Copy)
-                return;
-            copying->release();
-            released->tryAcquire(1, 30000); // never hangs the test should the window not run
-        });
-        bool ranDuringCopy = false;
-        QString refusal;
-        QTimer duringCopy;
-        connect(&duringCopy, &QTimer::timeout, this, [&] {
-            if (!copying->tryAcquire())
-                return;
-            duringCopy.stop();
-            ranDuringCopy = true;
-            try {
-                data.db().execute(QStringLiteral("UPDATE publicSet SET BackupTimes = '9'"));
-            } catch (const AppError& error) {
-                refusal = error.description();
-            }
-            released->release();
-        });
-        duringCopy.start(5);
+        ChangeDuringCopy probe(data.db());
         cmdBack(&window)->click();
-        BackupEngine::setStepHookForTesting({});
-        released->release(); // should the copy never have started
+        probe.finish();
 
-        QVERIFY(ranDuringCopy);
-        QVERIFY2(!refusal.isEmpty(), "a change went through while the file was held");
+        QVERIFY(probe.ranDuringCopy);
+        QVERIFY2(!probe.refusal.isEmpty(), "a change went through while the file was held");
         QCOMPARE(boxes.texts(), QStringList{BackupEngine::successText(target, false)});
         QVERIFY(QFile::exists(target));
         QVERIFY(!control<QProgressBar>(&window, QStringLiteral("ProgressBar"))->isVisible());
