@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "LeftThreads.h"
+#include "TestHold.h"
 
 #include <QMetaObject>
 #include <atomic>
@@ -13,18 +14,7 @@ namespace {
 // The count passes each page once: a small cache, freed with the connection.
 constexpr qint64 kReaderCacheKiB = 8 * 1024;
 
-std::mutex holdMutex;
-std::function<void()> testHold;
-
-void holdForTesting() {
-    std::function<void()> hold;
-    {
-        const std::lock_guard<std::mutex> lock(holdMutex);
-        hold = testHold;
-    }
-    if (hold)
-        hold();
-}
+TestHold testHold;
 
 } // namespace
 
@@ -63,7 +53,7 @@ SupplierCountReading::SupplierCountReading(Database& db, QObject* context, Done 
             SupplierCounts::Counts counts;
             std::exception_ptr failure;
             try {
-                holdForTesting();
+                testHold.run();
                 Database reader;
                 reader.setBusyTimeout(busyTimeout);
                 open(reader);
@@ -93,6 +83,5 @@ SupplierCountReading::~SupplierCountReading() {
 }
 
 void SupplierCountReading::setHoldForTesting(std::function<void()> hold) {
-    const std::lock_guard<std::mutex> lock(holdMutex);
-    testHold = std::move(hold);
+    testHold.set(std::move(hold));
 }

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Database.h"
 #include "LeftThreads.h"
+#include "TestHold.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -20,9 +21,8 @@ constexpr qint64 kReaderCacheKiB = 16 * 1024;
 // How often the waiting thread looks whether the copy's load has ended.
 constexpr int kLookForTheLoadMs = 5;
 
-std::mutex holdMutex;
 std::atomic<int> questionsWaiting{0};
-std::function<void()> databaseHold;
+TestHold databaseHold;
 
 // What the window's thread and the database's thread share while both may answer;
 // the database's thread may outlive the question.
@@ -45,16 +45,6 @@ struct Race {
     }
 };
 
-void holdForTesting() {
-    std::function<void()> hold;
-    {
-        const std::lock_guard<std::mutex> lock(holdMutex);
-        hold = databaseHold;
-    }
-    if (hold)
-        hold();
-}
-
 } // namespace
 
 namespace FirstAnswer {
@@ -75,7 +65,7 @@ bool answer(Database& db, const HeldCopy& copy, std::function<void(Database& rea
     std::thread reading([race, open = db.readingOpener(), busyTimeout = db.busyTimeout(),
                          fromDatabase = std::move(fromDatabase)] {
         try {
-            holdForTesting();
+            databaseHold.run();
             Database reader;
             reader.setBusyTimeout(busyTimeout);
             open(reader);
@@ -147,8 +137,7 @@ bool waiting() {
 }
 
 void setDatabaseHoldForTesting(std::function<void()> hold) {
-    const std::lock_guard<std::mutex> lock(holdMutex);
-    databaseHold = std::move(hold);
+    databaseHold.set(std::move(hold));
 }
 
 } // namespace FirstAnswer
