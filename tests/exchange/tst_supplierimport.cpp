@@ -6,6 +6,7 @@
 #include "ImportColumns.h"
 #include "ImportTemplate.h"
 #include "OtherCopy.h"
+#include "RegisterNames.h"
 #include "SmallRegister.h"
 #include "SupplierImport.h"
 #include "TestDataFile.h"
@@ -1044,6 +1045,35 @@ private slots:
         }
         QCOMPARE(outcome.problems, QStringList{problem});
         QCOMPARE(supplierCount(), before);
+    }
+
+    // The register's names for the check of duplicates: many blocks and parts of the table, a
+    // length that takes two bytes, a name longer than a block; each is found, no near miss is.
+    void registerNamesFindEachNameAndNoOther() {
+        QStringList added;
+        for (int i = 0; i < 70000; ++i) // about 3 MB of names, over 65,536 entries
+            added << QStringLiteral("北京华信电子科技有限公司%1").arg(i);
+        added << QString() << QString(200, QChar(0x957F)) << QString(400000, QChar(0x5DE8))
+              << QStringLiteral("AFTER THE LONG ONE");
+        RegisterNames names;
+        for (const QString& name : added)
+            names.add(name);
+        names.seal();
+        QCOMPARE(names.size(), added.size());
+        for (const QString& name : added)
+            QVERIFY2(names.contains(name), qPrintable(name.left(40)));
+        for (const QString& missing :
+             {QStringLiteral("北京华信电子科技有限公司70000"), QStringLiteral("北京华信电子科技有限公司"),
+              QStringLiteral("北京华信电子科技有限公司1 "), QString(199, QChar(0x957F)),
+              QString(200, QChar(0x957F)) + u'X', QString(399999, QChar(0x5DE8)),
+              QStringLiteral("AFTER THE LONG")})
+            QVERIFY2(!names.contains(missing), qPrintable(missing.left(40)));
+        // Blocks filled one after the other: the names' bytes and 8 bytes a name, no doubling.
+        qint64 bytes = 0;
+        for (const QString& name : added)
+            bytes += name.toUtf8().size() + 1;
+        QVERIFY2(names.bytesHeld() < bytes + 8 * added.size() + 2 * 1024 * 1024,
+                 qPrintable(QString::number(names.bytesHeld())));
     }
 
     // Read on a thread of its own, the import ends as the direct one does, and a stop writes nothing.

@@ -4,6 +4,7 @@
 #include "ChineseText.h"
 #include "DataFileRoom.h"
 #include "Database.h"
+#include "HeapTrim.h"
 #include "ImportColumns.h"
 #include "ImportPump.h"
 #include "ImportRights.h"
@@ -31,6 +32,9 @@ static_assert(SupplierImport::maxCharacters <= WorkbookReader::maxSharedCharacte
 namespace SupplierImport {
 
 namespace {
+
+// The page cache of the connection that reads the lookups, the register's names among them.
+constexpr qint64 kLookupsCacheKiB = 2048;
 
 using ImportColumns::Column;
 using ImportColumns::Kind;
@@ -635,6 +639,9 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
             Database reader;
             reader.setBusyTimeout(busyTimeout);
             openReader(reader);
+            // It reads the register's pages once: a full page cache would be 64 MB held
+            // beside the names at the import's start, for nothing.
+            reader.limitPageCache(kLookupsCacheKiB);
             lookups.load(reader, &halt);
             if (halt.load())
                 return;
@@ -681,6 +688,11 @@ Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const U
                                       const Progress& progress, const std::atomic<bool>& stop) {
     if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
+    // What the import held (the register's names, the reading thread's heap) goes back to
+    // the system once it is freed, before the memory copies read the new rows on top of it.
+    struct TrimWhenDone {
+        ~TrimWhenDone() { HeapTrim::soon(); }
+    } trimWhenDone;
     try {
         return importWithinWhileEventsRun(db, path, user.name, progress, stop);
     } catch (const std::bad_alloc&) {
