@@ -25,6 +25,7 @@
 //                    import into a fresh copy of the register with every processor kept busy by
 //                    `stress-ng --cpu 0` (started and stopped by the benchmark), stopped after 10 s as
 //                    取消 stops it
+//   --quiet-only     with --events, no busy run: the import's speed beside another build of it
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AppState.h"
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
     const bool dimension = arguments.removeAll(QStringLiteral("--no-dimension")) == 0;
     const bool largest = arguments.removeAll(QStringLiteral("--largest")) > 0;
     const bool events = arguments.removeAll(QStringLiteral("--events")) > 0;
+    const bool quietOnly = arguments.removeAll(QStringLiteral("--quiet-only")) > 0;
     // With the long texts at their limit, a row holds only its name and big class beside them.
     const qint64 rows = arguments.size() > 0 ? arguments[0].toLongLong()
                         : largest ? SupplierImport::maxCharacters / (3 * ImportColumns::maxLongText + 15)
@@ -460,8 +462,9 @@ int main(int argc, char** argv) {
         outcome.imported ? qPrintable(QStringLiteral("%1 imported").arg(outcome.count))
                          : qPrintable(QStringLiteral("refused (%1)").arg(outcome.problems.value(0))),
         importMs, cpuMs, before, peak, grown, updates, lastPercent);
-    if (events) {
+    if (events)
         std::printf("load at the end %s\n", qPrintable(loadAverage()));
+    if (events && !quietOnly) {
         // The same import into the register as it was before, which only the cache keeps.
         if (qEnvironmentVariableIsEmpty("SUPPLIERLIST_BENCH_CACHE")) {
             std::printf("no busy run: SUPPLIERLIST_BENCH_CACHE names no folder to copy the register from\n");

@@ -19,6 +19,7 @@
 #include "Controls.h"
 #include "MachineLoad.h"
 #include "MainWindowSteps.h"
+#include "MemoryTimeline.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "SupplierDrawIndex.h"
@@ -94,14 +95,21 @@ void cancelLate(frmMain& main, const QString& path) {
 }
 
 void finish(frmMain& main, const QString& path, double idleMb) {
+    MemoryTimeline timeline;
     frmInData wizard(programSession(), &main);
     QObject::connect(&wizard, &frmInData::suppliersImported, &main, [&main] { main.showAddedSuppliers(); });
+    auto* bar = control<QProgressBar>(&wizard, QStringLiteral("ProgressBar"));
+    QObject::connect(bar, &QProgressBar::valueChanged, bar,
+                     [&timeline](int percent) { timeline.mark("importing", percent); });
     resetMemoryPeakOnly();
     StallWatch during;
+    timeline.start();
+    timeline.mark("importing");
     during.start();
     importThroughWizard(wizard, path);
     const double duringWidest = during.stop();
     const double importPeak = statusMegabytes("VmHWM:");
+    timeline.stopAndPrint("the import");
     if (!wizard.importOK) {
         std::printf("the import was refused\n");
         return;
@@ -113,6 +121,8 @@ void finish(frmMain& main, const QString& path, double idleMb) {
     StallWatch watch;
     QElapsedTimer clock;
     clock.start();
+    timeline.start();
+    timeline.mark("after 完成");
     watch.start();
     const double shown = shownMs(main, [&] { wizard.cmdNext_Click(); }); // 完成
     qint64 readyAt = -1;
@@ -124,6 +134,7 @@ void finish(frmMain& main, const QString& path, double idleMb) {
         }
     }
     const double widest = watch.stop();
+    timeline.stopAndPrint("完成 until the copies answer");
     std::printf("完成: the main window listed and painted %.0f ms after the click; both copies answer again "
                 "after %lld ms; longest wait of the window's thread meanwhile %.0f ms\n",
                 shown, static_cast<long long>(readyAt), widest);
@@ -160,6 +171,12 @@ void measure(qint64 rows, qint64 registered) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // For finding where a peak comes from: SQLite's own count of what it holds (its page caches).
+    // The program keeps it off (every allocation would take a global lock); set before any use.
+    if (qEnvironmentVariableIsSet("IMPORTWINDOW_SQLITE_MEMORY")) {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1);
+        sqlite3_initialize();
+    }
     QApplication app(argc, argv);
     setUpApplication(app);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
