@@ -1080,6 +1080,13 @@ private slots:
     void importWhileEventsRunEndsAsTheDirectOne() {
         SmallRegisterData f;
         const qint64 before = supplierCount();
+        // The import writes with a small page cache; each outcome leaves the connection's as it was.
+        const auto cacheSize = [&f] {
+            return f.data.db()
+                .query(QStringLiteral("PRAGMA cache_size"))
+                .integer(0, QStringLiteral("cache_size"));
+        };
+        const qint64 cacheBefore = cacheSize();
         const QString bad = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=家具"),
                                                           QStringLiteral("供应商名称=乙|大类=办公用品")});
         std::atomic<bool> stop = false;
@@ -1091,6 +1098,7 @@ private slots:
         QVERIFY(!outcome.stopped);
         QCOMPARE(told.last(), QStringLiteral("100"));
         QCOMPARE(supplierCount(), before);
+        QCOMPARE(cacheSize(), cacheBefore);
 
         const QString good = fillTemplate(m_files.path(), {QStringLiteral("供应商名称=甲|大类=办公用品")});
         stop = true;
@@ -1099,11 +1107,13 @@ private slots:
         QVERIFY(!outcome.imported);
         QCOMPARE(supplierCount(), before);
         QVERIFY(!f.data.db().inTransaction());
+        QCOMPARE(cacheSize(), cacheBefore);
 
         stop = false;
         outcome = SupplierImport::importSuppliersWhileEventsRun(f.data.db(), good, kImporter, {}, stop);
         QVERIFY2(outcome.imported, qPrintable(outcome.problems.join(u'\n')));
         QCOMPARE(supplierCount(), before + 1);
+        QCOMPARE(cacheSize(), cacheBefore);
     }
 
     // The transaction's end (a commit, the rollback of a stop, the rollback of a file refused

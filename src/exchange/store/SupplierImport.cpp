@@ -35,6 +35,41 @@ namespace {
 
 // The page cache of the connection that reads the lookups, the register's names among them.
 constexpr qint64 kLookupsCacheKiB = 2048;
+// The page cache of the connection that writes the rows, while it does.
+constexpr qint64 kWritingCacheKiB = 16 * 1024;
+
+// Keeps the connection's page cache small while the import writes, and sets it back
+// afterwards. The rows go to new pages and to a few places of each index, which a small
+// cache holds as well: 100,000 suppliers into 1,000,000 take as long with 16 MB as with
+// the connection's 64 MB, and the 48 MB more would be held on top of the register's names.
+class SmallPageCache {
+public:
+    explicit SmallPageCache(Database& db)
+        : m_db(db)
+        , m_before(kibibytesOf(db)) {
+        m_db.limitPageCache(std::min(m_before, kWritingCacheKiB));
+    }
+    ~SmallPageCache() {
+        try {
+            m_db.limitPageCache(m_before);
+        } catch (const AppError&) {
+            // A connection that fails here fails its next statement too, where it is reported.
+        }
+    }
+    SmallPageCache(const SmallPageCache&) = delete;
+    SmallPageCache& operator=(const SmallPageCache&) = delete;
+
+private:
+    static qint64 kibibytesOf(Database& db) {
+        const qint64 size =
+            db.query(QStringLiteral("PRAGMA cache_size")).integer(0, QStringLiteral("cache_size"));
+        // Negative in KiB, as the program sets it; positive in pages, which are 1 KB.
+        return size < 0 ? -size : size;
+    }
+
+    Database& m_db;
+    qint64 m_before;
+};
 
 using ImportColumns::Column;
 using ImportColumns::Kind;
@@ -593,6 +628,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
 
 Outcome importWithin(Database& db, const QString& path, const QString& userName, const Progress& progress) {
     ProblemList problems;
+    const SmallPageCache writingCache(db);
     // Rolled back unless committed: a row with a problem, a damaged file
     // or a failing data file leaves the register as it was.
     Transaction transaction(db);
@@ -618,6 +654,7 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
     ProblemList problems;
     // Inside a transaction of the caller's, only this connection sees its rows.
     const bool ownTransaction = !db.inTransaction();
+    const SmallPageCache writingCache(db);
     Transaction transaction(db);
     Lookups lookups;
     // The lookups are read on the reading thread, through a connection of its own: the
