@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -94,6 +95,40 @@ void cancelLate(frmMain& main, const QString& path) {
         pageMs, after.stop());
 }
 
+// The calling thread's time on a processor and waiting for one, in ns (schedstat).
+std::pair<qint64, qint64> threadSchedule() {
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
+
+// Lists each wait of the window's thread over 100 ms with the import's share done and
+// how much of it the thread ran, waited for a processor, or was blocked (a lock, the disk).
+void listLongWaits(StallWatch& watch, QProgressBar* bar) {
+    struct Last {
+        qint64 ms = 0;
+        std::pair<qint64, qint64> schedule;
+    };
+    auto last = std::make_shared<Last>();
+    last->schedule = threadSchedule();
+    watch.onTick([last, bar](qint64 ms) {
+        const std::pair<qint64, qint64> now = threadSchedule();
+        const qint64 gap = ms - last->ms;
+        if (gap > 100) {
+            const qint64 ran = (now.first - last->schedule.first) / 1000000;
+            const qint64 waited = (now.second - last->schedule.second) / 1000000;
+            std::printf("  a wait of %lld ms at %d %%: ran %lld ms, waited for a processor %lld ms, blocked "
+                        "%lld ms\n",
+                        static_cast<long long>(gap), bar->value(), static_cast<long long>(ran),
+                        static_cast<long long>(waited), static_cast<long long>(gap - ran - waited));
+        }
+        last->ms = ms;
+        last->schedule = now;
+    });
+}
+
 void finish(frmMain& main, const QString& path, double idleMb) {
     MemoryTimeline timeline;
     frmInData wizard(programSession(), &main);
@@ -103,6 +138,7 @@ void finish(frmMain& main, const QString& path, double idleMb) {
                      [&timeline](int percent) { timeline.mark("importing", percent); });
     resetMemoryPeakOnly();
     StallWatch during;
+    listLongWaits(during, bar);
     timeline.start();
     timeline.mark("importing");
     during.start();
