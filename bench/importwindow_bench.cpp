@@ -52,6 +52,58 @@ void importThroughWizard(frmInData& wizard, const QString& path) {
     wizard.cmdNext_Click();
 }
 
+// The calling thread's time on a processor and waiting for one, in ns (schedstat).
+std::pair<qint64, qint64> threadSchedule() {
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
+
+// Lists each wait of the window's thread over 100 ms with the import's share done and
+// how much of it the thread ran, waited for a processor, or was blocked (a lock, the disk).
+// `each` is the benchmark's own work on the beat, if any.
+void listLongWaits(StallWatch& watch, QProgressBar* bar, const char* title,
+                   std::function<void(qint64)> each = {}) {
+    struct Last {
+        qint64 ms = 0;
+        std::pair<qint64, qint64> schedule;
+        const char* title = "";
+        qint64 blocked = 0; // in the waits over 30 ms
+        int slow = 0;       // those waits
+        ~Last() {
+            std::printf("  %s: in the %d waits over 30 ms the window's thread was blocked %lld ms in all\n",
+                        title, slow, static_cast<long long>(blocked));
+        }
+    };
+    auto last = std::make_shared<Last>();
+    last->title = title;
+    last->schedule = threadSchedule();
+    watch.onTick([last, bar, each = std::move(each)](qint64 ms) {
+        const std::pair<qint64, qint64> now = threadSchedule();
+        const qint64 gap = ms - last->ms;
+        if (gap > 30) {
+            const qint64 ran = (now.first - last->schedule.first) / 1000000;
+            const qint64 waited = (now.second - last->schedule.second) / 1000000;
+            last->blocked += gap - ran - waited;
+            ++last->slow;
+        }
+        if (gap > 100) {
+            const qint64 ran = (now.first - last->schedule.first) / 1000000;
+            const qint64 waited = (now.second - last->schedule.second) / 1000000;
+            std::printf("  a wait of %lld ms at %d %%: ran %lld ms, waited for a processor %lld ms, blocked "
+                        "%lld ms\n",
+                        static_cast<long long>(gap), bar->value(), static_cast<long long>(ran),
+                        static_cast<long long>(waited), static_cast<long long>(gap - ran - waited));
+        }
+        last->ms = ms;
+        last->schedule = now;
+        if (each)
+            each(ms);
+    });
+}
+
 void cancelLate(frmMain& main, const QString& path) {
     frmInData wizard(programSession(), &main);
     auto* bar = control<QProgressBar>(&wizard, QStringLiteral("ProgressBar"));
@@ -67,7 +119,7 @@ void cancelLate(frmMain& main, const QString& path) {
         return QMessageBox::Ok;
     });
     StallWatch watch;
-    watch.onTick([&](qint64) {
+    listLongWaits(watch, bar, "取消", [&](qint64) {
         if (clickedAt < 0 && bar->isVisible() && bar->value() >= 95) {
             clickedAt = clock.elapsed();
             wizard.reject(); // the click on 取消
@@ -95,40 +147,6 @@ void cancelLate(frmMain& main, const QString& path) {
         pageMs, after.stop());
 }
 
-// The calling thread's time on a processor and waiting for one, in ns (schedstat).
-std::pair<qint64, qint64> threadSchedule() {
-    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {0, 0};
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
-}
-
-// Lists each wait of the window's thread over 100 ms with the import's share done and
-// how much of it the thread ran, waited for a processor, or was blocked (a lock, the disk).
-void listLongWaits(StallWatch& watch, QProgressBar* bar) {
-    struct Last {
-        qint64 ms = 0;
-        std::pair<qint64, qint64> schedule;
-    };
-    auto last = std::make_shared<Last>();
-    last->schedule = threadSchedule();
-    watch.onTick([last, bar](qint64 ms) {
-        const std::pair<qint64, qint64> now = threadSchedule();
-        const qint64 gap = ms - last->ms;
-        if (gap > 100) {
-            const qint64 ran = (now.first - last->schedule.first) / 1000000;
-            const qint64 waited = (now.second - last->schedule.second) / 1000000;
-            std::printf("  a wait of %lld ms at %d %%: ran %lld ms, waited for a processor %lld ms, blocked "
-                        "%lld ms\n",
-                        static_cast<long long>(gap), bar->value(), static_cast<long long>(ran),
-                        static_cast<long long>(waited), static_cast<long long>(gap - ran - waited));
-        }
-        last->ms = ms;
-        last->schedule = now;
-    });
-}
-
 void finish(frmMain& main, const QString& path, double idleMb) {
     MemoryTimeline timeline;
     frmInData wizard(programSession(), &main);
@@ -138,7 +156,7 @@ void finish(frmMain& main, const QString& path, double idleMb) {
                      [&timeline](int percent) { timeline.mark("importing", percent); });
     resetMemoryPeakOnly();
     StallWatch during;
-    listLongWaits(during, bar);
+    listLongWaits(during, bar, "the import let through");
     timeline.start();
     timeline.mark("importing");
     during.start();
