@@ -23,6 +23,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "ListSearchBar.h"
 #include "MachineLoad.h"
 #include "MainWindowSteps.h"
 #include "ProgramState.h"
@@ -89,16 +90,70 @@ void printFirst(const char* what, const FirstUse& use) {
     std::printf("  %-44s first of the session %.1f ms; longest gap %.0f ms\n", what, use.ms, use.stallMs);
 }
 
+// The rows per page the login reads for admin.
+void setStoredRowsPerPage(qint64 rows) {
+    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = ? WHERE Name = 'admin'"), {rows});
+}
+
+// The first 显示全部 and the first clearing of the search word at once after login,
+// the memory copies still loading on their lowered threads: each round on the
+// connection opened anew and a new main window, the copies' loads waited for after
+// it (the busy machine held still meanwhile: below its workers they take minutes).
+void measureAtOnceAfterLogin(const BenchDataFile& file, BusyMachine* load, int count) {
+    std::vector<FirstUse> showAll, clearing;
+    for (int round = 0; round < count; ++round) {
+        for (const bool clear : {false, true}) {
+            // The clearing lists 30,000 rows: 显示全部 was chosen in the last session.
+            setStoredRowsPerPage(clear ? ListSearchBar::kAllRows : 1000);
+            reopenAsAtStart(file);
+            {
+                frmMain window{programSession()};
+                openAndPaint(window);
+                if (clear) {
+                    search(window, QStringLiteral("供应商名称"), QStringLiteral("金桥电子"));
+                    QApplication::processEvents();
+                    clearing.push_back(firstUse(
+                        window, [&] { control<QLineEdit>(&window, QStringLiteral("txtKeyWord"))->clear(); }));
+                } else {
+                    showAll.push_back(firstUse(window, [&] { choosePerPage(window, QString()); }));
+                }
+                if (load)
+                    load->pause();
+                programSession().copy<SupplierSearchIndex>().waitUntilReady();
+                programSession().copy<SupplierDrawIndex>().waitUntilReady();
+                if (load)
+                    load->resume();
+            }
+        }
+    }
+    const auto line = [](const char* what, const std::vector<FirstUse>& uses) {
+        std::printf("  %-44s", what);
+        for (const FirstUse& use : uses)
+            std::printf(" %.0f (gap %.0f)", use.ms, use.stallMs);
+        std::printf(" ms\n");
+    };
+    std::printf("  at once after login, the copies loading: each round's time (longest gap of the window's "
+                "thread)\n");
+    line("显示全部, details", showAll);
+    line("clearing the search word (显示全部 chosen)", clearing);
+}
+
 void measureSession(const BenchDataFile& file, bool busy) {
-    reopenAsAtStart(file);
-    frmMain window{programSession()};
-    const double idle = openWithCopiesLoaded(window);
     std::optional<BusyMachine> load;
     if (busy)
         load.emplace();
     std::printf("\n%s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
                 busy ? qPrintable(BusyMachine::name()) : "the machine as it is", qPrintable(loadAverage()),
                 idleStallMs(3000));
+    measureAtOnceAfterLogin(file, load ? &*load : nullptr, 3);
+    if (load)
+        load->pause();
+    setStoredRowsPerPage(1000);
+    reopenAsAtStart(file);
+    frmMain window{programSession()};
+    const double idle = openWithCopiesLoaded(window);
+    if (load)
+        load->resume();
 
     // The first of the session, then each view.
     const FirstUse firstShowAll = firstUse(window, [&] { choosePerPage(window, QString()); });
@@ -244,7 +299,6 @@ void measureSession(const BenchDataFile& file, bool busy) {
 void measure(qint64 size) {
     BenchDataFile file;
     prepareCachedRegister(file, size, "SUPPLIERLIST_BENCH_CACHE");
-    dbConn->execute(QStringLiteral("UPDATE Users SET perPageMain = 1000 WHERE Name = 'admin'"));
     measureSession(file, false);
     measureSession(file, true);
 }

@@ -36,6 +36,15 @@
 #include <optional>
 #include <string_view>
 
+namespace {
+
+// The rows of one statement of a long page: a few ms to read, cold and busy too.
+constexpr size_t kRowsPerSlice = 500;
+// A page that has kept the window's thread this long lets its events through.
+constexpr qint64 kEventsAfterMs = 30;
+
+} // namespace
+
 MainSupplierList::MainSupplierList(QWidget* window, const Widgets& widgets, const Session& session,
                                    MainListPlace& place, MainCommandTable& commands)
     : m_window(window)
@@ -56,6 +65,9 @@ MainSupplierList::MainSupplierList(QWidget* window, const Widgets& widgets, cons
 void MainSupplierList::showList(qint64& thePage) {
     using namespace SupplierListQuery;
     QString runningSql;
+    // Since the window's thread last handled its events.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     try {
         // Names for the ID columns on show.
         const QHash<QString, QHash<qint64, QString>> lookups =
@@ -152,7 +164,7 @@ void MainSupplierList::showList(qint64& thePage) {
                 queried = pageIds(m_session.db(), query, total, page);
             const qint64* ids = matching ? matching->data() + page.offset : queried.data();
             const size_t count = matching ? size_t(page.rows) : queried.size();
-            fillList(ids, count, total, lookups, disabling);
+            fillList(ids, count, total, lookups, disabling, sinceEvents);
         }
         // Enabled again, the window gives the keyboard back to the control that had it.
         disabling.end();
@@ -188,7 +200,7 @@ void MainSupplierList::showList(qint64& thePage) {
 
 void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
                                 const QHash<QString, QHash<qint64, QString>>& lookups,
-                                LoadDisabling& disabling) {
+                                LoadDisabling& disabling, QElapsedTimer& sinceEvents) {
     // The bar counts the rows of the page against all rows of the query.
     m_widgets.progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
     m_widgets.progressBar->setValue(0);
@@ -226,13 +238,9 @@ void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
     const auto view = [](const QByteArray& text) {
         return std::string_view(text.constData(), size_t(text.size()));
     };
-    // The bar moves in steps, at most ten a second: each step paints it.
-    QElapsedTimer sinceStep;
-    sinceStep.start();
-    bool stepped = false;
     QByteArray realText;
     RowListModel::Rows rows(columns, count);
-    SupplierListQuery::forEachSupplier(m_session.db(), ids, count, selected, [&](const RowView& row) {
+    const auto addRow = [&](const RowView& row) {
         rows.addRow(row.integer(0),
                     row.integer(2) != 0 ? SupplierListView::Enabled : SupplierListView::Paused);
         const auto [name, length] = row.utf8View(1);
@@ -250,19 +258,23 @@ void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
                 rows.addCell(listCellUtf8(row, from, realText));
             }
         }
-        if (rows.count() % 256 == 0 && sinceStep.elapsed() >= 100) {
+    };
+    // The rows are read in slices, and once the page has kept the window's thread a
+    // while it handles its events between two: a cold page cache or a busy machine
+    // never holds it still. Each slice is a statement of its own, so that none of the
+    // list is open on the file while a handler runs, which may write to it. A quick
+    // load lets no events through: that would paint the whole window once more,
+    // disabled, before the rows are in. A long one does, and the bar counts the rows.
+    for (size_t from = 0; from < count; from += kRowsPerSlice) {
+        const size_t slice = std::min(kRowsPerSlice, count - from);
+        SupplierListQuery::forEachSupplier(m_session.db(), ids + from, slice, selected, addRow);
+        if (from + slice < count && sinceEvents.elapsed() >= kEventsAfterMs) {
             disabling.beforePainting();
             m_widgets.progressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
-            sinceStep.restart();
-            stepped = true;
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceEvents.restart();
         }
-    });
-    // A long load lets events through once the reading is over (a handler must
-    // not write to the file while a statement of the list is still open on it),
-    // so that the window shows it is alive. A quick one does not: that would
-    // paint the whole window once more, disabled, before the rows are in.
-    if (stepped)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     m_widgets.list->rows()->setRows(std::move(rows));
     m_widgets.progressBar->setVisible(false);
 }

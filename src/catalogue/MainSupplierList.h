@@ -12,6 +12,7 @@
 class HighlightedRow;
 class ListSearchBar;
 class LoadDisabling;
+class QElapsedTimer;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -76,9 +77,11 @@ signals:
     void advancedSearchLeft();
 
 private:
-    // Adds the suppliers with these IDs (ascending) to the list, in the list's columns.
+    // Adds the suppliers with these IDs (ascending) to the list, in the list's columns,
+    // letting the window's events through now and then while `sinceEvents` says it waited.
     void fillList(const qint64* ids, size_t count, qint64 total,
-                  const QHash<QString, QHash<qint64, QString>>& lookups, LoadDisabling& disabling);
+                  const QHash<QString, QHash<qint64, QString>>& lookups, LoadDisabling& disabling,
+                  QElapsedTimer& sinceEvents);
     void updatePagingCommands();
     void onCurrentChanged();
     void filterChosen(int index);

@@ -185,6 +185,37 @@ private slots:
         InputDialogs::setHandler({});
     }
 
+    // A long page is read in several statements: every row once, in ID order, with
+    // its own name and state, whether its IDs run on or have gaps.
+    void showAllListsEveryRowInOrder_data() {
+        QTest::addColumn<bool>("gaps");
+        QTest::newRow("one run of IDs") << false;
+        QTest::newRow("IDs with gaps") << true;
+    }
+    void showAllListsEveryRowInOrder() {
+        QFETCH(bool, gaps);
+        MainWindowFixture f;
+        f.data.db().beginTransaction();
+        for (int i = 0; i < 1234; ++i)
+            f.data.db().execute(
+                QStringLiteral("INSERT INTO Supplier (Name, bigClass, Enabled) VALUES (?, 1, ?)"),
+                {QStringLiteral("供应商%1").arg(i), i % 3 == 0 ? 0 : 1});
+        if (gaps)
+            f.data.db().execute(QStringLiteral("DELETE FROM Supplier WHERE ID % 7 = 0"));
+        f.data.db().commit();
+        emit comPerPage(f.window)->activated(0); // 显示全部
+        const RecordSet stored =
+            f.data.db().query(QStringLiteral("SELECT ID, Name FROM Supplier ORDER BY ID"));
+        const QAbstractItemModel* rows = lstView(f.window)->model();
+        QCOMPARE(qint64(rows->rowCount()), stored.rowCount());
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            QCOMPARE(rows->index(row, 0).data(Qt::UserRole).toLongLong(), stored.integer(row, "ID"));
+            QCOMPARE(rows->index(row, 0).data().toString(), stored.text(row, "Name").trimmed());
+        }
+        QCOMPARE(f.window->statusText(2), QStringLiteral("共 %1 个").arg(stored.rowCount()));
+        QVERIFY(f.window->isEnabled());
+    }
+
     // After each step the supplier commands act on the highlighted row, and only while one is highlighted.
     void supplierCommandsFollowTheHighlightedRow_data() {
         QTest::addColumn<QString>("step");
