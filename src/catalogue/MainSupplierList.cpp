@@ -42,6 +42,8 @@ namespace {
 constexpr size_t kRowsPerSlice = 500;
 // A page that has kept the window's thread this long lets its events through.
 constexpr qint64 kEventsAfterMs = 30;
+// A page filling this long is shown as loading: the window disabled, the bar counting.
+constexpr qint64 kLoadingAfterMs = 100;
 
 } // namespace
 
@@ -204,7 +206,6 @@ void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
     // The bar counts the rows of the page against all rows of the query.
     m_widgets.progressBar->setRange(0, int(std::min<qint64>(total + 1, INT_MAX)));
     m_widgets.progressBar->setValue(0);
-    m_widgets.progressBar->setVisible(true);
 
     // Only the columns on show are read: ID, Name and Enabled, then each column
     // of the list that names a Supplier column, in the data file's spelling.
@@ -262,14 +263,19 @@ void MainSupplierList::fillList(const qint64* ids, size_t count, qint64 total,
     // The rows are read in slices, and once the page has kept the window's thread a
     // while it handles its events between two: a cold page cache or a busy machine
     // never holds it still. Each slice is a statement of its own, so that none of the
-    // list is open on the file while a handler runs, which may write to it. A quick
-    // load lets no events through: that would paint the whole window once more,
-    // disabled, before the rows are in. A long one does, and the bar counts the rows.
+    // list is open on the file while a handler runs, which may write to it. Only a
+    // long fill disables the window: greying it for a fill of a few tens of ms would
+    // flash the whole window on every 显示全部.
+    QElapsedTimer sinceFill;
+    sinceFill.start();
     for (size_t from = 0; from < count; from += kRowsPerSlice) {
         const size_t slice = std::min(kRowsPerSlice, count - from);
         SupplierListQuery::forEachSupplier(m_session.db(), ids + from, slice, selected, addRow);
         if (from + slice < count && sinceEvents.elapsed() >= kEventsAfterMs) {
-            disabling.beforePainting();
+            if (sinceFill.elapsed() >= kLoadingAfterMs) {
+                disabling.beforePainting();
+                m_widgets.progressBar->setVisible(true);
+            }
             m_widgets.progressBar->setValue(int(std::min<qint64>(qint64(rows.count()), INT_MAX)));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sinceEvents.restart();
