@@ -10,8 +10,9 @@
 // at once, and in a last round only after 5 s, as a user reads it: the work is to go on
 // behind it. Once on the machine as it is and once with every core kept busy.
 //
-// QT_QPA_PLATFORM=offscreen takeover_bench [suppliers] [--runs N] [--quiet]
-//   (default 1000000 suppliers, 2 runs; --quiet: not with every core kept busy)
+// QT_QPA_PLATFORM=offscreen takeover_bench [suppliers] [--runs N] [--quiet | --busy]
+//   (default 1000000 suppliers, 2 runs; --quiet: only on the machine as it is, --busy: only
+//   with every core kept busy)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is taken from there (and kept).
 
 #include "AppState.h"
@@ -180,15 +181,14 @@ void measureCase(const Files& files, const QString& replacement, bool rekey, con
                  const char* load) {
     Rounds takeOver, stalls, floor, checkedFloor;
     double peak = 0, floorPeak = 0;
-    QString firstSteps;
+    QString steps;
     for (int run = 0; run < runs; ++run) {
         placeReplacement(files, replacement);
         const Start start = startThroughSplash();
         takeOver.add(start.ms);
         stalls.add(start.stallMs);
         peak = std::max(peak, start.peakMb);
-        if (run == 0)
-            firstSteps = start.steps;
+        steps += QStringLiteral("\n    start %1:").arg(run + 1) + start.steps;
         floor.add(floorMs(files, replacement, rekey, false));
         floorPeak = std::max(floorPeak, statusMegabytes("VmHWM:"));
         checkedFloor.add(floorMs(files, replacement, rekey, true));
@@ -206,7 +206,8 @@ void measureCase(const Files& files, const QString& replacement, bool rekey, con
     std::printf("  median: %.2f times the raw floor, %.2f times the checked floor\n",
                 takeOver.median() / floor.median(), takeOver.median() / checkedFloor.median());
     std::printf("  peak memory: start %.0f MB, raw floor %.0f MB\n", peak, floorPeak);
-    std::printf("  the first start's steps:%s\n", qPrintable(firstSteps));
+    std::printf("  each start's steps:%s\n", qPrintable(steps));
+    std::printf("  the thread left alone 3 s right after: longest gap %.0f ms\n", idleStallMs(3000));
 }
 
 // The box read for 5 s: whether the work waits for the answer.
@@ -219,6 +220,7 @@ void measureSlowReader(const Files& files, const char* load) {
                 qPrintable(loadAverage()));
     std::printf("  start with the take-over: %.0f ms, the window's longest wait %.0f ms%s\n", start.ms,
                 start.stallMs, qPrintable(start.steps));
+    std::printf("  the thread left alone 3 s right after: longest gap %.0f ms\n", idleStallMs(3000));
 }
 
 void measureAll(const Files& files, int runs, const char* load) {
@@ -247,6 +249,7 @@ int main(int argc, char* argv[]) {
         arguments.remove(at, 2);
     }
     const bool quietOnly = arguments.removeAll(QStringLiteral("--quiet")) > 0;
+    const bool busyOnly = arguments.removeAll(QStringLiteral("--busy")) > 0;
     const qint64 suppliers = arguments.isEmpty() ? 1000000 : arguments.front().toLongLong();
 
     BenchDataFile file;
@@ -281,7 +284,8 @@ int main(int argc, char* argv[]) {
     QFile::remove(file.path());
 
     std::printf("the thread left alone 3 s: longest gap %.0f ms\n", idleStallMs(3000));
-    measureAll(files, runs, "the machine as it is");
+    if (!busyOnly)
+        measureAll(files, runs, "the machine as it is");
     if (!quietOnly) {
         BusyMachine busy;
         if (!busy.running())
