@@ -22,15 +22,14 @@ void showMovedDataFile(const QString& moved) {
                      QMessageBox::Ok, MessageBox::Icon::Information, QStringLiteral("系统信息"));
 }
 
-// Shows what the take-over tells the user; true when the data file came from outside.
-bool tell(const DataFileTakeOver::Outcome& outcome) {
+// Shows what the take-over tells the user.
+void tell(const DataFileTakeOver::Outcome& outcome) {
     if (!outcome.refusal.isEmpty())
         MessageBox::show(outcome.refusal, QMessageBox::Ok, MessageBox::Icon::Warning, QStringLiteral("警告"));
-    // Shown once the copy has the data file's name: a box that waits for the user holds
-    // nothing half-done.
+    // Shown once the copy has the data file's name: a box that waits for the user holds no
+    // take-over half-done (a re-key that runs meanwhile may be cut at any step).
     if (!outcome.movedTo.isEmpty())
         showMovedDataFile(outcome.movedTo);
-    return outcome.takenOver;
 }
 
 QString supportFolder() {
@@ -55,19 +54,34 @@ DataFileResult openDataFile(std::unique_ptr<Database>& connection, int mode, QTi
         // The first opening of a file taken from outside (restored, or taken over now)
         // checks its schema once more: it is the file that will be used.
         bool fromOutside = mode == 2;
+        DataFileTakeOver::Outcome finished, replaced;
         if (mode == 1) {
             DataFileTakeOver::checkSupportFolderWritable();
             DataFileTakeOver::recoverInterruptedRestore();
-            fromOutside = tell(DataFileTakeOver::finishInterruptedTakeOver());
-            fromOutside = tell(DataFileTakeOver::takeOverReplacement(takeOverProgress)) || fromOutside;
+            finished = DataFileTakeOver::finishInterruptedTakeOver();
+            try {
+                replaced = DataFileTakeOver::takeOverReplacement(takeOverProgress);
+            } catch (const AppError&) {
+                tell(finished);
+                throw;
+            }
+            fromOutside = finished.takenOver || replaced.takenOver;
         }
+        // What the take-over did is told while the data file's key changes: the user reads
+        // the boxes as the work goes on, not before it.
+        const auto tellTakeOver = [&] {
+            tell(finished);
+            tell(replaced);
+        };
         if (!QFile::exists(dataFilePath())) {
+            tellTakeOver();
             MessageBox::warning(QStringLiteral("找不到数据文件，无法继续运行！"));
             ProgramEnd::request(1);
             return DataFileResult::Missing;
         }
         if (mode == 1) {
-            DataFileRekey::secureDataFileWhileEventsRun(dataFilePath(), supportFolder(), rekeyProgress);
+            DataFileRekey::secureDataFileWhileEventsRun(dataFilePath(), supportFolder(), rekeyProgress,
+                                                        tellTakeOver);
             // A re-key's new file that once stood in WAL mode kept its files beside it.
             QFile::remove(DataFileRekey::stagedPath(dataFilePath()) + QStringLiteral("-wal"));
             QFile::remove(DataFileRekey::stagedPath(dataFilePath()) + QStringLiteral("-shm"));

@@ -384,6 +384,32 @@ private slots:
         check.openForReading(data.dataFile(), hexKey('c'));
     }
 
+    // The box that names the moved data file is read while the replacement, which came with the
+    // built-in key, is given the install's: the change goes on behind the box, and may end before
+    // it is answered.
+    void theKeyChangesWhileTheUserReadsOfTheMovedFile() {
+        TestDataFile data(false);
+        QVERIFY(QFile::copy(data.dataFile(), replacementFilePath()));
+        keyInstall(data);
+        MessageBoxRecorder boxes;
+        int told = -1;
+        const DataFileRekey::Progress record = [&](Step, int permille) { told = permille; };
+        bool changedWhileShown = false;
+        boxes.whileShown([&](const MessageBox::Request&) {
+            QTRY_COMPARE_WITH_TIMEOUT(told, 1000, 60000);
+            changedWhileShown = true;
+        });
+        QCOMPARE(openDataFile(data.connectionSlot(), 1, nullptr, record), DataFileResult::Opened);
+        QVERIFY(changedWhileShown);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().title, QStringLiteral("系统信息"));
+        data.db().close();
+        Database check;
+        check.openForReading(data.dataFile(), hexKey('a'));
+        check.close();
+        QVERIFY(QFile::remove(m_home.path() + QStringLiteral("/Kelvaro2014-05-14 09_05_07.KVB")));
+    }
+
     // When the key cannot be changed (here the copy cannot be made), the start says why and the data
     // file stays as it was, still opening with the built-in key.
     void aFailedKeyChangeIsReportedAndChangesNothing() {

@@ -276,8 +276,10 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
 }
 
 void secureDataFileWhileEventsRun(const QString& dataFile, const QString& supportFolder,
-                                  const Progress& progress) {
+                                  const Progress& progress, const std::function<void()>& meanwhile) {
     if (!QCoreApplication::instance()) {
+        if (meanwhile)
+            meanwhile();
         secureDataFile(dataFile, supportFolder, progress);
         return;
     }
@@ -292,7 +294,7 @@ void secureDataFileWhileEventsRun(const QString& dataFile, const QString& suppor
     // tried on a file that another copy holds. The re-key tells its steps through the
     // relay above, so the work's own permille is not used.
     OffThreadWork::run([&](const OffThreadWork::Tell&) { secureDataFile(dataFile, supportFolder, relay); },
-                       {});
+                       {}, OffThreadWork::Input::Waits, meanwhile);
 }
 
 } // namespace DataFileRekey

@@ -38,9 +38,11 @@ void secureDataFile(const QString& dataFile, const QString& supportFolder, const
 // handling its events, so that the windows stay painted; `progress` is told on the
 // calling thread. The key is tried on that thread too: a file that another copy
 // holds is waited for with the windows painted. Returns without a re-key when the
-// data file has its key already.
+// data file has its key already. `meanwhile`, when given, runs on the calling thread
+// while the re-key goes on (the boxes of the take-over, which the user reads as the
+// re-key works); the re-key's end is waited for once it returns.
 void secureDataFileWhileEventsRun(const QString& dataFile, const QString& supportFolder,
-                                  const Progress& progress);
+                                  const Progress& progress, const std::function<void()>& meanwhile = {});
 
 // Where the file is encrypted anew before it takes the data file's place.
 QString stagedPath(const QString& dataFile);

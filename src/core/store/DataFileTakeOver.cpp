@@ -142,6 +142,76 @@ void restoreRecord(bool hadRecord, const QByteArray& formerRecord) {
     }
 }
 
+// The take-over's steps after the copy is proved, in the order of takeOverReplacement.
+void putInPlace(DurableFile::FileClaim& claim, Outcome& outcome) {
+    QString reason;
+    // The proved copy under a name of its own, claimed and on disk: a start cut off from here
+    // on finds it and finishes the take-over.
+    if (!DurableFile::rename(stagedReplacementPath(), checkedCopyPath(), true, &reason)) {
+        removeStagedReplacement(claim);
+        throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。")
+                           .arg(stagedReplacementPath(), checkedCopyPath(), reason));
+    }
+    const auto fail = [&](const QString& text) {
+        QFile::remove(checkedCopyPath());
+        claim.release();
+        throwFileError(text);
+    };
+    reachStep(Step::Staged);
+    // Held from before the move until the copy has its name, a change cut off rolled back into it first.
+    Database hold;
+    if (QFile::exists(dataFilePath())) {
+        try {
+            JournalRollback::holdRolledBack(hold, dataFilePath(), supportFolder());
+        } catch (const AppError& error) {
+            fail(error.description());
+        }
+        reachStep(Step::Held);
+        const QString movedTo = movedDataFilePath(QDir::homePath(), currentDateTime());
+        if (QFile::exists(movedTo))
+            fail(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(movedTo));
+        // The record that names the moved file is on disk before the file moves: whenever the
+        // take-over is cut off, the office's data is either the data file or named there.
+        QFile former(newMarkerPath());
+        const bool hadRecord = former.open(QIODevice::ReadOnly);
+        const QByteArray formerRecord = hadRecord ? former.readAll() : QByteArray();
+        former.close();
+        try {
+            writeFileAtomically(newMarkerPath(),
+                                (QStringLiteral("\"") + movedTo + QStringLiteral("\"\r\n")).toUtf8(),
+                                QStringLiteral("无法写入文件 %1（%2）。"), QStringLiteral("Tenvora"), -1);
+            DurableFile::syncFolder(supportFolder());
+        } catch (const AppError& error) {
+            fail(error.description());
+        }
+        reachStep(Step::Recorded);
+        if (!DurableFile::rename(dataFilePath(), movedTo, false, &reason)) {
+            restoreRecord(hadRecord, formerRecord);
+            fail(QStringLiteral("无法将数据文件移动到 %1（%2）。").arg(movedTo, reason));
+        }
+        outcome.movedTo = movedTo;
+        reachStep(Step::Moved);
+    } else {
+        // A take-over cut off after the move, by a program that wrote its record first.
+        outcome.movedTo = pendingMovedFile();
+    }
+    // The replacement goes before the copy takes the data file's name: a start after a cut
+    // finds either the replacement to take over or the data file, never both as new.
+    QFile::remove(replacementFilePath());
+    DataFileGate::removeCompanions(replacementFilePath());
+    reachStep(Step::ReplacementRemoved);
+    // Let go before the copy becomes the data file: closing the claim's descriptor
+    // afterwards would drop the database's own locks on it.
+    claim.release();
+    if (!DurableFile::rename(checkedCopyPath(), dataFilePath(), false, &reason))
+        throwFileError(
+            QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(checkedCopyPath(), dataFilePath(), reason));
+    // What the data file moved aside kept beside it is no longer needed.
+    QFile::remove(dataFilePath() + QStringLiteral("-wal"));
+    QFile::remove(dataFilePath() + QStringLiteral("-shm"));
+    outcome.takenOver = true;
+}
+
 } // namespace
 
 // SQLite writes its journal beside the data file: a folder that cannot be written
@@ -227,72 +297,9 @@ Outcome takeOverReplacement(const Progress& progress) {
         outcome.refusal = setAsideReplacement(problem);
         return outcome;
     }
-    QString reason;
-    // The proved copy under a name of its own, claimed and on disk: a start cut off from here
-    // on finds it and finishes the take-over.
-    if (!DurableFile::rename(stagedReplacementPath(), checkedCopyPath(), true, &reason)) {
-        removeStagedReplacement(claim);
-        throwFileError(QStringLiteral("无法将 %1 改名为 %2（%3）。")
-                           .arg(stagedReplacementPath(), checkedCopyPath(), reason));
-    }
-    const auto fail = [&](const QString& text) {
-        QFile::remove(checkedCopyPath());
-        claim.release();
-        throwFileError(text);
-    };
-    reachStep(Step::Staged);
-    // Held from before the move until the copy has its name, a change cut off rolled back into it first.
-    Database hold;
-    if (QFile::exists(dataFilePath())) {
-        try {
-            JournalRollback::holdRolledBack(hold, dataFilePath(), supportFolder());
-        } catch (const AppError& error) {
-            fail(error.description());
-        }
-        reachStep(Step::Held);
-        const QString movedTo = movedDataFilePath(QDir::homePath(), currentDateTime());
-        if (QFile::exists(movedTo))
-            fail(QStringLiteral("无法移动数据文件：%1 已经存在。").arg(movedTo));
-        // The record that names the moved file is on disk before the file moves: whenever the
-        // take-over is cut off, the office's data is either the data file or named there.
-        QFile former(newMarkerPath());
-        const bool hadRecord = former.open(QIODevice::ReadOnly);
-        const QByteArray formerRecord = hadRecord ? former.readAll() : QByteArray();
-        former.close();
-        try {
-            writeFileAtomically(newMarkerPath(),
-                                (QStringLiteral("\"") + movedTo + QStringLiteral("\"\r\n")).toUtf8(),
-                                QStringLiteral("无法写入文件 %1（%2）。"), QStringLiteral("Tenvora"), -1);
-            DurableFile::syncFolder(supportFolder());
-        } catch (const AppError& error) {
-            fail(error.description());
-        }
-        reachStep(Step::Recorded);
-        if (!DurableFile::rename(dataFilePath(), movedTo, false, &reason)) {
-            restoreRecord(hadRecord, formerRecord);
-            fail(QStringLiteral("无法将数据文件移动到 %1（%2）。").arg(movedTo, reason));
-        }
-        outcome.movedTo = movedTo;
-        reachStep(Step::Moved);
-    } else {
-        // A take-over cut off after the move, by a program that wrote its record first.
-        outcome.movedTo = pendingMovedFile();
-    }
-    // The replacement goes before the copy takes the data file's name: a start after a cut
-    // finds either the replacement to take over or the data file, never both as new.
-    QFile::remove(replacementFilePath());
-    DataFileGate::removeCompanions(replacementFilePath());
-    reachStep(Step::ReplacementRemoved);
-    // Let go before the copy becomes the data file: closing the claim's descriptor
-    // afterwards would drop the database's own locks on it.
-    claim.release();
-    if (!DurableFile::rename(checkedCopyPath(), dataFilePath(), false, &reason))
-        throwFileError(
-            QStringLiteral("无法将 %1 改名为 %2（%3）。").arg(checkedCopyPath(), dataFilePath(), reason));
-    // What the data file moved aside kept beside it is no longer needed.
-    QFile::remove(dataFilePath() + QStringLiteral("-wal"));
-    QFile::remove(dataFilePath() + QStringLiteral("-shm"));
-    outcome.takenOver = true;
+    // Each step waits for the disk (every rename flushes its folders) or for the data file's
+    // lock: off the window's thread as the copy, in the same order.
+    OffThreadWork::run([&](const OffThreadWork::Tell&) { putInPlace(claim, outcome); }, {});
     return outcome;
 }
 

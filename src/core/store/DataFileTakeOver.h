@@ -41,11 +41,13 @@ Outcome finishInterruptedTakeOver();
 // flushed; the data file moves; the replacement is removed; the proved copy takes the data
 // file's name. With no data file, the outcome names the moved file that New.TXT names, if
 // it is still there. A failure that leaves the data file in place throws AppError.
+// Every step runs off the calling thread, which goes on handling its events (painting
+// and timers) and is told `progress` there.
 Outcome takeOverReplacement(const Progress& progress);
 
 // The steps of a take-over, in their order.
 enum class Step { Staged, Held, Recorded, Moved, ReplacementRemoved };
-// For tests: called as each step is done; empty: none.
+// For tests: called as each step is done, on the thread that takes over; empty: none.
 void setStepHook(std::function<void(Step step)> hook);
 
 } // namespace DataFileTakeOver

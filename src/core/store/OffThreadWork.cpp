@@ -9,9 +9,11 @@
 namespace OffThreadWork {
 
 void run(const std::function<void(const Tell& tell)>& work, const std::function<void(int permille)>& progress,
-         Input input) {
+         Input input, const std::function<void()>& meanwhile) {
     int told = -1; // only read and written on the work's thread
     if (!QCoreApplication::instance()) {
+        if (meanwhile)
+            meanwhile();
         work([&](int permille) {
             if (permille != told && progress)
                 progress(told = permille);
@@ -36,13 +38,32 @@ void run(const std::function<void(const Tell& tell)>& work, const std::function<
         }
     }));
     QEventLoop loop;
-    // Told after the progress it posted, which is handled first.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // Told after the progress it posted, which is handled first; perhaps already by the loop
+    // of what runs meanwhile, before this loop runs.
+    bool ended = false;
+    QObject::connect(
+        worker.get(), &QThread::finished, &loop,
+        [&] {
+            ended = true;
+            loop.quit();
+        },
+        Qt::QueuedConnection);
     worker->start();
-    loop.exec(input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    std::exception_ptr meanwhileFailure;
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            meanwhileFailure = std::current_exception();
+        }
+    }
+    if (!ended)
+        loop.exec(input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     if (failure)
         std::rethrow_exception(failure);
+    if (meanwhileFailure)
+        std::rethrow_exception(meanwhileFailure);
 }
 
 } // namespace OffThreadWork

@@ -16,7 +16,10 @@ enum class Input { Waits, Handled };
 // and timers; the user's input waits unless `input` says otherwise), and returns when
 // it ends. What `work` tells reaches `progress` on this thread, in the order told, each
 // change once; what it throws is thrown here. Without an application it runs on this thread.
+// `meanwhile`, when given, runs on this thread as soon as the work has started (a box the
+// user reads while the work goes on, its own loop handling the events); the work's end is
+// waited for once it returns, and what the work throws is thrown before what it throws.
 void run(const std::function<void(const Tell& tell)>& work, const std::function<void(int permille)>& progress,
-         Input input = Input::Waits);
+         Input input = Input::Waits, const std::function<void()>& meanwhile = {});
 
 } // namespace OffThreadWork
