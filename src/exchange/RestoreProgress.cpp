@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +17,9 @@ std::function<void(const QString&, int)> shownHandler;
 // which on a busy machine may take hundreds of milliseconds: painting each value as told, the
 // values queued during one wait made the next waits, one after the other.
 constexpr int kPaintEveryMs = 250;
+// As QProgressBar itself, a value is painted once the bar moves a visible piece (about
+// a chunk of the bar): fewer paints, each of them a round trip.
+constexpr int kLeastMove = 25;
 
 } // namespace
 
@@ -41,7 +45,7 @@ RestoreProgress::RestoreProgress(QWidget* parent)
     m_paced.setSingleShot(true);
     m_paced.setInterval(kPaintEveryMs);
     connect(&m_paced, &QTimer::timeout, this, [this] {
-        if (m_bar->value() != m_wanted)
+        if (movedEnough())
             paintWanted();
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
@@ -62,10 +66,16 @@ void RestoreProgress::showStep(const QString& text, int permille) {
         m_text->setText(text);
     if (isHidden())
         show();
-    if (newStep || !m_paced.isActive())
+    if (newStep || (!m_paced.isActive() && movedEnough()))
         paintWanted();
     if (shownHandler)
         shownHandler(text, permille);
+}
+
+bool RestoreProgress::movedEnough() const {
+    const int painted = m_bar->value();
+    return std::abs(m_wanted - painted) >= kLeastMove ||
+           (m_wanted == m_bar->maximum() && painted != m_wanted);
 }
 
 void RestoreProgress::paintWanted() {

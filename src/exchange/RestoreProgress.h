@@ -13,7 +13,7 @@ class QPushButton;
 // window's thread: what it does and how far it has come. It cannot be closed; it is
 // hidden when the step is over. While the chosen file is checked (nothing changed yet)
 // 取消 asks the work to stop. A new step's text is shown at once; how far the step has
-// come is painted at most a few times a second, never as it is told.
+// come is painted as the bar moves, at most 4 times a second, never as it is told.
 class RestoreProgress : public QDialog {
 public:
     explicit RestoreProgress(QWidget* parent);
@@ -33,6 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool movedEnough() const;
     void paintWanted();
 
     QLabel* m_text;
