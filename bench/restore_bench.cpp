@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -60,6 +61,17 @@ void removeKeptCopies(const QString& home) {
 // The step the restore's progress window shows: the chosen file's check apart.
 bool g_checking = false;
 
+// The paints of the progress window's bar while the chosen file is checked: each waits for
+// the display server to take the window's last picture, a round trip on a real screen.
+struct CheckPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += g_checking && event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+CheckPaints g_checkPaints;
+
 // The longest time the window's thread went without handling a 20 ms timer, over
 // the whole restore and while the chosen file is checked, and how many such waits
 // passed 100 ms during the check.
@@ -74,6 +86,7 @@ public:
     double longestMs() const { return std::max(m_longest, (m_clock.nsecsElapsed() - m_last) / 1e6); }
     double longestCheckingMs() const { return m_longestChecking; }
     int checkingOver100() const { return m_checkingOver100; }
+    double checkingMs() const { return m_checkingMs; }
 
 private:
     void tick() {
@@ -83,6 +96,7 @@ private:
         if (g_checking) {
             m_longestChecking = std::max(m_longestChecking, gap);
             m_checkingOver100 += gap > 100 ? 1 : 0;
+            m_checkingMs += gap;
         }
         m_last = now;
     }
@@ -92,6 +106,7 @@ private:
     double m_longest = 0;
     double m_longestChecking = 0;
     int m_checkingOver100 = 0;
+    double m_checkingMs = 0;
 };
 
 void measure(qint64 size) {
@@ -113,22 +128,37 @@ void measure(qint64 size) {
     programSession().copy<SupplierDrawIndex>().waitUntilReady();
     QApplication::processEvents();
 
-    // What the machine's load alone makes of the timer, the window idle for 3 s.
+    // What the machine's load alone makes of the timer: the window idle for 3 s, and for 30 s
+    // counted as the check's waits are (how many passed 100 ms), the floor of those figures.
     double idleFreeze = 0;
+    double idleLongest = 0;
+    int idleOver100 = 0;
     {
         FreezeWatch watch;
+        g_checking = true;
         QElapsedTimer idleFor;
         idleFor.start();
-        while (idleFor.elapsed() < 3000)
+        while (idleFor.elapsed() < 30000) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        idleFreeze = watch.longestMs();
+            if (idleFor.elapsed() < 3000)
+                idleFreeze = watch.longestMs();
+        }
+        g_checking = false;
+        idleLongest = watch.longestCheckingMs();
+        idleOver100 = watch.checkingOver100();
     }
 
-    RestoreProgress::setShownHandlerForTesting(
-        [](const QString& text, int) { g_checking = text == QStringLiteral("正在检查所选文件..."); });
+    RestoreProgress::setShownHandlerForTesting([](const QString& text, int) {
+        g_checking = text == QStringLiteral("正在检查所选文件...");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+                bar && window->objectName() == u"RestoreProgress")
+                bar->installEventFilter(&g_checkPaints); // installed once however often asked
+    });
     Rounds restore, floor;
     double idle = 0, peak = 0, floorPeak = 0, longestFreeze = 0, firstFreeze = 0, checkFreeze = 0;
     int checkOver100 = 0;
+    double checkingMs = 0;
     for (int round = 0; round <= Rounds::kRepeats; ++round) {
         flushAndForget(backup);
         resetMemoryToIdle();
@@ -141,6 +171,7 @@ void measure(qint64 size) {
             freeze = watch.longestMs();
             checkFreeze = std::max(checkFreeze, watch.longestCheckingMs());
             checkOver100 += watch.checkingOver100();
+            checkingMs += watch.checkingMs();
         }));
         g_checking = false;
         peak = std::max(peak, statusMegabytes("VmHWM:"));
@@ -183,6 +214,11 @@ void measure(qint64 size) {
     std::printf(
         "  while the chosen file was checked: longest wait %.0f ms, %d waits over 100 ms in %d restores\n",
         checkFreeze, checkOver100, Rounds::kRepeats + 1);
+    std::printf("  the window idle for 30 s: longest wait %.0f ms, %d waits over 100 ms\n", idleLongest,
+                idleOver100);
+    std::printf("  the progress bar painted %d times in %.0f s of checks (%.1f a second)\n",
+                g_checkPaints.count, checkingMs / 1000,
+                checkingMs > 0 ? g_checkPaints.count * 1000 / checkingMs : 0.0);
     std::printf("  peak memory: restore %.0f MB (idle before it %.0f MB), raw floor %.0f MB\n", peak, idle,
                 floorPeak);
     const auto checkMs = [&](const QString& pragma) {

@@ -50,6 +50,13 @@ void removeStaged() {
     stagedClaim.release();
 }
 
+// The staged copy is as large as the data file: the system frees its room on the disk as
+// its last descriptor closes, which held the window's thread half a second with the disk
+// busy. The window goes on painting meanwhile.
+void removeStagedOffTheWindowsThread() {
+    OffThreadWork::run([](const OffThreadWork::Tell&) { removeStaged(); }, {});
+}
+
 // Where each part of a step ends, in thousandths of the step: the check reads every
 // page, decrypts it and compares every index with its table, several times the work of a copy.
 constexpr int kStagedCopyEnd = 200;
@@ -286,11 +293,11 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
         return false;
     const QString keep = movedDataFilePath(QDir::homePath(), currentDateTime());
     if (!confirmed(chosen, keep)) {
-        removeStaged();
+        removeStagedOffTheWindowsThread();
         return false;
     }
     if (BackupEngine::savingUnderWay(session.db())) {
-        removeStaged();
+        removeStagedOffTheWindowsThread();
         MessageBox::warning(QStringLiteral("数据正在保存中，请稍后再恢复。"));
         return false;
     }
@@ -298,7 +305,7 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     // A restore cut off earlier left its unfinished copy of the present data.
     BackupEngine::removeStalePartials(QDir::homePath());
     const QString failure = replaceDataFile(session.db(), keep, window);
-    removeStaged();
+    removeStagedOffTheWindowsThread();
     // The connection on the former file frees its page cache as it closes, a while at a
     // large register: it closes off the window's thread once its place is taken. Its file
     // is no longer the data file, so closing it drops no lock on the restored one.

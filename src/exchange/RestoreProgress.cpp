@@ -6,10 +6,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
 std::function<void(const QString&, int)> shownHandler;
+
+// The work tells each thousandth; a bar painted this often looks as smooth. Every paint of a
+// window waits for the display server to have taken the window's last picture (a round trip),
+// which on a busy machine may take hundreds of milliseconds: painting each value as told, the
+// values queued during one wait made the next waits, one after the other.
+constexpr int kPaintEveryMs = 250;
+// As QProgressBar itself, a value is painted once the bar moves a visible piece (about
+// a chunk of the bar): fewer paints, each of them a round trip.
+constexpr int kLeastMove = 25;
 
 } // namespace
 
@@ -32,6 +42,12 @@ RestoreProgress::RestoreProgress(QWidget* parent)
     m_bar->setTextVisible(false);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->hide();
+    m_paced.setSingleShot(true);
+    m_paced.setInterval(kPaintEveryMs);
+    connect(&m_paced, &QTimer::timeout, this, [this] {
+        if (movedEnough())
+            paintWanted();
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancelRequested = true;
         m_cancel->setEnabled(false);
@@ -44,12 +60,32 @@ RestoreProgress::RestoreProgress(QWidget* parent)
 }
 
 void RestoreProgress::showStep(const QString& text, int permille) {
-    m_text->setText(text);
-    m_bar->setValue(permille);
+    m_wanted = permille;
+    const bool newStep = isHidden() || m_text->text() != text;
+    if (m_text->text() != text)
+        m_text->setText(text);
     if (isHidden())
         show();
+    if (newStep || (!m_paced.isActive() && movedEnough()))
+        paintWanted();
     if (shownHandler)
         shownHandler(text, permille);
+}
+
+bool RestoreProgress::movedEnough() const {
+    const int painted = m_bar->value();
+    return std::abs(m_wanted - painted) >= kLeastMove ||
+           (m_wanted == m_bar->maximum() && painted != m_wanted);
+}
+
+void RestoreProgress::paintWanted() {
+    // QProgressBar repaints a value that moves its bar at once, waiting for the display
+    // server there and then; with its updates held the change is painted with the window's
+    // next frame, once however many values came meanwhile.
+    m_bar->setUpdatesEnabled(false);
+    m_bar->setValue(m_wanted);
+    m_bar->setUpdatesEnabled(true); // asks for the paint
+    m_paced.start();
 }
 
 void RestoreProgress::offerCancel(bool offered) {

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,6 +48,14 @@ class tst_Backup : public QObject {
     QStringList keptCopies() const {
         return QDir(m_home.path()).entryList({QStringLiteral("Kelvaro*")}, QDir::Files | QDir::Hidden);
     }
+    // Counts the paints of the widgets it filters.
+    struct PaintCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
     void removeKeptCopies() const {
         for (const QString& kept : keptCopies())
             QFile::remove(m_home.filePath(kept));
@@ -256,6 +265,25 @@ private slots:
         QVERIFY(!QFile::exists(data.dataFile() + QStringLiteral("-journal")));
         removeKeptCopies();
         QFile::remove(copy);
+    }
+
+    // A step's progress comes faster than a busy display server takes the window's pictures:
+    // no value is painted as it is told, each waiting for the server; the last one told is
+    // painted with a later frame.
+    void restoreProgressIsPaintedLaterNotAsTold() {
+        RestoreProgress window(nullptr);
+        const QString step = QStringLiteral("正在检查所选文件...");
+        window.showStep(step, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QVERIFY(bar);
+        PaintCount paints;
+        bar->installEventFilter(&paints);
+        for (int permille = 1; permille <= 1000; ++permille)
+            window.showStep(step, permille);
+        QCOMPARE(paints.count, 0);
+        QTRY_COMPARE(bar->value(), 1000);
+        QTRY_VERIFY(paints.count > 0);
     }
 
     // Files that are no backup of this program's data: each is refused before
