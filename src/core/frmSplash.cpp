@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "ProgramEnd.h"
+#include "ProgressForNextFrame.h"
 #include "frmLogin.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ void frmSplash::showStepProgress(const QString& step, int permille) {
     }
     // Painted by the event loop, which runs on while the work goes on off its thread.
     lbl->setText(step);
-    ProgressBar1->setValue(permille);
+    setProgressForNextFrame(ProgressBar1, permille);
 }
 
 void frmSplash::endRekeyProgress() {

@@ -1,5 +1,7 @@
 #include "RestoreProgress.h"
 
+#include "ProgressForNextFrame.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,12 +81,7 @@ bool RestoreProgress::movedEnough() const {
 }
 
 void RestoreProgress::paintWanted() {
-    // QProgressBar repaints a value that moves its bar at once, waiting for the display
-    // server there and then; with its updates held the change is painted with the window's
-    // next frame, once however many values came meanwhile.
-    m_bar->setUpdatesEnabled(false);
-    m_bar->setValue(m_wanted);
-    m_bar->setUpdatesEnabled(true); // asks for the paint
+    setProgressForNextFrame(m_bar, m_wanted);
     m_paced.start();
 }
 
