@@ -13,6 +13,10 @@
 // QT_QPA_PLATFORM=offscreen takeover_bench [suppliers] [--runs N] [--quiet | --busy]
 //   (default 1000000 suppliers, 2 runs; --quiet: only on the machine as it is, --busy: only
 //   with every core kept busy)
+// takeover_bench [suppliers] --trace [--runs N] [--quiet | --busy]: only the built-in key's
+//   start, no floors, with each wait over 100 ms of the window's thread traced
+//   (ThreadWaitTrace); and as the floor to compare with, in a second process beside it:
+// takeover_bench --idle-floor SECONDS: the same traced timer with nothing else running.
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is taken from there (and kept).
 
 #include "AppState.h"
@@ -25,6 +29,7 @@
 #include "MessageBox.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "ThreadWaitTrace.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
 
@@ -37,6 +42,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +74,9 @@ void copyPictures() {
     for (const QString& name : pictures.entryList(QDir::Files))
         QFile::copy(pictures.filePath(name), target + name);
 }
+
+// Whether each long wait of the window's thread is traced; the floors are then left out.
+bool g_trace = false;
 
 // How long the information box stays open before the user answers it.
 int g_boxReadMs = 0;
@@ -103,7 +112,13 @@ Start startThroughSplash() {
     QString shown;
     StallWatch watch;
     qint64 lastTick = 0;
+    std::unique_ptr<ThreadWaitTrace> trace;
+    if (g_trace)
+        trace = std::make_unique<ThreadWaitTrace>();
     watch.onTick([&](qint64 ms) {
+        if (trace)
+            if (const QString wait = trace->tick(); !wait.isEmpty())
+                start.steps += QStringLiteral("\n      %1 s %2").arg(ms / 1000.0, 6, 'f', 1).arg(wait);
         // Where the window's thread waited: each wait over 100 ms, after the step shown then.
         if (ms - lastTick > 100)
             start.steps +=
@@ -125,6 +140,15 @@ Start startThroughSplash() {
         login->repaint();
     start.ms = g_clock.nsecsElapsed() / 1e6;
     start.stallMs = watch.stop();
+    if (trace)
+        start.steps +=
+            QStringLiteral("\n      waits over 100 ms: %1; in them on a processor %2 ms, runnable and "
+                           "not run %3 ms, asleep %4 ms")
+                .arg(trace->longWaits())
+                .arg(trace->onCpuMs(), 0, 'f', 0)
+                .arg(trace->runnableMs(), 0, 'f', 0)
+                .arg(trace->asleepMs(), 0, 'f', 0);
+    trace.reset();
     start.peakMb = statusMegabytes("VmHWM:");
     if (g_boxShownAt >= 0)
         start.steps +=
@@ -189,6 +213,8 @@ void measureCase(const Files& files, const QString& replacement, bool rekey, con
         stalls.add(start.stallMs);
         peak = std::max(peak, start.peakMb);
         steps += QStringLiteral("\n    start %1:").arg(run + 1) + start.steps;
+        if (g_trace)
+            continue;
         floor.add(floorMs(files, replacement, rekey, false));
         floorPeak = std::max(floorPeak, statusMegabytes("VmHWM:"));
         checkedFloor.add(floorMs(files, replacement, rekey, true));
@@ -224,11 +250,37 @@ void measureSlowReader(const Files& files, const char* load) {
 }
 
 void measureAll(const Files& files, int runs, const char* load) {
+    if (g_trace) {
+        measureCase(files, files.builtInMaster, true, "a replacement with the built-in key, traced", runs,
+                    load);
+        return;
+    }
     measureCase(files, files.builtInMaster, true,
                 "a replacement with the built-in key (re-keyed at the start)", runs, load);
     measureCase(files, files.installKeyed, false, "a replacement with the install's key (no re-key)", runs,
                 load);
     measureSlowReader(files, load);
+}
+
+// A process that does nothing but tick: how long the machine itself keeps a thread waiting.
+int idleFloor(int seconds) {
+    StallWatch watch;
+    ThreadWaitTrace trace;
+    QString waits;
+    watch.onTick([&](qint64 ms) {
+        if (const QString wait = trace.tick(); !wait.isEmpty())
+            waits += QStringLiteral("\n  %1 s %2").arg(ms / 1000.0, 6, 'f', 1).arg(wait);
+    });
+    watch.start();
+    QEventLoop idle;
+    QTimer::singleShot(seconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double longest = watch.stop();
+    std::printf("idle floor, %d s (load %s): longest wait %.0f ms, waits over 100 ms: %d; in them on a "
+                "processor %.0f ms, runnable and not run %.0f ms, asleep %.0f ms%s\n",
+                seconds, qPrintable(loadAverage()), longest, trace.longWaits(), trace.onCpuMs(),
+                trace.runnableMs(), trace.asleepMs(), qPrintable(waits));
+    return 0;
 }
 
 } // namespace
@@ -248,6 +300,10 @@ int main(int argc, char* argv[]) {
         runs = std::max(1, arguments.at(at + 1).toInt());
         arguments.remove(at, 2);
     }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--idle-floor"));
+        at >= 0 && at + 1 < arguments.size())
+        return idleFloor(std::max(1, arguments.at(at + 1).toInt()));
+    g_trace = arguments.removeAll(QStringLiteral("--trace")) > 0;
     const bool quietOnly = arguments.removeAll(QStringLiteral("--quiet")) > 0;
     const bool busyOnly = arguments.removeAll(QStringLiteral("--busy")) > 0;
     const qint64 suppliers = arguments.isEmpty() ? 1000000 : arguments.front().toLongLong();
