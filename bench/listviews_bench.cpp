@@ -16,6 +16,9 @@
 //
 // QT_QPA_PLATFORM=offscreen listviews_bench [N ...]   (default 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> filled registers are kept there and reused.
+// LISTVIEWS_AFTER_LOGIN_ROUNDS=<n> measures only the first uses at once after login,
+// n rounds; LISTVIEWS_STALL_STACKS=1 writes the window thread's stacks in a first
+// use's gap over 100 ms (module+offset, for addr2line).
 
 #include "AppState.h"
 #include "ApplicationSetup.h"
@@ -28,6 +31,7 @@
 #include "MainWindowSteps.h"
 #include "ProgramState.h"
 #include "RowsById.h"
+#include "StallSampler.h"
 #include "SupplierDrawIndex.h"
 #include "SupplierListFilter.h"
 #include "SupplierListQuery.h"
@@ -49,6 +53,9 @@ namespace {
 constexpr size_t kShowAll = 30000;
 
 std::unique_ptr<Database> raw;
+
+// The window thread's stacks while it stands still in a first use (see main()).
+std::unique_ptr<StallSampler> sampler;
 
 // The rows of these suppliers by ID, every column, as text; the bytes read.
 qint64 readRowsById(const qint64* ids, size_t count) {
@@ -76,6 +83,8 @@ struct FirstUse {
 template <typename Action> FirstUse firstUse(frmMain& window, Action action) {
     StallWatch watch;
     watch.start();
+    if (sampler)
+        sampler->arm();
     FirstUse use;
     use.ms = shownMs(window, action);
     QElapsedTimer after;
@@ -83,6 +92,11 @@ template <typename Action> FirstUse firstUse(frmMain& window, Action action) {
     while (after.elapsed() < 200)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     use.stallMs = watch.stop();
+    if (sampler) {
+        sampler->disarm();
+        if (use.stallMs > 100)
+            sampler->report(qPrintable(QStringLiteral("a gap of %1 ms").arg(use.stallMs, 0, 'f', 0)));
+    }
     return use;
 }
 
@@ -138,6 +152,11 @@ void measureAtOnceAfterLogin(const BenchDataFile& file, BusyMachine* load, int c
     line("clearing the search word (显示全部 chosen)", clearing);
 }
 
+// LISTVIEWS_AFTER_LOGIN_ROUNDS=<n>: only the first uses at once after login, n rounds.
+int afterLoginRoundsOnly() {
+    return qEnvironmentVariableIntValue("LISTVIEWS_AFTER_LOGIN_ROUNDS");
+}
+
 void measureSession(const BenchDataFile& file, bool busy) {
     std::optional<BusyMachine> load;
     if (busy)
@@ -145,6 +164,11 @@ void measureSession(const BenchDataFile& file, bool busy) {
     std::printf("\n%s (load %s; the thread left alone 3 s: longest gap %.0f ms)\n",
                 busy ? qPrintable(BusyMachine::name()) : "the machine as it is", qPrintable(loadAverage()),
                 idleStallMs(3000));
+    if (afterLoginRoundsOnly() > 0) {
+        measureAtOnceAfterLogin(file, load ? &*load : nullptr, afterLoginRoundsOnly());
+        std::printf("  load at the end %s\n", qPrintable(loadAverage()));
+        return;
+    }
     measureAtOnceAfterLogin(file, load ? &*load : nullptr, 3);
     if (load)
         load->pause();
@@ -310,6 +334,9 @@ int main(int argc, char* argv[]) {
     setUpApplication(app);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     answerMessageBoxesWithOk();
+    // LISTVIEWS_STALL_STACKS=1: the window thread's stacks in each first use's gap over 100 ms.
+    if (qEnvironmentVariableIntValue("LISTVIEWS_STALL_STACKS"))
+        sampler = std::make_unique<StallSampler>();
     const QStringList sizes = app.arguments().mid(1);
     return measureEachSizeApart(sizes.isEmpty() ? QStringList{QStringLiteral("1000000")} : sizes, measure);
 }
