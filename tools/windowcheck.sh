@@ -32,10 +32,13 @@ finish() {
 }
 trap finish EXIT
 
-# A display number nobody uses.
+# A display number nobody uses. A server in another root (a chroot beside this
+# run) leaves no file in our /tmp, but its abstract socket is seen by every root.
+abstract_socket_used() { grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null; }
 display=""
 for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X${number}-lock" ] && [ ! -e "/tmp/.X11-unix/X${number}" ]; then
+    if [ ! -e "/tmp/.X${number}-lock" ] && [ ! -e "/tmp/.X11-unix/X${number}" ] &&
+        ! abstract_socket_used "$number"; then
         display=":$number"
         break
     fi
