@@ -28,7 +28,6 @@
 #include "frmShortCut.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -415,8 +414,7 @@ void frmMain::tmrNew_Timer() {
     // The keys come back here, unless the user has meanwhile opened a window
     // that holds them, or that this window waits behind: on a busy machine the
     // step runs well after the user started working.
-    const QWidget* active = QApplication::activeWindow();
-    if (!active || active == this)
+    if (!keysHeldElsewhere(this))
         giveFocusBack(this);
 }
 

@@ -1,6 +1,6 @@
 #include "WindowGeometry.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -112,4 +112,16 @@ void giveFocusBack(QWidget* window) {
         return;
     window->raise();
     window->activateWindow();
+}
+
+bool keysHeldElsewhere(const QWidget* window) {
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != window)
+        return true;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.cbegin(), tops.cend(), [window](const QWidget* top) {
+        const Qt::WindowType type = top->windowType();
+        return top != window && (type == Qt::Window || type == Qt::Dialog) && top->isVisible() &&
+               !top->isMinimized();
+    });
 }

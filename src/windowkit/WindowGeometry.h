@@ -45,3 +45,8 @@ void keepAboveOwner(QWidget* window, const QWidget* owner);
 // Hands the keyboard back to `window` (the window below one that closes), when it
 // is there to take it; left to itself the window manager may pick another one.
 void giveFocusBack(QWidget* window);
+
+// Whether a window other than `window` holds the keyboard, or is open to take it:
+// the window system reports a window active a moment after it shows, and a step
+// that runs in that moment (a busy machine's timer) must leave the keys to it.
+bool keysHeldElsewhere(const QWidget* window);

@@ -97,6 +97,23 @@ private slots:
         QCOMPARE(QApplication::activeWindow(), &opened);
     }
 
+    void startUpStepLeavesTheKeysToAWindowJustShown() {
+        // The window system reports the new window active a moment after it shows:
+        // a step run in that moment leaves the keys to it all the same.
+        MainWindowFixture f;
+        f.window->tmrNew.stop();
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QWidget opened(f.window, Qt::Window);
+        opened.show();
+        QCOMPARE(QApplication::activeWindow(), f.window);
+        QVERIFY(QMetaObject::invokeMethod(&f.window->tmrNew, "timeout", Qt::DirectConnection));
+        QTRY_COMPARE(QApplication::activeWindow(), &opened);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &opened);
+    }
+
     void feedbackAddressIsEncoded() {
         const QString report = QStringLiteral("错误位置:X  错误描述:a&b#c=d  错误号:-1");
         const QUrl url = FeedbackPage::address(report, QStringLiteral("操作系统：Debian\\n内存大小：512MB"));
