@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "FirstAnswer.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -33,6 +35,32 @@ namespace {
 // looks again this often.
 constexpr int kHeldOffMs = 50;
 
+// The file is busy: another connection, the program's own second one or another
+// program, is writing to it or holds it.
+bool fileBusy(const AppError& error) {
+    const qint64 code = -error.number() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Warming never waits for the file: a commit's flush on a busy machine can hold it
+// for a second, and the window's thread would stand still behind a read it did not
+// need. The connection's own timeout is set back for the window's reads.
+class NoWaitForTheFile {
+public:
+    explicit NoWaitForTheFile(Database& db)
+        : m_db(db)
+        , m_timeout(db.busyTimeout()) {
+        db.setBusyTimeout(0);
+    }
+    ~NoWaitForTheFile() { m_db.setBusyTimeout(m_timeout); }
+    NoWaitForTheFile(const NoWaitForTheFile&) = delete;
+    NoWaitForTheFile& operator=(const NoWaitForTheFile&) = delete;
+
+private:
+    Database& m_db;
+    const int m_timeout;
+};
+
 } // namespace
 
 void PageCacheWarmer::step() {
@@ -46,13 +74,20 @@ void PageCacheWarmer::step() {
     qint64 read = 0;
     try {
         if (db && db->isOpen() && wanted > 0) {
+            const NoWaitForTheFile noWait(*db);
             db->forEachRowView(m_rows, {m_after, wanted}, [&](const RowView& row) {
                 m_after = row.integer(0);
                 ++read;
                 return true;
             });
         }
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
+        if (fileBusy(error)) {
+            // Tried again a little later, on from the last row read.
+            m_left -= read;
+            m_timer.setInterval(kHeldOffMs);
+            return;
+        }
         // The pages stay as they are; the window's own reads report any fault.
         read = 0;
     }

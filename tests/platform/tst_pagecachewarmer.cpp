@@ -48,6 +48,41 @@ private slots:
             &window, [&closed] { return &closed; }, kRows, 1000, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 0, 30000);
     }
+
+    // A commit's flush or another program's lock must not hold the program's
+    // thread: the warmer tries again later and reads on once the file is free.
+    void waitsNotForABusyFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("busy.db"));
+        Database db;
+        db.open(path, "k", true);
+        db.execute(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY)"));
+        db.execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                           "INSERT INTO t SELECT i FROM n"));
+        // Long enough that a warmer waiting for the file would be seen waiting.
+        db.setBusyTimeout(60000);
+        Database holder;
+        holder.open(path, "k");
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+
+        QObject window;
+        PageCacheWarmer::start(
+            &window, [&db] { return &db; },
+            QStringLiteral("SELECT id FROM t WHERE id > ? ORDER BY id LIMIT ?"), 100, 10000);
+        QElapsedTimer waited;
+        waited.start();
+        // Several turns of the event loop, each one a try of the warmer.
+        for (int turn = 0; turn < 20; ++turn)
+            QTest::qWait(10);
+        QVERIFY2(waited.elapsed() < 30000, "the warmer waited for the file in the busy handler");
+        QCOMPARE(window.children().size(), 1);
+        QCOMPARE(db.busyTimeout(), 60000);
+
+        holder.execute(QStringLiteral("COMMIT"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 0, 30000);
+        QCOMPARE(db.busyTimeout(), 60000);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_PageCacheWarmer)
