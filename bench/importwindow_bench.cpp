@@ -72,9 +72,15 @@ void listLongWaits(StallWatch& watch, QProgressBar* bar, const char* title,
         const char* title = "";
         qint64 blocked = 0; // in the waits over 30 ms
         int slow = 0;       // those waits
+        // The longest wait ending once the bar shows 100 %: the last rows, the transaction's
+        // end, the outcome and what the import held let go; and how much of it the thread ran.
+        qint64 endWidest = 0;
+        qint64 endRan = 0;
         ~Last() {
             std::printf("  %s: in the %d waits over 30 ms the window's thread was blocked %lld ms in all\n",
                         title, slow, static_cast<long long>(blocked));
+            std::printf("  %s: at 100 %% the window's thread's longest wait %lld ms (ran %lld ms)\n", title,
+                        static_cast<long long>(endWidest), static_cast<long long>(endRan));
         }
     };
     auto last = std::make_shared<Last>();
@@ -88,6 +94,10 @@ void listLongWaits(StallWatch& watch, QProgressBar* bar, const char* title,
             const qint64 waited = (now.second - last->schedule.second) / 1000000;
             last->blocked += gap - ran - waited;
             ++last->slow;
+        }
+        if (bar->value() == 100 && gap > last->endWidest) {
+            last->endWidest = gap;
+            last->endRan = (now.first - last->schedule.first) / 1000000;
         }
         if (gap > 100) {
             const qint64 ran = (now.first - last->schedule.first) / 1000000;

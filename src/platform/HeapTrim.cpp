@@ -1,8 +1,10 @@
 #include "HeapTrim.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,9 +24,11 @@ public:
             m_thread.join();
     }
 
-    void ask() {
+    void ask(std::shared_ptr<void> held = {}) {
         {
             const std::lock_guard lock(m_mutex);
+            if (held)
+                m_held.push_back(std::move(held));
             m_asked = true;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
@@ -46,7 +50,11 @@ private:
                 return;
             m_asked = false;
             m_trimming = true;
+            std::vector<std::shared_ptr<void>> held;
+            held.swap(m_held);
             lock.unlock();
+            // Freed here, before the trim that hands their pages back.
+            held.clear();
 #ifdef __GLIBC__
             malloc_trim(0);
 #endif
@@ -61,6 +69,7 @@ private:
     bool m_asked = false;
     bool m_trimming = false;
     bool m_stopping = false;
+    std::vector<std::shared_ptr<void>> m_held; // to be freed by the next trim
     std::thread m_thread;
 };
 
@@ -75,6 +84,10 @@ namespace HeapTrim {
 
 void soon() {
     trimmer().ask();
+}
+
+void freeThenTrim(std::shared_ptr<void> held) {
+    trimmer().ask(std::move(held));
 }
 
 void waitUntilDone() {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -649,14 +650,45 @@ Outcome importWithin(Database& db, const QString& path, const QString& userName,
     return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
+// What the reading holds for the checks: the register's names, the lookups and the
+// file's own names, tens of MB in many small blocks at a large register. Freeing them
+// took the window's thread 55-65 ms at the end of an import into 1,000,000 suppliers.
+struct ReadingState {
+    Lookups lookups;
+    std::optional<RowImporter> importer;
+};
+
+// However the import ends, the reading's state is freed on the heap's trimming thread,
+// and the heap trimmed after it, once the other locals of the import are gone: what the
+// import held goes back to the system before the memory copies read the new rows on top.
+class FreedOffThisThread {
+public:
+    explicit FreedOffThisThread(std::shared_ptr<ReadingState>& state)
+        : m_state(state) {}
+    ~FreedOffThisThread() {
+        try {
+            HeapTrim::freeThenTrim(std::move(m_state));
+        } catch (...) {
+            m_state.reset(); // no trimming thread to be had: freed here, as before
+        }
+    }
+    FreedOffThisThread(const FreedOffThisThread&) = delete;
+    FreedOffThisThread& operator=(const FreedOffThisThread&) = delete;
+
+private:
+    std::shared_ptr<ReadingState>& m_state;
+};
+
 Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QString& userName,
                                    const Progress& progress, const std::atomic<bool>& stop) {
+    auto reading = std::make_shared<ReadingState>();
+    const FreedOffThisThread freedOffThisThread(reading);
+    Lookups& lookups = reading->lookups;
     ProblemList problems;
     // Inside a transaction of the caller's, only this connection sees its rows.
     const bool ownTransaction = !db.inTransaction();
     const SmallPageCache writingCache(db);
     Transaction transaction(db);
-    Lookups lookups;
     // The lookups are read on the reading thread, through a connection of its own: the
     // transaction holds the file's write lock from its start, so that connection reads
     // what this one sees until it commits.
@@ -668,8 +700,8 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
         lookups.load(db);
     ImportPump pump([&db](const QVariantList& values) { SupplierRecord::insert(db, values); }, progress,
                     stop);
-    RowImporter importer([&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, lookups,
-                         problems);
+    RowImporter& importer = reading->importer.emplace(
+        [&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, lookups, problems);
     QString readFailure;
     const bool stopped = pump.run([&](const std::atomic<bool>& halt, const Progress& told) {
         if (openReader) {
@@ -725,11 +757,6 @@ Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const U
                                       const Progress& progress, const std::atomic<bool>& stop) {
     if (!ImportRights::mayImport(user.level))
         return {false, 0, {ImportRights::refusalText()}};
-    // What the import held (the register's names, the reading thread's heap) goes back to
-    // the system once it is freed, before the memory copies read the new rows on top of it.
-    struct TrimWhenDone {
-        ~TrimWhenDone() { HeapTrim::soon(); }
-    } trimWhenDone;
     try {
         return importWithinWhileEventsRun(db, path, user.name, progress, stop);
     } catch (const std::bad_alloc&) {
