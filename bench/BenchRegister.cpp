@@ -15,7 +15,9 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -226,4 +228,12 @@ QString Rounds::text(int decimals) const {
         .arg(median(), 0, 'f', decimals)
         .arg(least(), 0, 'f', decimals)
         .arg(most(), 0, 'f', decimals);
+}
+
+void flushFile(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }

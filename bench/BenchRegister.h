@@ -67,6 +67,9 @@ void fillSuppliers(qint64 count);
 // `distinctTexts` each supplier's own (its ID leads them).
 void fillEveryColumn(qint64 count, bool distinctTexts = false);
 
+// Writes the file's pages to the disk, as a floor's copy must be before it is timed.
+void flushFile(const QString& path);
+
 // How long an action takes, in milliseconds.
 template <typename Action> double milliseconds(Action action) {
     QElapsedTimer timer;

@@ -12,8 +12,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 // The machine's load and the busy runs of the benchmarks.
+
+// The calling thread's time on a processor and waiting for one, in ns (schedstat).
+inline std::pair<qint64, qint64> threadSchedule() {
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
 
 // The load averages of 1, 5 and 15 minutes, as /proc/loadavg states them.
 inline QString loadAverage() {

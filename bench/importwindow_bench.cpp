@@ -52,15 +52,6 @@ void importThroughWizard(frmInData& wizard, const QString& path) {
     wizard.cmdNext_Click();
 }
 
-// The calling thread's time on a processor and waiting for one, in ns (schedstat).
-std::pair<qint64, qint64> threadSchedule() {
-    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {0, 0};
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
-}
-
 // Lists each wait of the window's thread over 100 ms with the import's share done and
 // how much of it the thread ran, waited for a processor, or was blocked (a lock, the disk).
 // `each` is the benchmark's own work on the beat, if any.

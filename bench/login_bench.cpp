@@ -57,15 +57,6 @@ const QString kPassword = QStringLiteral("admin");
 // longer than the first seconds on a busy machine.
 constexpr double kWatchSeconds = 30;
 
-// The calling thread's time on a processor and waiting for one, in ns (schedstat).
-std::pair<qint64, qint64> threadSchedule() {
-    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {0, 0};
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
-}
-
 void printStack(int) {
     void* frames[64];
     const int count = backtrace(frames, 64);

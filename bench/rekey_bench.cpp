@@ -28,18 +28,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-void flush(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
 
 // A filled register from the cache folder, or filled now (and kept there); with the built-in key.
 void prepareRegister(const BenchDataFile& file, qint64 size) {
@@ -113,7 +103,7 @@ void measure(qint64 size) {
     const QString master = work.filePath(QStringLiteral("master.dll"));
     const QString floorCopy = work.filePath(QStringLiteral("floor.dll"));
     QFile::copy(file.path(), master);
-    flush(master);
+    flushFile(master);
     const QByteArray floorKey = DataFileKey::makeRandom();
 
     Rounds program, floor, keyed;
@@ -126,7 +116,7 @@ void measure(qint64 size) {
         QFile::remove(iniFile);
         QFile::copy(master, file.path());
         QFile::setPermissions(file.path(), QFile::ReadOwner | QFile::WriteOwner);
-        flush(file.path());
+        flushFile(file.path());
         resetMemoryToIdle();
         programIdle = std::max(programIdle, statusMegabytes("VmRSS:"));
         const Start start = startThroughSplash();
@@ -148,7 +138,7 @@ void measure(qint64 size) {
             db.open(floorCopy, DataFileKey::builtIn());
             db.rekey(floorKey);
             db.close();
-            flush(floorCopy);
+            flushFile(floorCopy);
         }));
         floorPeak = std::max(floorPeak, statusMegabytes("VmHWM:"));
         QFile::remove(floorCopy);

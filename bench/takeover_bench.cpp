@@ -41,25 +41,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-void flush(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
 
 void copyFlushed(const QString& from, const QString& to) {
     QFile::remove(to);
     QFile::copy(from, to);
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    flush(to);
+    flushFile(to);
 }
 
 QString supportFolder() {
@@ -195,7 +185,7 @@ double floorMs(const Files& files, const QString& source, bool rekey, bool integ
         if (rekey)
             db.rekey(installKey);
         db.close();
-        flush(files.floorCopy);
+        flushFile(files.floorCopy);
     });
     QFile::remove(files.floorCopy);
     return ms;
@@ -324,7 +314,7 @@ int main(int argc, char* argv[]) {
         keyed.open(files.office, DataFileKey::builtIn());
         keyed.rekey(installKey);
     }
-    flush(files.office);
+    flushFile(files.office);
     // The replacement: the filled register as it comes, with the built-in key, and the same
     // with the install's key.
     prepareCachedRegister(file, suppliers, "SUPPLIERLIST_BENCH_CACHE");
@@ -336,7 +326,7 @@ int main(int argc, char* argv[]) {
         keyed.open(files.installKeyed, DataFileKey::builtIn());
         keyed.rekey(installKey);
     }
-    flush(files.installKeyed);
+    flushFile(files.installKeyed);
     QFile::remove(file.path());
 
     std::printf("the thread left alone 3 s: longest gap %.0f ms\n", idleStallMs(3000));

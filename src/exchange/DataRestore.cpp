@@ -80,11 +80,6 @@ bool readsAsDataFile(const QString& path) {
     }
 }
 
-bool isBusy(const AppError& error) {
-    const qint64 code = -error.number() & 0xff;
-    return code == 5 || code == 6; // busy or locked
-}
-
 void refuse(const QString& text) {
     MessageBox::error(text, QStringLiteral("错误"));
 }
@@ -267,7 +262,7 @@ QString replaceDataFile(Database& db, const QString& keep, RestoreProgress& wind
         return failure;
     } catch (const AppError& error) {
         window.hide();
-        if (isBusy(error))
+        if (isFileBusy(error))
             return kInUse;
         return QStringLiteral("无法锁定数据文件（") + error.description() +
                QStringLiteral("），数据没有恢复。");

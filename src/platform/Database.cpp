@@ -217,6 +217,11 @@ template <typename Opaque> sqlite3_value* engineValue(Opaque* value) {
 
 } // namespace
 
+bool isFileBusy(const AppError& error) {
+    const qint64 code = -error.number() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 ColumnView::StoredType ColumnView::storedType() const {
     switch (sqlite3_value_type(engineValue(m_value))) {
     case SQLITE_INTEGER:

@@ -15,6 +15,11 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class AppError;
+
+// Whether `error` is the data file held by another connection (the program's own or
+// another program's): busy or locked, from the engine's own code.
+bool isFileBusy(const AppError& error);
 
 // One column of the row being read, found once: its type, number and text are
 // then read without another lookup in the statement (each lookup takes the

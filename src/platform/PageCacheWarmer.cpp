@@ -4,8 +4,6 @@
 #include "Database.h"
 #include "FirstAnswer.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -34,13 +32,6 @@ namespace {
 // off (its reads would take a processor from that thread on a busy machine) and
 // looks again this often.
 constexpr int kHeldOffMs = 50;
-
-// The file is busy: another connection, the program's own second one or another
-// program, is writing to it or holds it.
-bool fileBusy(const AppError& error) {
-    const qint64 code = -error.number() & 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
 
 // Warming never waits for the file: a commit's flush on a busy machine can hold it
 // for a second, and the window's thread would stand still behind a read it did not
@@ -82,7 +73,7 @@ void PageCacheWarmer::step() {
             });
         }
     } catch (const AppError& error) {
-        if (fileBusy(error)) {
+        if (isFileBusy(error)) {
             // Tried again a little later, on from the last row read.
             m_left -= read;
             m_timer.setInterval(kHeldOffMs);
