@@ -8,7 +8,7 @@
 #
 #   tools/suite-under-tsan.sh [ctest arguments...]    (e.g. -R tst_database)
 #
-# Run it through /work/slot on a shared machine: the build is a build of its own.
+# It builds a build of its own: on a shared machine, run it when few other builds do.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-tsan"
