@@ -61,7 +61,7 @@ fi
 
 cannot_install() {
     echo "$1 Missing: ${missing[*]}" >&2
-    echo "Run this once as root:  $("$scripts/install-as-root-line.sh")" >&2
+    echo "Run this once as root:  $("$scripts/install-as-root-line.sh" "$set_name")" >&2
     exit 1
 }
 

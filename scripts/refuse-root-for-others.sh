@@ -6,6 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The script the user started, named in the advice.
 command="${1:-run.sh}"
+# run.sh needs only the program's packages, test.sh all of them.
+set_name=all
+[ "$command" = run.sh ] && set_name=program
 
 [ "$(id -u)" -eq 0 ] || exit 0
 
@@ -24,6 +27,6 @@ Refused: this runs as root for $user ($reason).
 As root, the build and the data file program/Support/Kelvaro.Dll would belong to root,
 and $user could no longer open the office's data.
 Run scripts/$command as $user, without sudo; it asks for sudo itself only to install packages.
-Without sudo, install the packages once as root:  $("$root/scripts/install-as-root-line.sh")
+Without sudo, install the packages once as root:  $("$root/scripts/install-as-root-line.sh" "$set_name")
 MESSAGE
 exit 1
