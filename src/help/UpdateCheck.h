@@ -24,6 +24,7 @@ public:
         QString date;
         QString downloadUrl;
         QString failure; // the text the user reads when the check failed
+        bool unreachable = false; // failed before a connection to the server stood
     };
 
     // The whole check, from connecting to the last byte, ends after
