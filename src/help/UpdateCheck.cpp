@@ -104,7 +104,8 @@ void UpdateCheck::connectionFailed() {
         return;
     const QString reason = m_socket ? m_socket->errorString() : QString();
     Result result = failed(
-        (m_connected ? QStringLiteral("接收服务器的回复时出错：") : QStringLiteral("无法连接服务器：")) + reason);
+        (m_connected ? QStringLiteral("接收服务器的回复时出错：") : QStringLiteral("无法连接服务器：")) +
+        reason);
     result.unreachable = !m_connected;
     finish(std::move(result));
 }
