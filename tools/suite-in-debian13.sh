@@ -10,9 +10,11 @@
 # The checkout's HEAD is copied into ROOT/root/tenvora with git (what is not
 # committed stays behind) and built there with JOBS compile jobs (4 unless told);
 # its build folder stays in the root, so a second run builds only what changed.
-# The mounts made for the run are taken down on every way out.
+# The mounts made for the run are taken down on every way out, and the suite with
+# every test it started is ended first (Ctrl+C or SIGTERM to this script included).
 set -euo pipefail
 checkout="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$checkout/scripts/process-group.sh"
 root="${1:-}"
 jobs="${2:-4}"
 mirror="http://deb.debian.org/debian"
@@ -50,7 +52,10 @@ unmount_all() {
     done
     mounted=()
 }
-trap unmount_all EXIT
+suite_pid=""
+trap 'stop_process_group "$suite_pid"; unmount_all' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mount_once() { # type-or-bind source target
     local target="$root$3"
     mountpoint -q "$target" && return 0
@@ -68,9 +73,10 @@ mount_once bind /dev /dev
 mount_once bind /dev/pts /dev/pts
 [ -d /dev/shm ] && mount_once bind /dev/shm /dev/shm
 
+root_environment=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}")
 in_root() {
-    chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" "$@"
+    chroot "$root" "${root_environment[@]}" "$@"
 }
 
 in_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
@@ -90,4 +96,11 @@ echo "building $(git -C "$copy" log -1 --format='%h %s') in Debian $(cat "$root/
 in_root /root/tenvora/scripts/install-deps.sh
 in_root env TENVORA_JOBS="$jobs" /root/tenvora/scripts/build.sh
 echo "load before the suite: $(cut -d' ' -f1-3 /proc/loadavg)"
-in_root /root/tenvora/tools/suite-under-load.sh 1
+# In a process group of its own, so that a signal here reaches the suite script,
+# which ends the tests of its own group.
+setsid chroot "$root" "${root_environment[@]}" /root/tenvora/tools/suite-under-load.sh 1 &
+suite_pid=$!
+status=0
+wait "$suite_pid" || status=$?
+suite_pid=""
+exit "$status"

@@ -8,12 +8,14 @@
 #
 # TENVORA_JOBS sets the number of tests run at once (default: nproc); the load
 # keeps every core busy whatever it is.
-# The suite must be built (scripts/build.sh); the load generator is stopped on
-# every way out, Ctrl+C included.
+# TENVORA_SUITE_BUILD names another build folder to run (build/ unless set).
+# The suite must be built (scripts/build.sh); the load generator and every test
+# ctest started are stopped on every way out, Ctrl+C and SIGTERM included.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
+build="${TENVORA_SUITE_BUILD:-$root/build}"
 source "$root/scripts/jobs.sh"
+source "$root/scripts/process-group.sh"
 runs="${1:-5}"
 
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
@@ -32,10 +34,11 @@ fi
 load_pid=""
 suite_pid=""
 stop_all() {
-    for pid in $suite_pid $load_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_process_group "$suite_pid"
+    if [ -n "$load_pid" ]; then
+        kill "$load_pid" 2>/dev/null
+        wait "$load_pid" 2>/dev/null
+    fi
     suite_pid=""
     load_pid=""
 }
@@ -58,8 +61,10 @@ failed=0
 for run in $(seq "$runs"); do
     log="$(mktemp)"
     start=$(date +%s%N)
-    # In the background, so that a signal to this script is acted on at once.
-    (cd "$build" && QT_QPA_PLATFORM=offscreen exec ctest --output-on-failure --parallel "$jobs") >"$log" 2>&1 &
+    # In the background, so that a signal to this script is acted on at once, and in
+    # a process group of its own, which stop_all ends with every test in it.
+    (cd "$build" && QT_QPA_PLATFORM=offscreen exec setsid ctest --output-on-failure --parallel "$jobs") \
+        >"$log" 2>&1 &
     suite_pid=$!
     wait "$suite_pid"
     status=$?

@@ -11,6 +11,11 @@ QString keyOf(const QString& table, const QString& column = {}) {
     return column.isEmpty() ? table.toLower() : table.toLower() + u'.' + column.toLower();
 }
 
+// The key of a name the table's rows have of their own: no column's name holds '#'.
+QString rowsKeyOf(const QString& table) {
+    return table.toLower() + u'#';
+}
+
 // The captions the lists, the editor and the settings windows show, where a column has one;
 // each name says its table where the column alone would not ("城市所属的省份").
 const std::map<QString, QString>& names() {
@@ -21,6 +26,7 @@ const std::map<QString, QString>& names() {
             table = code;
             all[keyOf(code)] = name;
         };
+        const auto rowsCalled = [&](const QString& name) { all[rowsKeyOf(table)] = name; };
         const auto add = [&](const QString& column, const QString& name) {
             all[keyOf(table, column)] = name;
         };
@@ -73,12 +79,14 @@ const std::map<QString, QString>& names() {
         add(QStringLiteral("Event"), QStringLiteral("日志内容"));
 
         tableNamed(QStringLiteral("Basic"), QStringLiteral("输入记忆"));
+        rowsCalled(QStringLiteral("记忆值"));
         add(QStringLiteral("ID"), QStringLiteral("输入记忆的编号"));
         add(QStringLiteral("Field"), QStringLiteral("输入记忆的栏目"));
         add(QStringLiteral("Name"), QStringLiteral("输入记忆的内容"));
         add(QStringLiteral("lastUsed"), QStringLiteral("输入记忆的上次使用时间"));
 
         tableNamed(QStringLiteral("selCol"), QStringLiteral("列表栏目设置"));
+        rowsCalled(QStringLiteral("列设置"));
         add(QStringLiteral("ID"), QStringLiteral("栏目设置的编号"));
         add(QStringLiteral("userName"), QStringLiteral("栏目设置的用户"));
         add(QStringLiteral("TableName"), QStringLiteral("栏目所在的列表"));
@@ -146,6 +154,7 @@ const std::map<QString, QString>& names() {
         // The six property lists, titled by the office in the settings (publicSet.Pro1Name..).
         for (int i = 1; i <= 6; ++i) {
             tableNamed(QStringLiteral("Pro%1").arg(i), QStringLiteral("供应商属性%1").arg(i));
+            rowsCalled(QStringLiteral("属性值"));
             add(QStringLiteral("ID"), QStringLiteral("供应商属性%1的选项编号").arg(i));
             add(QStringLiteral("Name"), QStringLiteral("供应商属性%1的选项").arg(i));
         }
@@ -249,6 +258,11 @@ const std::map<QString, QString>& names() {
 QString table(const QString& table) {
     const auto found = names().find(keyOf(table));
     return found == names().end() ? table : found->second;
+}
+
+QString rows(const QString& table) {
+    const auto found = names().find(rowsKeyOf(table));
+    return found == names().end() ? DataFileNames::table(table) : found->second;
 }
 
 QString column(const QString& table, const QString& column) {

@@ -18,26 +18,9 @@ const QString kRefusalSource = QStringLiteral("DataFileRoom");
     throw AppError(message, kRefusalSource, -1);
 }
 
-// What users call the table's rows in a refusal.
-QString rowsLabel(const QString& table) {
-    if (table.compare(QStringLiteral("Basic"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("记忆值");
-    if (table.compare(QStringLiteral("Users"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("用户");
-    if (table.compare(QStringLiteral("P_S"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("抽取结果");
-    if (table.compare(QStringLiteral("rndCondition"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("抽取条件");
-    if (table.compare(QStringLiteral("selCol"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("列设置");
-    if (table.startsWith(QStringLiteral("Pro"), Qt::CaseInsensitive) && table.size() == 4)
-        return QStringLiteral("属性值");
-    return DataFileNames::table(table);
-}
-
 [[noreturn]] void refuseRows(const QString& table) {
     refuse(QStringLiteral("%1数量已达上限（%2个），无法再增加。")
-               .arg(rowsLabel(table))
+               .arg(DataFileNames::rows(table))
                .arg(DataFileBounds::mostRows(table)));
 }
 
@@ -66,7 +49,7 @@ void makeRoomSure(const Database& db, const QString& table, qint64 rows) {
     const qint64 last = lastId(db, table);
     if (last + rows > DataFileBounds::kHighestId)
         refuse(QStringLiteral("%1的编号已用到本系统的上限（%2），无法再增加。")
-                   .arg(rowsLabel(table))
+                   .arg(DataFileNames::rows(table))
                    .arg(DataFileBounds::kHighestId));
     // IDs are never reused, so a table whose next IDs stay within its bound of rows
     // cannot pass it: only a table numbered past it needs its rows counted.
@@ -79,7 +62,7 @@ void checkWithinBounds(const Database& db, const QString& table) {
     const qint64 last = lastId(db, table);
     if (last > DataFileBounds::kHighestId)
         refuse(QStringLiteral("%1的编号已用到本系统的上限（%2），无法再增加。")
-                   .arg(rowsLabel(table))
+                   .arg(DataFileNames::rows(table))
                    .arg(DataFileBounds::kHighestId));
     // IDs are distinct and positive: a table whose highest ID is within its bound of rows
     // cannot pass it, and is not counted (a count of a million suppliers reads every page

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "LeftThreads.h"
 #include "TestHold.h"
+#include "ThreadHandOver.h"
 
 #include <QMetaObject>
 #include <atomic>
@@ -34,13 +35,10 @@ struct SupplierCountReading::Shared {
             return;
         // The owner sets `stop` on the context's thread as it goes: a call that
         // arrives after that finds it set.
-        QMetaObject::invokeMethod(
-            context,
-            [self, counts, failure] {
-                if (!self->stop->load())
-                    self->done(counts, failure);
-            },
-            Qt::QueuedConnection);
+        ThreadHandOver::post(context, [self, counts, failure] {
+            if (!self->stop->load())
+                self->done(counts, failure);
+        });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "LoginAccounts.h"
 #include "OperationLog.h"
 #include "Session.h"
+#include "ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -121,9 +122,8 @@ void start(const Session& session, Login login) {
         {
             const std::lock_guard<std::mutex> lock(to.mutex);
             if (to.object)
-                QMetaObject::invokeMethod(
-                    to.object, [session, login, outcome] { handOver(session, login, outcome); },
-                    Qt::QueuedConnection);
+                ThreadHandOver::post(to.object,
+                                     [session, login, outcome] { handOver(session, login, outcome); });
         }
         ended->store(true);
     });

@@ -103,9 +103,11 @@ void UpdateCheck::connectionFailed() {
     if (m_socket && m_socket->error() == QAbstractSocket::RemoteHostClosedError)
         return;
     const QString reason = m_socket ? m_socket->errorString() : QString();
-    finish(failed(
+    Result result = failed(
         (m_connected ? QStringLiteral("接收服务器的回复时出错：") : QStringLiteral("无法连接服务器：")) +
-        reason));
+        reason);
+    result.unreachable = !m_connected;
+    finish(std::move(result));
 }
 
 void UpdateCheck::finish(Result result) {

@@ -23,7 +23,8 @@ public:
         QString version;
         QString date;
         QString downloadUrl;
-        QString failure; // the text the user reads when the check failed
+        QString failure;          // the text the user reads when the check failed
+        bool unreachable = false; // failed before a connection to the server stood
     };
 
     // The whole check, from connecting to the last byte, ends after

@@ -143,6 +143,10 @@ void frmNewVersion::showVersionResult() {
         break;
     case UpdateCheck::Outcome::Failed:
         setInfo(result.failure, kFailureColour);
+        // A server that cannot be reached is told in a box as well; the bar is stopped
+        // first, so that nothing behind the box still claims to be connecting.
+        if (result.unreachable)
+            MessageBox::information(result.failure, QStringLiteral("错误"));
         break;
     case UpdateCheck::Outcome::Running:
         break;

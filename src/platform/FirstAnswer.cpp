@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "LeftThreads.h"
 #include "TestHold.h"
+#include "ThreadHandOver.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -36,8 +37,8 @@ struct Race {
     // Lets the waiting thread look again.
     void wake() {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (loop)
-            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (QEventLoop* const waiting = loop)
+            ThreadHandOver::post(waiting, [waiting] { waiting->quit(); });
     }
     bool done() {
         const std::lock_guard<std::mutex> lock(mutex);

@@ -205,9 +205,6 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 
 int lock(sqlite3_file* file, int level) {
-    // Before the lock watch, which makes every lock change wait for this one.
-    if (cast(file)->isDataFile && cast(file)->lockLevel == SQLITE_LOCK_NONE)
-        LoweredReaders::beforeFirstLock();
     const LockChange change;
     forgetReadAhead(file);
     GuardedFile* guardedFile = cast(file);

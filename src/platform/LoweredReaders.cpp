@@ -37,7 +37,6 @@ thread_local int t_slot = -1;
 thread_local int t_locks = 0;
 thread_local int t_rowsAsked = 0;
 std::atomic<int> askEveryRows{0};
-std::atomic<int> holdOffs{0};
 
 int thisThreadId() {
 #ifdef __linux__
@@ -122,32 +121,10 @@ constexpr std::array<int, 12> kWaitedMs = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128,
 
 } // namespace
 
-void beforeFirstLock() {
-    if (t_locks > 0 || !BackgroundPriority::runsLowered())
-        return;
-    // A lowered thread may wait: the work held off is short and the thread's own work
-    // is wanted by nobody yet.
-    while (holdOffs.load() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
-HoldOff::HoldOff() {
-    ++holdOffs;
-    raiseHoldersAndAskThemBack();
-}
-
-HoldOff::~HoldOff() {
-    --holdOffs;
-}
-
 void lockTaken() {
     if (t_locks++ > 0 || !BackgroundPriority::runsLowered())
         return;
     claimSlot();
-    // A hold-off that began after this thread's wait for it, and scanned the slots
-    // before this one was claimed, is seen here (both sequentially consistent).
-    if (holdOffs.load() > 0)
-        holderSlots[size_t(t_slot)].giveBack.store(true);
 }
 
 void lockLetGo() {

@@ -14,21 +14,6 @@ namespace LoweredReaders {
 // thread took on a data file, and the last one it let go.
 void lockTaken();
 void lockLetGo();
-// Called by the file layer before a thread takes its first lock on a data file: a
-// lowered thread waits here while a HoldOff lives.
-void beforeFirstLock();
-
-// While one lives, lowered threads take no new lock on a data file, and those that
-// hold one are raised and asked to give it back: for work of the window's thread
-// that waits in its event loop, not in a busy handler, until holders() is 0.
-class HoldOff {
-public:
-    HoldOff();
-    ~HoldOff();
-    HoldOff(const HoldOff&) = delete;
-    HoldOff& operator=(const HoldOff&) = delete;
-};
-
 // Asked by a lowered reader between two rows: true when a thread of the program
 // waits for the file. The reader then ends its statement, which ends its read
 // transaction, and reads on later from where it stopped.

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "AppFolders.h"
 #include "AppState.h"
 #include "AtomicFile.h"
 #include "BackupChecks.h"
@@ -11,9 +12,10 @@
 #include "TestDataFile.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/wait.h>
+#include <cstdlib>
 #include <unistd.h>
 
 // The copy of the data file and the read-me beside it, without a window. The engine
@@ -271,46 +273,66 @@ private slots:
     }
 
     // Two copies of the program back up into one folder at the same time, under the same name (as
-    // two automatic backups in the same second): neither takes the other's temporary file.
+    // two automatic backups in the same second): neither takes the other's temporary file. Each
+    // copy is this test program started anew (see initMain), not a fork of a process that runs
+    // threads: the child of such a fork may only exec, as the sanitizers hold it to.
     void twoCopiesBackUpIntoOneFolder() {
         TestDataFile data(false);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("same.KVB"));
-        int gate[2];
-        QCOMPARE(::pipe(gate), 0);
-        pid_t children[2];
-        for (pid_t& child : children) {
-            child = ::fork();
-            QVERIFY(child >= 0);
-            if (child != 0)
-                continue;
-            ::close(gate[1]);
-            char released = 0;
-            (void)!::read(gate[0], &released, 1); // returns when the parent closes the gate
-            int status = 0;
-            try {
-                data.connectionSlot() = std::make_unique<Database>();
-                data.db().open(data.dataFile(), DataFileKey::builtIn());
-                for (int round = 0; round < 25; ++round)
-                    BackupEngine::copyDataFile(data.db(), target, false, "admin");
-            } catch (const AppError& error) {
-                std::fprintf(stderr, "%s\n", error.what());
-                status = 1;
-            }
-            ::_exit(status);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TST_BACKUPENGINE_PROGRAM_FOLDER"), data.programFolder());
+        environment.insert(QStringLiteral("TST_BACKUPENGINE_TARGET"), target);
+        QProcess copies[2];
+        for (QProcess& copy : copies) {
+            copy.setProcessEnvironment(environment);
+            copy.setProcessChannelMode(QProcess::ForwardedChannels);
+            copy.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(copy.waitForStarted(-1));
         }
-        ::close(gate[0]);
-        ::close(gate[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            QCOMPARE(WEXITSTATUS(status), 0);
+        // Both wait for the end of their input, so that they back up at the same time.
+        for (QProcess& copy : copies)
+            copy.closeWriteChannel();
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForFinished(-1));
+            QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(copy.exitCode(), 0);
         }
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("same.KVB"), QStringLiteral("请先阅读.txt")}),
                  QStringList());
         Database copy;
         copy.openForReading(target, DataFileKey::builtIn());
+    }
+
+public:
+    // Before the test runs: when started as one of the copies above, backs up 25 times
+    // into the target named and ends, its exit code the outcome.
+    static void initMain() {
+        const QString folder = qEnvironmentVariable("TST_BACKUPENGINE_PROGRAM_FOLDER");
+        const QString target = qEnvironmentVariable("TST_BACKUPENGINE_TARGET");
+        if (folder.isEmpty() || target.isEmpty())
+            return;
+        char ignored[64];
+        while (std::fread(ignored, 1, sizeof ignored, stdin) > 0) { // returns once the test closes it
+        }
+        int argc = 1;
+        char name[] = "tst_backupengine";
+        char* argv[] = {name, nullptr};
+        const QCoreApplication application(argc, argv);
+        int status = 0;
+        try {
+            AppFolders::setProgramFolderForTesting(folder);
+            appPath = folder;
+            Database db;
+            db.open(folder + QStringLiteral("Support/Kelvaro.Dll"), DataFileKey::builtIn());
+            for (int round = 0; round < 25; ++round)
+                BackupEngine::copyDataFile(db, target, false, "admin");
+        } catch (const AppError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            status = 1;
+        }
+        std::fflush(stderr);
+        std::exit(status);
     }
 };
 

@@ -324,6 +324,7 @@ private slots:
         QFETCH(QColor, colour);
         QFETCH(QString, link);
         RecordingDesktop desktop;
+        MessageBoxRecorder boxes; // an answer, even a failing one, is told in the window alone
         VersionServer server({reply});
         frmNewVersion window(nullptr, server.address(), iniPath());
         window.show();
@@ -335,6 +336,32 @@ private slots:
         QCOMPARE(control<QLabel>(&window, QStringLiteral("lblUrl"))->isVisible(), !link.isEmpty());
         QTest::mouseClick(control<QLabel>(&window, QStringLiteral("lblUrl")), Qt::LeftButton);
         QCOMPARE(desktop.openedUrls(), link.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(link)});
+        QVERIFY(window.isVisible());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // A server that cannot be reached: a box titled "错误" says why, and the window stops
+    // the bar and no longer says it is connecting.
+    void windowReportsAServerItCannotReach() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        MessageBoxRecorder boxes;
+        frmNewVersion window(nullptr, QUrl(QStringLiteral("http://127.0.0.1:%1/v.txt").arg(port)), iniPath());
+        bool barMovedBehindTheBox = true;
+        boxes.whileShown([&](const MessageBox::Request&) {
+            barMovedBehindTheBox = window.Timer1.isActive() || ProgressBar(&window)->isVisible();
+        });
+        window.show();
+        QTRY_COMPARE(boxes.shown().size(), 1);
+        QVERIFY(!barMovedBehindTheBox);
+        const MessageBox::Request& box = boxes.shown().constFirst();
+        QCOMPARE(box.title, QStringLiteral("错误"));
+        QCOMPARE(int(box.icon), int(MessageBox::Icon::Information));
+        QVERIFY2(box.text.startsWith(QStringLiteral("无法连接服务器：")), qPrintable(box.text));
+        QCOMPARE(lblInfo(&window)->text(), box.text);
+        QVERIFY(!ProgressBar(&window)->isVisible());
         QVERIFY(window.isVisible());
     }
 

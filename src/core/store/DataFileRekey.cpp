@@ -6,6 +6,7 @@
 #include "DataFilePaths.h"
 #include "Database.h"
 #include "OffThreadWork.h"
+#include "ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -287,8 +288,7 @@ void secureDataFileWhileEventsRun(const QString& dataFile, const QString& suppor
     QObject here;
     const Progress relay = [&here, &progress](Step step, int permille) {
         if (progress)
-            QMetaObject::invokeMethod(
-                &here, [&progress, step, permille] { progress(step, permille); }, Qt::QueuedConnection);
+            ThreadHandOver::post(&here, [&progress, step, permille] { progress(step, permille); });
     };
     // Input waits until the start-up goes on; painting does not, also while the key is
     // tried on a file that another copy holds. The re-key tells its steps through the

@@ -1,5 +1,7 @@
 #include "OffThreadWork.h"
 
+#include "ThreadHandOver.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -26,8 +28,7 @@ void run(const std::function<void(const Tell& tell)>& work, const std::function<
         if (permille == told || !progress)
             return;
         told = permille;
-        QMetaObject::invokeMethod(
-            &here, [&progress, permille] { progress(permille); }, Qt::QueuedConnection);
+        ThreadHandOver::post(&here, [&progress, permille] { progress(permille); });
     };
     std::exception_ptr failure;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -36,6 +37,7 @@ void run(const std::function<void(const Tell& tell)>& work, const std::function<
         } catch (...) {
             failure = std::current_exception();
         }
+        ThreadHandOver::handOver();
     }));
     QEventLoop loop;
     // Told after the progress it posted, which is handled first; perhaps already by the loop
@@ -60,6 +62,7 @@ void run(const std::function<void(const Tell& tell)>& work, const std::function<
     if (!ended)
         loop.exec(input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker->wait();
+    ThreadHandOver::takeOver();
     if (failure)
         std::rethrow_exception(failure);
     if (meanwhileFailure)

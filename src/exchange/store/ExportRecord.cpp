@@ -1,7 +1,6 @@
 #include "ExportRecord.h"
 
 #include "AppError.h"
-#include "Database.h"
 #include "ExportRows.h"
 
 void ExportRecord::learnColumns(const QStringList& names) {
@@ -12,22 +11,10 @@ void ExportRecord::learnColumns(const QStringList& names) {
         m_indexByLowerName.insert(names.at(column).toLower(), int(column)); // the first of a name wins
 }
 
-void ExportRecord::setRow(const RowView& row) {
-    if (!m_columnsKnown) {
-        QStringList names;
-        for (int column = 0; column < row.columnCount(); ++column)
-            names << row.columnName(column);
-        learnColumns(names);
-    }
-    m_row = &row;
-    m_rows = nullptr;
-}
-
 void ExportRecord::setStoredRow(const ExportRows& rows, qint64 row) {
     learnColumns(rows.columnNames());
     m_rows = &rows;
     m_storedRow = row;
-    m_row = nullptr;
 }
 
 int ExportRecord::index(const char* column) const {
@@ -43,22 +30,11 @@ int ExportRecord::index(const char* column) const {
 }
 
 QVariant ExportRecord::value(const char* column) const {
-    if (m_rows)
-        return m_rows->value(m_storedRow, index(column));
-    return m_row->value(index(column));
+    return m_rows->value(m_storedRow, index(column));
 }
 
 QString ExportRecord::text(const char* column) const {
-    const int at = index(column);
-    if (m_rows)
-        return m_rows->text(m_storedRow, at);
-    if (m_row->isNull(at))
-        return QString();
-    // A number reads as its value's text; a text straight from the engine's UTF-8.
-    if (m_row->isReal(at))
-        return m_row->value(at).toString();
-    const auto [utf8, length] = m_row->utf8View(at);
-    return QString::fromUtf8(utf8, length);
+    return m_rows->text(m_storedRow, index(column));
 }
 
 qint64 ExportRecord::integer(const char* column) const {

@@ -6,16 +6,13 @@
 #include <unordered_map>
 
 class ExportRows;
-class RowView;
 
-// The record an export writes, read in place from its query or from its copy in
-// memory: columns found by name without regard to case, as the program's queries
-// spell them in several ways. Column names must be string literals: each is looked
-// up once per query. One record reads rows of one query.
+// The record an export writes, read from its query's copy in memory: columns found
+// by name without regard to case, as the program's queries spell them in several
+// ways. Column names must be string literals: each is looked up once per query. One
+// record reads rows of one query.
 class ExportRecord {
 public:
-    // The row being visited; valid until the visit ends.
-    void setRow(const RowView& row);
     // Row `row` of `rows`, which outlive the record's use.
     void setStoredRow(const ExportRows& rows, qint64 row);
 
@@ -30,7 +27,6 @@ private:
 
     void learnColumns(const QStringList& names);
 
-    const RowView* m_row = nullptr;
     const ExportRows* m_rows = nullptr;
     qint64 m_storedRow = 0;
     bool m_columnsKnown = false;

@@ -17,7 +17,6 @@ public:
     // Every item the given size, measuring none (large icons, each in its cell of a
     // grid that the names wrap within); an invalid size leaves the sizes to the above.
     void setCellSize(const QSize& size);
-    bool isUniform() const { return m_uniform; }
     // Measures the rows of `model` anew whenever they change.
     void follow(QAbstractItemModel* model);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <mutex>
+#include <utility>
+
+// Work handed from one thread to another through Qt: a call queued to an object's
+// thread, or a thread's results read once another has waited for its end. Qt orders
+// the two threads with locks of its own built on futexes, which ThreadSanitizer does
+// not see, so it would report every such hand-over as a race. Each hand-over here
+// also passes through this lock, which it sees: it reports only real races. The lock
+// is held for a few instructions.
+namespace ThreadHandOver {
+
+std::mutex& lock();
+
+// On the thread that hands over, after its last write of what it hands over.
+inline void handOver() {
+    const std::lock_guard<std::mutex> passed(lock());
+}
+// On the thread that takes over, before its first read of it.
+inline void takeOver() {
+    const std::lock_guard<std::mutex> passed(lock());
+}
+
+// Runs `call` on the thread of `receiver`, queued (Qt::QueuedConnection); nothing
+// runs when the receiver is gone first.
+template <typename Call> void post(QObject* receiver, Call&& call) {
+    // Held while the call and its captures are built and queued.
+    const std::lock_guard<std::mutex> passed(lock());
+    QMetaObject::invokeMethod(
+        receiver,
+        [call = std::forward<Call>(call)]() mutable {
+            takeOver();
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ThreadHandOver
