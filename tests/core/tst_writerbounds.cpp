@@ -279,7 +279,9 @@ private slots:
         QCOMPARE(qint64(values.size()), most);
         QCOMPARE(values.front().name, QStringLiteral("新的性质"));
 
-        db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, '多余', '')"), {key});
+        // A file from elsewhere: the program's own commits refuse the row.
+        db.executeScript(
+            QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('%1', '多余', '');").arg(key));
         QCOMPARE(gateRefusal(data),
                  QStringLiteral("记忆值列表“CopProperty”有501个值，超过本系统的上限500个。"));
         // What a window lists stays at the bound.
