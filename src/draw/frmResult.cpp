@@ -250,7 +250,6 @@ void frmResult::buildDetails() {
         auto* list = new QComboBox;
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
-        ColumnLimit::limit(list, QStringLiteral("Project"), field);
         list->setMinimumWidth(pixels(2025));
         list->hide();
         grid->addWidget(label, row, column);
