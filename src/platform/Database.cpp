@@ -42,14 +42,23 @@ Database::CommitCheck& commitCheck() {
 }
 
 // Whether `sql` changes rows: such a statement outside a transaction is made a
-// transaction of its own, so that the commit check sees its rows.
-bool changesRows(const QString& sql) {
+// transaction of its own, so that the commit check sees its rows. A statement that
+// begins with WITH is asked of the engine.
+bool changesRows(sqlite3* db, const QString& sql) {
     const QStringView text = QStringView(sql).trimmed();
     for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"}) {
         if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    if (!text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        return false;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const bool writes =
+        sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) == SQLITE_OK &&
+        statement && !sqlite3_stmt_readonly(statement);
+    sqlite3_finalize(statement);
+    return writes;
 }
 
 // The key derived for the reading connections of each opening, made on the first
@@ -764,7 +773,8 @@ qint64 Database::execute(const QString& sql, const QVariantList& params) {
     requireOpen();
     // A change of rows outside a transaction is held against the commit check as a
     // transaction of its own.
-    if (m_transactionDepth == 0 && commitCheck() && sqlite3_get_autocommit(m_db) != 0 && changesRows(sql)) {
+    if (m_transactionDepth == 0 && commitCheck() && sqlite3_get_autocommit(m_db) != 0 &&
+        changesRows(m_db, sql)) {
         Transaction transaction(*this);
         const qint64 changed = execute(sql, params);
         transaction.commit();
