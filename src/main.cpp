@@ -2,6 +2,7 @@
 #include "ApplicationSetup.h"
 #include "BackupWindows.h"
 #include "CatalogueWindows.h"
+#include "CommitBounds.h"
 #include "DataFile.h"
 #include "DrawWindows.h"
 #include "ExportWindows.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Before any connection: no commit may leave what the restore would refuse.
+    CommitBounds::holdEveryCommit();
     WebPages::prepare();
     QApplication app(argc, argv);
     setUpApplication(app);

@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "ColumnLimit.h"
 #include "ControlName.h"
 #include "ErrorReport.h"
 #include "Help.h"
@@ -128,7 +129,7 @@ void frmUsers::buildEditor() {
     Frame1 = new QWidget;
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtUserName = new QLineEdit;
-    txtUserName->setMaxLength(10);
+    ColumnLimit::limit(txtUserName, QStringLiteral("Users"), QStringLiteral("Name"));
     txtOld = new QLineEdit;
     txtPassword = new QLineEdit;
     txtRe = new QLineEdit;

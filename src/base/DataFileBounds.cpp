@@ -24,7 +24,8 @@ QString keyOf(const QString& table, const QString& column = {}) {
 // property lists and the lot tool's tables fill lists and combo boxes one entry per row
 // (the draw window holds every property list twice): bounded by what those can show. A
 // lot's picks list opens in about 1.3 s at 100,000 (its rows' own read 0.6 s), hence
-// 50,000 each for the values and the picks.
+// 50,000 values and 50,000 picks for each lot (mostRowsPerGroup); the tables as a whole
+// are bounded as the other large ones, which nothing reads whole.
 const std::map<QString, qint64>& rowBounds() {
     static const std::map<QString, qint64> bounds = {
         {QStringLiteral("users"), 1'000},
@@ -48,8 +49,8 @@ const std::map<QString, qint64>& rowBounds() {
         {QStringLiteral("rndcondition"), 2'000'000},
         {QStringLiteral("p_s"), 20'000'000},
         {QStringLiteral("cq"), 1'000},
-        {QStringLiteral("cqvalue"), 50'000},
-        {QStringLiteral("cqhistory"), 50'000},
+        {QStringLiteral("cqvalue"), 2'000'000},
+        {QStringLiteral("cqhistory"), 20'000'000},
         {QStringLiteral("sqlite_sequence"), 100},
     };
     return bounds;
@@ -127,7 +128,7 @@ const std::map<QString, TextBound>& columnBounds() {
         add(QStringLiteral("publicSet"), QStringLiteral("BackupPath"), chars(4'096));
         add(QStringLiteral("publicSet"), QStringLiteral("BackupFromDate"), chars(19));
         add(QStringLiteral("publicSet"), QStringLiteral("BackupTimes"), chars(10));
-        add(QStringLiteral("publicSet"), QStringLiteral("SignContent"), chars(1'000));
+        add(QStringLiteral("publicSet"), QStringLiteral("SignContent"), chars(kLineBoxLimit));
         add(QStringLiteral("BigClass"), QStringLiteral("Name"), bytes(40));
         add(QStringLiteral("SmallClass"), QStringLiteral("Name"), bytes(40));
         add(QStringLiteral("Province"), QStringLiteral("Name"), chars(100));
@@ -137,7 +138,9 @@ const std::map<QString, TextBound>& columnBounds() {
             add(QStringLiteral("Pro%1").arg(i), QStringLiteral("Name"), chars(100));
         add(QStringLiteral("Project"), QStringLiteral("prjNo"), chars(15));
         add(QStringLiteral("Project"), QStringLiteral("Name"), chars(50));
-        add(QStringLiteral("Project"), QStringLiteral("Address"), chars(50));
+        // 评标地点 and 签字栏内容: earlier builds' boxes took up to Qt's limit of a line box,
+        // and a file they wrote stays restorable; the boxes now take 50 and 1,000 (mostTyped).
+        add(QStringLiteral("Project"), QStringLiteral("Address"), chars(kLineBoxLimit));
         add(QStringLiteral("Project"), QStringLiteral("pbTime"), chars(19));
         add(QStringLiteral("Project"), QStringLiteral("userName"), chars(100));
         add(QStringLiteral("Project"), QStringLiteral("rndTime"), chars(19));
@@ -191,6 +194,31 @@ TextBound mostText(const QString& table, const QString& column) {
     const auto found = columnBounds().find(keyOf(table, column));
     // A text column the list above does not name holds the program's short keys.
     return found == columnBounds().end() ? TextBound{100, Measure::Characters} : found->second;
+}
+
+int mostTyped(const QString& table, const QString& column) {
+    static const std::map<QString, int> boxes = {
+        {keyOf(QStringLiteral("Project"), QStringLiteral("Address")), 50},
+        {keyOf(QStringLiteral("publicSet"), QStringLiteral("SignContent")), 1'000},
+    };
+    if (const auto found = boxes.find(keyOf(table, column)); found != boxes.end())
+        return found->second;
+    return mostText(table, column).most;
+}
+
+GroupBound mostRowsPerGroup(const QString& table) {
+    const QString key = keyOf(table);
+    if (key == u"basic")
+        return {QStringLiteral("Field"), kMostRememberedPerKey};
+    if (key == u"cqvalue" || key == u"cqhistory")
+        return {QStringLiteral("cqName"), kMostPerLot};
+    return {};
+}
+
+const QStringList& groupedTables() {
+    static const QStringList names = {QStringLiteral("Basic"), QStringLiteral("cqValue"),
+                                      QStringLiteral("cqHistory")};
+    return names;
 }
 
 bool neverNegative(const QString& table, const QString& column) {

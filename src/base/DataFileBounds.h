@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The bounds of what the program itself writes into a data file: the most rows of
@@ -21,6 +22,12 @@ constexpr qint64 kHighestNumber = 2'147'483'647;
 // The most values one remembered list (one key of Basic) holds: the largest capacity
 // the program remembers with (the supplier editor's 500).
 constexpr qint64 kMostRememberedPerKey = 500;
+// The most values, and the most saved picks, of one lot: what its window lists within
+// its time (a lot's picks list opens in about 1.3 s at 100,000).
+constexpr qint64 kMostPerLot = 50'000;
+// What a line box took before the program bounded it (Qt's own limit): the longest
+// text an earlier build could have written into 评标地点 or 签字栏内容.
+constexpr int kLineBoxLimit = 32'767;
 // The long texts of a supplier (企业简介, 经营范围, 备注): the editor's boxes and the import
 // take at most 10,000 characters each.
 constexpr int kLongSupplierText = 10'000;
@@ -49,8 +56,25 @@ public:
 private:
     QString m_table;
 };
-// The longest text of `table`.`column`.
+// The longest text of `table`.`column` that a file may hold: what any build of the
+// program let be written there.
 TextBound mostText(const QString& table, const QString& column);
+// The longest text a window's box takes for `table`.`column` now, in characters as a
+// box counts them: below mostText where an earlier build took more than the program
+// now writes (a file it wrote stays restorable). A column measured in bytes of the
+// Chinese code page gives its bytes (ASCII): what a box cannot count is refused on saving.
+int mostTyped(const QString& table, const QString& column);
+
+// The most rows one group of a table holds (the values of one remembered list, the
+// values or picks of one lot): what one window lists. `column` names the group; empty
+// for a table without such a bound.
+struct GroupBound {
+    QString column;
+    qint64 most = 0;
+};
+GroupBound mostRowsPerGroup(const QString& table);
+// The tables bounded per group, in the order a file is checked.
+const QStringList& groupedTables();
 // Whether `table`.`column` refers to another row's ID (0 for none) or counts, so
 // is never below 0.
 bool neverNegative(const QString& table, const QString& column);

@@ -7,6 +7,7 @@
 #include "DataFileNames.h"
 #include "DataFilePaths.h"
 #include "DataFileSchema.h"
+#include "DataFileValues.h"
 #include "Database.h"
 #include "EngineError.h"
 
@@ -18,9 +19,6 @@
 namespace DataFileGate {
 
 namespace {
-
-using DataFileBounds::Measure;
-using Stored = ColumnView::StoredType;
 
 // Thousandths of the check: the integrity check reads every page and looks every index
 // entry up; the scan after it reads every row once more.
@@ -34,98 +32,6 @@ constexpr int kProgramPageSize = 1024;
 
 QString atRow(qint64 row) {
     return QStringLiteral("（第 %1 行）").arg(row);
-}
-
-// What a text takes, counted from its UTF-8 as the program's limits count it.
-struct TextSize {
-    bool valid = true;
-    qint64 characters = 0; // UTF-16 units, as a text box counts them
-    qint64 bytes = 0;      // the Chinese code page's bytes: 1 for ASCII, 2 for any other character
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no NUL.
-TextSize measure(const char* text, qint64 length) {
-    TextSize size;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (qint64 i = 0; i < length;) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            if (lead == 0)
-                return {false};
-            ++size.characters;
-            ++size.bytes;
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        quint32 point = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            point = lead & 0x07;
-        } else {
-            return {false};
-        }
-        if (i + extra >= length)
-            return {false};
-        for (int k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return {false};
-            point = (point << 6) | (bytes[i + k] & 0x3F);
-        }
-        if ((extra == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
-            (extra == 3 && (point < 0x10000 || point > 0x10FFFF)))
-            return {false};
-        size.characters += extra == 3 ? 2 : 1;
-        size.bytes += 2;
-        i += extra + 1;
-    }
-    return size;
-}
-
-enum class Kind { Integer, Real, Text };
-
-struct Column {
-    QString name;
-    Kind kind = Kind::Text;
-    bool notNull = false;
-    bool id = false; // the table's INTEGER PRIMARY KEY: the row's ID
-    bool neverNegative = false;
-    qint64 highest = DataFileBounds::kHighestNumber;
-    DataFileBounds::TextBound text;
-    QString label;
-};
-
-std::vector<Column> columnsOf(const Database& db, const QString& table) {
-    std::vector<Column> columns;
-    // The name is one of the program's own tables, never a value from outside.
-    const RecordSet info = db.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-    for (qint64 row = 0; row < info.rowCount(); ++row) {
-        Column column;
-        column.name = info.text(row, QStringLiteral("name"));
-        const QString type = info.text(row, QStringLiteral("type")).toUpper();
-        // sqlite_sequence declares no types: its name is text, its seq a number.
-        if (type.startsWith(QStringLiteral("INT")) || (type.isEmpty() && column.name == u"seq"))
-            column.kind = Kind::Integer;
-        else if (type.startsWith(QStringLiteral("REAL")))
-            column.kind = Kind::Real;
-        column.notNull = info.integer(row, QStringLiteral("notnull")) != 0;
-        column.id = column.kind == Kind::Integer && info.integer(row, QStringLiteral("pk")) != 0;
-        column.neverNegative = DataFileBounds::neverNegative(table, column.name);
-        // A table's sequence is the ID its next row follows: within the IDs' range, so
-        // that the writers' refusal past it stays the only limit a file reaches.
-        if (column.id || (table == u"sqlite_sequence" && column.name == u"seq"))
-            column.highest = DataFileBounds::kHighestId;
-        column.text = DataFileBounds::mostText(table, column.name);
-        column.label = DataFileNames::column(table, column.name);
-        columns.push_back(column);
-    }
-    return columns;
 }
 
 void checkSettings(const Database& db, const QString& path) {
@@ -161,62 +67,30 @@ qint64 checkRowCounts(const Database& db) {
     return all;
 }
 
-// Each remembered list within what the program keeps of one key.
-void checkRememberedLists(const Database& db) {
-    const RecordSet largest = db.query(
-        QStringLiteral("SELECT Field, count(*) AS n FROM Basic GROUP BY Field ORDER BY n DESC LIMIT 1"));
-    if (largest.isEmpty())
-        return;
-    const qint64 rows = largest.integer(0, QStringLiteral("n"));
-    if (rows > DataFileBounds::kMostRememberedPerKey)
-        refuse(QStringLiteral("记忆值列表“%1”有%2个值，超过本系统的上限%3个。")
-                   .arg(largest.text(0, QStringLiteral("Field")).left(50))
+// Each group (a remembered list, a lot's values or picks) within what its window lists.
+void checkGroups(const Database& db) {
+    for (const QString& table : DataFileBounds::groupedTables()) {
+        const DataFileBounds::GroupBound bound = DataFileBounds::mostRowsPerGroup(table);
+        // Names of the program's own tables and columns only.
+        const RecordSet largest =
+            db.query(QStringLiteral("SELECT \"%2\" AS g, count(*) AS n FROM \"%1\" GROUP BY \"%2\" "
+                                    "ORDER BY n DESC LIMIT 1")
+                         .arg(table, bound.column));
+        if (largest.isEmpty())
+            continue;
+        const qint64 rows = largest.integer(0, QStringLiteral("n"));
+        if (rows <= bound.most)
+            continue;
+        const QString group = largest.text(0, QStringLiteral("g")).left(50);
+        if (table == u"Basic")
+            refuse(QStringLiteral("记忆值列表“%1”有%2个值，超过本系统的上限%3个。")
+                       .arg(group)
+                       .arg(rows)
+                       .arg(bound.most));
+        refuse(QStringLiteral("抽签“%1”的%2有%3个，超过本系统的上限%4个。")
+                   .arg(group, DataFileNames::table(table))
                    .arg(rows)
-                   .arg(DataFileBounds::kMostRememberedPerKey));
-}
-
-void checkValue(const QString& table, const Column& column, const ColumnView& value, qint64 row) {
-    const Stored stored = value.storedType();
-    if (stored == Stored::Null) {
-        if (column.notNull || column.id)
-            refuse(QStringLiteral("%1为空").arg(column.label) + atRow(row));
-        return;
-    }
-    switch (column.kind) {
-    case Kind::Integer: {
-        if (stored != Stored::Integer)
-            refuse(QStringLiteral("%1不是整数").arg(column.label) + atRow(row));
-        const qint64 number = value.integer();
-        if (column.id && (number < DataFileBounds::kLowestId || number > DataFileBounds::kHighestId))
-            refuse(QStringLiteral("%1的ID %2超出本系统的范围").arg(DataFileNames::table(table)).arg(number) +
-                   atRow(row));
-        if (number < (column.neverNegative ? 0 : DataFileBounds::kLowestNumber) || number > column.highest)
-            refuse(QStringLiteral("%1的值%2超出本系统的范围").arg(column.label).arg(number) + atRow(row));
-        return;
-    }
-    case Kind::Real:
-        if (stored != Stored::Integer && stored != Stored::Real)
-            refuse(QStringLiteral("%1不是数字").arg(column.label) + atRow(row));
-        if (stored == Stored::Real && !qIsFinite(value.real()))
-            refuse(QStringLiteral("%1不是有限的数字").arg(column.label) + atRow(row));
-        return;
-    case Kind::Text: {
-        if (stored != Stored::Text)
-            refuse(QStringLiteral("%1不是文字").arg(column.label) + atRow(row));
-        const auto [text, length] = value.utf8View();
-        const TextSize size = measure(text, length);
-        if (!size.valid)
-            refuse(QStringLiteral("%1含有无效的UTF-8文字").arg(column.label) + atRow(row));
-        if (column.text.measure == Measure::Characters && size.characters > column.text.most)
-            refuse(QStringLiteral("%1超过%2个字").arg(column.label).arg(column.text.most) + atRow(row));
-        if (column.text.measure == Measure::Bytes && size.bytes > column.text.most)
-            refuse(QStringLiteral("%1超过%2个字节（%3个汉字）")
-                       .arg(column.label)
-                       .arg(column.text.most)
-                       .arg(column.text.most / 2) +
-                   atRow(row));
-        return;
-    }
+                   .arg(bound.most));
     }
 }
 
@@ -224,13 +98,17 @@ void checkValue(const QString& table, const Column& column, const ColumnView& va
 void checkRows(const Database& db, qint64 allRows, const Progress& progress) {
     qint64 seen = 0;
     for (const QString& table : DataFileBounds::tables()) {
-        const std::vector<Column> columns = columnsOf(db, table);
+        const std::vector<DataFileValues::Column> columns = DataFileValues::columnsOf(db, table);
         qint64 row = 0;
         db.forEachRowView(
             QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), {}, [&](const RowView& values) {
                 ++row;
-                for (int c = 0; c < int(columns.size()) && c < values.columnCount(); ++c)
-                    checkValue(table, columns[size_t(c)], values.column(c), row);
+                for (int c = 0; c < int(columns.size()) && c < values.columnCount(); ++c) {
+                    if (const QString fault =
+                            DataFileValues::faultOf(table, columns[size_t(c)], values.column(c));
+                        !fault.isEmpty())
+                        refuse(fault + atRow(row));
+                }
                 if (++seen % kRowsPerTell == 0 && progress && allRows > 0)
                     progress(kIntegrityEnd + int((1000 - kIntegrityEnd) * std::min(seen, allRows) / allRows));
                 return true;
@@ -243,7 +121,7 @@ void checkContents(const Database& db, const Progress& progress) {
     checkDataFileTables(db);
     checkDataFileSchema(db);
     const qint64 allRows = checkRowCounts(db);
-    checkRememberedLists(db);
+    checkGroups(db);
     checkRows(db, allRows, progress);
 }
 
@@ -285,6 +163,15 @@ void admit(const QString& staged, const QString& supportFolder, const Progress& 
     }
     removeCompanions(staged);
     tell(1000);
+}
+
+QString refusalOf(const QString& path, const QString& supportFolder, const Progress& progress) {
+    try {
+        admit(path, supportFolder, progress);
+    } catch (const AppError& error) {
+        return error.description();
+    }
+    return {};
 }
 
 QStringList companions(const QString& path) {

@@ -29,6 +29,11 @@ using Progress = std::function<void(int permille)>;
 // Throws AppError naming the first thing found ("供应商名称超过60个字（第 3 行）").
 void admit(const QString& staged, const QString& supportFolder, const Progress& progress = {});
 
+// What the gate says of the file at `path` (a backup just copied, before it is called
+// made): empty when a restore would take it, else the restore's refusal. The file is
+// checked in place, as admit checks a staged copy.
+QString refusalOf(const QString& path, const QString& supportFolder, const Progress& progress = {});
+
 // The files SQLite may keep beside `path`: its journal, WAL and shared memory.
 QStringList companions(const QString& path);
 // Copies the WAL of `source` beside `staged`, when it has one: its committed rows

@@ -96,6 +96,22 @@ void makeRememberedRoomSure(const Database& db, const QString& key) {
                    .arg(DataFileBounds::kMostRememberedPerKey));
 }
 
+void refuseSaving(const QString& message) {
+    refuse(message);
+}
+
+void refuseGroupRows(const QString& table, const QString& group) {
+    const qint64 most = DataFileBounds::mostRowsPerGroup(table).most;
+    if (table.compare(QStringLiteral("Basic"), Qt::CaseInsensitive) == 0)
+        refuse(QStringLiteral("该列表的值数量已达上限（%1个），请先删除不用的值。").arg(most));
+    const QString what = table.compare(QStringLiteral("cqValue"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("抽签内容")
+                             : QStringLiteral("抽签记录");
+    refuse(QStringLiteral("抽签“%1”的%2数量已达上限（%3个），请先删除不用的%2。")
+               .arg(group.left(40), what)
+               .arg(most));
+}
+
 bool isRefusal(const AppError& error) {
     return error.source() == kRefusalSource;
 }

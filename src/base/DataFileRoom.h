@@ -26,6 +26,12 @@ void makeTextRoomSure(const QString& table, const QString& column, const QString
 // Throws the refusal when the remembered list `key` holds its most values already.
 void makeRememberedRoomSure(const Database& db, const QString& key);
 
+// Throws `message` as one of these refusals: a change that would pass a bound.
+[[noreturn]] void refuseSaving(const QString& message);
+// Throws the refusal for the group `group` of `table` (a lot, a remembered list) past
+// DataFileBounds::mostRowsPerGroup.
+[[noreturn]] void refuseGroupRows(const QString& table, const QString& group);
+
 // Whether `error` is one of these refusals: a message for the user, not a fault.
 bool isRefusal(const AppError& error);
 

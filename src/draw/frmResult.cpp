@@ -1,6 +1,7 @@
 // The result window: building its controls, the toolbar, the keys and the list.
 #include "frmResult.h"
 
+#include "ColumnLimit.h"
 #include "ControlName.h"
 #include "Help.h"
 #include "ListView.h"
@@ -54,9 +55,10 @@ constexpr int pixels(int twips) {
 const char* const kFieldCaptions[] = {"字段一", "字段二", "字段三", "字段四", "字段五",   "字段六",
                                       "字段七", "字段八", "字段九", "字段十", "字段十一", "字段十二"};
 
-QLineEdit* projectBox(const QString& text, int maxLength, const QFont& font, const QString& tip) {
+// A box of the project's `column`.
+QLineEdit* projectBox(const QString& text, const QString& column, const QFont& font, const QString& tip) {
     auto* box = new QLineEdit(text);
-    box->setMaxLength(maxLength);
+    ColumnLimit::limit(box, QStringLiteral("Project"), column);
     box->setAlignment(Qt::AlignCenter);
     box->setFont(font);
     box->setToolTip(tip);
@@ -179,10 +181,11 @@ void frmResult::buildToolBar() {
 void frmResult::buildHeader() {
     QFont titleFont(QStringLiteral("华文中宋"), 12);
     titleFont.setBold(true);
-    txtTitle = projectBox(kTitlePlaceholder, 50, titleFont, QStringLiteral("填写项目名称"));
+    txtTitle =
+        projectBox(kTitlePlaceholder, QStringLiteral("Name"), titleFont, QStringLiteral("填写项目名称"));
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setMinimumHeight(pixels(360));
-    txtPrjNo = projectBox(kNumberPlaceholder, 15, QFont(QStringLiteral("宋体"), 12),
+    txtPrjNo = projectBox(kNumberPlaceholder, QStringLiteral("prjNo"), QFont(QStringLiteral("宋体"), 12),
                           QStringLiteral("项目编号，请使用字母或数字"));
     txtPrjNo->setObjectName(QStringLiteral("txtPrjNo"));
     txtPrjNo->setMinimumHeight(pixels(300));
@@ -212,6 +215,7 @@ void frmResult::buildHeader() {
     comAddr->setEditable(true);
     comAddr->setInsertPolicy(QComboBox::NoInsert);
     comAddr->setToolTip(QStringLiteral("评标地点"));
+    ColumnLimit::limit(comAddr, QStringLiteral("Project"), QStringLiteral("Address"));
     comAddr->setMinimumWidth(pixels(1545));
 
     lblShowDetail = new QLabel;
@@ -239,8 +243,9 @@ void frmResult::buildDetails() {
         label->setMinimumWidth(60);
         if (settings)
             label->setCursor(Qt::PointingHandCursor);
+        const QString field = QStringLiteral("P_Field%1").arg(i);
         auto* text = new QLineEdit;
-        text->setMaxLength(50);
+        ColumnLimit::limit(text, QStringLiteral("Project"), field);
         text->setMinimumWidth(pixels(2025));
         auto* list = new QComboBox;
         list->setEditable(true);

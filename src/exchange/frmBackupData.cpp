@@ -5,6 +5,7 @@
 #include "BackupEngine.h"
 #include "BackupSettings.h"
 #include "Clock.h"
+#include "ColumnLimit.h"
 #include "CopyWhileEventsRun.h"
 #include "DateTimeText.h"
 #include "ErrorReport.h"
@@ -171,6 +172,7 @@ QLayout* frmBackupData::buildFolderLine() {
     lbl[4]->setObjectName(QStringLiteral("lbl(4)"));
     txtPath = new QLineEdit;
     txtPath->setObjectName(QStringLiteral("txtPath"));
+    ColumnLimit::limit(txtPath, QStringLiteral("publicSet"), QStringLiteral("BackupPath"));
     lbl[4]->setBuddy(txtPath);
     cmdDown = new QToolButton;
     cmdDown->setObjectName(QStringLiteral("cmdDown"));

@@ -1,5 +1,6 @@
 #include "frmHistoryReport.h"
 
+#include "ColumnLimit.h"
 #include "Desktop.h"
 #include "ErrorReport.h"
 #include "Help.h"
@@ -103,6 +104,7 @@ void frmHistoryReport::buildWidgets() {
     comSign->setObjectName(QStringLiteral("comSign"));
     comSign->setEditable(true);
     comSign->setInsertPolicy(QComboBox::NoInsert);
+    ColumnLimit::limit(comSign, QStringLiteral("publicSet"), QStringLiteral("SignContent"));
     options->addWidget(new QLabel(QStringLiteral("签字栏内容:")), 5, 0);
     options->addWidget(comSign, 5, 1, 1, 3);
     ProgressBar = new QProgressBar;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -33,6 +34,32 @@ std::atomic<quint64> openings{0};
 // The journal of changed rows keeps at most this many entries; a reader that fell
 // further behind reads the whole table again.
 constexpr size_t kJournalLimit = 1000000;
+
+// The check every commit that changed rows passes (holdEveryCommitTo).
+Database::CommitCheck& commitCheck() {
+    static Database::CommitCheck check;
+    return check;
+}
+
+// Whether `sql` changes rows: such a statement outside a transaction is made a
+// transaction of its own, so that the commit check sees its rows. A statement that
+// begins with WITH is asked of the engine.
+bool changesRows(sqlite3* db, const QString& sql) {
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"}) {
+        if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    }
+    if (!text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        return false;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const bool writes =
+        sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) == SQLITE_OK &&
+        statement && !sqlite3_stmt_readonly(statement);
+    sqlite3_finalize(statement);
+    return writes;
+}
 
 // The key derived for the reading connections of each opening, made on the first
 // reading opener asked for and shared by every later one (the loads of the list's
@@ -472,7 +499,14 @@ void Database::openWithFlags(const QString& path, const QByteArray& key, int fla
     m_key = key;
     m_openingId = ++openings;
     m_journals.clear();
+    m_changed.clear();
+    m_changesChecked = false;
     m_lastLook = {};
+    // Every row change is listed for the commit check, and every commit asks for it.
+    sqlite3_update_hook(m_db, &Database::rowChanged, this);
+    sqlite3_commit_hook(m_db, &Database::beforeCommit, this);
+    sqlite3_rollback_hook(
+        m_db, [](void* self) { static_cast<Database*>(self)->forgetChangedRows(); }, this);
     // This connection's writings of the file are its own from here on.
     m_writer = std::make_unique<CommitLedger::Writer>();
     m_writer->connection = m_openingId;
@@ -635,6 +669,7 @@ void Database::close() {
     m_db = nullptr;
     m_stop.reset();
     m_transactionDepth = 0;
+    m_changed.clear();
     m_key.fill('\0');
     m_key.clear();
     forgetReadingKey(m_openingId);
@@ -736,6 +771,15 @@ void Database::forEachRowView(const QString& sql, const QVariantList& params,
 
 qint64 Database::execute(const QString& sql, const QVariantList& params) {
     requireOpen();
+    // A change of rows outside a transaction is held against the commit check as a
+    // transaction of its own.
+    if (m_transactionDepth == 0 && commitCheck() && sqlite3_get_autocommit(m_db) != 0 &&
+        changesRows(m_db, sql)) {
+        Transaction transaction(*this);
+        const qint64 changed = execute(sql, params);
+        transaction.commit();
+        return changed;
+    }
     Statement statement(m_db, sql);
     if (statement.code() != SQLITE_OK)
         throwError(statement.code());
@@ -760,7 +804,11 @@ qint64 Database::lastInsertId() const {
 void Database::executeScript(const QString& sql) {
     requireOpen();
     char* message = nullptr;
+    // A script builds a data file from the program's own SQL text: its rows are not
+    // the office's, and its commits are its own.
+    m_scriptRunning = true;
     const int code = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    m_scriptRunning = false;
     const QString engineText = message ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
     if (code != SQLITE_OK)
@@ -795,12 +843,44 @@ void Database::commit() {
         return;
     }
     requireOpen();
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    checkChangedRows();
+    const int result = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    forgetChangedRows();
+    if (result != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(m_db);
         if (!committedAfterAll(code))
             throwError(code);
     }
     m_transactionDepth = 0;
+}
+
+void Database::checkChangedRows() {
+    const CommitCheck& check = commitCheck();
+    if (check && !m_changed.empty()) {
+        try {
+            check(*this, m_changed);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    m_changesChecked = true;
+}
+
+void Database::forgetChangedRows() {
+    m_changed.clear();
+    m_changesChecked = false;
+}
+
+int Database::beforeCommit(void* self) {
+    const auto* db = static_cast<Database*>(self);
+    // Rows changed past the check (a change the connection did not make through its
+    // own transaction or statement) turn the commit into a rollback.
+    return commitCheck() && !db->m_changed.empty() && !db->m_changesChecked && !db->m_scriptRunning ? 1 : 0;
+}
+
+void Database::holdEveryCommitTo(CommitCheck check) {
+    commitCheck() = std::move(check);
 }
 
 void Database::commit(const EngineWork& run) {
@@ -810,10 +890,28 @@ void Database::commit(const EngineWork& run) {
     }
     requireOpen();
     int code = SQLITE_OK;
-    run([this, &code] {
+    std::exception_ptr refused;
+    // The check reads the changed rows again (an import's hundred thousand): it runs
+    // where the commit runs, off the caller's thread.
+    run([this, &code, &refused] {
+        const CommitCheck& check = commitCheck();
+        try {
+            if (check && !m_changed.empty())
+                check(*this, m_changed);
+        } catch (...) {
+            refused = std::current_exception();
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        m_changesChecked = true;
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             code = sqlite3_extended_errcode(m_db);
     });
+    forgetChangedRows();
+    if (refused) {
+        m_transactionDepth = 0;
+        std::rethrow_exception(refused);
+    }
     if (code != SQLITE_OK && !committedAfterAll(code))
         throwError(code);
     m_transactionDepth = 0;
@@ -825,6 +923,7 @@ void Database::rollback(const EngineWork& run) {
         return;
     }
     run([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    forgetChangedRows();
     m_transactionDepth = 0;
 }
 
@@ -852,6 +951,7 @@ void Database::rollback() {
     // A rollback runs on error paths: it must not throw over the error being handled.
     if (level == 0) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        forgetChangedRows();
     } else {
         const QByteArray sql = QStringLiteral("ROLLBACK TO level%1; RELEASE level%1").arg(level).toUtf8();
         sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
@@ -883,6 +983,16 @@ const Database::Journal* Database::journalOf(const QString& table) const {
     return nullptr;
 }
 
+void Database::listChangedRow(const char* table, qint64 row, bool added) {
+    auto found = std::find_if(m_changed.begin(), m_changed.end(), [table](const ChangedRows& rows) {
+        return sqlite3_stricmp(table, rows.table.constData()) == 0;
+    });
+    if (found == m_changed.end())
+        found = m_changed.insert(m_changed.end(), ChangedRows{QByteArray(table), {}, false});
+    found->rows.push_back(row);
+    found->added = found->added || added;
+}
+
 void Database::addToJournal(Journal& journal, qint64 row) {
     journal.rows.push_back(row);
     if (journal.rows.size() > kJournalLimit) {
@@ -891,8 +1001,11 @@ void Database::addToJournal(Journal& journal, qint64 row) {
     }
 }
 
-void Database::rowChanged(void* self, int, const char*, const char* table, qint64 row) {
+void Database::rowChanged(void* self, int operation, const char* database, const char* table, qint64 row) {
     auto* db = static_cast<Database*>(self);
+    if (operation != SQLITE_DELETE && commitCheck() && !db->m_scriptRunning &&
+        std::strcmp(database, "main") == 0)
+        db->listChangedRow(table, row, operation == SQLITE_INSERT);
     if (CommitLedger::Writer& writer = *db->m_writer; writer.sharesRows && writer.rowsComplete) {
         writer.rows.emplace_back(table, row);
         // Past the journals' own bound the others read their copies again.

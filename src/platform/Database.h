@@ -196,6 +196,22 @@ public:
     // The journal mode every data file holds, stated at every opening and read back.
     static constexpr const char* kJournalMode = "delete";
 
+    // The rows of one table that a transaction inserted or updated, for the check that
+    // every commit passes.
+    struct ChangedRows {
+        QByteArray table;
+        std::vector<qint64> rows; // in the order changed, perhaps repeated
+        bool added = false;       // some were inserted
+    };
+    using CommitCheck = std::function<void(Database& db, const std::vector<ChangedRows>& changed)>;
+    // Holds every commit of every connection of this process that changed rows to
+    // `check`, run inside the transaction just before its commit: what it throws rolls
+    // the transaction back and is thrown on. A change outside a transaction becomes a
+    // transaction of its own, and a commit whose rows the check did not see (a change
+    // made some other way) is rolled back by the engine. Set once at the start; an
+    // empty check holds nothing.
+    static void holdEveryCommitTo(CommitCheck check);
+
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
     bool passesCheck(const char* pragma, qint64 cacheKiB,
@@ -212,6 +228,11 @@ private:
     [[noreturn]] void throwReplaced(int code) const;
     // Whether a commit that failed with `code` reached the file all the same.
     bool committedAfterAll(int code) const;
+    // Runs the commit check on the rows changed since the transaction began; what it
+    // throws is thrown on, the transaction still open.
+    void checkChangedRows();
+    void forgetChangedRows();
+    static int beforeCommit(void* self);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -236,6 +257,7 @@ private:
     Journal* journalOf(const char* table);
     const Journal* journalOf(const QString& table) const;
     void addToJournal(Journal& journal, qint64 row);
+    void listChangedRow(const char* table, qint64 row, bool added);
     // The file's state as this connection last looked (dataVersion).
     struct LastLook {
         bool made = false;
@@ -246,6 +268,10 @@ private:
     };
     bool readStamp(CommitLedger::FileId& id, CommitLedger::Stamp& stamp) const;
     std::vector<Journal> m_journals;
+    // The rows the open transaction changed, for the commit check.
+    std::vector<ChangedRows> m_changed;
+    bool m_changesChecked = false;
+    bool m_scriptRunning = false;
     LastLook m_lastLook;
     // What this connection tells of its own writings; the file layer points at it.
     std::unique_ptr<CommitLedger::Writer> m_writer;

@@ -1,5 +1,6 @@
 #include "ProjectFieldsPage.h"
 
+#include "ColumnLimit.h"
 #include "PublicSettingsStore.h"
 #include "SettingsPageSupport.h"
 
@@ -19,7 +20,7 @@ ProjectFieldsPage::ProjectFieldsPage() {
         const QString word = QStringLiteral("字段") + SettingsPageSupport::numberWord(n);
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("txtF(%1)").arg(n));
-        box->setMaxLength(10);
+        ColumnLimit::limit(box, QStringLiteral("publicSet"), QStringLiteral("P_Field%1").arg(n));
         txtF[size_t(n - 1)] = box;
         const int row = (n - 1) / 2;
         const int column = (n - 1) % 2 * 2;

@@ -2,6 +2,7 @@
 #include "PropertyListsPage.h"
 
 #include "ChineseText.h"
+#include "ColumnLimit.h"
 #include "HighlightedRow.h"
 #include "InputDialogs.h"
 #include "MenuIcons.h"
@@ -60,7 +61,7 @@ PropertyListsPage::PropertyListsPage(const Session& session, bool allowed)
             name->setFocusPolicy(Qt::NoFocus);
             name->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
         } else {
-            name->setMaxLength(20);
+            ColumnLimit::limit(name, QStringLiteral("publicSet"), QStringLiteral("Pro%1Name").arg(n));
             name->setToolTip(QStringLiteral("鼠标左键单击修改名称"));
             name->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC0; }"));
             connect(name, &QLineEdit::editingFinished, this, [this, n] { txtPro_LostFocus(n); });

@@ -1,5 +1,6 @@
 #include "PublicSettingsPage.h"
 
+#include "ColumnLimit.h"
 #include "MenuIcons.h"
 #include "PublicSettingsStore.h"
 #include "SettingsPageSupport.h"
@@ -17,7 +18,7 @@ PublicSettingsPage::PublicSettingsPage(const Session& session)
     auto* titleFrame = new QGroupBox(QStringLiteral("软件标题"));
     txtCaption = new QLineEdit;
     txtCaption->setObjectName(QStringLiteral("txtCaption"));
-    txtCaption->setMaxLength(50);
+    ColumnLimit::limit(txtCaption, QStringLiteral("publicSet"), QStringLiteral("Caption"));
     (new QVBoxLayout(titleFrame))->addWidget(txtCaption);
 
     auto* personalFrame = new QGroupBox(QStringLiteral("个性化"));
@@ -41,7 +42,7 @@ PublicSettingsPage::PublicSettingsPage(const Session& session)
     for (int n = 1; n <= 6; ++n) {
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("txtU(%1)").arg(n));
-        box->setMaxLength(10);
+        ColumnLimit::limit(box, QStringLiteral("publicSet"), QStringLiteral("SupplierU%1Name").arg(n));
         txtU[size_t(n - 1)] = box;
         custom->addWidget(
             new QLabel(QStringLiteral("供应商自定义字段%1名称:").arg(SettingsPageSupport::numberWord(n))),

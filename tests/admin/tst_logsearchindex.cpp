@@ -133,13 +133,13 @@ class tst_LogSearchIndex : public QObject {
             add(users.at(i % users.size()), events.at(i));
             add(users.at((i + 3) % users.size()), events.at(i));
         }
-        // LIKE reads a text up to a first NUL character.
-        TestDataFile::current().db().execute(
+        // LIKE reads a text up to a first NUL character (a file from elsewhere: the program's
+        // own commits refuse such a text).
+        TestDataFile::current().db().executeScript(
             QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
-                           "VALUES ('2024-06-10 10:00:00', 'a', 3, 'head' || char(0) || 'tail')"));
-        TestDataFile::current().db().execute(
-            QStringLiteral("INSERT INTO Log (theTime, userName, theType, Event) "
-                           "VALUES ('2024-06-10 10:00:00', 'a' || char(0) || 'tail', 3, 'x')"));
+                           "VALUES ('2024-06-10 10:00:00', 'a', 3, 'head' || char(0) || 'tail');"
+                           "INSERT INTO Log (theTime, userName, theType, Event) "
+                           "VALUES ('2024-06-10 10:00:00', 'a' || char(0) || 'tail', 3, 'x');"));
     }
 
     // Entries of every type over two days, the seconds at the edges of a range,

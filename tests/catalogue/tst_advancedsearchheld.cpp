@@ -245,10 +245,12 @@ private slots:
                                  {++id, QStringLiteral("供应商%1").arg(id), id % 3 != 0, id % 2 + 1, date});
         m_data->db().execute(
             QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', NULL)"), {++id});
-        m_data->db().execute(
-            QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (?, 'n', X'32303230')"),
-            {++id});
         adding.commit();
+        // A date stored as bytes, as a file from elsewhere may hold it: the program's own
+        // commits refuse it.
+        m_data->db().executeScript(
+            QStringLiteral("INSERT INTO Supplier (ID, Name, foundDate) VALUES (%1, 'n', X'32303230');")
+                .arg(++id));
         SupplierDrawIndex draw([] { return &TestDataFile::current().db(); });
         QVERIFY(draw.waitUntilReady());
 

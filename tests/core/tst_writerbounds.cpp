@@ -243,8 +243,10 @@ private slots:
             QStringLiteral("%1的编号已用到本系统的上限（2000000000），无法再增加。").arg(rowsName));
 
         // A sequence past it is refused by the gate, as a row's ID past it is.
-        data.db().execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
-                          {DataFileBounds::kHighestId + 1, table});
+        // (A file from elsewhere: the program's own commits refuse such a sequence.)
+        data.db().executeScript(QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = '%2';")
+                                    .arg(DataFileBounds::kHighestId + 1)
+                                    .arg(table));
         QVERIFY2(gateRefusal(data).contains(QStringLiteral("2000000001超出本系统的范围")),
                  qPrintable(gateRefusal(data)));
     }
@@ -279,7 +281,9 @@ private slots:
         QCOMPARE(qint64(values.size()), most);
         QCOMPARE(values.front().name, QStringLiteral("新的性质"));
 
-        db.execute(QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES (?, '多余', '')"), {key});
+        // A file from elsewhere: the program's own commits refuse the row.
+        db.executeScript(
+            QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('%1', '多余', '');").arg(key));
         QCOMPARE(gateRefusal(data),
                  QStringLiteral("记忆值列表“CopProperty”有501个值，超过本系统的上限500个。"));
         // What a window lists stays at the bound.

@@ -296,7 +296,8 @@ private slots:
     void aTextInANumberColumnIsLeftToTheDatabase() {
         TestDataFile data;
         addSuppliers(data.db());
-        data.db().execute(QStringLiteral("UPDATE Supplier SET Money = 'viel' WHERE Name = '乙'"));
+        // A file from elsewhere: the program's own commits refuse such a value.
+        data.db().executeScript(QStringLiteral("UPDATE Supplier SET Money = 'viel' WHERE Name = '乙';"));
         SupplierDrawIndex index([] { return &TestDataFile::current().db(); });
         index.waitUntilReady();
         ConditionSide match;

@@ -86,6 +86,12 @@ class tst_OutsideFile : public QObject {
                 "INSERT INTO Supplier (ID, Name, bigClass) VALUES (9223372036854775807, '甲公司', 1);"));
         } else if (kind == u"invalid UTF-8") {
             run(supplier + QStringLiteral("(CAST(X'E4B8ADFF' AS TEXT), 1, 0);"));
+        } else if (kind == u"earlier build's texts") {
+            // What earlier builds' boxes let a window store: a 60-character 评标地点 and a
+            // 1,001-character 签字栏内容.
+            run(QStringLiteral("INSERT INTO Project (prjNo, Name, Address) VALUES ('P1', '项目', %1);"
+                               "UPDATE publicSet SET SignContent = %2;")
+                    .arg(repeated(QStringLiteral("地"), 60), repeated(QStringLiteral("签"), 1'001)));
         } else if (kind == u"auto-vacuum") {
             run(QStringLiteral("PRAGMA auto_vacuum = FULL; VACUUM;"));
         } else if (kind == u"index swapped") {
@@ -153,7 +159,15 @@ class tst_OutsideFile : public QObject {
 
     // After a WAL file was taken: the data file is in the program's mode, nothing beside it,
     // and the program's own backup holds the newest row.
-    void newestRowReachesTheBackup(const TestDataFile& data) {
+    void newestRowReachesTheBackup(const TestDataFile& data, const QString& kind) {
+        if (kind == u"earlier build's texts") {
+            const RecordSet taken =
+                data.db().query(QStringLiteral("SELECT length(Address) AS a, (SELECT length(SignContent) "
+                                               "FROM publicSet) AS s FROM Project"));
+            QCOMPARE(taken.integer(0, QStringLiteral("a")), 60);
+            QCOMPARE(taken.integer(0, QStringLiteral("s")), 1'001);
+            return;
+        }
         QCOMPARE(
             data.db().query(QStringLiteral("PRAGMA journal_mode")).text(0, QStringLiteral("journal_mode")),
             QStringLiteral("delete"));
@@ -216,6 +230,7 @@ private slots:
                                        << "供应商名称含有无效的UTF-8文字（第 1 行）";
         QTest::newRow("UTF-16 encoding") << "utf16"
                                          << "数据文件的文字编码是UTF-16le";
+        QTest::newRow("an earlier build's long texts") << "earlier build's texts" << QString();
         QTest::newRow("auto-vacuum") << "auto-vacuum"
                                      << "自动整理（auto_vacuum=FULL）";
         QTest::newRow("index disagreeing with its table") << "index swapped"
@@ -244,7 +259,7 @@ private slots:
 
         if (refusal.isEmpty()) {
             QVERIFY2(restored, qPrintable(boxes.texts().join(u'\n')));
-            newestRowReachesTheBackup(data);
+            newestRowReachesTheBackup(data, kind);
         } else {
             QVERIFY(!restored);
             QCOMPARE(boxes.shown().size(), 1);
@@ -279,7 +294,7 @@ private slots:
         QCOMPARE(openDataFile(data.connectionSlot(), 1), DataFileResult::Opened);
 
         if (refusal.isEmpty()) {
-            newestRowReachesTheBackup(data);
+            newestRowReachesTheBackup(data, kind);
         } else {
             QCOMPARE(boxes.shown().size(), 1);
             QVERIFY2(boxes.texts().first().contains(QStringLiteral("无法使用：")) &&

@@ -464,9 +464,10 @@ private slots:
         TestDataFile::current().db().execute(
             QStringLiteral("UPDATE Supplier SET smallClass = 0, Money = 100, moneyType = 99, Star = 4, "
                            "foundDate = NULL, Http = 'HTTP://x.org' WHERE ID = 1"));
-        // Longer than its box takes (50): shown and stored whole.
-        TestDataFile::current().db().execute(QStringLiteral("UPDATE Supplier SET Address = ? WHERE ID = 1"),
-                                             {QString(60, u'址')});
+        // Longer than its box takes (50), in a file from elsewhere: shown whole; a save, which
+        // would leave a file the restore refuses, is refused with the reason and stores nothing.
+        TestDataFile::current().db().executeScript(
+            QStringLiteral("UPDATE Supplier SET Address = '%1' WHERE ID = 1;").arg(QString(60, u'址')));
         frmInfo* e = f.openModify(1);
         QCOMPARE(e->windowTitle(), QStringLiteral("供应商信息[ID=1] - 『办公用品』"));
         QCOMPARE(comSmallClass(e)->currentIndex(), 0);
@@ -480,8 +481,12 @@ private slots:
         QCOMPARE(comMoneyType(e)->currentIndex(), -1);
         QVERIFY(comCopProperty(e)->count() > 0); // remembered values are offered
         txtTel1(e)->setText(QStringLiteral("1"));
+        f.boxes.clear();
         e->cmdOk_Click();
+        QVERIFY2(f.boxes.texts().join(u'\n').contains(QStringLiteral("联系地址超过50个字，无法保存。")),
+                 qPrintable(f.boxes.texts().join(u'\n')));
         const RecordSet row = RecordsFixture::supplier(1);
+        QVERIFY(row.text(0, "Tel1") != u"1");
         QCOMPARE(row.integer(0, "moneyType"), 99);
         QVERIFY(row.isNull(0, "foundDate"));
         QCOMPARE(row.value(0, "Money").toDouble(), 100.0);

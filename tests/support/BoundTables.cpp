@@ -114,14 +114,19 @@ void fillLots(Database& db, double share) {
         return;
     // The name is bound: the values and picks are made in SQL around it.
     const QString lot = first.text(0, QStringLiteral("cqName"));
-    const qint64 values = rowsToAdd(db, QStringLiteral("cqValue"), share);
+    // One lot holds the values and picks its window lists at the most.
+    const auto inLot = [&](const QString& table) {
+        const auto wanted = qint64(std::llround(double(DataFileBounds::kMostPerLot) * share));
+        return qMax<qint64>(0, wanted - rowsOf(db, table));
+    };
+    const qint64 values = inLot(QStringLiteral("cqValue"));
     if (values > 0)
         db.execute(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                            "INSERT INTO cqValue (cqName, cqValue, Sort) SELECT ?, %1, i FROM n")
                 .arg(textSql(QStringLiteral("cqValue"), QStringLiteral("cqValue"), QStringLiteral("i"))),
             {values, lot});
-    const qint64 picks = rowsToAdd(db, QStringLiteral("cqHistory"), share);
+    const qint64 picks = inLot(QStringLiteral("cqHistory"));
     if (picks > 0)
         // Joined, not formatted: the time's own "%02d" would read as a placeholder.
         db.execute(

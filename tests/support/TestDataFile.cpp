@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "AppState.h"
+#include "CommitBounds.h"
 #include "DataFileKey.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ TestDataFile::TestDataFile(bool openConnection)
     , m_log([this] { return m_connection.get(); })
     , m_before(currentDataFile) {
     currentDataFile = this;
+    // As the program does at its start: every commit is held to the data file's bounds.
+    CommitBounds::holdEveryCommit();
     if (!m_dir.isValid() || !QDir().mkpath(supportFolder()))
         return;
     if (!QFile::copy(QStringLiteral(TENVORA_SUPPLIED_DATA_FILE), dataFile()))

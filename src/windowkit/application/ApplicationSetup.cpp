@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "EnterPressesButton.h"
 #include "FileTypeTexts.h"
+#include "MessageBox.h"
+#include "OperationLog.h"
 #include "ProgramIcon.h"
 #include "ScreenFit.h"
 #include "SelectionColours.h"
@@ -38,4 +40,12 @@ void setUpApplication(QApplication& app) {
     keepWindowsOnScreen();
     // Enter, like Space, presses the button that has the keys.
     pressFocusedButtonsOnEnter();
+    warnOfUnwrittenLog();
+}
+
+void warnOfUnwrittenLog() {
+    setUnwrittenLogReport([](const QString& message) {
+        QMetaObject::invokeMethod(
+            qApp, [message] { MessageBox::warning(message); }, Qt::QueuedConnection);
+    });
 }
