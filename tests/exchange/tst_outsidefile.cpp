@@ -352,6 +352,10 @@ private slots:
         TestDataFile data;
         const QString sound = m_home.filePath(QStringLiteral("sound.KVB"));
         const QString chosen = m_home.filePath(QStringLiteral("flipped.KVB"));
+        // Every page in use: a free page that holds nothing is read by no check (a known gap
+        // of the gate, in docs/DATA-FILE.md), and this test is about the pages that are read.
+        data.db().executeScript(QStringLiteral("VACUUM;"));
+        QCOMPARE(data.db().query(QStringLiteral("PRAGMA freelist_count")).value(0, 0).toInt(), 0);
         BackupEngine::copyDataFile(data.db(), sound, false, "admin");
         QFile soundFile(sound);
         QVERIFY(soundFile.open(QIODevice::ReadOnly));
@@ -365,8 +369,10 @@ private slots:
         for (int page = 0; page < pages; ++page) {
             QByteArray bytes = soundBytes;
             // A byte at another place in each page: the header, the cells, the space between
-            // them and the cipher's own bytes at the page's end.
-            const int at = page * kPage + (page * 61 + 7) % kPage;
+            // them and the cipher's IV and authentication code at the page's end; not the last
+            // 12 bytes, the cipher's padding, which nothing reads (the page is whole without them).
+            constexpr int kPadding = 12;
+            const int at = page * kPage + (page * 61 + 7) % (kPage - kPadding);
             bytes[at] = char(bytes[at] ^ 0x10);
             QFile file(chosen);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
