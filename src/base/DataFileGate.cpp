@@ -30,6 +30,37 @@ constexpr int kProgramPageSize = 1024;
     throw AppError(what, QStringLiteral("Tenvora"), -1);
 }
 
+// The number of the refusal of a damaged file, told apart from every other refusal by it.
+constexpr qint64 kDamagedNumber = -2;
+const QString kDamaged = QStringLiteral("该文件已损坏。");
+
+AppError damaged(const QString& text, const QString& detail) {
+    return AppError(text, QStringLiteral("Tenvora"), kDamagedNumber).withDetail(detail);
+}
+
+[[noreturn]] void refuseDamaged(const QString& why) {
+    throw damaged(QStringLiteral("该文件已损坏（%1）。").arg(why), why);
+}
+
+QString engineDetail(const AppError& error) {
+    return QStringLiteral("%1（%2 %3）").arg(error.description(), error.source()).arg(error.number());
+}
+
+// Opens the staged copy with the install's keys. A first page that no key reads is a
+// damaged page or another install's key: the file cannot say which, and the text says both.
+// A journal beside the copy that could not be rolled back keeps its own text.
+void openStaged(Database& copy, const QString& staged, const QString& supportFolder) {
+    try {
+        DataFileKey::open(copy, staged, supportFolder);
+    } catch (const AppError& error) {
+        if (QFileInfo(staged + QStringLiteral("-journal")).exists() || !EngineError::findsFileUnsound(error))
+            throw;
+        if (EngineError::readsNoDatabase(error))
+            throw damaged(QStringLiteral("该文件已损坏，或不是用本系统的密钥加密的。"), engineDetail(error));
+        throw damaged(kDamaged, engineDetail(error));
+    }
+}
+
 QString atRow(qint64 row) {
     return QStringLiteral("（第 %1 行）").arg(row);
 }
@@ -48,7 +79,7 @@ void checkSettings(const Database& db, const QString& path) {
         refuse(QStringLiteral("数据文件设置了自动整理（auto_vacuum=%1），本系统的数据文件不使用它。")
                    .arg(vacuum == 1 ? QStringLiteral("FULL") : QStringLiteral("INCREMENTAL")));
     if (db.pageCount() * pageSize != QFileInfo(path).size())
-        throwDamagedDataFile(QStringLiteral("页数与文件大小不符"));
+        refuseDamaged(QStringLiteral("页数与文件大小不符"));
 }
 
 // Each table's rows within the program's bound; the rows in all, for the scan's progress.
@@ -116,10 +147,20 @@ void checkRows(const Database& db, qint64 allRows, const Progress& progress) {
     }
 }
 
+// The one settings row is row 1, as its table's CHECK requires: every change of the
+// settings would fail on another row. SQLite 3.46's integrity check finds such a row, 3.15's
+// does not: the check is the program's own, so that every SQLite refuses it alike.
+void checkSettingsRow(const Database& db) {
+    if (db.query(QStringLiteral("SELECT count(*) AS n FROM publicSet WHERE ID = 1"))
+            .integer(0, QStringLiteral("n")) != 1)
+        refuseDamaged(QStringLiteral("系统设置的ID不是1"));
+}
+
 // Everything after the integrity check, in the order a file is checked.
 void checkContents(const Database& db, const Progress& progress) {
     checkDataFileTables(db);
     checkDataFileSchema(db);
+    checkSettingsRow(db);
     const qint64 allRows = checkRowCounts(db);
     checkGroups(db);
     checkRows(db, allRows, progress);
@@ -136,7 +177,7 @@ void checkContents(const Database& db, const Progress& progress) {
         if (!EngineError::reportsDamage(error))
             throw;
     }
-    throwDamagedDataFile(QStringLiteral("完整性检查没有通过"));
+    refuseDamaged(QStringLiteral("完整性检查没有通过"));
 }
 
 } // namespace
@@ -151,15 +192,21 @@ void admit(const QString& staged, const QString& supportFolder, const Progress& 
         Database copy;
         // A connection that may write: stating the program's journal mode converts a file
         // in WAL mode, its WAL folded in, before anything else reads it.
-        DataFileKey::open(copy, staged, supportFolder);
-        checkSettings(copy, staged);
-        const bool whole = copy.integrityCheck([&](qint64 done, qint64 total) {
-            tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
-        });
-        tell(kIntegrityEnd);
-        if (!whole)
-            refuseFailedIntegrity(copy, progress);
-        checkContents(copy, progress);
+        openStaged(copy, staged, supportFolder);
+        try {
+            checkSettings(copy, staged);
+            const bool whole = copy.integrityCheck([&](qint64 done, qint64 total) {
+                tell(total > 0 ? int(kIntegrityEnd * std::min(done, total) / total) : 0);
+            });
+            tell(kIntegrityEnd);
+            if (!whole)
+                refuseFailedIntegrity(copy, progress);
+            checkContents(copy, progress);
+        } catch (const AppError& error) {
+            if (EngineError::findsFileUnsound(error))
+                throw damaged(kDamaged, engineDetail(error));
+            throw;
+        }
     }
     removeCompanions(staged);
     tell(1000);
@@ -172,6 +219,10 @@ QString refusalOf(const QString& path, const QString& supportFolder, const Progr
         return error.description();
     }
     return {};
+}
+
+bool isDamaged(const AppError& error) {
+    return error.number() == kDamagedNumber && error.source() == QStringLiteral("Tenvora");
 }
 
 QStringList companions(const QString& path) {

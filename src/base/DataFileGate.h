@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class AppError;
+
 // The one way in for a whole data file from outside (a backup to restore, a
 // replacement file taken over at the start): a copy of it, staged beside the data
 // file, is taken only in the form the program itself writes, before it takes the
@@ -26,8 +28,14 @@ using Progress = std::function<void(int permille)>;
 // - every value stored as the program stores it: whole numbers in number columns,
 //   IDs and numbers in the program's range, texts in valid UTF-8 and within the
 //   longest the program writes in that column.
-// Throws AppError naming the first thing found ("供应商名称超过60个字（第 3 行）").
+// Throws AppError naming the first thing found ("供应商名称超过60个字（第 3 行）"). A file
+// the engine cannot read as a database (a damaged page, a damaged schema, a row that
+// breaks its table's rule, a first page that no key of the install reads) is refused
+// as damaged, in one text of the program's (isDamaged); the engine's own text is
+// only in the error's detail, for the log.
 void admit(const QString& staged, const QString& supportFolder, const Progress& progress = {});
+// Whether `error`, thrown by admit, refuses the file as damaged.
+bool isDamaged(const AppError& error);
 
 // What the gate says of the file at `path` (a backup just copied, before it is called
 // made): empty when a restore would take it, else the restore's refusal. The file is

@@ -250,6 +250,45 @@ bool journalInTheWay(const QString& path, QString* reason) {
 
 namespace DurableFile {
 
+bool moveHeld(const QString& from, const QString& to, QFile& held, QString* reason,
+              const std::function<void()>& beforeRemoval) {
+    if (journalInTheWay(from, reason) || journalInTheWay(to, reason))
+        return false;
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        setReason(reason, QStringLiteral("文件已经存在"));
+        return false;
+    }
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    if (::rename(fromName.constData(), toName.constData()) != 0) {
+        if (errno != EXDEV) {
+            setReason(reason, systemReason());
+            return false;
+        }
+        held.setFileName(from);
+        if (!held.open(QIODevice::ReadOnly)) {
+            setReason(reason, held.errorString());
+            return false;
+        }
+        if (!copyNew(held, to, reason))
+            return false;
+        if (beforeRemoval)
+            beforeRemoval();
+        if (::unlink(fromName.constData()) != 0) {
+            setReason(reason, systemReason());
+            QFile::remove(to);
+            return false;
+        }
+    }
+    ::chmod(toName.constData(), 0600);
+    const QString toFolder = QFileInfo(to).absolutePath();
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    syncFolder(toFolder);
+    if (fromFolder != toFolder)
+        syncFolder(fromFolder);
+    return true;
+}
+
 bool syncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)

@@ -75,6 +75,15 @@ bool copyOver(const QString& source, const QString& target, QString* reason = nu
 // flushes both folders. Refused while a journal (`-journal`) stands beside either: it
 // belongs to the file beside it, and would be played into another.
 bool rename(const QString& from, const QString& to, bool replace, QString* reason = nullptr);
+// Moves `from`, which the caller holds under a lock, to the new name `to`: renamed where
+// both are on one file system, otherwise copied through `held`, opened here on `from`, and
+// `from` removed once the copy is on disk (`beforeRemoval` runs between the two). Closing
+// any descriptor of a file drops every POSIX lock this process holds on it, so `held`
+// must stay open until the caller has let go of its lock: until then no other program
+// can write into the file that is being removed. Both folders are flushed. Refused while
+// a journal stands beside either.
+bool moveHeld(const QString& from, const QString& to, QFile& held, QString* reason = nullptr,
+              const std::function<void()>& beforeRemoval = {});
 // Flushes a folder's entries, so that a rename inside it survives a power loss.
 bool syncFolder(const QString& folder);
 // Flushes an open file's contents to disk.

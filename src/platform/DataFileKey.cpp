@@ -206,8 +206,11 @@ void openWithCandidates(const QString& path, const QString& supportFolder,
             // A file in use tells nothing of this key or the next.
             if (refusalOf(error, path) == Refusal::Busy)
                 throw explained(error, supportFolder, path);
-            // A key that read the file in another format says more than one that did not read it.
-            if (!firstError || (-error.number() & 0xff) == SQLITE_FORMAT)
+            // A key that read the file in another format says more than one that did not read it,
+            // and so does one that read its first page and then met damage behind it.
+            const bool unread = (-error.number() & 0xff) == SQLITE_NOTADB;
+            const bool firstUnread = firstError && (-firstError->number() & 0xff) == SQLITE_NOTADB;
+            if (!firstError || (-error.number() & 0xff) == SQLITE_FORMAT || (firstUnread && !unread))
                 firstError = error;
         }
     }

@@ -92,6 +92,11 @@ class tst_OutsideFile : public QObject {
             run(QStringLiteral("INSERT INTO Project (prjNo, Name, Address) VALUES ('P1', '项目', %1);"
                                "UPDATE publicSet SET SignContent = %2;")
                     .arg(repeated(QStringLiteral("地"), 60), repeated(QStringLiteral("签"), 1'001)));
+        } else if (kind == u"settings row not 1") {
+            run(QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE publicSet SET ID = 2;"));
+        } else if (kind == u"damaged schema") {
+            run(QStringLiteral("PRAGMA writable_schema = ON;"
+                               "UPDATE sqlite_master SET sql = 'CREATE TABLE Pro6 (' WHERE name = 'Pro6';"));
         } else if (kind == u"auto-vacuum") {
             run(QStringLiteral("PRAGMA auto_vacuum = FULL; VACUUM;"));
         } else if (kind == u"index swapped") {
@@ -233,6 +238,10 @@ private slots:
         QTest::newRow("an earlier build's long texts") << "earlier build's texts" << QString();
         QTest::newRow("auto-vacuum") << "auto-vacuum"
                                      << "自动整理（auto_vacuum=FULL）";
+        QTest::newRow("settings row breaking its CHECK") << "settings row not 1"
+                                                         << "该文件已损坏（系统设置的ID不是1）";
+        QTest::newRow("damaged schema") << "damaged schema"
+                                        << "该文件已损坏。";
         QTest::newRow("index disagreeing with its table") << "index swapped"
                                                           << "完整性检查没有通过";
         QTest::newRow("NULL in a NOT NULL column") << "null in a NOT NULL column"
@@ -349,6 +358,53 @@ private slots:
         QTest::newRow("link to a pipe") << "pipe" << true << "指向命名管道（FIFO）的符号链接";
         QTest::newRow("folder") << "folder" << false << "不是普通文件，而是文件夹";
         QTest::newRow("link to a folder") << "folder" << true << "指向文件夹的符号链接";
+    }
+
+    // A backup with one byte changed in one page, each page in turn, as a failing stick or disk
+    // leaves it: every copy is refused as damaged, in the program's words and not the engine's,
+    // and the office's data file stays as it was.
+    void aDamagedBackupIsNamedAsDamaged() {
+        TestDataFile data;
+        const QString sound = m_home.filePath(QStringLiteral("sound.KVB"));
+        const QString chosen = m_home.filePath(QStringLiteral("flipped.KVB"));
+        // Every page in use: a free page that holds nothing is read by no check (a known gap
+        // of the gate, in docs/DATA-FILE.md), and this test is about the pages that are read.
+        data.db().executeScript(QStringLiteral("VACUUM;"));
+        QCOMPARE(data.db().query(QStringLiteral("PRAGMA freelist_count")).value(0, 0).toInt(), 0);
+        BackupEngine::copyDataFile(data.db(), sound, false, "admin");
+        QFile soundFile(sound);
+        QVERIFY(soundFile.open(QIODevice::ReadOnly));
+        const QByteArray soundBytes = soundFile.readAll();
+        constexpr int kPage = 1024;
+        const int pages = int(soundBytes.size() / kPage);
+        QVERIFY(pages > 10);
+        const QByteArray before = digest(data.dataFile());
+        FileDialogs::setHandler([chosen](const FileDialogs::Request&) { return chosen; });
+        QStringList notNamedDamaged;
+        for (int page = 0; page < pages; ++page) {
+            QByteArray bytes = soundBytes;
+            // A byte at another place in each page: the header, the cells, the space between
+            // them and the cipher's IV and authentication code at the page's end; not the last
+            // 12 bytes, the cipher's padding, which nothing reads (the page is whole without them).
+            constexpr int kPadding = 12;
+            const int at = page * kPage + (page * 61 + 7) % (kPage - kPadding);
+            bytes[at] = char(bytes[at] ^ 0x10);
+            QFile file(chosen);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            MessageBoxRecorder boxes;
+            const bool restored = restoreDataFile(nullptr, data.session(), QString());
+            const QString shown = boxes.texts().join(u'|');
+            if (restored || boxes.shown().size() != 1 ||
+                !shown.startsWith(QStringLiteral("所选文件不能用于恢复：该文件已损坏")))
+                notNamedDamaged << QStringLiteral("page %1, byte %2: %3").arg(page + 1).arg(at).arg(shown);
+        }
+        QVERIFY2(notNamedDamaged.isEmpty(), qPrintable(notNamedDamaged.join(u'\n')));
+        QCOMPARE(digest(data.dataFile()), before);
+        QVERIFY(data.db().isOpen());
+        QFile::remove(sound);
+        QFile::remove(chosen);
     }
 
     void restoreTakesOnlyARegularFile_data() { specialFiles_data(); }

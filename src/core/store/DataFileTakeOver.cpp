@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "JournalRollback.h"
 #include "OffThreadWork.h"
+#include "OperationLog.h"
 #include "StagedCompanions.h"
 
 #include <QDir>
@@ -119,15 +120,46 @@ QString checkedCopyPath() {
     return dataFilePath() + QStringLiteral(".taking-over");
 }
 
+// The moved data file that a record of Support/New.TXT names, when it is still there.
+QString movedFileOf(const QByteArray& record) {
+    QString moved = QString::fromUtf8(record.left(4096).split('\n').constFirst()).trimmed();
+    if (moved.size() >= 2 && moved.startsWith(u'"') && moved.endsWith(u'"'))
+        moved = moved.mid(1, moved.size() - 2);
+    return !moved.isEmpty() && QFileInfo(moved).isFile() ? moved : QString();
+}
+
 // The moved data file that Support/New.TXT names, when it is still there.
 QString pendingMovedFile() {
     QFile marker(newMarkerPath());
     if (!marker.open(QIODevice::ReadOnly))
         return {};
-    QString moved = QString::fromUtf8(marker.readLine(4096)).trimmed();
-    if (moved.size() >= 2 && moved.startsWith(u'"') && moved.endsWith(u'"'))
-        moved = moved.mid(1, moved.size() - 2);
-    return !moved.isEmpty() && QFileInfo(moved).isFile() ? moved : QString();
+    return movedFileOf(marker.read(4096));
+}
+
+// New.TXT names one moved file, and a second take-over before the user restored the first
+// one would write over it: the operation log of the copy about to become the data file
+// names every moved file it replaces, so that none is named nowhere. Written before the
+// data file moves (a start cut off later finishes with this very copy). A log that cannot
+// be written leaves the take-over to go on: New.TXT names the file just moved.
+void noteMovedFilesInLog(const QString& movedTo, const QString& formerlyMoved) {
+    QStringList entries;
+    if (!movedTo.isEmpty())
+        entries << QStringLiteral("启用替换数据文件，原数据文件已移动到“%1”。")
+                       .arg(QDir::toNativeSeparators(movedTo));
+    if (!formerlyMoved.isEmpty() && formerlyMoved != movedTo)
+        entries << QStringLiteral("上一次替换数据文件时移走的原数据文件在“%1”。")
+                       .arg(QDir::toNativeSeparators(formerlyMoved));
+    if (entries.isEmpty())
+        return;
+    try {
+        Database copy;
+        DataFileKey::open(copy, checkedCopyPath(), supportFolder());
+        Transaction transaction(copy);
+        for (const QString& entry : entries)
+            writeLogEntry(copy, entry, LogMessage, QStringLiteral(""), currentDateTime());
+        transaction.commit();
+    } catch (const AppError&) {
+    }
 }
 
 // Puts back the record New.TXT held before a take-over that could not move the data file.
@@ -158,6 +190,10 @@ void putInPlace(DurableFile::FileClaim& claim, Outcome& outcome) {
         throwFileError(text);
     };
     reachStep(Step::Staged);
+    // Where the data file is copied from when it moves to another file system. Declared before
+    // the hold so that it closes after it: closing it first would drop the hold's locks while
+    // the data file is still in its place, and another program's saves would go into it.
+    QFile movedFromHere;
     // Held from before the move until the copy has its name, a change cut off rolled back into it first.
     Database hold;
     if (QFile::exists(dataFilePath())) {
@@ -185,7 +221,9 @@ void putInPlace(DurableFile::FileClaim& claim, Outcome& outcome) {
             fail(error.description());
         }
         reachStep(Step::Recorded);
-        if (!DurableFile::rename(dataFilePath(), movedTo, false, &reason)) {
+        noteMovedFilesInLog(movedTo, movedFileOf(formerRecord));
+        if (!DurableFile::moveHeld(dataFilePath(), movedTo, movedFromHere, &reason,
+                                   [] { reachStep(Step::Copied); })) {
             restoreRecord(hadRecord, formerRecord);
             fail(QStringLiteral("无法将数据文件移动到 %1（%2）。").arg(movedTo, reason));
         }
@@ -194,6 +232,7 @@ void putInPlace(DurableFile::FileClaim& claim, Outcome& outcome) {
     } else {
         // A take-over cut off after the move, by a program that wrote its record first.
         outcome.movedTo = pendingMovedFile();
+        noteMovedFilesInLog({}, outcome.movedTo);
     }
     // The replacement goes before the copy takes the data file's name: a start after a cut
     // finds either the replacement to take over or the data file, never both as new.

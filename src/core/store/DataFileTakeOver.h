@@ -38,15 +38,17 @@ Outcome finishInterruptedTakeOver();
 // Support/New.TXT: the replacement (with its journal and WAL) is copied beside the data
 // file and proved, and the proved copy renamed to Kelvaro.Dll.taking-over; the data file
 // is held exclusively, a change cut off in it rolled back into it; New.TXT is written and
-// flushed; the data file moves; the replacement is removed; the proved copy takes the data
-// file's name. With no data file, the outcome names the moved file that New.TXT names, if
-// it is still there. A failure that leaves the data file in place throws AppError.
-// Every step runs off the calling thread, which goes on handling its events (painting
-// and timers) and is told `progress` there.
+// flushed; the copy's operation log names where the data file goes (and the moved file the
+// former New.TXT named); the data file moves, held until it is gone from its place; the
+// replacement is removed; the proved copy takes the data file's name. With no data file, the outcome names
+// the moved file that New.TXT names, if it is still there. A failure that leaves the data file in place
+// throws AppError. Every step runs off the calling thread, which goes on handling its events (painting and
+// timers) and is told `progress` there.
 Outcome takeOverReplacement(const Progress& progress);
 
 // The steps of a take-over, in their order.
-enum class Step { Staged, Held, Recorded, Moved, ReplacementRemoved };
+// Copied: the data file copied to a home folder on another file system, not yet removed.
+enum class Step { Staged, Held, Recorded, Copied, Moved, ReplacementRemoved };
 // For tests: called as each step is done, on the thread that takes over; empty: none.
 void setStepHook(std::function<void(Step step)> hook);
 
