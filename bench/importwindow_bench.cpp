@@ -6,8 +6,10 @@
 // - the same import let through, then 完成: the click until the main window has
 //   listed its first page and painted, and the longest time the window's thread
 //   handled no event from the click until both copies answer again.
-// Beside them the floor: the same 10 ms timer's widest gap with the thread left
-// alone. Memory: the process's peak during the import and after 完成 (resident).
+// Beside them the floors: the same 10 ms timer's widest gap with the thread left
+// alone, and the import's own work (read, check, write, commit) on one thread without
+// a window, into a copy of the register made before. Memory: the process's peak during
+// the import and after 完成 (resident).
 //
 // QT_QPA_PLATFORM=offscreen importwindow_bench [rows] [register]   (default 100000 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
@@ -17,12 +19,15 @@
 #include "ApplicationSetup.h"
 #include "BenchRegister.h"
 #include "Controls.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "MachineLoad.h"
 #include "MainWindowSteps.h"
 #include "MemoryTimeline.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "SupplierDrawIndex.h"
+#include "SupplierImport.h"
 #include "SupplierSearchIndex.h"
 #include "frmInData.h"
 #include "frmMain.h"
@@ -30,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -148,7 +154,21 @@ void cancelLate(frmMain& main, const QString& path) {
         pageMs, after.stop());
 }
 
-void finish(frmMain& main, const QString& path, double idleMb) {
+// The import's floor: the same workbook imported into `copy` (the register as the wizard met
+// it) by the routine alone, on this thread, with no window and no events.
+double importFloorMs(const QString& copy, const QString& path) {
+    Database db;
+    db.open(copy, DataFileKey::builtIn());
+    SupplierImport::Outcome outcome;
+    const double ms = milliseconds([&] {
+        outcome = SupplierImport::importSuppliers(db, path, {QStringLiteral("admin"), SuperAdministrator});
+    });
+    if (!outcome.imported)
+        std::printf("the floor's import was refused\n");
+    return ms;
+}
+
+void finish(frmMain& main, const QString& path, const QString& floorCopy, double idleMb) {
     MemoryTimeline timeline;
     frmInData wizard(programSession(), &main);
     QObject::connect(&wizard, &frmInData::suppliersImported, &main, [&main] { main.showAddedSuppliers(); });
@@ -161,7 +181,10 @@ void finish(frmMain& main, const QString& path, double idleMb) {
     timeline.start();
     timeline.mark("importing");
     during.start();
+    QElapsedTimer importClock;
+    importClock.start();
     importThroughWizard(wizard, path);
+    const double importMs = importClock.nsecsElapsed() / 1e6;
     const double duringWidest = during.stop();
     const double importPeak = statusMegabytes("VmHWM:");
     timeline.stopAndPrint("the import");
@@ -172,6 +195,12 @@ void finish(frmMain& main, const QString& path, double idleMb) {
     std::printf("import of %lld suppliers: longest wait of the window's thread %.0f ms; peak memory %.0f MB "
                 "(idle before %.0f MB)\n",
                 static_cast<long long>(wizard.importCount), duringWidest, importPeak, idleMb);
+    const double floorMs = importFloorMs(floorCopy, path);
+    QFile::remove(floorCopy);
+    std::printf(
+        "  the import through the wizard %.0f ms; its floor (the routine alone, one thread, no window) "
+        "%.0f ms: %.2f times; load %s\n",
+        importMs, floorMs, floorMs > 0 ? importMs / floorMs : 0.0, qPrintable(loadAverage()));
     resetMemoryPeakOnly();
     StallWatch watch;
     QElapsedTimer clock;
@@ -219,7 +248,11 @@ void measure(qint64 rows, qint64 registered) {
     // The copies follow the rollback before the next import starts.
     programSession().copy<SupplierSearchIndex>().waitUntilReady();
     programSession().copy<SupplierDrawIndex>().waitUntilReady();
-    finish(main, path, idleMb);
+    // The register as the import meets it, for the floor's run.
+    const QString floorCopy = temp.filePath(QStringLiteral("floor.dll"));
+    if (!QFile::copy(dbConn->path(), floorCopy))
+        qFatal("the register was not copied for the floor");
+    finish(main, path, floorCopy, idleMb);
     std::printf("load at the end %s\n", qPrintable(loadAverage()));
 }
 

@@ -306,7 +306,8 @@ bool frmInData::importSuppliers() {
     bool dataFileFailed = false;
     m_busy = true;
     m_stopImport = false;
-    // The workbook is read on a thread of its own: the wizard paints meanwhile, and 取消 stays usable.
+    // The workbook is read on a thread of its own and the rows written on another, through a
+    // connection of their own: the wizard paints meanwhile, and 取消 stays usable.
     for (QWidget* widget : std::initializer_list<QWidget*>{m_pages, cmdHelp, cmdPrevious, cmdNext})
         widget->setEnabled(false);
     ProgressBar->setValue(0);

@@ -388,11 +388,16 @@ std::function<void(Database&)> Database::readingOpener() const {
 
 std::function<void(Database&)> Database::writingOpener() const {
     requireOpen();
-    // It waits for the file as long as this connection would.
-    const auto openToWrite = [timeout = m_busyTimeout](Database& writer, const QString& path,
-                                                       const QByteArray& key) {
+    // It waits for the file as long as this connection would, and writes only on the file this
+    // connection opened: on a file another copy put in its place, this one's writes are refused.
+    const auto openToWrite = [timeout = m_busyTimeout, identity = m_fileIdentity](
+                                 Database& writer, const QString& path, const QByteArray& key) {
         writer.setBusyTimeout(timeout);
         writer.openWithFlags(path, key, SQLITE_OPEN_READWRITE);
+        if (writer.m_fileIdentity != identity) {
+            writer.close();
+            writer.throwReplaced(SQLITE_READONLY);
+        }
         writer.shareRowChanges();
     };
     return openerWith(openToWrite, m_path, m_key, readingKeyOf(m_openingId, m_path, m_key));

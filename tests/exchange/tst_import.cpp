@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "FileDialogs.h"
+#include "GuardedVfs.h"
 #include "Help.h"
 #include "ImportTemplate.h"
 #include "KeyboardReturn.h"
@@ -18,9 +19,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
+#include <mutex>
 
 // The window's controls by name.
 namespace {
@@ -82,10 +87,10 @@ private slots:
         const qint64 before = supplierCount();
         const qint64 logBefore =
             f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n");
-        // The data file refuses the fifth row, as a full disk or a broken file would.
-        f.data.db().execute(
-            QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Supplier WHEN NEW.Name = "
-                           "'第5家' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        // The data file refuses the fifth row, as a full disk or a broken file would, on whichever
+        // connection writes it.
+        f.data.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Supplier WHEN NEW.Name = "
+                                           "'第5家' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
         QStringList rows;
         for (int i = 1; i <= 10; ++i)
             rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
@@ -304,6 +309,72 @@ private slots:
         QCOMPARE(supplierCount(), before + (quit ? 0 : rows.size()));
         QCOMPARE(f.data.db().query(QStringLiteral("SELECT count(*) AS n FROM Log")).integer(0, "n"),
                  logBefore + (quit ? 0 : 1));
+    }
+
+    // The rows go to the file through a connection and a thread of the import's own: half-way
+    // the window's connection holds no transaction and sees none of them, and the file's write
+    // lock is never taken on the window's thread. A stop half-way leaves the file as it was.
+    void theRowsAreWrittenOffTheWindowsThread_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("let through") << false;
+        QTest::newRow("stopped half-way") << true;
+    }
+    void theRowsAreWrittenOffTheWindowsThread() {
+        QFETCH(bool, stop);
+        MainWindowFixture f(SuperAdministrator, false);
+        const qint64 before = supplierCount();
+        const auto fileBytes = [&f] {
+            QFile file(f.data.db().path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray bytesBefore = fileBytes();
+        QStringList rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows << QStringLiteral("供应商名称=第%1家|大类=办公用品").arg(i);
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), rows);
+        // Which threads raised the file to the write lock (RESERVED or more), in the order of the changes.
+        std::mutex mutex;
+        int level = 0;
+        QSet<QThread*> writers;
+        GuardedVfs::setLockWatchForTesting([&](const std::vector<GuardedVfs::HeldLock>& held) {
+            int highest = 0;
+            for (const GuardedVfs::HeldLock& file : held)
+                highest = std::max(highest, file.level);
+            const std::lock_guard lock(mutex);
+            if (highest >= 2 && level < 2)
+                writers.insert(QThread::currentThread());
+            level = highest;
+        });
+        frmInData wizard(f.data.session());
+        wizard.show();
+        cmdNext(&wizard)->click();
+        FileDialogs::setHandler([&](const FileDialogs::Request&) { return path; });
+        cmdInPath(&wizard)->click();
+        bool seenHalfWay = false;
+        connect(control<QProgressBar>(&wizard, QStringLiteral("ProgressBar")), &QProgressBar::valueChanged,
+                &wizard, [&](int percent) {
+                    if (percent < 50 || percent >= 100 || seenHalfWay)
+                        return;
+                    seenHalfWay = true;
+                    QVERIFY(!f.data.db().inTransaction());
+                    QCOMPARE(supplierCount(), before);
+                    if (stop) {
+                        f.boxes.queueAnswer(QMessageBox::Yes);
+                        cmdCancel(&wizard)->click();
+                    }
+                });
+        cmdNext(&wizard)->click();
+        GuardedVfs::setLockWatchForTesting({});
+        QVERIFY(seenHalfWay);
+        QVERIFY(!writers.isEmpty());
+        QVERIFY(!writers.contains(qApp->thread()));
+        QCOMPARE(wizard.importOK, !stop);
+        QCOMPARE(supplierCount(), before + (stop ? 0 : rows.size()));
+        if (stop) {
+            QVERIFY(fileBytes() == bytesBefore);
+            QVERIFY(!QFile::exists(f.data.db().path() + QStringLiteral("-journal")));
+        }
     }
 
     void successRefreshesTheMainList_data() {

@@ -8,6 +8,7 @@
 #include "ImportColumns.h"
 #include "ImportPump.h"
 #include "ImportRights.h"
+#include "ImportThread.h"
 #include "OperationLog.h"
 #include "RegisterNames.h"
 #include "SupplierRecord.h"
@@ -34,8 +35,6 @@ namespace SupplierImport {
 
 namespace {
 
-// The page cache of the connection that reads the lookups, the register's names among them.
-constexpr qint64 kLookupsCacheKiB = 2048;
 // The page cache of the connection that writes the rows, while it does.
 constexpr qint64 kWritingCacheKiB = 16 * 1024;
 
@@ -582,8 +581,7 @@ private:
 // What a reading ended with, once the rows it handed over are stored: the
 // outcome, the transaction committed only when the rows are all in.
 Outcome conclude(Database& db, Transaction& transaction, const QString& path, const QString& userName,
-                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure,
-                 const Database::EngineWork& commitRun = {}) {
+                 const RowImporter& importer, const ProblemList& problems, const QString& readFailure) {
     Outcome outcome;
     if (!readFailure.isEmpty()) {
         outcome.problems << readFailure;
@@ -621,7 +619,7 @@ Outcome conclude(Database& db, Transaction& transaction, const QString& path, co
                  .arg(importer.inserted())
                  .arg(QFileInfo(path).fileName()),
              LogMessage);
-    transaction.commit(commitRun);
+    transaction.commit();
     outcome.imported = true;
     outcome.count = importer.inserted();
     return outcome;
@@ -650,92 +648,103 @@ Outcome importWithin(Database& db, const QString& path, const QString& userName,
     return conclude(db, transaction, path, userName, importer, problems, readFailure);
 }
 
-// What the reading holds for the checks: the register's names, the lookups and the
-// file's own names, tens of MB in many small blocks at a large register. Freeing them
-// took the window's thread 55-65 ms at the end of an import into 1,000,000 suppliers.
-struct ReadingState {
-    Lookups lookups;
+// What the import's thread holds for the checks and the writing: the register's names, the
+// lookups and the file's own names (tens of MB in many small blocks at a large register),
+// and the import's own connection with its transaction. Made, used and let go on that
+// thread only.
+struct ImportState {
+    std::unique_ptr<Database> writer;
+    std::optional<Transaction> transaction;
+    std::shared_ptr<Lookups> lookups = std::make_shared<Lookups>();
     std::optional<RowImporter> importer;
-};
+    ProblemList problems;
+    QString readFailure;
+    bool stopped = false;
 
-// However the import ends, the reading's state is freed on the heap's trimming thread,
-// and the heap trimmed after it, once the other locals of the import are gone: what the
-// import held goes back to the system before the memory copies read the new rows on top.
-class FreedOffThisThread {
-public:
-    explicit FreedOffThisThread(std::shared_ptr<ReadingState>& state)
-        : m_state(state) {}
-    ~FreedOffThisThread() {
+    // Opens the connection, takes the file's write lock and reads the lookups inside the
+    // transaction, so that they hold until it commits.
+    void begin(const std::function<void(Database&)>& open, const std::atomic<bool>& stop) {
+        writer = std::make_unique<Database>();
+        open(*writer);
+        writer->limitPageCache(kWritingCacheKiB); // small, as SmallPageCache says why
+        transaction.emplace(*writer);
+        lookups->load(*writer, &stop);
+    }
+
+    // The rows read and checked on a reading thread, stored here as they come.
+    void storeRows(const QString& path, const ImportThread::Tell& tell, const std::atomic<bool>& stop) {
+        Database& db = *writer;
+        ImportPump pump([&db](const QVariantList& values) { SupplierRecord::insert(db, values); }, tell,
+                        stop);
+        RowImporter& rows = importer.emplace(
+            [&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, *lookups, problems);
+        stopped = pump.run([&](const std::atomic<bool>& halt, const ImportPump::Progress& told) {
+            try {
+                WorkbookReader::readRows(path, rows, told, &halt);
+            } catch (const AppError& error) {
+                readFailure = error.description();
+            } catch (const WorkbookReader::Stopped&) {
+            }
+        });
+    }
+
+    // Rolls back what was not committed, closes the connection and hands what the checks
+    // held to the heap's trimming thread, to be trimmed after it: what the import held goes
+    // back to the system before the memory copies read the new rows on top.
+    void end() noexcept {
+        if (transaction) {
+            try {
+                transaction->rollback([](const std::function<void()>& work) { work(); });
+            } catch (const AppError&) {
+                // The engine rolls back on closing, or the journal is rolled back at the next opening.
+            }
+            transaction.reset();
+        }
+        writer.reset();
+        importer.reset();
         try {
-            HeapTrim::freeThenTrim(std::move(m_state));
+            HeapTrim::freeThenTrim(std::move(lookups));
         } catch (...) {
-            m_state.reset(); // no trimming thread to be had: freed here, as before
+            lookups.reset(); // no trimming thread to be had: freed here
         }
     }
-    FreedOffThisThread(const FreedOffThisThread&) = delete;
-    FreedOffThisThread& operator=(const FreedOffThisThread&) = delete;
-
-private:
-    std::shared_ptr<ReadingState>& m_state;
 };
 
 Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QString& userName,
                                    const Progress& progress, const std::atomic<bool>& stop) {
-    auto reading = std::make_shared<ReadingState>();
-    const FreedOffThisThread freedOffThisThread(reading);
-    Lookups& lookups = reading->lookups;
-    ProblemList problems;
-    // Inside a transaction of the caller's, only this connection sees its rows.
-    const bool ownTransaction = !db.inTransaction();
-    const SmallPageCache writingCache(db);
-    Transaction transaction(db);
-    // The lookups are read on the reading thread, through a connection of its own: the
-    // transaction holds the file's write lock from its start, so that connection reads
-    // what this one sees until it commits.
-    std::function<void(Database&)> openReader;
-    const int busyTimeout = db.busyTimeout();
-    if (ownTransaction)
-        openReader = db.readingOpener();
-    else
-        lookups.load(db);
-    ImportPump pump([&db](const QVariantList& values) { SupplierRecord::insert(db, values); }, progress,
-                    stop);
-    RowImporter& importer = reading->importer.emplace(
-        [&pump](QVariantList&& values) { return pump.hand(std::move(values)); }, lookups, problems);
-    QString readFailure;
-    const bool stopped = pump.run([&](const std::atomic<bool>& halt, const Progress& told) {
-        if (openReader) {
-            Database reader;
-            reader.setBusyTimeout(busyTimeout);
-            openReader(reader);
-            // It reads the register's pages once: a full page cache would be 64 MB held
-            // beside the names at the import's start, for nothing.
-            reader.limitPageCache(kLookupsCacheKiB);
-            lookups.load(reader, &halt);
-            if (halt.load())
+    // Inside a transaction of the caller's, the rows join it on the caller's connection.
+    if (db.inTransaction())
+        return importWithin(db, path, userName, progress);
+    // A connection of its own, on a thread of its own: it shares its rows with the program's
+    // connection (Database::shareRowChanges), whose memory copies take the commit as its own.
+    const std::function<void(Database&)> open = db.writingOpener();
+    ImportState state;
+    Outcome outcome;
+    ImportThread::run(
+        [&](const ImportThread::Tell& tell) {
+            state.begin(open, stop);
+            if (stop.load()) {
+                state.stopped = true;
                 return;
-        }
-        try {
-            WorkbookReader::readRows(path, importer, told, &halt);
-        } catch (const AppError& error) {
-            readFailure = error.description();
-        } catch (const WorkbookReader::Stopped&) {
-        }
-    });
-    // The transaction's end writes and flushes what the rows changed: off this thread.
-    const Database::EngineWork elsewhere = [](const std::function<void()>& work) {
-        ImportPump::runWhileEventsRun(work);
-    };
-    if (stopped) {
-        transaction.rollback(elsewhere);
-        Outcome outcome;
-        outcome.stopped = true;
-        return outcome;
-    }
-    Outcome outcome = conclude(db, transaction, path, userName, importer, problems, readFailure, elsewhere);
-    // Refused after rows were stored (a problem in a late row): rolled back off this thread too.
-    if (!outcome.imported)
-        transaction.rollback(elsewhere);
+            }
+            state.storeRows(path, tell, stop);
+        },
+        progress,
+        // Decided once the user has answered any question that 取消 asked meanwhile.
+        [&] { return !state.stopped && !stop.load(); },
+        [&](bool proceed) {
+            try {
+                if (proceed)
+                    outcome = conclude(*state.writer, *state.transaction, path, userName, *state.importer,
+                                       state.problems, state.readFailure);
+                else
+                    outcome.stopped = true;
+            } catch (...) {
+                state.end();
+                throw;
+            }
+            state.end();
+        });
     return outcome;
 }
 

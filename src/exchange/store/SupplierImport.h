@@ -38,12 +38,14 @@ using Progress = std::function<void(int percent)>;
 // transaction was rolled back.
 Outcome importSuppliers(Database& db, const QString& path, const User& user, const Progress& progress = {});
 
-// The same, the workbook read and its rows checked on a thread of its own while
-// this thread writes them into the data file in short steps and handles its
-// events between the steps, so that the windows stay painted and usable. The
-// connection stays on this thread. Setting `stop` (from an event) ends the
-// import within a step: the reading stops, the transaction is rolled back and
-// the outcome says `stopped`. `progress` is told on this thread.
+// The same, written through a connection of its own on a thread of its own while the
+// workbook is read and its rows checked on another, and this thread handles its events
+// (the user's input too), so that the windows stay painted and usable and this thread
+// never waits for the data file. Setting `stop` (from an event) ends the import within a
+// row: the reading stops, the transaction is rolled back and the outcome says `stopped`;
+// a stop set before the rows are all in and this thread is back from any question it
+// asked meanwhile is honoured. `progress` is told on this thread. Inside a transaction of
+// the caller's, the import runs as importSuppliers() does, on the caller's connection.
 Outcome importSuppliersWhileEventsRun(Database& db, const QString& path, const User& user,
                                       const Progress& progress, const std::atomic<bool>& stop);
 
