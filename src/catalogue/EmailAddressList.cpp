@@ -37,13 +37,22 @@ void report(const Session& session, const AppError& error, const QString& sql, Q
 
 } // namespace
 
-Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar) {
-    // A long list is read on a thread of its own; this thread keeps painting and counts the rows read.
+namespace {
+
+// Builds the lists on a thread of its own while this one handles the events `flags`
+// let through, counting the rows on `progressBar`; `stop` ends the read at its next row.
+Lists collectWhileEventsRun(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar,
+                            QEventLoop::ProcessEventsFlags flags,
+                            const std::shared_ptr<std::atomic<bool>>& stop) {
     auto rowsRead = std::make_shared<std::atomic<qint64>>(0);
     std::atomic<qint64> total{-1};
     Lists lists;
     std::exception_ptr failure;
-    const std::function<void(Database&)> open = db.readingOpener();
+    const std::function<void(Database&)> open = [reading = db.readingOpener(), stop](Database& reader) {
+        reading(reader);
+        if (stop)
+            reader.stopWhen(stop);
+    };
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             std::future<qint64> counted = std::async(std::launch::async, [&open, &filter, &total] {
@@ -71,12 +80,19 @@ Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* prog
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     progress.start(50);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     worker->wait();
     if (failure)
         std::rethrow_exception(failure);
     showProgress();
     return lists;
+}
+
+} // namespace
+
+Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* progressBar) {
+    // A long list is read on a thread of its own; this thread keeps painting and counts the rows read.
+    return collectWhileEventsRun(db, filter, progressBar, QEventLoop::ExcludeUserInputEvents, nullptr);
 }
 
 void show(QWidget* owner, Lists lists) {
@@ -92,27 +108,43 @@ void show(QWidget* owner, Lists lists) {
 
 void showForQuery(const Session& session, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter) {
-    Lists lists;
-    bool collected = false;
-    if (mainWindow)
-        mainWindow->setEnabled(false);
-    const QString sql = filter ? SupplierEmailAddresses::statementText(*filter) : QString();
-    try {
-        if (!filter)
-            throw AppError(QStringLiteral("当前没有供应商列表，请先查询供应商。"), programTitle, -1);
-        lists = collect(session.db(), *filter, progressBar);
-        collected = true;
-    } catch (const AppError& error) {
-        report(session, error, sql, progressBar, mainWindow);
-    } catch (const std::exception& error) {
-        report(session, asAppError(error), sql, progressBar, mainWindow);
-    }
     if (progressBar)
         progressBar->hide();
-    if (mainWindow)
-        mainWindow->setEnabled(true);
-    if (collected)
-        show(mainWindow, std::move(lists));
+    const QString sql = filter ? SupplierEmailAddresses::statementText(*filter) : QString();
+    if (!filter) {
+        report(session, AppError(QStringLiteral("当前没有供应商列表，请先查询供应商。"), programTitle, -1),
+               sql, progressBar, mainWindow);
+        return;
+    }
+    std::optional<AppError> failure;
+    {
+        frmEmailAddress window(mainWindow);
+        window.showFilling();
+        // Closing the window before it is filled stops the read.
+        const auto stop = std::make_shared<std::atomic<bool>>(false);
+        QObject::connect(&window, &QDialog::finished, [stop] { stop->store(true); });
+        // Read once the window is up, its own loop running: a close reaches it meanwhile.
+        QTimer::singleShot(0, &window, [&] {
+            try {
+                Lists lists = collectWhileEventsRun(session.db(), *filter, window.progressBar(),
+                                                    QEventLoop::AllEvents, stop);
+                if (!stop->load())
+                    window.setLists(std::move(lists));
+            } catch (const AppError& error) {
+                if (!stop->load())
+                    failure = error;
+            } catch (const std::exception& error) {
+                if (!stop->load())
+                    failure = asAppError(error);
+            }
+            if (failure)
+                window.reject();
+        });
+        window.exec();
+    }
+    HeapTrim::soon();
+    if (failure)
+        report(session, *failure, sql, progressBar, mainWindow);
 }
 
 } // namespace EmailAddressList

@@ -23,11 +23,12 @@ Lists collect(Database& db, const SupplierListFilter& filter, QProgressBar* prog
 // Fills frmEmailAddress as its contract says and shows it modally over `owner`.
 void show(QWidget* owner, Lists lists);
 
-// The main window's "生成邮件地址列表(&E)": disables `mainWindow` while the
-// suppliers of its list's filter (none before the list was first loaded) are
-// read, then shows the window. A failure is reported ("主窗体--生成邮件地址列表")
-// on `session`; the main window ends up enabled and the progress bar hidden in
-// every case.
+// The main window's "生成邮件地址列表(&E)": shows the window at once, modally over
+// `mainWindow`, and fills it once the suppliers of the list's filter (none before
+// the list was first loaded) are read, its bar counting them meanwhile; closed
+// before, the read stops. A failure closes the window and is reported
+// ("主窗体--生成邮件地址列表") on `session`; the main window ends up enabled and
+// `progressBar` hidden in every case.
 void showForQuery(const Session& session, QWidget* mainWindow, QProgressBar* progressBar,
                   const std::optional<SupplierListFilter>& filter);
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,7 +44,12 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
     cmdSend->setToolTip(QStringLiteral("调用客户端Email收发软件进行发送邮件"));
     cmdSend->setAutoDefault(false);
 
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->hide();
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ProgressBar, 1);
     buttons->addStretch();
     buttons->addWidget(cmdChange);
     buttons->addWidget(cmdSend);
@@ -66,16 +72,35 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
     NAME_CONTROL(viewName);
     NAME_CONTROL(cmdChange);
     NAME_CONTROL(cmdSend);
+    NAME_CONTROL(ProgressBar);
 
     connect(cmdChange, &QPushButton::clicked, this, &frmEmailAddress::cmdChange_Click);
     connect(cmdSend, &QPushButton::clicked, this, &frmEmailAddress::cmdSend_Click);
 }
 
+void frmEmailAddress::showFilling() {
+    m_filled = false;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{txtAddress, viewAddress, txtName, viewName, cmdChange, cmdSend})
+        part->setEnabled(false);
+    ProgressBar->setRange(0, 0);
+    ProgressBar->show();
+}
+
 void frmEmailAddress::setLists(EmailAddressList::Lists lists) {
+    const bool wasFilling = !m_filled;
+    m_filled = true;
+    ProgressBar->hide();
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{txtAddress, viewAddress, txtName, viewName, cmdChange, cmdSend})
+        part->setEnabled(true);
     m_lists = std::move(lists);
     m_shownAddresses = Kind::Addresses;
     showList(txtAddress, viewAddress, Kind::Addresses);
     showList(txtName, viewName, Kind::Names);
+    // The keys go where they go when the window opens filled: they had nowhere to be meanwhile.
+    if (wasFilling && isVisible())
+        (viewAddress->isVisibleTo(this) ? static_cast<QWidget*>(viewAddress) : txtAddress)->setFocus();
 }
 
 void frmEmailAddress::showList(QPlainTextEdit* box, EntryTextView* view, Kind kind) {

@@ -5,8 +5,10 @@
 #include "BackupSettings.h"
 #include "Clock.h"
 #include "CopyWhileEventsRun.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "MessageBox.h"
+#include "OffThreadWork.h"
 #include "OperationLog.h"
 #include "Session.h"
 #include "frmLogin.h"
@@ -29,13 +31,30 @@ void warnMissingFolder(Database& db, const QString& userName, const QString& fol
              LogWarning);
 }
 
+// The settings are read through a connection of their own on a thread of their own: the
+// timer that asks for them runs on the window's thread, which never waits for the disk.
+std::optional<BackupSettings> loadSettingsOffTheWindowsThread(Database& db) {
+    const std::function<void(Database&)> openReader = db.readingOpener();
+    const int timeout = db.busyTimeout();
+    std::optional<BackupSettings> settings;
+    OffThreadWork::run(
+        [&](const OffThreadWork::Tell&) {
+            Database reader;
+            openReader(reader);
+            reader.setBusyTimeout(timeout);
+            settings = BackupSettingsStore::load(reader);
+        },
+        {});
+    return settings;
+}
+
 } // namespace
 
 void run(const Session& session) {
     Database& db = session.db();
     const QString& userName = session.userName();
     try {
-        const std::optional<BackupSettings> settings = BackupSettingsStore::load(db);
+        const std::optional<BackupSettings> settings = loadSettingsOffTheWindowsThread(db);
         if (!settings || !settings->opened)
             return;
         const QDateTime now = currentDateTime();

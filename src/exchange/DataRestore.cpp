@@ -57,6 +57,31 @@ void removeStagedOffTheWindowsThread() {
     OffThreadWork::run([](const OffThreadWork::Tell&) { removeStaged(); }, {});
 }
 
+// The restore's log entry, through a connection of its own on a thread of its own: its
+// commit's flush waits for the disk, which the window's thread never does.
+void writeLogOffTheWindowsThread(const Session& session, const QString& text, int type) {
+    if (!session.connected())
+        return;
+    const QString userName = session.userName();
+    const QDateTime when = currentDateTime();
+    std::function<void(Database&)> openWriter;
+    try {
+        openWriter = session.db().writingOpener();
+    } catch (const AppError&) {
+        return; // the log is best effort, as for every entry
+    }
+    OffThreadWork::run(
+        [&](const OffThreadWork::Tell&) {
+            try {
+                Database writer;
+                openWriter(writer);
+                writeLogEntry(writer, text, type, userName, when);
+            } catch (const AppError&) {
+            }
+        },
+        {});
+}
+
 // Where each part of a step ends, in thousandths of the step: the check reads every
 // page, decrypts it and compares every index with its table, several times the work of a copy.
 constexpr int kStagedCopyEnd = 200;
@@ -156,7 +181,7 @@ bool stageCopy(const QString& chosen, RestoreProgress& window) {
         refuse(QStringLiteral("所选文件是系统正在使用的数据文件，不能用于恢复。"));
         return false;
     }
-    removeStaged();
+    removeStagedOffTheWindowsThread();
     QString problem;
     bool cancelled = false;
     // Shown, and so modal, before the user's input is let through: only 取消 can take it.
@@ -298,7 +323,8 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     }
 
     // A restore cut off earlier left its unfinished copy of the present data.
-    BackupEngine::removeStalePartials(QDir::homePath());
+    OffThreadWork::run(
+        [](const OffThreadWork::Tell&) { BackupEngine::removeStalePartials(QDir::homePath()); }, {});
     const QString failure = replaceDataFile(session.db(), keep, window);
     removeStagedOffTheWindowsThread();
     // The connection on the former file frees its page cache as it closes, a while at a
@@ -312,13 +338,15 @@ bool restoreDataFile(QWidget* parent, const Session& session, const QString& sug
     if (reopened != DataFileResult::Opened)
         return false; // the program is ending
     if (!failure.isEmpty()) {
-        writeLog(session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure,
-                 LogError);
+        writeLogOffTheWindowsThread(
+            session, QStringLiteral("恢复数据失败，来自“") + chosen + QStringLiteral("”：") + failure,
+            LogError);
         refuse(failure);
         return false;
     }
     QFile::remove(newMarkerPath());
-    writeLog(session, QStringLiteral("恢复数据，来自“") + chosen + QStringLiteral("”"), LogMessage);
+    writeLogOffTheWindowsThread(session, QStringLiteral("恢复数据，来自“") + chosen + QStringLiteral("”"),
+                                LogMessage);
     MessageBox::information(QStringLiteral("数据恢复成功。恢复前的数据已保存到“") + keep +
                                 QStringLiteral("”。\n\n系统将重新登录，以读取恢复后的数据。"),
                             QStringLiteral("恢复数据"));

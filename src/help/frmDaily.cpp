@@ -2,8 +2,10 @@
 
 #include "AppError.h"
 #include "DailyTips.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "Help.h"
+#include "OffThreadWork.h"
 #include "WindowGeometry.h"
 
 #include <QCheckBox>
@@ -190,7 +192,16 @@ void frmDaily::loadWindow() {
     m_saved = false;
     DailyTips::UserState state;
     try {
-        state = DailyTips::load(m_session.db(), m_session.userName());
+        // Read off the window's thread: the tip opens by itself after the login.
+        const std::function<void(Database&)> openReader = m_session.db().readingOpener();
+        const QString userName = m_session.userName();
+        OffThreadWork::run(
+            [&](const OffThreadWork::Tell&) {
+                Database reader;
+                openReader(reader);
+                state = DailyTips::load(reader, userName);
+            },
+            {});
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日有所进--读取用户设置"), QString(), nullptr, ReportVariant::Full});
@@ -239,7 +250,18 @@ void frmDaily::saveUserState() {
         return;
     m_saved = true;
     try {
-        DailyTips::save(m_session.db(), m_session.userName(), {currDaily, chkAuto->isChecked()});
+        // Through a connection of its own on a thread of its own: the commit's flush waits for
+        // the disk, which the window's thread never does; it goes on painting meanwhile.
+        const std::function<void(Database&)> openWriter = m_session.db().writingOpener();
+        const QString userName = m_session.userName();
+        const DailyTips::UserState state{currDaily, chkAuto->isChecked()};
+        OffThreadWork::run(
+            [&](const OffThreadWork::Tell&) {
+                Database writer;
+                openWriter(writer);
+                DailyTips::save(writer, userName, state);
+            },
+            {});
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});

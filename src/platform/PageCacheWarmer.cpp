@@ -1,11 +1,62 @@
 #include "PageCacheWarmer.h"
 
 #include "AppError.h"
+#include "BackgroundPriority.h"
 #include "Database.h"
 #include "FirstAnswer.h"
+#include "LeftThreads.h"
+#include "LoweredReaders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <thread>
+
+// What the lowered thread has read ahead of the steps, told to them.
+struct PageCacheWarmer::AheadRead {
+    std::atomic<qint64> rows{0};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> stop{false};
+};
+
+namespace {
+
+// The lowered thread reads this many rows per statement; it ends its statement sooner
+// whenever a thread of the program waits for the file.
+constexpr qint64 kAheadPerStatement = 2000;
+
+// Reads the rows the steps will read, in their order, through a connection of its own:
+// the pages come from the disk into the system's cache here, not on the window's thread.
+void readAhead(const std::function<void(Database&)>& open, const QString& rows, qint64 most,
+               PageCacheWarmer::AheadRead& ahead) {
+    BackgroundPriority::lowerThisThread();
+    try {
+        Database reader;
+        open(reader);
+        qint64 after = LLONG_MIN;
+        while (!ahead.stop.load() && ahead.rows.load() < most) {
+            const qint64 wanted = std::min(kAheadPerStatement, most - ahead.rows.load());
+            qint64 read = 0;
+            bool gaveBack = false;
+            reader.forEachRowView(rows, {after, wanted}, [&](const RowView& row) {
+                after = row.integer(0);
+                ++read;
+                ahead.rows.fetch_add(1);
+                gaveBack = LoweredReaders::giveBackWanted() || ahead.stop.load();
+                return !gaveBack;
+            });
+            if (gaveBack)
+                std::this_thread::yield();
+            else if (read < wanted)
+                break; // the table's end
+        }
+    } catch (const AppError&) {
+        // The steps then read what is left themselves, as they would without it.
+    }
+    ahead.ended.store(true);
+}
+
+} // namespace
 
 void PageCacheWarmer::start(QObject* owner, std::function<Database*()> connection, QString rows,
                             qint64 perStep, qint64 most) {
@@ -19,11 +70,29 @@ PageCacheWarmer::PageCacheWarmer(QObject* owner, std::function<Database*()> conn
     , m_rows(std::move(rows))
     , m_perStep(std::max<qint64>(perStep, 1))
     , m_left(most)
-    , m_after(LLONG_MIN) {
+    , m_after(LLONG_MIN)
+    , m_ahead(std::make_shared<AheadRead>()) {
+    std::function<void(Database&)> open;
+    if (Database* db = m_connection(); db && db->isOpen()) {
+        try {
+            open = db->readingOpener();
+        } catch (const AppError&) {
+        }
+    }
+    if (open)
+        LeftThreads::leave([open = std::move(open), rows = m_rows, most, ahead = m_ahead] {
+            readAhead(open, rows, most, *ahead);
+        });
+    else
+        m_ahead->ended.store(true);
     // A timer of no interval fires only when no other event waits.
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &PageCacheWarmer::step);
     m_timer.start();
+}
+
+PageCacheWarmer::~PageCacheWarmer() {
+    m_ahead->stop.store(true);
 }
 
 namespace {
@@ -59,6 +128,13 @@ void PageCacheWarmer::step() {
         m_timer.setInterval(kHeldOffMs);
         return;
     }
+    // Only rows the lowered thread has read: their pages are in the system's cache.
+    const bool aheadEnded = m_ahead->ended.load();
+    const qint64 readAhead = m_ahead->rows.load();
+    if (!aheadEnded && readAhead - m_read < m_perStep) {
+        m_timer.setInterval(kHeldOffMs);
+        return;
+    }
     m_timer.setInterval(0);
     Database* db = m_connection();
     const qint64 wanted = std::min(m_perStep, m_left);
@@ -76,6 +152,7 @@ void PageCacheWarmer::step() {
         if (isFileBusy(error)) {
             // Tried again a little later, on from the last row read.
             m_left -= read;
+            m_read += read;
             m_timer.setInterval(kHeldOffMs);
             return;
         }
@@ -83,6 +160,7 @@ void PageCacheWarmer::step() {
         read = 0;
     }
     m_left -= read;
+    m_read += read;
     // The table's end, the rows wanted or a fault.
     if (read < wanted || m_left <= 0 || wanted <= 0) {
         m_timer.stop();

@@ -1,5 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "EmailAddressList.h"
 #include "EntryTextView.h"
 #include "MessageBoxRecorder.h"
@@ -245,33 +247,77 @@ private slots:
         QCOMPARE(addressBox(window)->textCursor().selectedText(), many);
     }
 
-    void commandShowsTheWindowFilled() {
+    // The window is up at once, its buttons disabled and its bar shown while the list is
+    // read (here held by another program's lock until the window is seen), then filled.
+    void commandShowsTheWindowAtOnceAndFillsIt() {
         addSupplier(QStringLiteral("甲公司"), QStringLiteral("a@jia.cn"));
         addSupplier(QStringLiteral("乙公司"), QString());
+        Database other;
+        other.open(m_data->dataFile(), DataFileKey::builtIn());
+        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
         QWidget mainWindow;
         QProgressBar bar(&mainWindow);
         QString addresses, names, bare;
-        bool enabledWhileShown = false;
-        // The list is read with events let through, so the window is looked for until it is up.
+        bool seenEmpty = false;
+        bool buttonsWaited = false;
+        bool buttonsEnabledWhenFilled = false;
+        bool barShownWhileReading = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
             auto* window = qobject_cast<frmEmailAddress*>(QApplication::activeModalWidget());
-            if (!window)
+            if (!window || !window->isVisible())
+                return;
+            auto* send = control<QPushButton>(window, QStringLiteral("cmdSend"));
+            auto* change = control<QPushButton>(window, QStringLiteral("cmdChange"));
+            if (!seenEmpty) {
+                seenEmpty = true;
+                QVERIFY(!window->filled());
+                buttonsWaited = !send->isEnabled() && !change->isEnabled();
+                barShownWhileReading = window->progressBar()->isVisible();
+                other.execute(QStringLiteral("COMMIT"));
+                return;
+            }
+            if (!window->filled())
                 return;
             watch.stop();
+            buttonsEnabledWhenFilled = send->isEnabled() && change->isEnabled();
             addresses = addressBox(*window)->toPlainText();
             names = control<QPlainTextEdit>(window, QStringLiteral("txtName"))->toPlainText();
             bare = window->lists().bareAddresses();
-            enabledWhileShown = mainWindow.isEnabled();
             window->reject();
         });
         watch.start(5);
         EmailAddressList::showForQuery(m_data->session(), &mainWindow, &bar, enabledOnly());
-        QVERIFY(enabledWhileShown);
+        QVERIFY(seenEmpty);
+        QVERIFY(buttonsWaited);
+        QVERIFY(barShownWhileReading);
+        QVERIFY(buttonsEnabledWhenFilled);
         QCOMPARE(addresses, QStringLiteral("甲公司<a@jia.cn>;"));
         QCOMPARE(bare, QStringLiteral("a@jia.cn;"));
         QCOMPARE(names, QStringLiteral("乙公司;"));
+        QVERIFY(mainWindow.isEnabled());
         QVERIFY(bar.isHidden());
+    }
+
+    // Closed before it is filled: nothing is reported, nothing shown again.
+    void closedWhileFillingStopsTheRead() {
+        addSupplier(QStringLiteral("甲公司"), QStringLiteral("a@jia.cn"));
+        Database other;
+        other.open(m_data->dataFile(), DataFileKey::builtIn());
+        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        QWidget mainWindow;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (auto* window = qobject_cast<frmEmailAddress*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                window->reject();
+                other.execute(QStringLiteral("COMMIT"));
+            }
+        });
+        watch.start(5);
+        EmailAddressList::showForQuery(m_data->session(), &mainWindow, nullptr, enabledOnly());
+        QVERIFY(m_boxes->shown().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A search whose query fails, or no list loaded yet: reported, and the main window usable again.

@@ -6,6 +6,7 @@
 #include "BackupEngine.h"
 #include "BackupReadMe.h"
 #include "Clock.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "OtherCopy.h"
@@ -150,12 +151,48 @@ private slots:
         } catch (const AppError& error) {
             refusal = error.description();
         }
-        QVERIFY2(refusal.contains(QStringLiteral("校验没有通过")) &&
+        QVERIFY2(refusal.contains(QStringLiteral("不能用于恢复")) &&
                      refusal.contains(QStringLiteral("publicSet")),
                  qPrintable(refusal));
         QCOMPARE(readAll(target), QByteArray("the earlier backup"));
         QCOMPARE(othersIn(folder.path(), {QStringLiteral("上次.KVB")}), QStringList());
         QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+    }
+
+    // The copy passes the gate a restore passes it through before it counts as a backup:
+    // a data file holding a text past the gate's bound makes no backup, and the refusal
+    // is the gate's own, as the restore of that copy would say it.
+    void aCopyTheRestoreWouldRefuseIsNoBackup() {
+        TestDataFile data;
+        QTemporaryDir folder;
+        {
+            Database plain; // past the program's own writers
+            plain.open(data.dataFile(), DataFileKey::builtIn());
+            plain.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES (?)"), {QString(61, u'长')});
+        }
+        const QString staged = folder.filePath(QStringLiteral("staged"));
+        QVERIFY(QFile::copy(data.dataFile(), staged));
+        QString gateSays;
+        try {
+            DataFileGate::admit(staged, appPath + QStringLiteral("Support/"));
+        } catch (const AppError& error) {
+            gateSays = error.description();
+        }
+        QVERIFY(!gateSays.isEmpty());
+        QVERIFY(QFile::remove(staged));
+
+        const QString target = folder.filePath(QStringLiteral("备份.KVB"));
+        QString refusal;
+        try {
+            BackupEngine::copyDataFile(data.db(), target, false, "admin");
+        } catch (const AppError& error) {
+            refusal = error.description();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("不能用于恢复")) && refusal.endsWith(gateSays),
+                 qPrintable(refusal));
+        QCOMPARE(othersIn(folder.path(), {}), QStringList());
+        QCOMPARE(logEntries(1, QStringLiteral("用户手动备份")), 0);
+        QVERIFY(data.db().isOpen());
     }
 
     void forbiddenTargets_data() {

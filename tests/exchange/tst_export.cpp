@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "AppState.h"
+#include "Clock.h"
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
@@ -240,6 +241,35 @@ private slots:
         checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")),
                    {"B2#1", "F550=e549", "F551=e551", "F949=e949", "F950=e951", "F1348=e1349", "F1349=e1351",
                     "A1498#1497", "F1498=e1500", "A1499="});
+    }
+
+    // A part ends after about 250 ms of reading however little it holds (the clock here
+    // moves only as its batches are read): another copy's save never waits long for it.
+    void aPartEndsByTime_data() {
+        QTest::addColumn<int>("msPerBatch");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("read at once: one part") << 0 << 1;
+        QTest::newRow("100 ms a batch: three batches a part") << 100 << 2;
+        QTest::newRow("300 ms a batch: one batch a part") << 300 << 4;
+    }
+    void aPartEndsByTime() {
+        QFETCH(int, msPerBatch);
+        QFETCH(int, parts);
+        m_data->db().executeScript(QStringLiteral(
+            "DELETE FROM Log; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 1500)"
+            " INSERT INTO Log (ID, theTime, userName, Event) SELECT i, 't', 'u', 'e' || i FROM n;"));
+        FixedClock clock(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+        Clock::setInstance(&clock);
+        ExportSource source = ExportSource::ofLog(LogQuery{});
+        source.betweenBatches = [&](qint64) { clock.set(clock.now().addMSecs(msPerBatch)); };
+        ListExport::Reading reading(m_data->db());
+        const ListExport::Result result = ListExport::run(reading, QStringLiteral("Log"), source, alwaysGoOn);
+        Clock::setInstance(nullptr);
+        QCOMPARE(result.parts, parts);
+        QCOMPARE(result.written, 1500);
+        checkCells(saved(QStringLiteral("Log")).worksheet(QStringLiteral("Log")),
+                   {"F2=e1", "F1501=e1500", "A1502="});
     }
 
     // Projects are written oldest draw first, which is not their ids' order: past the

@@ -6,6 +6,7 @@
 #include "BackupReadMe.h"
 #include "ChangesRefused.h"
 #include "Clock.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 #include "DataFilePaths.h"
 #include "DataFileSchema.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -71,6 +73,10 @@ void checkCopyContents(const QString& copyPath) {
         throw backupError(QStringLiteral("系统设置（publicSet）不是一行"));
 }
 
+// Where the copy's part of the progress ends when the gate checks it after: the gate
+// reads every page and compares every index with its table, several times a copy's work.
+constexpr int kCopiedPermille = 200;
+
 void reachStep(Step step) {
     if (stepHook)
         stepHook(step);
@@ -78,19 +84,50 @@ void reachStep(Step step) {
 
 // The backup is already complete: its log entry and date wait for a lock another copy of the
 // program may hold, and giving up on them never turns the backup into a failure.
-void recordBackup(Database& db, const QString& event, const QString& userName) {
+void recordBackup(Database& db, const QString& event, const QString& userName, const QDateTime& when) {
     for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
         try {
             Transaction transaction(db);
-            writeLogEntry(db, event, LogMessage, userName, currentDateTime());
-            db.execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"),
-                       {dateText(currentDateTime().date())});
+            writeLogEntry(db, event, LogMessage, userName, when);
+            db.execute(QStringLiteral("UPDATE publicSet SET BackupFromDate = ?"), {dateText(when.date())});
             transaction.commit();
             return;
         } catch (const AppError&) {
             // Busy or locked: the engine already waited its timeout; try again.
         }
     }
+}
+
+// The read-me's line and the record, through a connection of their own so that their
+// flushes never hold the caller's thread. Neither turns the made backup into a failure.
+void writeReadMeAndRecord(const std::function<void(Database&)>& openWriter, const QString& target,
+                          bool automatic, const QString& userName, const QDateTime& when) {
+    const bool readMeWritten = BackupReadMe::append(target, automatic, when);
+    Database writer;
+    try {
+        openWriter(writer);
+    } catch (const AppError&) {
+        return;
+    }
+    recordBackup(writer, backupText(target, automatic), userName, when);
+    if (readMeWritten)
+        return;
+    try {
+        writeLogEntry(writer,
+                      QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
+                          QStringLiteral("”"),
+                      LogWarning, userName, when);
+    } catch (const AppError&) {
+        // The log is best effort, as for every entry.
+    }
+}
+
+// Runs `step` through `run` when given (it holds nothing, so it lets go of nothing).
+void runStep(const CopyRunner& run, const std::function<void()>& step) {
+    if (run)
+        run([&](const DurableFile::CopyProgress&, const std::function<void()>&) { step(); }, [] {});
+    else
+        step();
 }
 
 } // namespace
@@ -152,7 +189,18 @@ void openDataFileToCopy(QFile& source) {
 }
 
 void placeCheckedCopy(QFile& source, const QString& target, bool replace,
-                      const DurableFile::CopyProgress& progress, const std::function<void()>& copied) {
+                      const DurableFile::CopyProgress& progress, const std::function<void()>& copied,
+                      CopyCheck copyCheck) {
+    const bool restorable = copyCheck == CopyCheck::Restorable;
+    const auto told = [&](int permille) {
+        if (progress)
+            progress(permille, 1000);
+    };
+    DurableFile::CopyProgress copying = progress;
+    if (restorable && progress)
+        copying = [&](qint64 done, qint64 total) {
+            told(total > 0 ? int(kCopiedPermille * std::min(done, total) / total) : 0);
+        };
     QString partial = freePartialName(target);
     DurableFile::FileClaim claim;
     QString reason = QStringLiteral("复制失败");
@@ -168,16 +216,28 @@ void placeCheckedCopy(QFile& source, const QString& target, bool replace,
             reachStep(Step::Verify);
             if (failsForTesting(Step::Verify))
                 throw backupError(QStringLiteral("校验失败（测试）"));
-            checkCopyContents(partial);
+            if (!restorable)
+                checkCopyContents(partial);
         } catch (const AppError& error) {
             throw backupError(QStringLiteral("备份文件“%1”校验没有通过，备份没有完成：%2")
+                                  .arg(target, error.description()));
+        }
+        if (!restorable)
+            return;
+        try {
+            DataFileGate::admit(partial, appPath + QStringLiteral("Support/"), [&](int permille) {
+                told(kCopiedPermille + (1000 - kCopiedPermille) * permille / 1000);
+            });
+        } catch (const AppError& error) {
+            // The restore would refuse the copy in these words.
+            throw backupError(QStringLiteral("备份文件“%1”不能用于恢复，备份没有完成：%2")
                                   .arg(target, error.description()));
         }
     };
     // Another program (on another computer sharing the folder, say) may take the name
     // between the look and the creation: the next free name is tried then. A copy that
     // fails its check is removed before the failure is thrown on.
-    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, progress, check);
+    for (int attempt = 1; !DurableFile::copyNew(source, partial, &reason, nullptr, &claim, copying, check);
          ++attempt) {
         if (attempt >= kNameAttempts || !QFileInfo::exists(partial))
             throw backupError(QStringLiteral("无法写入备份文件“%1”（%2）。").arg(target, reason));
@@ -213,8 +273,12 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
     // Work still under way on the connection must finish first.
     if (savingUnderWay(db))
         throw backupError(QStringLiteral("数据正在保存中，请稍后再备份。"));
-    // A copy cut off earlier (the program was ended half-way) left its temporary file.
-    removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
+    // Taken here: the second connection's opener reads this connection's state.
+    const std::function<void(Database&)> openWriter = db.writingOpener();
+    // A copy cut off earlier (the program was ended half-way) left its temporary file, as
+    // large as the data file: its room is freed as it goes, a while with the disk busy.
+    runStep(run,
+            [&] { removeStalePartials(QFileInfo(target).absolutePath(), QFileInfo(target).fileName()); });
     {
         // The connection stays open and holds the file still while it is copied: other copies
         // of the program read on, but none can commit a change half-way through it. It lets
@@ -233,20 +297,15 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
         };
         const CopyPart part = [&](const DurableFile::CopyProgress& progress,
                                   const std::function<void()>& copied) {
-            placeCheckedCopy(source, target, true, progress, copied);
+            placeCheckedCopy(source, target, true, progress, copied, CopyCheck::Restorable);
         };
         if (run)
             run(part, letGo);
         else
             part({}, letGo);
     }
-    const bool readMeWritten = BackupReadMe::append(target, automatic, currentDateTime());
-    recordBackup(db, backupText(target, automatic), userName);
-    if (!readMeWritten)
-        writeLog(db, userName,
-                 QStringLiteral("备份成功，但无法写入说明文件“") + BackupReadMe::pathBeside(target) +
-                     QStringLiteral("”"),
-                 LogWarning);
+    const QDateTime when = currentDateTime();
+    runStep(run, [&] { writeReadMeAndRecord(openWriter, target, automatic, userName, when); });
 }
 
 } // namespace BackupEngine

@@ -45,12 +45,14 @@ using CopyPart =
 using CopyRunner = std::function<void(const CopyPart& part, const std::function<void()>& letGo)>;
 
 // Copies the data file to `target`: a temporary file beside it, flushed, checked
-// to open with the key and to hold a whole data file, then renamed over `target`.
+// to pass the gate a restore would pass it through, then renamed over `target`.
 // Only then the backup is logged, in `userName`'s name, and the automatic
-// interval restarts. Throws AppError on failure, leaving an existing `target` as
-// it was; the connection stays open throughout, refusing changes while it holds
-// the file. `run` runs the copy's long part (a window runs it on a thread of its
-// own); without it the part runs here.
+// interval restarts. Throws AppError on failure (the gate's own words when it would
+// refuse the copy), leaving an existing `target` as it was; the connection stays
+// open throughout, refusing changes while it holds the file. `run` runs every step
+// that reads or writes a file (a window runs them on a thread of their own: the
+// copy, the read-me and the record, which commits through a second connection);
+// without it they run here.
 void copyDataFile(Database& db, const QString& target, bool automatic, const QString& userName,
                   const CopyRunner& run = {});
 
@@ -59,16 +61,26 @@ void copyDataFile(Database& db, const QString& target, bool automatic, const QSt
 // of the file drops every lock the program holds on it. Throws AppError.
 void openDataFileToCopy(QFile& source);
 
+// How a copy is checked before it takes its name.
+enum class CopyCheck {
+    // Opens with the key and holds every table and the one settings row.
+    Whole,
+    // Passes the gate a restore passes it through, integrity and bounds included: the
+    // copy restores. Several times the copy's own time on a large register.
+    Restorable,
+};
+
 // Copies the open `source` beside `target` under a temporary name that the
 // program claims while it works, checks that the copy is a whole data file, and
 // only then gives it `target`'s name (replacing a file of that name when
 // `replace`); the check runs while the copy is flushed, the renaming after both.
 // Throws AppError on failure, leaving nothing under `target`'s name.
-// `progress` is told how much of the source is copied; `copied` is called once the
-// copy is written, before it is checked (the source is no longer read then).
+// `progress` is told how much of the source is copied (with CopyCheck::Restorable, how
+// far the copy and its check have come, in thousandths of 1000); `copied` is called once
+// the copy is written, before it is checked (the source is no longer read then).
 void placeCheckedCopy(QFile& source, const QString& target, bool replace,
                       const DurableFile::CopyProgress& progress = {},
-                      const std::function<void()>& copied = {});
+                      const std::function<void()>& copied = {}, CopyCheck check = CopyCheck::Whole);
 
 // Removes the temporary files that copies cut off earlier left in `folder`: any
 // "*.KVB.partial…", and those of `targetName` when given.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppState.h"
+#include "Clock.h"
 #include "Database.h"
 #include "ExportRecord.h"
 #include "ExportRows.h"
@@ -51,6 +52,11 @@ constexpr qint64 kProgramMemory = 400LL * 1024 * 1024;
 constexpr qint64 kWritingReserve = 48LL * 1024 * 1024;
 // A program already near its allowance still reads parts of this much.
 constexpr qint64 kLeastHeldBytes = 8LL * 1024 * 1024;
+
+// A part ends after this long of reading, at the end of a batch, however little it
+// holds: another copy's save waits at most about this long for the export's read lock,
+// far within its busy timeout, however slowly the disk answers the reads.
+constexpr qint64 kMostReadingMs = 250;
 
 // What the export's own reading connection may cache: the upper pages of the
 // table's tree, which every batch passes through, fit; the rows' own pages are
@@ -127,13 +133,22 @@ ListExport::Result ListExport::run(Reading& reading, const QString& action, cons
     // A later part reads its rows as they are then (one deleted since is skipped), as
     // the list's rows.
     Database& reader = reading.reader();
+    ExportRows held;
     std::optional<FileHold> hold;
     QElapsedTimer heldFor;
+    // By the program's clock, so that a test decides when a part has read long enough.
+    QDateTime partStarted = currentDateTime();
     const auto holdTheFile = [&] {
+        partStarted = currentDateTime();
         if (reading.usesProgramConnection())
             return;
         hold.emplace(reader, FileHold::Kind::Read);
         heldFor.start();
+    };
+    // Through the program's own connection no lock is let go between parts: one part then.
+    const auto partIsFull = [&] {
+        return held.bytes() >= heldBytes ||
+               (!reading.usesProgramConnection() && partStarted.msecsTo(currentDateTime()) >= kMostReadingMs);
     };
     const auto letGo = [&] {
         if (!hold)
@@ -149,11 +164,10 @@ ListExport::Result ListExport::run(Reading& reading, const QString& action, cons
     // The first part: the list's own query, one statement, until the budget is
     // reached at the end of a batch. Only a list that passes it needs the rows'
     // ids, read in the same transaction: the rest are read by id afterwards.
-    ExportRows held;
     bool more = false;
     source.forEachListedRow(reader, [&](const RowView& view) {
         if (held.count() > 0 && held.count() % ExportSource::kBatchRows == 0) {
-            if (held.bytes() >= heldBytes) {
+            if (partIsFull()) {
                 more = true;
                 return false;
             }
@@ -175,7 +189,8 @@ ListExport::Result ListExport::run(Reading& reading, const QString& action, cons
     for (;;) {
         if (!hold)
             holdTheFile();
-        while (read < ids.size() && held.bytes() < heldBytes && !result.stopped) {
+        // Each part reads at least one batch, so that the export goes on however slowly it reads.
+        while (read < ids.size() && (held.count() == 0 || !partIsFull()) && !result.stopped) {
             const size_t size = std::min<size_t>(ExportSource::kBatchRows, ids.size() - read);
             source.forEachRow(
                 reader, {ids.begin() + qsizetype(read), ids.begin() + qsizetype(read + size)},

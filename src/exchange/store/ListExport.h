@@ -15,8 +15,9 @@ class Database;
 // The rows are read in parts, each in one read transaction that holds only the
 // reading of the rows into memory, and written into the workbook with no lock
 // held: another copy of the program saves at once while the workbook is written.
-// A part is as large as the budget allows; a list within it is one part and the
-// workbook shows the file as it stood when the export began.
+// A part is as large as the budget allows and ends after about 250 ms of reading
+// (by the program's clock), so that another copy's save never waits long for it; a
+// list within one part shows the file as it stood when the export began.
 class ListExport {
 public:
     struct Result {
