@@ -103,7 +103,10 @@ QList<QWidget*> tabRound(QWidget* window, const QString& name) {
         start = QApplication::focusWidget();
     }
     if (!start || start->window() != window) {
-        QTest::qFail(qPrintable(name + QStringLiteral(": no control takes the keys")), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(name + QStringLiteral(": no control takes the keys; active: ") +
+                                describe(QApplication::activeWindow()) + u' ' +
+                                describe(QApplication::focusWidget())),
+                     __FILE__, __LINE__);
         return met;
     }
     met << start;
@@ -258,7 +261,9 @@ private slots:
     void theMailWindow() {
         frmEmailAddress window(main());
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Shown straight after the main window, whose own opening may take the keys back first.
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
         auto* addresses = control<QPlainTextEdit>(&window, "txtAddress");
         addresses->setPlainText(QStringLiteral("甲<a@example.com>;"));
         addresses->setFocus();
@@ -274,7 +279,8 @@ private slots:
         history->m_Confirm_Supplier_Click();
         const QPointer<frmConfirmSupplier> confirmation = frmConfirmSupplier::instance();
         QVERIFY(confirmation);
-        QVERIFY(QTest::qWaitForWindowActive(confirmation));
+        confirmation->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), confirmation.data());
         checkEveryButtonReached(confirmation, QStringLiteral("frmConfirmSupplier"));
         confirmation->close();
         history->close();
