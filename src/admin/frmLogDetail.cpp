@@ -5,6 +5,7 @@
 #include "ListView.h"
 #include "MenuIcons.h"
 #include "TaskBarHint.h"
+#include "ToolBarKeys.h"
 #include "frmLog.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ frmLogDetail::frmLogDetail(frmLog* log)
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setIconSize(QSize(24, 24));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBarKeys::reachByTab(bar);
     auto button = [this, bar](const QString& key, const QString& caption, const QString& tip,
                               const QString& icon, auto handler) {
         QAction* action = bar->addAction(MenuIcons::icon(icon), caption);
@@ -75,6 +77,8 @@ frmLogDetail::frmLogDetail(frmLog* log)
     layout->addWidget(bar);
     layout->addLayout(form);
     setFixedWidth(460);
+    // The keys start on the first box, not on the toolbar above it.
+    txt[0]->setFocus();
 }
 
 void frmLogDetail::showEntry(const Entry& entry, bool previousEnabled, bool nextEnabled,

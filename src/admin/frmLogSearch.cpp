@@ -8,6 +8,7 @@
 #include "InputChecks.h"
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
+#include "TabLeavingDateEdit.h"
 #include "frmLog.h"
 
 #include <QComboBox>
@@ -35,8 +36,8 @@ frmLogSearch::frmLogSearch(frmLog* log, const Session& session)
     txtContent->setObjectName(QStringLiteral("txtContent"));
     D_1 = new OptionalDateEdit;
     D_2 = new OptionalDateEdit;
-    T_1 = new QTimeEdit;
-    T_2 = new QTimeEdit;
+    T_1 = new TabLeavingTimeEdit;
+    T_2 = new TabLeavingTimeEdit;
     for (QTimeEdit* time : {T_1, T_2})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 

@@ -12,6 +12,7 @@
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "PasswordRule.h"
+#include "ToolBarKeys.h"
 #include "UserAccounts.h"
 #include "frmShortCut.h"
 
@@ -88,6 +89,7 @@ void frmUsers::buildToolBar() {
     Toolbar1 = new QToolBar(Picture1);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
+    ToolBarKeys::reachByTab(Toolbar1);
     auto button = [this](const MenuIcons::ToolButton& entry, auto handler) {
         QAction* action = MenuIcons::addToolButton(Toolbar1, entry);
         m_buttons.insert(action->objectName(), action);
@@ -189,6 +191,8 @@ void frmUsers::showModalOver(QWidget* owner, const Session& session, const QStri
     frmUsers window(session, owner);
     if (!window.loadWindow(listStyle))
         return;
+    // The keys start on the list, not on the toolbar above it.
+    window.lstView->setFocus();
     window.exec();
 }
 

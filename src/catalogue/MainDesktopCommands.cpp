@@ -66,7 +66,7 @@ void openSupportSite() {
     url.setQuery(query);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
-        Desktop::instance().openUrlChecked(url, [url] { reportNoOpener(url.toString()); });
+        openWebPage(url);
 }
 
 } // namespace MainDesktopCommands

@@ -34,6 +34,9 @@ frmEmailAddress::frmEmailAddress(QWidget* parent)
     viewName = new EntryTextView(this);
     viewName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewName->hide();
+    // Tab leaves a list for the buttons below: a tab typed into the addresses would go to the mail program.
+    txtAddress->setTabChangesFocus(true);
+    txtName->setTabChangesFocus(true);
 
     cmdChange = new QPushButton(QStringLiteral("改变格式"), this);
     cmdChange->setFlat(true);

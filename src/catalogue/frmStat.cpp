@@ -15,6 +15,7 @@
 #include "SupplierCountReading.h"
 #include "SupplierCounts.h"
 #include "SupplierDrawIndex.h"
+#include "ToolBarKeys.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,6 +100,7 @@ frmStat::frmStat(const Session& session, QWidget* parent)
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar1->setIconSize(QSize(24, 24));
+    ToolBarKeys::reachByTab(Toolbar1);
     Save_Open = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("WORD")), QStringLiteral("导出"));
     Save_Open->setObjectName(QStringLiteral("Save_Open"));
     Save_Open->setToolTip(QStringLiteral("导出到Word中"));
@@ -114,6 +116,8 @@ frmStat::frmStat(const Session& session, QWidget* parent)
     RTBox1->setAcceptRichText(true);
     RTBox1->setFont(QFont(QStringLiteral("宋体"), 9));
     RTBox1->installEventFilter(this);
+    // Tab goes on to the toolbar, as from every text box of the program.
+    RTBox1->setTabChangesFocus(true);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 6, 0);
@@ -139,6 +143,8 @@ frmStat::~frmStat() = default;
 
 void frmStat::showStatistics(QWidget* owner, const Session& session) {
     frmStat window(session, owner);
+    // The keys start in the report, not on the toolbar above it.
+    window.RTBox1->setFocus();
     window.exec();
 }
 

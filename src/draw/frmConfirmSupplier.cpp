@@ -9,6 +9,7 @@
 #include "ListColumns.h"
 #include "MakerLogo.h"
 #include "MenuIcons.h"
+#include "ToolBarKeys.h"
 #include "UserSettings.h"
 #include "WindowGeometry.h"
 #include "frmAbout.h"
@@ -128,6 +129,7 @@ void frmConfirmSupplier::buildToolBar() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
+    ToolBarKeys::reachByTab(Toolbar1);
     m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
                                          [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     // "全选" stands between the closing buttons and the ticking ones.

@@ -3,6 +3,7 @@
 #include "ControlName.h"
 #include "Help.h"
 #include "MenuIcons.h"
+#include "ToolBarKeys.h"
 
 #include <QAction>
 #include <QFrame>
@@ -49,6 +50,7 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
+    ToolBarKeys::reachByTab(Toolbar1);
     m_buttons = ToolCommands::addButtons(Toolbar1, kToolButtons, this,
                                          [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     auto* line = new QFrame;
@@ -88,6 +90,8 @@ frmConfirmSupplierCondition::frmConfirmSupplierCondition(QWidget* owner)
     // First shown centred on its owner; later showings keep where the user put it.
     if (owner)
         move(owner->geometry().center() - rect().center());
+    // The keys start on the number, not on the toolbar above it.
+    txtNumber->setFocus();
 }
 
 void frmConfirmSupplierCondition::showCondition(const QString& number, const QString& text, bool hasPrevious,

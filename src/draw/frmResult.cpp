@@ -10,6 +10,8 @@
 #include "MessageBox.h"
 #include "RecentValues.h"
 #include "SettingsPages.h"
+#include "TabLeavingDateEdit.h"
+#include "ToolBarKeys.h"
 #include "ToolCommands.h"
 #include "frmAbout.h"
 #include "frmShortCut.h"
@@ -84,6 +86,8 @@ frmResult::frmResult(QWidget* owner, const Session& session, const QString& list
     buildDetails();
     buildList();
     buildStatusBar();
+    // The keys start on the title, not on the toolbar above it.
+    txtTitle->setFocus();
     nameControls({{Toolbar1, "Toolbar1"},
                   {chkTime, "chkTime"},
                   {DTDate, "DTDate"},
@@ -170,6 +174,7 @@ void frmResult::buildToolBar() {
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(16, 16));
+    ToolBarKeys::reachByTab(Toolbar1);
     const auto buttons = ToolCommands::addButtons(
         Toolbar1, kToolButtons, this, [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     m_viewButton = buttons[ToolCommand::View];
@@ -193,11 +198,11 @@ void frmResult::buildHeader() {
     chkTime = new QCheckBox(QStringLiteral("评标时间(&T)"));
     chkTime->setChecked(true);
     chkTime->setToolTip(QStringLiteral("选中，生成报表时包含评标时间"));
-    DTDate = new QDateEdit;
+    DTDate = new TabLeavingDateEdit;
     DTDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTDate->setCalendarPopup(true);
     DTDate->setMinimumWidth(pixels(1395));
-    DTTime = new QTimeEdit(QTime(10, 0, 0));
+    DTTime = new TabLeavingTimeEdit(QTime(10, 0, 0));
     DTTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DTTime->setMinimumWidth(pixels(1395));
 

@@ -161,10 +161,7 @@ void frmAbout::Label3_Click() {
     // The address comes from the program's settings file: only a web page is opened.
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
         return;
-    Desktop::instance().openUrlChecked(url, [url] {
-        MessageBox::error(QStringLiteral("没有找到可以打开 %1 的程序。").arg(url.toString()),
-                          QStringLiteral("错误"));
-    });
+    openWebPage(url);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {

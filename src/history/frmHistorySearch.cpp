@@ -10,6 +10,7 @@
 #include "OptionalDateEdit.h"
 #include "ProjectFieldBoxes.h"
 #include "RecentValues.h"
+#include "TabLeavingDateEdit.h"
 #include "frmHistory.h"
 
 #include <QCloseEvent>
@@ -37,7 +38,7 @@ QLineEdit* textBox(int maxLength) {
 }
 
 QTimeEdit* timeBox() {
-    auto* box = new QTimeEdit;
+    auto* box = new TabLeavingTimeEdit;
     box->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return box;
 }

@@ -4,6 +4,7 @@
 #include "DateTimeText.h"
 #include "ErrorReport.h"
 #include "ListView.h"
+#include "ToolBarKeys.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -27,6 +28,7 @@ QToolBar* toolBar() {
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(24, 24));
+    ToolBarKeys::reachByTab(bar);
     return bar;
 }
 

@@ -75,6 +75,8 @@ void frmCQ::showModalOver(QWidget* owner, const Session& session, const QString&
     window.m_listStyle = listStyle;
     window.lstView->setStyleSheet(listStyle);
     window.showList();
+    // The keys start on the list, not on the toolbar above it.
+    window.lstView->setFocus();
     window.exec();
 }
 

@@ -10,6 +10,7 @@
 #include "LotWindowParts.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "ToolBarKeys.h"
 #include "frmShortCut.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ frmCqHistory::frmCqHistory(const Session& session, const QString& drawName, int 
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar1->setIconSize(QSize(24, 24));
+    ToolBarKeys::reachByTab(Toolbar1);
     m_remove = Toolbar1->addAction(MenuIcons::icon(QStringLiteral("REMOVE")), QStringLiteral("删 除"));
     m_remove->setToolTip(QStringLiteral("删除选中的历史 [Delete]"));
     Toolbar1->addSeparator();
@@ -85,6 +87,8 @@ void frmCqHistory::showModalOver(QWidget* owner, const Session& session, const Q
     frmCqHistory window(session, drawName, icon, owner);
     window.lstView->setStyleSheet(listStyle);
     window.showList();
+    // The keys start on the list, not on the toolbar above it.
+    window.lstView->setFocus();
     window.exec();
 }
 

@@ -83,6 +83,8 @@ void frmCqValue::showModalOver(QWidget* owner, const Session& session, const QSt
                                const QString& drawName, int icon) {
     frmCqValue window(session, drawName, icon, owner);
     window.loadWindow(listStyle);
+    // The keys start on the list, not on the toolbar above it.
+    window.lstView->setFocus();
     window.exec();
 }
 

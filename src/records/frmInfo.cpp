@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "OptionalDateEdit.h"
 #include "SupplierRecord.h"
+#include "ToolBarKeys.h"
 #include "ToolCommands.h"
 #include "WindowGeometry.h"
 #include "WindowRules.h"
@@ -192,6 +193,7 @@ void frmInfo::buildWidgets() {
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBarKeys::reachByTab(Toolbar1);
     const auto buttons = ToolCommands::addButtons(
         Toolbar1, kToolButtons, this, [this](ToolCommand command) { Toolbar1_ButtonClick(command); });
     btnPrevious = buttons[ToolCommand::Previous];

@@ -93,8 +93,5 @@ void frmInfo::txtHttp_DblClick() {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
-        Desktop::instance().openUrlChecked(url, [text] {
-            MessageBox::error(QStringLiteral("没有找到可以打开 %1 的程序。").arg(text),
-                              QStringLiteral("错误"));
-        });
+        openWebPage(url);
 }

@@ -10,6 +10,7 @@
 #include "PropertyValueStore.h"
 #include "PublicSettingsStore.h"
 #include "SettingsPageSupport.h"
+#include "ToolBarKeys.h"
 #include "frmShortCut.h"
 
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +44,9 @@ PropertyListsPage::PropertyListsPage(const Session& session, bool allowed)
     tabPro = new QTabBar;
     tabPro->setObjectName(QStringLiteral("tabPro"));
     tabPro->setUsesScrollButtons(true);
+    // Its arrows are for the mouse: the keys move between its tabs with Left and Right.
+    for (QToolButton* arrow : tabPro->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     tabPro->setExpanding(false);
     fmeProStack = new QStackedWidget;
     fmeProStack->setObjectName(QStringLiteral("fmeProStack"));
@@ -104,6 +109,7 @@ PropertyListsPage::PropertyListsPage(const Session& session, bool allowed)
     Toolbar1 = new QToolBar;
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBarKeys::reachByTab(Toolbar1);
     const QList<QAction*> actions =
         MenuIcons::addToolButtons(Toolbar1, {{"Add", "增加 ", "ADD", "增加一个新的属性 Ctrl+A"},
                                              {"Edit", "修改 ", "EDIT", "修改当前属性 Ctrl+M"},

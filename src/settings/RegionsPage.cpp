@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "RegionStore.h"
 #include "SettingsPageSupport.h"
+#include "ToolBarKeys.h"
 #include "TreeKeys.h"
 #include "frmShortCut.h"
 
@@ -80,6 +81,7 @@ RegionsPage::RegionsPage(const Session& session, bool allowed)
     toolbar2 = new QToolBar;
     toolbar2->setObjectName(QStringLiteral("toolbar2"));
     toolbar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBarKeys::reachByTab(toolbar2);
     auto* addMenu = new QMenu(this);
     QAction* addProvinceAction =
         addMenu->addAction(QStringLiteral("省份(&P)..."), this, &RegionsPage::addProvince);

@@ -8,12 +8,14 @@
 #include "MessageBox.h"
 #include "RememberedValueStore.h"
 #include "SettingsPageSupport.h"
+#include "ToolBarKeys.h"
 #include "frmShortCut.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +36,7 @@ RememberedValuesPage::RememberedValuesPage(const Session& session, bool allowed)
     ToolbarBasic = new QToolBar;
     ToolbarBasic->setObjectName(QStringLiteral("ToolbarBasic"));
     ToolbarBasic->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBarKeys::reachByTab(ToolbarBasic);
     const QList<QAction*> actions =
         MenuIcons::addToolButtons(ToolbarBasic, {{"Add", "增加 ", "ADD", "增加 Ctrl+A"},
                                                  {"Edit", "修改 ", "EDIT", "修改 Ctrl+M"},
@@ -64,6 +67,9 @@ RememberedValuesPage::RememberedValuesPage(const Session& session, bool allowed)
     TabBasic->setObjectName(QStringLiteral("TabBasic"));
     TabBasic->setExpanding(false);
     TabBasic->setUsesScrollButtons(true);
+    // Its arrows are for the mouse: the keys move between its tabs with Left and Right.
+    for (QToolButton* arrow : TabBasic->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     for (const char* caption : {"评标地点", "企业性质", "法人职务", "联系人职务"})
         TabBasic->addTab(QString::fromUtf8(caption));
     for (int n = 1; n <= 12; ++n)

@@ -309,6 +309,29 @@ private slots:
         QVERIFY(!frmLog::instance());
     }
 
+    // Shown and activated while its first page is awaited, the window still opens with
+    // the keys on its list, as it does when the page comes at once.
+    void theKeysStartOnTheListWhileTheFirstPageIsAwaited() {
+        LogFixture fixture;
+        for (int i = 0; i < 3; ++i)
+            LogFixture::add("admin", 1, QStringLiteral("事件%1").arg(i), "2024-06-09 08:00:00");
+        LoadGate gate(LoadHold::Point::BeforeReading);
+        const auto databaseMayRead = std::make_shared<std::counting_semaphore<>>(0);
+        FirstAnswer::setDatabaseHoldForTesting([databaseMayRead] { databaseMayRead->acquire(); });
+        bool activeMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            if (frmLog* window = frmLog::instance())
+                activeMeanwhile = QTest::qWaitForWindowActive(window);
+            databaseMayRead->release(100);
+        });
+        frmLog* window = fixture.open();
+        FirstAnswer::setDatabaseHoldForTesting({});
+        gate.open();
+        QVERIFY(activeMeanwhile);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lstView(window)));
+        window->close();
+    }
+
     // Closed while the log is still read into memory, the window goes at once: the
     // read is told to stop and ends on its own (held at the gate, a close that waited
     // for it would never return); the next opening reads the log anew.

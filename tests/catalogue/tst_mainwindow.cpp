@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PicturePanel.h"
+#include "RecordingDesktop.h"
 #include "SupplierListView.h"
 #include "TestDataFile.h"
 #include "TreeKeys.h"
@@ -699,6 +700,20 @@ private slots:
         QVERIFY(!f.window->command(frmMain::Command::OnlineNews)->isEnabled());
         QCOMPARE(f.window->command(frmMain::Command::OnlineWeb)->isEnabled(),
                  f.window->command(frmMain::Command::Web)->isEnabled());
+    }
+
+    // Without a browser the support site gives the text every web page gives: its address, to copy.
+    void theSupportSiteWithoutABrowserNamesItsAddress() {
+        MainWindowFixture f;
+        RecordingDesktop desktop;
+        desktop.setSucceeds(false);
+        f.window->command(frmMain::Command::Web)->trigger();
+        QCOMPARE(desktop.openedUrls().size(), 1);
+        const QString address = desktop.openedUrls().first().toString();
+        QVERIFY(address.startsWith(QStringLiteral("https://")));
+        QCOMPARE(f.boxes.texts(),
+                 QStringList{QStringLiteral("没有找到可以打开网页的程序。网页的地址是 %1。").arg(address)});
+        QCOMPARE(f.boxes.shown().first().icon, MessageBox::Icon::Information);
     }
 
     void logOffStartsAgain() {

@@ -1,5 +1,7 @@
 #include "OptionalDateEdit.h"
 
+#include "TabLeavingDateEdit.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -7,7 +9,7 @@
 OptionalDateEdit::OptionalDateEdit(QWidget* parent)
     : QWidget(parent)
     , m_check(new QCheckBox(this))
-    , m_date(new QDateEdit(this)) {
+    , m_date(new TabLeavingDateEdit(this)) {
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_date->setCalendarPopup(true);
     m_date->setMinimumDate(QDate(1753, 1, 1));

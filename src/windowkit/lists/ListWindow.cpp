@@ -93,8 +93,10 @@ bool ListWindow::event(QEvent* event) {
 
 void ListWindow::start() {
     const Listing listing(*this);
+    // The list has the keys from the start: the window shows, and may be activated, while
+    // its first page is awaited, and it opens with the keys where it would when quiet.
+    lstView->setFocus();
     loadWindow();
-    // The list has the keys.
     lstView->setFocus();
 }
 
