@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "EnterPressesButton.h"
 #include "FileTypeTexts.h"
+#include "HeldKeys.h"
 #include "ProgramIcon.h"
 #include "ScreenFit.h"
 #include "SelectionColours.h"
@@ -38,4 +39,6 @@ void setUpApplication(QApplication& app) {
     keepWindowsOnScreen();
     // Enter, like Space, presses the button that has the keys.
     pressFocusedButtonsOnEnter();
+    // A key held down acts once, not once per repeat.
+    actOnceForHeldKeys();
 }
