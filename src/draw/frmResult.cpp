@@ -13,6 +13,7 @@
 #include "TabLeavingDateEdit.h"
 #include "ToolBarKeys.h"
 #include "ToolCommands.h"
+#include "WindowRules.h"
 #include "frmAbout.h"
 #include "frmShortCut.h"
 
@@ -154,9 +155,9 @@ frmResult::frmResult(QWidget* owner, const Session& session, const QString& list
     menus.setHandler(QStringLiteral("m_Result(2)"), this, [this] { Save(); });
     menus.setHandler(QStringLiteral("m_Result(3)"), this, [this] { reject(); });
 
-    // The window sees every key first: Enter saves from any box, the lists included.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    // The window sees every key first, before the rules for buttons: Enter saves
+    // from any control, the lists and the small buttons included.
+    WindowRules::previewEvents(this);
 
     Form_Load();
 }

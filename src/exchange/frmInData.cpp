@@ -363,9 +363,11 @@ void frmInData::cmdView_Click() {
     QString name;
     for (;;) {
         name = FileDialogs::saveFileName(this, QStringLiteral("保存模版至"), QString(), kFilter).trimmed();
-        txtOutPath->setFocus();
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            cmdView->setFocus();
             return;
+        }
+        txtOutPath->setFocus();
         // Without the suffix the spreadsheet program would not know the file.
         if (QFileInfo(name).suffix().isEmpty())
             name += QStringLiteral(".xlsx");
@@ -417,9 +419,13 @@ void frmInData::cmdView_Click() {
 void frmInData::cmdInPath_Click() {
     const QString name =
         FileDialogs::openFileName(this, QStringLiteral("打开"), QString(), kFilter).trimmed();
-    txtInPath->setFocus();
-    if (name.isEmpty())
+    // Cancelled, the dialog hands the keys back to the button that opened it:
+    // a path typed into the box would only be refused.
+    if (name.isEmpty()) {
+        cmdInPath->setFocus();
         return;
+    }
+    txtInPath->setFocus();
     inFile = name;
     txtInPath->setText(name);
 }

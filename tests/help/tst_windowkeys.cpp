@@ -1,6 +1,7 @@
 // Enter presses the button that has the keys, in every window with a default
 // button and on the import wizard's pages: the default button takes Enter only
-// where no other button has the keys.
+// where no other button has the keys. A held key acts once, a button pressed by
+// keys keeps them, and a window that sees its keys first gets Enter first.
 #include "../exchange/ImportTemplate.h"
 #include "../records/RecordsFixture.h"
 #include "ApplicationSetup.h"
@@ -8,24 +9,31 @@
 #include "DrawWindows.h"
 #include "FileDialogs.h"
 #include "Help.h"
+#include "SettingsPages.h"
 #include "frmAbout.h"
 #include "frmBackupData.h"
 #include "frmInData.h"
 #include "frmModiPwd.h"
 #include "frmOutData.h"
 #include "frmRand2.h"
+#include "frmResult.h"
 #include "frmSelCol.h"
 #include "frmSet.h"
 #include "frmUsers.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -135,6 +143,80 @@ QPushButton* buttonWithText(const QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// Where a held key lands: a list row in a dialog with a default button, the
+// wizard's 下步 on its first page, a message box's default button.
+enum class HeldPlace { ListRow, WizardNext, Box };
+
+// A dialog whose list has the keys: Enter there runs the default button, Esc closes.
+QDialog* listWithDefaultButton(QWidget* owner) {
+    auto* dialog = new QDialog(owner);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("华信纸业"), QStringLiteral("得力文具")});
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    list->setFocus();
+    return dialog;
+}
+
+QDialog* heldPlace(HeldPlace place, RecordsFixture& f) {
+    switch (place) {
+    case HeldPlace::ListRow:
+        return listWithDefaultButton(f.window);
+    case HeldPlace::WizardNext: {
+        auto* wizard = new frmInData(f.data.session(), f.window);
+        control<QPushButton>(wizard, QStringLiteral("cmdNext"))->setFocus();
+        return wizard;
+    }
+    case HeldPlace::Box:
+        return MessageBox::makeBox({QStringLiteral("确实要退出导入数据向导吗？"),
+                                    QMessageBox::Yes | QMessageBox::No, MessageBox::Icon::Question,
+                                    QStringLiteral("退出"), QMessageBox::Yes},
+                                   f.window)
+            .release();
+    }
+    return nullptr;
+}
+
+QString keyText(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    default:
+        return QStringLiteral("\r");
+    }
+}
+
+// The repeats of a key held down, as the window system sends them.
+void sendRepeats(QWidget* receiver, Qt::Key key, int repeats) {
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(receiver, true, key, Qt::NoModifier, keyText(key), true);
+        QTest::simulateEvent(receiver, false, key, Qt::NoModifier, keyText(key), true);
+    }
+}
+
+// Counts what a window does: every button of it pressed, and its closing.
+class WindowActions {
+public:
+    explicit WindowActions(QDialog* window) {
+        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons)
+            QObject::connect(button, &QAbstractButton::clicked, &m_context, [this] { ++m_count; });
+        QObject::connect(window, &QDialog::finished, &m_context, [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    QObject m_context;
+    int m_count = 0;
+};
+
 } // namespace
 
 class tst_WindowKeys : public QObject {
@@ -184,6 +266,165 @@ private slots:
             QCOMPARE(defaultPressed->count(), 0);
         if (window)
             window->close();
+    }
+
+    // A held Enter, Space or Esc acts once: its repeats press no button, run no
+    // default and close nothing, and a press of its own afterwards acts as ever.
+    void heldKeyActsOnce_data() {
+        QTest::addColumn<HeldPlace>("place");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("pressActs");
+        const struct {
+            const char* name;
+            HeldPlace place;
+        } places[] = {{"list row", HeldPlace::ListRow},
+                      {"wizard's next", HeldPlace::WizardNext},
+                      {"box", HeldPlace::Box}};
+        const struct {
+            const char* name;
+            Qt::Key key;
+        } keys[] = {{"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}, {"Esc", Qt::Key_Escape}};
+        for (const auto& place : places) {
+            for (const auto& key : keys) {
+                // Space on a list row selects; it presses nothing even once.
+                const bool acts = !(place.place == HeldPlace::ListRow && key.key == Qt::Key_Space);
+                QTest::addRow("%s: %s", place.name, key.name) << place.place << key.key << acts;
+            }
+        }
+    }
+    void heldKeyActsOnce() {
+        QFETCH(HeldPlace, place);
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, pressActs);
+        RecordsFixture f;
+        const std::unique_ptr<QDialog> window(heldPlace(place, f));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* keys = QApplication::focusWidget();
+        QVERIFY(keys && keys->window() == window.get());
+        WindowActions actions(window.get());
+
+        sendRepeats(keys, key, 12);
+        QCOMPARE(actions.count(), 0);
+        QVERIFY(window->isVisible());
+
+        QTest::keyClick(keys, key);
+        QCOMPARE(actions.count() > 0, pressActs);
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // Enter on 下步 with no file chosen opens the warning; the key still held
+    // (its repeats, then its release) leaves the box open for the user to read.
+    void aKeyThatOpenedABoxNeverClosesIt() {
+        RecordsFixture f;
+        frmInData wizard(f.data.session(), f.window);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        auto* next = control<QPushButton>(&wizard, QStringLiteral("cmdNext"));
+        next->click();
+        next->setFocus(Qt::TabFocusReason);
+        QStringList shown;
+        bool openThroughTheKey = false;
+        MessageBox::setHandler([&](const MessageBox::Request& request) {
+            shown << request.text;
+            const std::unique_ptr<QMessageBox> box = MessageBox::makeBox(request, &wizard);
+            QTimer::singleShot(0, box.get(), [&, box = box.get()] {
+                // On its button and on the box itself, whose default button takes Enter.
+                QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+                sendRepeats(keys, Qt::Key_Return, 12);
+                sendRepeats(box, Qt::Key_Return, 12);
+                QTest::simulateEvent(keys, false, Qt::Key_Return, Qt::NoModifier, keyText(Qt::Key_Return),
+                                     false);
+                openThroughTheKey = box->isVisible();
+                box->done(QMessageBox::Ok); // read, then closed
+            });
+            return QMessageBox::StandardButton(box->exec());
+        });
+        QTest::simulateEvent(next, true, Qt::Key_Return, Qt::NoModifier, keyText(Qt::Key_Return), false);
+        QCOMPARE(shown, QStringList{QStringLiteral("请先浏览要导入的模版文件的路径！")});
+        QVERIFY(openThroughTheKey);
+        QCOMPARE(wizard.currStep, 2);
+    }
+
+    // 下步 pressed by keys keeps them, also once 上步 had them and was disabled
+    // under them: Enter after Enter moves the wizard on, from page 1 to the import.
+    void theWizardByKeysFromPageOneToTheImport() {
+        RecordsFixture f;
+        const qint64 before = supplierCount();
+        QTemporaryDir folder;
+        const QString path = fillTemplate(folder.path(), {QStringLiteral("供应商名称=新来的|大类=办公用品")});
+        frmInData wizard(f.data.session(), f.window);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        auto* next = control<QPushButton>(&wizard, QStringLiteral("cmdNext"));
+        auto* previous = control<QPushButton>(&wizard, QStringLiteral("cmdPrevious"));
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Return);
+        QCOMPARE(wizard.currStep, 2);
+        QCOMPARE(QApplication::focusWidget(), next);
+
+        // Back by keys: 上步 is disabled under them on page 1.
+        previous->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(previous, Qt::Key_Space);
+        QCOMPARE(wizard.currStep, 1);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != previous);
+        QWidget* keys = QApplication::focusWidget();
+        QCOMPARE(keys, next);
+
+        QTest::keyClick(keys, Qt::Key_Return);
+        QCOMPARE(wizard.currStep, 2);
+        // The rules place the keys one turn later.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), next);
+
+        // The file chosen, cancelled once: the keys are back on the browse button, the path kept.
+        auto* browse = control<QToolButton>(&wizard, QStringLiteral("cmdInPath"));
+        FileDialogs::setHandler([&path](const FileDialogs::Request&) { return path; });
+        browse->click();
+        FileDialogs::setHandler([](const FileDialogs::Request&) { return QString(); });
+        browse->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(browse, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), browse);
+        QCOMPARE(control<QLineEdit>(&wizard, QStringLiteral("txtInPath"))->text(), path);
+
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Return);
+        QCOMPARE(wizard.currStep, 3);
+        QCOMPARE(supplierCount(), before + 1);
+        QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // The result window sees its keys before the rule for focused buttons: Enter
+    // with the keys on the small settings button saves the draw.
+    void resultWindowSavesOnEnterFromTheSettingsButton() {
+        RecordsFixture f;
+        const auto projects = [&f] {
+            return f.data.db().query(QStringLiteral("SELECT COUNT(*) AS n FROM Project")).integer(0, "n");
+        };
+        const qint64 before = projects();
+        // The settings link is enabled once a settings window is there to open.
+        SettingsPages::registerOpener([](QWidget*, const Session&, int) {});
+        frmResult window(f.window, f.window->session(), QString(), DrawMode::New);
+        const RecordSet supplier = f.data.db().query(QStringLiteral("SELECT * FROM Supplier WHERE ID = 1"));
+        window.addSupplierRow(supplier, 0);
+        window.finishFill();
+        window.setDrawnSuppliers({1});
+        window.setDrawConditions({});
+        control<QLineEdit>(&window, QStringLiteral("txtTitle"))->setText(QStringLiteral("办公椅"));
+        control<QLineEdit>(&window, QStringLiteral("txtPrjNo"))->setText(QStringLiteral("ZB-12"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* settings = control<QPushButton>(&window, QStringLiteral("cmdSet"));
+        QVERIFY(settings->isEnabled());
+        QSignalSpy settingsPressed(settings, &QAbstractButton::clicked);
+        settings->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(settings, Qt::Key_Return);
+        QCOMPARE(settingsPressed.count(), 0);
+        QCOMPARE(projects(), before + 1);
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
     // While an import runs the keys are on 取消, and Enter there asks as a click

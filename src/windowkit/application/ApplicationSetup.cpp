@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "EnterPressesButton.h"
 #include "FileTypeTexts.h"
+#include "HeldKeys.h"
 #include "MessageBox.h"
 #include "OperationLog.h"
 #include "ProgramIcon.h"
@@ -40,6 +41,8 @@ void setUpApplication(QApplication& app) {
     keepWindowsOnScreen();
     // Enter, like Space, presses the button that has the keys.
     pressFocusedButtonsOnEnter();
+    // A key held down acts once, not once per repeat.
+    actOnceForHeldKeys();
     warnOfUnwrittenLog();
 }
 

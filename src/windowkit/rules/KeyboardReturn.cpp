@@ -2,6 +2,7 @@
 
 #include "WindowRules.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -61,6 +62,8 @@ private:
     };
     QHash<const QObject*, Displaced> m_displaced;
     QSet<const QObject*> m_checkPending;
+    // The buttons that stood in for a displaced control, each watched once while it lives.
+    QSet<const QObject*> m_watchedButtons;
     Qt::FocusReason m_lastReason = Qt::OtherFocusReason;
 
     static bool canHoldKeys(const QWidget* control) {
@@ -100,9 +103,28 @@ private:
         if (!displaced.control)
             displaced.control = control;
         displaced.standIn = standIn;
+        watchStandIn(standIn);
         if (standIn)
             m_controls.insert(window, standIn);
         checkLater(window);
+    }
+
+    // A stand-in button pressed while it has the keys (Enter, Space or a click)
+    // is the user's choice: the keys stay with it, whatever the press shows.
+    // Otherwise Next pressed by keys after Previous was disabled would hand the
+    // keys back to Previous as the next page enables it.
+    void watchStandIn(QWidget* standIn) {
+        auto* button = qobject_cast<QAbstractButton*>(standIn);
+        if (!button || m_watchedButtons.contains(button))
+            return;
+        m_watchedButtons.insert(button);
+        connect(button, &QObject::destroyed, this, [this, button] { m_watchedButtons.remove(button); });
+        connect(button, &QAbstractButton::pressed, this, [this, button] {
+            const auto displaced = m_displaced.find(button->window());
+            if (displaced != m_displaced.end() && displaced->standIn == button &&
+                button->window()->focusWidget() == button)
+                m_displaced.erase(displaced);
+        });
     }
 
     // Decided once the change under way is complete: a window often hides,
@@ -142,6 +164,7 @@ private:
             return;
         if (QWidget* next = nextAbleControl(window, displaced.control ? displaced.control.data() : now)) {
             m_displaced[window].standIn = next;
+            watchStandIn(next);
             next->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -12,7 +12,10 @@ class QWidget;
 namespace WindowRules {
 
 enum class Rule {
-    // A window that sees its keys before its controls do (the supplier editor).
+    // A held Enter, Space or Esc acts once, whoever would receive its repeats.
+    HeldKeys,
+    // A window that sees its keys before its controls do (the supplier editor,
+    // the draw's result window).
     KeyPreview,
     // F1 opens the help of the active window.
     HelpKey,
