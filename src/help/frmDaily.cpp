@@ -192,16 +192,9 @@ void frmDaily::loadWindow() {
     m_saved = false;
     DailyTips::UserState state;
     try {
-        // Read off the window's thread: the tip opens by itself after the login.
-        const std::function<void(Database&)> openReader = m_session.db().readingOpener();
-        const QString userName = m_session.userName();
-        OffThreadWork::run(
-            [&](const OffThreadWork::Tell&) {
-                Database reader;
-                openReader(reader);
-                state = DailyTips::load(reader, userName);
-            },
-            {});
+        // One row the login has just read beside: read here, before the window shows, so
+        // that no event loop runs while the window is half made.
+        state = DailyTips::load(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日有所进--读取用户设置"), QString(), nullptr, ReportVariant::Full});

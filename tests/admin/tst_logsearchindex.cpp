@@ -315,12 +315,13 @@ private slots:
             transaction.commit();
         }
         verifyAgreement(index);
-        // Changing every entry again and again leaves old texts behind, to be dropped.
-        data.db().execute(QStringLiteral("UPDATE Log SET Event = Event || ID"));
+        // Changing every entry again and again leaves old texts behind, to be dropped. By
+        // script: the entries with a NUL stay so, which the program's commits refuse.
+        data.db().executeScript(QStringLiteral("UPDATE Log SET Event = Event || ID;"));
         QVERIFY(index.isReady());
-        data.db().execute(QStringLiteral("UPDATE Log SET Event = 'LOGIN ' || ID WHERE ID % 3 = 0"));
+        data.db().executeScript(QStringLiteral("UPDATE Log SET Event = 'LOGIN ' || ID WHERE ID % 3 = 0;"));
         QVERIFY(index.isReady());
-        data.db().execute(QStringLiteral("UPDATE Log SET Event = upper(Event) WHERE ID % 3 <> 0"));
+        data.db().executeScript(QStringLiteral("UPDATE Log SET Event = upper(Event) WHERE ID % 3 <> 0;"));
         verifyAgreement(index);
     }
 

@@ -286,9 +286,10 @@ private slots:
             QVERIFY(found > 0);
         };
         verifyAll();
-        m_data->db().execute(
+        // By script: the bytes-stored date stays bytes, which the program's commits refuse.
+        m_data->db().executeScript(
             QStringLiteral("UPDATE Supplier SET foundDate = CASE WHEN foundDate IS NULL THEN "
-                           "'2020-05-31 10:00:00' ELSE substr(foundDate, 2) END WHERE ID % 2 = 0"));
+                           "'2020-05-31 10:00:00' ELSE substr(foundDate, 2) END WHERE ID % 2 = 0;"));
         verifyAll();
     }
 

@@ -450,7 +450,7 @@ private slots:
             "i % 7 <> 0, CASE i % 3 WHEN 0 THEN '外资企业' WHEN 1 THEN 'ALPHA民营' ELSE '' END, "
             "'u' || i, 'v' || (i % 300) || '号的分类说明', CASE WHEN i <= 4000 THEN '' ELSE '备注Alpha' || i "
             "END, "
-            "printf('%.3000c', '电') FROM n;"));
+            "replace(printf('%.3000c', '.'), '.', '电') FROM n;"));
         const QList<QPair<QString, QStringList>> words = {
             {QStringLiteral("copProperty"), {QStringLiteral("外资"), QStringLiteral("alpha")}},
             {QStringLiteral("custom1"), {QStringLiteral("u12"), QStringLiteral("7")}},

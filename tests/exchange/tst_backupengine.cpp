@@ -168,7 +168,9 @@ private slots:
         {
             Database plain; // past the program's own writers
             plain.open(data.dataFile(), DataFileKey::builtIn());
-            plain.execute(QStringLiteral("INSERT INTO Supplier (Name) VALUES (?)"), {QString(61, u'长')});
+            // A script, as every commit of the program is held to the bounds.
+            plain.executeScript(
+                QStringLiteral("INSERT INTO Supplier (Name) VALUES ('%1');").arg(QString(61, u'长')));
         }
         const QString staged = folder.filePath(QStringLiteral("staged"));
         QVERIFY(QFile::copy(data.dataFile(), staged));
