@@ -2,10 +2,8 @@
 
 #include "AppError.h"
 #include "DailyTips.h"
-#include "Database.h"
 #include "ErrorReport.h"
 #include "Help.h"
-#include "OffThreadWork.h"
 #include "WindowGeometry.h"
 
 #include <QCheckBox>
@@ -192,8 +190,6 @@ void frmDaily::loadWindow() {
     m_saved = false;
     DailyTips::UserState state;
     try {
-        // One row the login has just read beside: read here, before the window shows, so
-        // that no event loop runs while the window is half made.
         state = DailyTips::load(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
         reportError(m_session, error,
@@ -243,18 +239,7 @@ void frmDaily::saveUserState() {
         return;
     m_saved = true;
     try {
-        // Through a connection of its own on a thread of its own: the commit's flush waits for
-        // the disk, which the window's thread never does; it goes on painting meanwhile.
-        const std::function<void(Database&)> openWriter = m_session.db().writingOpener();
-        const QString userName = m_session.userName();
-        const DailyTips::UserState state{currDaily, chkAuto->isChecked()};
-        OffThreadWork::run(
-            [&](const OffThreadWork::Tell&) {
-                Database writer;
-                openWriter(writer);
-                DailyTips::save(writer, userName, state);
-            },
-            {});
+        DailyTips::save(m_session.db(), m_session.userName(), {currDaily, chkAuto->isChecked()});
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});

@@ -201,6 +201,25 @@ void sendRepeats(QWidget* receiver, Qt::Key key, int repeats) {
     }
 }
 
+// A key held down as an X server repeats it when the platform cannot tell: a press,
+// then pairs of a release and a press of one timestamp, none marked as a repeat.
+void sendUnmarkedHold(QWidget* receiver, Qt::Key key, int repeats) {
+    quint64 time = 1000;
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent event(type, key, Qt::NoModifier, keyText(key));
+        event.setTimestamp(time);
+        QApplication::sendEvent(receiver, &event);
+    };
+    send(QEvent::KeyPress);
+    for (int i = 0; i < repeats; ++i) {
+        time += 40;
+        send(QEvent::KeyRelease);
+        send(QEvent::KeyPress);
+    }
+    time += 25;
+    send(QEvent::KeyRelease);
+}
+
 // Counts what a window does: every button of it pressed, and its closing.
 class WindowActions {
 public:
@@ -311,6 +330,28 @@ private slots:
         QTest::keyClick(keys, key);
         QCOMPARE(actions.count() > 0, pressActs);
         QVERIFY(f.boxes.shown().isEmpty());
+    }
+
+    // The same when the repeats come unmarked, as releases and presses of one
+    // timestamp: the held key does what one press does.
+    void unmarkedRepeatsActOnce_data() { heldKeyActsOnce_data(); }
+    void unmarkedRepeatsActOnce() {
+        QFETCH(HeldPlace, place);
+        QFETCH(Qt::Key, key);
+        const auto actionsOf = [&](const std::function<void(QWidget*)>& press) {
+            RecordsFixture f;
+            const std::unique_ptr<QDialog> window(heldPlace(place, f));
+            window->show();
+            if (!QTest::qWaitForWindowActive(window.get()))
+                return -1;
+            WindowActions actions(window.get());
+            press(QApplication::focusWidget());
+            return actions.count();
+        };
+        const int once = actionsOf([&](QWidget* keys) { QTest::keyClick(keys, key); });
+        const int held = actionsOf([&](QWidget* keys) { sendUnmarkedHold(keys, key, 12); });
+        QVERIFY(once >= 0);
+        QCOMPARE(held, once);
     }
 
     // Enter on 下步 with no file chosen opens the warning; the key still held

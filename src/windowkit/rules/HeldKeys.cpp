@@ -60,7 +60,7 @@ public:
         if (!isActingKey(key->key()) || !watched->isWidgetType())
             return false;
         const QWidget* window = static_cast<QWidget*>(watched)->window();
-        if (key->isAutoRepeat()) {
+        if (key->isAutoRepeat() || isUnmarkedRepeat(*key)) {
             // Judged at each widget the key reaches: a text box types it, and
             // whatever it hands the key on to (the dialog's default) sees nothing.
             if (typesText(watched, key->key()))
@@ -78,6 +78,7 @@ public:
             if (pressed == m_pressedIn.cend())
                 return false;
             const bool elsewhere = pressed.value() != window;
+            m_released.insert(key->key(), {key->timestamp(), pressed.value()});
             m_pressedIn.erase(pressed);
             if (elsewhere) {
                 key->accept();
@@ -88,8 +89,33 @@ public:
     }
 
 private:
+    struct Release {
+        quint64 timestamp = 0;
+        QPointer<const QWidget> pressedIn;
+    };
+
+    // The X server repeats a held key as a release and a press of one timestamp; the
+    // platform marks the pair as a repeat only when the press has already arrived as it
+    // reads the release, which a busy machine often misses. A press with the timestamp
+    // of its key's last release is such a repeat, and the key counts as still held in
+    // the window of its first press.
+    bool isUnmarkedRepeat(const QKeyEvent& key) {
+        if (key.type() == QEvent::KeyRelease || key.timestamp() == 0)
+            return false;
+        const auto released = m_released.constFind(key.key());
+        if (released == m_released.cend() || released->timestamp != key.timestamp())
+            return false;
+        if (key.type() == QEvent::KeyPress) {
+            m_pressedIn.insert(key.key(), released->pressedIn);
+            m_released.erase(released);
+        }
+        return true;
+    }
+
     // The window each acting key's last press went to, until its release.
     QHash<int, QPointer<const QWidget>> m_pressedIn;
+    // Each acting key's last release, for the repeats the platform does not mark.
+    QHash<int, Release> m_released;
 };
 
 } // namespace
