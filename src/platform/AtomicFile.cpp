@@ -250,6 +250,20 @@ bool journalInTheWay(const QString& path, QString* reason) {
 
 namespace DurableFile {
 
+namespace {
+
+// A file moved to `to`: readable by its owner only, and both folders' entries on the disk.
+void settleMoved(const QString& from, const QString& to) {
+    ::chmod(QFile::encodeName(to).constData(), 0600);
+    const QString toFolder = QFileInfo(to).absolutePath();
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    syncFolder(toFolder);
+    if (fromFolder != toFolder)
+        syncFolder(fromFolder);
+}
+
+} // namespace
+
 bool moveHeld(const QString& from, const QString& to, QFile& held, QString* reason,
               const std::function<void()>& beforeRemoval) {
     if (journalInTheWay(from, reason) || journalInTheWay(to, reason))
@@ -280,12 +294,7 @@ bool moveHeld(const QString& from, const QString& to, QFile& held, QString* reas
             return false;
         }
     }
-    ::chmod(toName.constData(), 0600);
-    const QString toFolder = QFileInfo(to).absolutePath();
-    const QString fromFolder = QFileInfo(from).absolutePath();
-    syncFolder(toFolder);
-    if (fromFolder != toFolder)
-        syncFolder(fromFolder);
+    settleMoved(from, to);
     return true;
 }
 
@@ -478,12 +487,7 @@ bool rename(const QString& from, const QString& to, bool replace, QString* reaso
             return false;
         QFile::remove(from);
     }
-    ::chmod(toName.constData(), 0600);
-    const QString toFolder = QFileInfo(to).absolutePath();
-    const QString fromFolder = QFileInfo(from).absolutePath();
-    syncFolder(toFolder);
-    if (fromFolder != toFolder)
-        syncFolder(fromFolder);
+    settleMoved(from, to);
     return true;
 }
 
