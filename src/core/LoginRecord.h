@@ -8,11 +8,10 @@ class Session;
 
 // What a successful login writes to the data file: the log entry "登录系统", then the
 // account's last login and count (a plain password from an older data file stored as
-// its hash), then the login picture chosen. It is written on a thread and a connection
-// of its own, so that the window's thread never waits for the file's lock or its flush;
+// its hash), then the login picture chosen. It is one of the background writes
+// (BackgroundWrites): the window's thread never waits for the file's lock or its flush;
 // the session is given the count as the file then holds it, and a failure is reported,
-// back on the window's thread. The connection shares its rows (Database::shareRowChanges):
-// the memory copies take the record for the program's own change.
+// back on the window's thread.
 namespace LoginRecord {
 
 struct Login {
@@ -29,8 +28,9 @@ struct Login {
 void start(const Session& session, Login login);
 
 // Waits, the window's events handled meanwhile but not the user's input, until every
-// record started is written and its outcome handed to the session: before what must
-// come after it in the log (the log-off, the end), and before the data file closes.
+// record started (and every other background write) is written and its outcome handed
+// over: before what must come after it in the log (the log-off, the end), and before
+// the data file closes.
 void finishAll();
 
 // How many records started have not handed their outcome over yet, and how many have

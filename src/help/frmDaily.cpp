@@ -1,6 +1,8 @@
 #include "frmDaily.h"
 
 #include "AppError.h"
+#include "BackgroundWrites.h"
+#include "Database.h"
 #include "DailyTips.h"
 #include "ErrorReport.h"
 #include "Help.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -35,15 +38,11 @@ frmDaily::frmDaily(const Session& session, QWidget* parent)
 }
 
 frmDaily::~frmDaily() {
-    // The owner may be destroyed with the window still open; the place is kept all the same.
-    if (!m_saved && m_session.connected()) {
-        m_saved = true;
-        try {
-            DailyTips::save(m_session.db(), m_session.userName(), {currDaily, chkAuto->isChecked()});
-        } catch (const AppError&) {
-            // Nobody is left to tell; the next tip then starts from the place stored before.
-        }
-    }
+    // The owner may be destroyed with the window still open; the place is kept all the
+    // same. Nobody is left to tell of a failure: the next tip then starts from the place
+    // stored before.
+    if (!m_saved && m_session.connected())
+        saveUserState(false);
 }
 
 void frmDaily::buildWidgets() {
@@ -143,6 +142,20 @@ void frmDaily::buildWidgets() {
 namespace {
 // How long the tip waits for its owner to become active before it shows anyway.
 constexpr int kOwnerActivationWait = 1500;
+
+// The places being stored, by data file and user: a tip opened again before its row is
+// written continues from here rather than from the row.
+struct PendingSave {
+    DailyTips::UserState state;
+    int number = 0; // which save of this key: only the last one's end removes it
+};
+QHash<QString, PendingSave>& pendingSaves() {
+    static QHash<QString, PendingSave> saves;
+    return saves;
+}
+QString pendingKey(const Session& session) {
+    return session.db().path() + QLatin1Char('\n') + session.userName();
+}
 } // namespace
 
 frmDaily* frmDaily::showOwned(QWidget* owner, const Session& session) {
@@ -190,7 +203,9 @@ void frmDaily::loadWindow() {
     m_saved = false;
     DailyTips::UserState state;
     try {
-        state = DailyTips::load(m_session.db(), m_session.userName());
+        const auto pending = pendingSaves().constFind(pendingKey(m_session));
+        state = pending != pendingSaves().cend() ? pending->state
+                                                 : DailyTips::load(m_session.db(), m_session.userName());
     } catch (const AppError& error) {
         reportError(m_session, error,
                     {QStringLiteral("日有所进--读取用户设置"), QString(), nullptr, ReportVariant::Full});
@@ -234,20 +249,31 @@ void frmDaily::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
 }
 
-void frmDaily::saveUserState() {
+void frmDaily::saveUserState(bool reportFailure) {
     if (m_saved)
         return;
     m_saved = true;
-    try {
-        DailyTips::save(m_session.db(), m_session.userName(), {currDaily, chkAuto->isChecked()});
-    } catch (const AppError& error) {
-        reportError(m_session, error,
-                    {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});
-    }
+    // Written off the window's thread: closing the tip never waits for the disk.
+    const QString key = pendingKey(m_session);
+    const DailyTips::UserState state{currDaily, chkAuto->isChecked()};
+    PendingSave& pending = pendingSaves()[key];
+    pending.state = state;
+    const int number = ++pending.number;
+    BackgroundWrites::start(
+        m_session,
+        [userName = m_session.userName(), state](Database& db) { DailyTips::save(db, userName, state); },
+        [session = m_session, key, number, reportFailure](const std::optional<AppError>& failure) {
+            const auto found = pendingSaves().find(key);
+            if (found != pendingSaves().end() && found->number == number)
+                pendingSaves().erase(found);
+            if (failure && reportFailure)
+                reportError(session, *failure,
+                            {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});
+        });
 }
 
 void frmDaily::done(int result) {
-    saveUserState();
+    saveUserState(true);
     QDialog::done(result);
     // The keys of the window below work at once, without a click on it first.
     giveFocusBack(parentWidget());

@@ -39,8 +39,9 @@ private:
     void showOverOwner();
     void buildWidgets();
     bool handleKey(QKeyEvent* event);
-    // Stores the tip on show and the tick box in the user's row, once.
-    void saveUserState();
+    // Stores the tip on show and the tick box in the user's row, once, off the
+    // window's thread; a failure is reported when `reportFailure` says so.
+    void saveUserState(bool reportFailure);
 
     Session m_session;
     int currDaily = 0;

@@ -1,5 +1,8 @@
 #include "AppState.h"
+#include "BackgroundWrites.h"
 #include "DailyTips.h"
+#include "DataFileKey.h"
+#include "Database.h"
 #include "MessageBoxRecorder.h"
 #include "TestDataFile.h"
 #include "frmDaily.h"
@@ -26,7 +29,9 @@ void writeTips(const QString& path, int count) {
     writeFile(path, text);
 }
 
+// The row as stored once the tip's save, made off the window's thread, is written.
 QVariant usersColumn(const QString& column, const QString& user = QStringLiteral("admin")) {
+    BackgroundWrites::finishAll();
     return TestDataFile::current()
         .db()
         .query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Users WHERE Name = ?"), {user})
@@ -50,6 +55,7 @@ private slots:
     void withoutTipsShowsAnEmptyTip();
     void closingStoresPlaceAndChoicePerUser();
     void missingUserRowIsReported();
+    void closingWaitsForNoLock();
 };
 
 void TestDailyTips::opensAfterTheTipShownLast_data() {
@@ -178,9 +184,44 @@ void TestDailyTips::missingUserRowIsReported() {
         QCOMPARE(window.currentTip(), 1);
         QCOMPARE(boxes.shown().size(), 1);
         window.reject();
+        BackgroundWrites::finishAll();
         QCOMPARE(boxes.shown().size(), 2);
     }
     data.userName = QStringLiteral("admin");
+}
+
+// Another writer holds the file's write lock: the window closes at once, its place is
+// stored once the lock is free, and a tip opened meanwhile continues from that place.
+void TestDailyTips::closingWaitsForNoLock() {
+    TestDataFile data;
+    QVERIFY(data.isValid());
+    writeTips(data.supportFolder() + QStringLiteral("Daily.ini"), 10);
+    setUserRow(2, true);
+    MessageBoxRecorder boxes;
+
+    Database otherWriter;
+    otherWriter.open(data.dataFile(), DataFileKey::builtIn());
+    otherWriter.beginTransaction();
+    {
+        frmDaily window(data.session());
+        window.loadWindow();
+        window.cmdNext_Click(); // tip 4
+        window.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->setChecked(false);
+        window.reject();
+        QCOMPARE(BackgroundWrites::unfinished(), 1);
+    }
+    {
+        frmDaily again(data.session());
+        again.loadWindow();
+        QCOMPARE(again.currentTip(), 5);
+        QVERIFY(!again.findChild<QCheckBox*>(QStringLiteral("chkAuto"))->isChecked());
+        again.cmdNext_Click(); // tip 6, stored after the one before
+        again.reject();
+    }
+    otherWriter.rollback();
+    QCOMPARE(usersColumn(QStringLiteral("lastDaily")).toInt(), 6);
+    QCOMPARE(usersColumn(QStringLiteral("showDaily")).toInt(), 0);
+    QVERIFY(boxes.shown().isEmpty());
 }
 
 QTEST_MAIN(TestDailyTips)

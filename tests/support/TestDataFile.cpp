@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "AppState.h"
+#include "BackgroundWrites.h"
 #include "CommitBounds.h"
 #include "DataFileKey.h"
 
@@ -40,6 +41,8 @@ TestDataFile::TestDataFile(bool openConnection)
 }
 
 TestDataFile::~TestDataFile() {
+    // A background write a window of the test started ends on this file, not on none.
+    BackgroundWrites::finishAll();
     // Taken out of the chain of open data files wherever it is: a test may replace
     // one data file by a new one, made before the old one goes.
     TestDataFile** link = &currentDataFile;
