@@ -82,7 +82,8 @@ void writeWhileQueued(const std::shared_ptr<std::atomic<bool>>& ended) {
         const std::optional<AppError> failure = run(job);
         const std::lock_guard<std::mutex> lock(q.mutex);
         if (q.receiver)
-            ThreadHandOver::post(q.receiver, [then = std::move(job.then), failure] { handOver(then, failure); });
+            ThreadHandOver::post(q.receiver,
+                                 [then = std::move(job.then), failure] { handOver(then, failure); });
     }
 }
 

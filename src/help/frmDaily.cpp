@@ -2,8 +2,8 @@
 
 #include "AppError.h"
 #include "BackgroundWrites.h"
-#include "Database.h"
 #include "DailyTips.h"
+#include "Database.h"
 #include "ErrorReport.h"
 #include "Help.h"
 #include "WindowGeometry.h"
@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -267,8 +267,9 @@ void frmDaily::saveUserState(bool reportFailure) {
             if (found != pendingSaves().end() && found->number == number)
                 pendingSaves().erase(found);
             if (failure && reportFailure)
-                reportError(session, *failure,
-                            {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});
+                reportError(
+                    session, *failure,
+                    {QStringLiteral("日有所进--保存用户设置"), QString(), nullptr, ReportVariant::Full});
         });
 }
 
