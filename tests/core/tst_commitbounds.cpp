@@ -3,7 +3,6 @@
 #include "ClassStore.h"
 #include "Clock.h"
 #include "DataFileBounds.h"
-#include "DataFileGate.h"
 #include "DataFileRoom.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
@@ -21,7 +20,6 @@
 #include "TestDataFile.h"
 #include "UserAccounts.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QtTest>
 #include <functional>
@@ -43,27 +41,6 @@ class tst_CommitBounds : public QObject {
         QString noStore;
         bool cuts = false; // the store cuts a longer text to the bound instead of refusing it
     };
-
-    static QByteArray digest(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-
-    static QString gateRefusal(const TestDataFile& data) {
-        const QString staged = data.programFolder() + QStringLiteral("staged.KVB");
-        QFile::remove(staged);
-        if (!QFile::copy(data.dataFile(), staged))
-            return QStringLiteral("no copy");
-        try {
-            DataFileGate::admit(staged, data.supportFolder());
-        } catch (const AppError& error) {
-            return error.description();
-        }
-        QFile::remove(staged);
-        return {};
-    }
 
     static void saveSupplier(Database& db, const QString& column, const QString& text) {
         static const QStringList numbers = {"bigClass", "smallClass", "Enabled",   "Star", "Province",
@@ -349,20 +326,20 @@ private slots:
         const QString atBound = textOf(bound, bound.most);
         way.write(data.db(), atBound);
         QCOMPARE(longest(), atBound.size());
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
 
-        const QByteArray before = digest(data.dataFile());
+        const QByteArray before = data.fileDigest();
         const QString past = textOf(bound, bound.most + 1);
         try {
             way.write(data.db(), past);
             QVERIFY2(way.cuts, "one past the bound was written");
             QCOMPARE(longest(), atBound.size());
-            QCOMPARE(gateRefusal(data), QString());
+            QCOMPARE(data.gateRefusal(), QString());
         } catch (const AppError& error) {
             QVERIFY2(DataFileRoom::isRefusal(error), qPrintable(error.description()));
             QVERIFY2(error.description().contains(QString::number(bound.most)),
                      qPrintable(error.description()));
-            QCOMPARE(digest(data.dataFile()), before);
+            QCOMPARE(data.fileDigest(), before);
         }
     }
 
@@ -378,16 +355,16 @@ private slots:
         ReportOptions options = ReportOptions::read(data.db());
         options.signContent = QString(1'001, u'签');
         options.store(data.db());
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
         QVERIFY(ProjectMemo::store(data.db(), QStringLiteral("P1"), QStringLiteral("备注")));
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
         QCOMPARE(DataFileBounds::mostTyped(QStringLiteral("Project"), QStringLiteral("Address")), 50);
         QCOMPARE(DataFileBounds::mostTyped(QStringLiteral("publicSet"), QStringLiteral("SignContent")),
                  1'000);
 
         data.db().executeScript(
             QStringLiteral("UPDATE Project SET Address = Address || hex(zeroblob(16384));"));
-        QCOMPARE(gateRefusal(data), QStringLiteral("评标地点超过32767个字（第 1 行）"));
+        QCOMPARE(data.gateRefusal(), QStringLiteral("评标地点超过32767个字（第 1 行）"));
     }
 
     // The rows of every table past its bound (a lowered bound standing in for a large
@@ -438,7 +415,7 @@ private slots:
         const Way& way = ways().at(key.toLower());
         const qint64 bound = rows();
         const DataFileBounds::RowBoundForTest lowered(table, bound);
-        const QByteArray before = digest(data.dataFile());
+        const QByteArray before = data.fileDigest();
         try {
             way.write(data.db(), QStringLiteral("新"));
             QFAIL("a row past the bound was written");
@@ -447,7 +424,7 @@ private slots:
             QVERIFY2(error.description().contains(QStringLiteral("上限（%1").arg(bound)),
                      qPrintable(error.description()));
         }
-        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(data.fileDigest(), before);
         QCOMPARE(rows(), bound);
     }
 
@@ -486,7 +463,7 @@ private slots:
         };
         fill(QStringLiteral("甲"), most, QStringLiteral("V"));
         fill(QStringLiteral("乙"), most - 1, QStringLiteral("V"));
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
 
         const auto add = [&table](Database& writer, const QString& lot) {
             if (table == u"cqHistory")
@@ -498,7 +475,7 @@ private slots:
         };
         // The other lot still takes its last one: the tables together hold twice a lot's bound.
         add(db, QStringLiteral("乙"));
-        const QByteArray before = digest(data.dataFile());
+        const QByteArray before = data.fileDigest();
         try {
             add(db, QStringLiteral("甲"));
             QFAIL("a lot past its bound took another");
@@ -507,11 +484,11 @@ private slots:
             QCOMPARE(error.description(),
                      QStringLiteral("抽签“甲”的%1数量已达上限（50000个），请先删除不用的%1。").arg(what));
         }
-        QCOMPARE(digest(data.dataFile()), before);
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.fileDigest(), before);
+        QCOMPARE(data.gateRefusal(), QString());
 
         fill(QStringLiteral("甲"), 1, QStringLiteral("W"));
-        QCOMPARE(gateRefusal(data),
+        QCOMPARE(data.gateRefusal(),
                  QStringLiteral("抽签“甲”的%1有50001个，超过本系统的上限50000个。").arg(what));
     }
 
@@ -521,7 +498,7 @@ private slots:
     void noCommitGoesAroundTheCheck() {
         TestDataFile data;
         Database& db = data.db();
-        const QByteArray before = digest(data.dataFile());
+        const QByteArray before = data.fileDigest();
         {
             Transaction transaction(db);
             db.query(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES (?, 1)"), {QString(41, u'A')});
@@ -532,11 +509,11 @@ private slots:
                 QVERIFY2(DataFileRoom::isRefusal(error), qPrintable(error.description()));
             }
         }
-        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(data.fileDigest(), before);
         // Outside a transaction, a query that writes is refused by the engine at its commit.
         QVERIFY_THROWS_EXCEPTION(
             AppError, db.query(QStringLiteral("INSERT INTO BigClass (Name, Sort) VALUES ('甲', 1)")));
-        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(data.fileDigest(), before);
         QVERIFY(!db.inTransaction());
         ClassStore::addBigClass(db, QStringLiteral("乙"), 1);
         QCOMPARE(

@@ -2,7 +2,6 @@
 #include "ClassStore.h"
 #include "Clock.h"
 #include "DataFileBounds.h"
-#include "DataFileGate.h"
 #include "DataFileRoom.h"
 #include "LotDrawStore.h"
 #include "LotHistoryStore.h"
@@ -18,7 +17,6 @@
 #include "TestDataFile.h"
 #include "UserAccounts.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QtTest>
 #include <functional>
@@ -126,31 +124,9 @@ class tst_WriterBounds : public QObject {
         return {};
     }
 
-    static QByteArray digest(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-
-    // What the gate says of a copy of the data file: empty when it takes it.
-    static QString gateRefusal(const TestDataFile& data) {
-        const QString staged = data.programFolder() + QStringLiteral("staged.KVB");
-        QFile::remove(staged);
-        if (!QFile::copy(data.dataFile(), staged))
-            return QStringLiteral("no copy");
-        try {
-            DataFileGate::admit(staged, data.supportFolder());
-        } catch (const AppError& error) {
-            return error.description();
-        }
-        QFile::remove(staged);
-        return {};
-    }
-
     // The next row through the writer: refused with `message`, nothing written.
     static void nextRowRefused(TestDataFile& data, const Writer& write, int n, const QString& message) {
-        const QByteArray before = digest(data.dataFile());
+        const QByteArray before = data.fileDigest();
         try {
             write(data.db(), n);
             QFAIL("the row past the bound was written");
@@ -158,7 +134,7 @@ class tst_WriterBounds : public QObject {
             QVERIFY(DataFileRoom::isRefusal(error));
             QCOMPARE(error.description(), message);
         }
-        QCOMPARE(digest(data.dataFile()), before);
+        QCOMPARE(data.fileDigest(), before);
     }
 
 private slots:
@@ -206,7 +182,7 @@ private slots:
         write(data.db(), 1);
         write(data.db(), 2);
         QCOMPARE(rowsOf(data.db(), table), bound);
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
 
         nextRowRefused(data, write, 3,
                        QStringLiteral("%1数量已达上限（%2个），无法再增加。").arg(rowsName).arg(bound));
@@ -236,7 +212,7 @@ private slots:
 
         write(data.db(), 1);
         QCOMPARE(data.db().lastInsertId(), DataFileBounds::kHighestId);
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
 
         nextRowRefused(
             data, write, 2,
@@ -247,8 +223,8 @@ private slots:
         data.db().executeScript(QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = '%2';")
                                     .arg(DataFileBounds::kHighestId + 1)
                                     .arg(table));
-        QVERIFY2(gateRefusal(data).contains(QStringLiteral("2000000001超出本系统的范围")),
-                 qPrintable(gateRefusal(data)));
+        QVERIFY2(data.gateRefusal().contains(QStringLiteral("2000000001超出本系统的范围")),
+                 qPrintable(data.gateRefusal()));
     }
 
     // A remembered list holds what the program keeps of one key, however it is filled,
@@ -265,7 +241,7 @@ private slots:
             fill.commit();
         }
         QCOMPARE(qint64(RememberedValueStore::values(db, key).size()), most);
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
         nextRowRefused(
             data,
             [&key](Database& writer, int) {
@@ -284,7 +260,7 @@ private slots:
         // A file from elsewhere: the program's own commits refuse the row.
         db.executeScript(
             QStringLiteral("INSERT INTO Basic (Field, Name, lastUsed) VALUES ('%1', '多余', '');").arg(key));
-        QCOMPARE(gateRefusal(data),
+        QCOMPARE(data.gateRefusal(),
                  QStringLiteral("记忆值列表“CopProperty”有501个值，超过本系统的上限500个。"));
         // What a window lists stays at the bound.
         QCOMPARE(qint64(RecentValueStore::names(db, key).size()), most);
@@ -347,7 +323,7 @@ private slots:
                            .arg(column))
                 .integer(0, QStringLiteral("n")),
             stored(size));
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
         nextRowRefused(data, save, 2, message);
     }
 
@@ -362,7 +338,7 @@ private slots:
             data.db().query(QStringLiteral("SELECT userName, Event FROM Log ORDER BY ID DESC LIMIT 1"));
         QCOMPARE(entry.text(0, QStringLiteral("Event")).size(), most);
         QCOMPARE(entry.text(0, QStringLiteral("userName")).size(), 10'000);
-        QCOMPARE(gateRefusal(data), QString());
+        QCOMPARE(data.gateRefusal(), QString());
     }
 };
 

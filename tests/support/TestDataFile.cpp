@@ -1,11 +1,14 @@
 #include "TestDataFile.h"
 
+#include "AppError.h"
 #include "AppFolders.h"
 #include "AppState.h"
 #include "BackgroundWrites.h"
 #include "CommitBounds.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -51,6 +54,27 @@ TestDataFile::~TestDataFile() {
     if (*link)
         *link = m_before;
     AppFolders::setProgramFolderForTesting(currentDataFile ? currentDataFile->programFolder() : QString());
+}
+
+QByteArray TestDataFile::fileDigest() const {
+    QFile file(dataFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString TestDataFile::gateRefusal() const {
+    const QString staged = programFolder() + QStringLiteral("staged.KVB");
+    QFile::remove(staged);
+    if (!QFile::copy(dataFile(), staged))
+        return QStringLiteral("no copy");
+    try {
+        DataFileGate::admit(staged, supportFolder());
+    } catch (const AppError& error) {
+        return error.description();
+    }
+    QFile::remove(staged);
+    return {};
 }
 
 Session TestDataFile::session() {

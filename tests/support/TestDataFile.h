@@ -7,6 +7,7 @@
 #include "SupplierSearchIndex.h"
 #include "UserSettings.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,6 +36,11 @@ public:
     std::unique_ptr<Database>& connectionSlot() { return m_connection; }
     // What a window of the test is handed: the connection, the user and the copies above.
     Session session();
+
+    // The data file's bytes as a hash, to show that a refused change left it as it was.
+    QByteArray fileDigest() const;
+    // What the restore's gate says of a copy of the data file: empty when it takes it.
+    QString gateRefusal() const;
 
     // The logged-in user: "admin", a super administrator, unless the test logs in another.
     QString userName = QStringLiteral("admin");
