@@ -8,11 +8,11 @@
 #include "ErrorReport.h"
 #include "HeapTrim.h"
 #include "SupplierListFilter.h"
+#include "WhileEventsTurn.h"
 #include "frmEmailAddress.h"
 
 #include <QEventLoop>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -47,24 +47,11 @@ Lists collectWhileEventsRun(Database& db, const SupplierListFilter& filter, QPro
     auto rowsRead = std::make_shared<std::atomic<qint64>>(0);
     std::atomic<qint64> total{-1};
     Lists lists;
-    std::exception_ptr failure;
     const std::function<void(Database&)> open = [reading = db.readingOpener(), stop](Database& reader) {
         reading(reader);
         if (stop)
             reader.stopWhen(stop);
     };
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            std::future<qint64> counted = std::async(std::launch::async, [&open, &filter, &total] {
-                total = SupplierEmailAddresses::count(open, filter);
-                return total.load();
-            });
-            lists = SupplierEmailAddresses::collect(open, filter, rowsRead);
-            counted.get();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
     const auto showProgress = [&] {
         if (!progressBar || total < 0)
             return;
@@ -74,16 +61,16 @@ Lists collectWhileEventsRun(Database& db, const SupplierListFilter& filter, QPro
         }
         progressBar->setValue(int(std::min<qint64>(std::min<qint64>(*rowsRead, total), INT_MAX)));
     };
-    QEventLoop loop;
-    QTimer progress;
-    QObject::connect(&progress, &QTimer::timeout, &loop, showProgress);
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    progress.start(50);
-    loop.exec(flags);
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    WhileEventsTurn::run(
+        [&] {
+            std::future<qint64> counted = std::async(std::launch::async, [&open, &filter, &total] {
+                total = SupplierEmailAddresses::count(open, filter);
+                return total.load();
+            });
+            lists = SupplierEmailAddresses::collect(open, filter, rowsRead);
+            counted.get();
+        },
+        {flags, 50, showProgress, {}});
     showProgress();
     return lists;
 }

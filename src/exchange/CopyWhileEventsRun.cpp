@@ -1,13 +1,11 @@
 #include "CopyWhileEventsRun.h"
 
-#include <QEventLoop>
+#include "WhileEventsTurn.h"
+
 #include <QPointer>
 #include <QProgressBar>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <exception>
-#include <memory>
 
 namespace {
 
@@ -22,19 +20,6 @@ BackupEngine::CopyRunner copyWhileEventsRun(QProgressBar* bar) {
         std::atomic<qint64> done{0};
         std::atomic<qint64> total{0};
         std::atomic<bool> copied{false};
-        std::exception_ptr failure;
-        const std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
-                part(
-                    [&](qint64 bytes, qint64 size) {
-                        total = size;
-                        done = bytes;
-                    },
-                    [&] { copied = true; });
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }));
         bool heldUntilNow = true;
         const auto look = [&] {
             if (heldUntilNow && copied.load()) {
@@ -47,15 +32,21 @@ BackupEngine::CopyRunner copyWhileEventsRun(QProgressBar* bar) {
                 shownOn->show();
             }
         };
-        QEventLoop loop;
-        QTimer looking;
-        QObject::connect(&looking, &QTimer::timeout, &loop, look);
-        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        looking.start(kLookMilliseconds);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-        looking.stop();
+        std::exception_ptr failure;
+        try {
+            WhileEventsTurn::run(
+                [&] {
+                    part(
+                        [&](qint64 bytes, qint64 size) {
+                            total = size;
+                            done = bytes;
+                        },
+                        [&] { copied = true; });
+                },
+                {QEventLoop::ExcludeUserInputEvents, kLookMilliseconds, look, {}});
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (heldUntilNow)
             letGo();
         if (shownOn)

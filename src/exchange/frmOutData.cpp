@@ -8,6 +8,7 @@
 #include "MakerLogo.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
+#include "WhileEventsTurn.h"
 #include "WindowGeometry.h"
 
 #include <QCloseEvent>
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -303,10 +302,9 @@ ListExport::Result frmOutData::runOnWorker(ListExport::Reading& reading, const E
     std::atomic<qint64> written{0};
     std::atomic<qint64> total{-1};
     ListExport::Result result;
-    std::exception_ptr failure;
     const QString action = Action;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
+    WhileEventsTurn::run(
+        [&] {
             result = ListExport::run(
                 reading, action, source,
                 [&](qint64 rows, qint64 all) {
@@ -315,20 +313,8 @@ ListExport::Result frmOutData::runOnWorker(ListExport::Reading& reading, const E
                     return m_stopFlag.load() == 0;
                 },
                 m_heldBytes);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] { showProgress(written.load(), total.load()); });
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    tick.start(kEventPassMs);
-    loop.exec();
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+        },
+        {QEventLoop::AllEvents, kEventPassMs, [&] { showProgress(written.load(), total.load()); }, {}});
     showProgress(result.written, result.total);
     return result;
 }

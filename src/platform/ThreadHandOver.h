@@ -24,6 +24,16 @@ inline void takeOver() {
     const std::lock_guard<std::mutex> passed(lock());
 }
 
+// Before an application-wide filter's first look at an event, which another thread may
+// have posted through post() below: Qt's queue hands it over with locks the sanitizer
+// does not see, and the filter reads it before the call takes it over. Nothing unless
+// built with ThreadSanitizer.
+inline void beforeLookingAtEvent() {
+#if defined(__SANITIZE_THREAD__)
+    takeOver();
+#endif
+}
+
 // Runs `call` on the thread of `receiver`, queued (Qt::QueuedConnection); nothing
 // runs when the receiver is gone first.
 template <typename Call> void post(QObject* receiver, Call&& call) {

@@ -1,12 +1,9 @@
 #include "OffThreadWork.h"
 
 #include "ThreadHandOver.h"
+#include "WhileEventsTurn.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-#include <exception>
-#include <memory>
 
 namespace OffThreadWork {
 
@@ -30,43 +27,10 @@ void run(const std::function<void(const Tell& tell)>& work, const std::function<
         told = permille;
         ThreadHandOver::post(&here, [&progress, permille] { progress(permille); });
     };
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            work(relay);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        ThreadHandOver::handOver();
-    }));
-    QEventLoop loop;
-    // Told after the progress it posted, which is handled first; perhaps already by the loop
-    // of what runs meanwhile, before this loop runs.
-    bool ended = false;
-    QObject::connect(
-        worker.get(), &QThread::finished, &loop,
-        [&] {
-            ended = true;
-            loop.quit();
-        },
-        Qt::QueuedConnection);
-    worker->start();
-    std::exception_ptr meanwhileFailure;
-    if (meanwhile) {
-        try {
-            meanwhile();
-        } catch (...) {
-            meanwhileFailure = std::current_exception();
-        }
-    }
-    if (!ended)
-        loop.exec(input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    ThreadHandOver::takeOver();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (meanwhileFailure)
-        std::rethrow_exception(meanwhileFailure);
+    WhileEventsTurn::Turn turn;
+    turn.flags = input == Input::Handled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    turn.meanwhile = meanwhile;
+    WhileEventsTurn::run([&] { work(relay); }, turn);
 }
 
 } // namespace OffThreadWork

@@ -1,5 +1,7 @@
 #include "WindowRules.h"
 
+#include "ThreadHandOver.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +52,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        ThreadHandOver::beforeLookingAtEvent();
         for (const QPointer<EventRule>& rule : rules) {
             if (rule && rule->filter(watched, event))
                 return true;
