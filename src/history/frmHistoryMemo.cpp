@@ -52,6 +52,8 @@ frmHistoryMemo* frmHistoryMemo::instance() {
 void frmHistoryMemo::buildWidgets() {
     txtMemo = new QPlainTextEdit;
     txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    // Tab leaves the memo for the buttons beside it, as in every other multi-line box.
+    txtMemo->setTabChangesFocus(true);
     cmdOK = new QPushButton(QStringLiteral(" 确定(&O)"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);

@@ -23,6 +23,7 @@
 #include "frmConfirmSupplier.h"
 #include "frmEmailAddress.h"
 #include "frmHistory.h"
+#include "frmHistoryMemo.h"
 #include "frmLog.h"
 #include "frmResult.h"
 #include "frmSet.h"
@@ -283,6 +284,29 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), confirmation.data());
         checkEveryButtonReached(confirmation, QStringLiteral("frmConfirmSupplier"));
         confirmation->close();
+        history->close();
+    }
+
+    // Tab leaves a project's memo for the buttons beside it, typing no tab into it.
+    void theMemoOfAProject() {
+        addProject();
+        main()->command(frmMain::Command::History)->trigger();
+        const QPointer<frmHistory> history = frmHistory::instance();
+        QVERIFY(history);
+        QTRY_VERIFY(history->hasCurrentRow());
+        history->m_Memo_Click();
+        const QPointer<frmHistoryMemo> memo = frmHistoryMemo::instance();
+        QVERIFY(memo);
+        memo->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), memo.data());
+        auto* text = control<QPlainTextEdit>(memo, "txtMemo");
+        text->setPlainText(QStringLiteral("已通知"));
+        text->setFocus();
+        checkEveryButtonReached(memo, QStringLiteral("frmHistoryMemo"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("已通知"));
+        m_fixture->boxes.queueAnswer(QMessageBox::No);
+        memo->reject();
+        QTRY_VERIFY(!memo);
         history->close();
     }
 

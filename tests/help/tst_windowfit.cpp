@@ -24,7 +24,10 @@
 #include "frmResult.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -122,8 +125,32 @@ class tst_WindowFit : public QObject {
                      qPrintable(QStringLiteral("%1: button %2 (%3) cut or off the screen")
                                     .arg(name, button->objectName(), button->text())));
         }
+        checkBoxesUnsqueezed(window, name);
         checkKeysAsAtFullSize(window, name);
         keepScreenShot(name);
+    }
+
+    // No box in sight is squeezed below its height to make the window fit: its
+    // text would be cut ("正常状态" in the supplier editor's 状态 at 150%).
+    static void checkBoxesUnsqueezed(const QWidget* window, const QString& name) {
+        const QList<QWidget*> controls = window->findChildren<QWidget*>();
+        for (const QWidget* box : controls) {
+            if (!qobject_cast<const QLineEdit*>(box) && !qobject_cast<const QComboBox*>(box) &&
+                !qobject_cast<const QAbstractSpinBox*>(box))
+                continue;
+            // A combo box's own line edit is measured with its box.
+            if (!box->isVisible() || box->window() != window ||
+                qobject_cast<const QComboBox*>(box->parentWidget()) ||
+                qobject_cast<const QAbstractSpinBox*>(box->parentWidget()))
+                continue;
+            QVERIFY2(box->height() >= box->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 squeezed to %3 of %4 pixels")
+                                    .arg(name, box->objectName().isEmpty()
+                                                   ? QString::fromLatin1(box->metaObject()->className())
+                                                   : box->objectName())
+                                    .arg(box->height())
+                                    .arg(box->minimumSizeHint().height())));
+        }
     }
 
     // The window opens with the keys on the control it has them on at 100%, whether

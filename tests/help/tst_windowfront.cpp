@@ -856,19 +856,6 @@ private slots:
         typeKey(QStringLiteral("Down"));
         QTRY_COMPARE_WITH_TIMEOUT(history->currItem, before + 1, kWindowManagerWait);
 
-        // The confirmation has no minimise button of its own; openbox offers one all the
-        // same, and the confirmation comes back at once.
-        openConfirmation();
-        if (QTest::currentTestFailed())
-            return;
-        const QPointer<frmConfirmSupplier> confirmation = m_confirmation;
-        xdotool({QStringLiteral("windowminimize"), QString::number(confirmation->winId())});
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!confirmation->isMinimized() && !history->isMinimized() &&
-                                     !main()->isMinimized(),
-                                 kWindowManagerWait);
-        confirmation->close();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), history->windowTitle(), kWindowManagerWait);
         history->close();
     }
 
@@ -895,9 +882,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), top->windowTitle(), kWindowManagerWait);
     }
 
+    // A click on `window`'s title bar, then at once its minimise button: the window
+    // manager gives the keys to the clicked window, which passes them on when it
+    // waits for another one, while the window manager already minimises the group.
+    void clickTitleBarAndMinimise(const QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        const int titleBar = (frame.top() + window->geometry().top()) / 2;
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(titleBar),
+                 QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("windowminimize"),
+                 QString::number(window->winId())});
+    }
+
     void theHistoryMinimisesWithItsConfirmationOpen() {
         // The history waits behind its confirmation, which holds the keys; minimising
-        // the history or the main window takes all three along, and they come back together.
+        // any of the three (the confirmation has no minimise button of its own, but
+        // openbox offers one) takes all three along, and they come back together.
         openHistoryAndClickProject();
         if (QTest::currentTestFailed())
             return;
@@ -909,6 +908,24 @@ private slots:
         const QList<const QWidget*> group{main(), history, confirmation};
         minimiseAndRestore(history, main(), confirmation, group);
         minimiseAndRestore(main(), history, confirmation, group);
+        minimiseAndRestore(confirmation, main(), confirmation, group);
+
+        // A quick click: the keys passed on from the clicked waiting window reach the
+        // window manager after it minimised the group, which stays down all the same.
+        for (const QWidget* clicked : QList<const QWidget*>{history, main(), confirmation}) {
+            clickTitleBarAndMinimise(clicked);
+            QTRY_VERIFY2_WITH_TIMEOUT(allMinimised(group), qPrintable(minimisedStates(group)),
+                                      kWindowManagerWait);
+            // Whatever the window manager still had to answer has come back by now on
+            // a quiet machine; a busy one can only make this check miss a fault.
+            QTest::qWait(1000);
+            QVERIFY2(allMinimised(group),
+                     qPrintable(clicked->windowTitle() + QStringLiteral(": ") + minimisedStates(group)));
+            xdotool({QStringLiteral("windowactivate"), QString::number(main()->winId())});
+            QTRY_VERIFY2_WITH_TIMEOUT(noneMinimised(group), qPrintable(minimisedStates(group)),
+                                      kWindowManagerWait);
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), confirmation->windowTitle(), kWindowManagerWait);
+        }
         auto* list = control<ListView>(confirmation, "lstView");
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), list, kWindowManagerWait);
         confirmation->close();

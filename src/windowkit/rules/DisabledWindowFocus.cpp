@@ -1,5 +1,6 @@
 #include "DisabledWindowFocus.h"
 
+#include "KeysInPlace.h"
 #include "TopLevelWidget.h"
 #include "WindowRules.h"
 
@@ -127,7 +128,7 @@ private:
         if (over)
             bringStackForward(over, base);
         else if (modal && modal->isEnabled())
-            activate(modal);
+            giveKeysInPlace(modal);
     }
 
     // The click that gave the waiting window the keys raised it over the
@@ -140,7 +141,10 @@ private:
             stack.prepend(window);
         for (QWidget* window : std::as_const(stack))
             window->raise();
-        top->activateWindow();
+        // The click may have been on the waiting window's minimise button: an
+        // activation asked for now could reach the window manager after it
+        // minimised the group, and would bring the group back.
+        giveKeysInPlace(top);
     }
 
     static void activate(QWidget* window) {

@@ -4,7 +4,6 @@
 #include "WindowRules.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -54,15 +53,10 @@ public:
         const bool isMinimized = window->isMinimized();
         if (isMinimized && !wasMinimized)
             QTimer::singleShot(0, this, [window = QPointer<QWidget>(window)] {
-                if (!window || !window->isMinimized())
-                    return;
-                // Some window managers offer a minimise button on every window: a window
-                // that has none of its own, minimised from its title bar, comes straight back.
-                QWidget* asked = askedWindow(window);
-                if (asked && groupBase(window) == groupBase(asked) &&
-                    !(asked->windowFlags() & Qt::WindowMinimizeButtonHint))
-                    restoreGroupOf(window);
-                else
+                // Whichever window's button was used, the one the user works in or one
+                // waiting behind it, with or without a minimise button of its own (some
+                // window managers offer one on every window): the whole group goes.
+                if (window && window->isMinimized())
                     minimiseGroupOf(window);
             });
         else if (wasMinimized && !isMinimized)
@@ -74,19 +68,6 @@ public:
     }
 
 private:
-    // The window whose minimise button was pressed: the top one of the group
-    // under the pointer. With the pointer elsewhere (a key, the task bar) none:
-    // the group goes.
-    static QWidget* askedWindow(QWidget* window) {
-        const QPoint pointer = QCursor::pos();
-        QWidget* under = nullptr;
-        for (QWidget* member : groupOf(window)) {
-            if (member->frameGeometry().contains(pointer) && (!under || depthOf(member) > depthOf(under)))
-                under = member;
-        }
-        return under;
-    }
-
     static QWidgetList groupOf(QWidget* window) {
         const QWidget* base = groupBase(window);
         QWidgetList group;

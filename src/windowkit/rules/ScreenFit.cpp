@@ -84,7 +84,7 @@ QScrollArea* newScrollArea(QWidget* content) {
     return scroll;
 }
 
-void moveContentIntoScrollArea(QWidget* window, QLayout* layout) {
+void moveContentIntoScrollArea(QWidget* window, QLayout* layout, int roomHeight) {
     auto* box = qobject_cast<QBoxLayout*>(layout);
     if (!box || box->direction() != QBoxLayout::TopToBottom) {
         auto* content = new QWidget;
@@ -99,10 +99,17 @@ void moveContentIntoScrollArea(QWidget* window, QLayout* layout) {
         items.append({box->itemAt(i), box->stretch(i)});
     qsizetype firstKept = items.size();
     bool keepsButtons = false;
+    // The rows kept below take at most half the room: a row that would take more
+    // (a page of boxes holding a check box) is content, and scrolls. Kept, it
+    // would be squeezed with its boxes below their height to make the window fit.
+    int keptHeight = box->contentsMargins().top() + box->contentsMargins().bottom();
     while (firstKept > 1) {
         QLayoutItem* item = items.at(firstKept - 1).first;
         const bool buttons = holdsButton(item);
         if (!buttons && !isDecoration(item))
+            break;
+        keptHeight += item->minimumSize().height() + (item->isEmpty() ? 0 : box->spacing());
+        if (keptHeight > roomHeight / 2)
             break;
         keepsButtons = keepsButtons || buttons;
         --firstKept;
@@ -126,10 +133,10 @@ void moveContentIntoScrollArea(QWidget* window, QLayout* layout) {
 
 // Puts the window's content into a scroll area. In a window laid out from top
 // to bottom, the last rows that hold buttons, and the logo among them, stay
-// outside it, below. Moving
+// outside it, below, in at most half of `roomHeight`. Moving
 // the content takes the keys from it and puts the buttons first in the tab
 // order: the control that had the keys, or would have had them, has them again.
-bool scrollContent(QWidget* window) {
+bool scrollContent(QWidget* window, int roomHeight) {
     if (window->property(kScrolledContent).toBool())
         return true;
     QLayout* layout = window->layout();
@@ -137,7 +144,7 @@ bool scrollContent(QWidget* window) {
         return false;
     window->setProperty(kScrolledContent, true);
     const QPointer<QWidget> firstKeys = FirstKeys::of(window);
-    moveContentIntoScrollArea(window, layout);
+    moveContentIntoScrollArea(window, layout, roomHeight);
     FirstKeys::restore(window, firstKeys);
     return true;
 }
@@ -165,7 +172,8 @@ void fitSize(QWidget* window, const QSize& room) {
     // The window's own least size gives way first: the layout's least size is what must fit.
     window->setMinimumSize(window->minimumSize().boundedTo(target));
     QSize least = leastSize(window);
-    if ((least.width() > target.width() || least.height() > target.height()) && scrollContent(window)) {
+    if ((least.width() > target.width() || least.height() > target.height()) &&
+        scrollContent(window, target.height())) {
         window->layout()->activate();
         least = leastSize(window);
     }
