@@ -2,8 +2,9 @@
 // the shown backup window until the success box is asked for, and until the window
 // has painted again after it. Beside it, in the same round, its raw floor: the same
 // data file copied and flushed to disk (cp + sync), both by Qt's copy and an fsync and
-// by the system's commands cp and sync, the faster of the two the floor; and the
-// plain copy alone for reference. The backup copies, checks the copy as it is flushed (it
+// by the system's commands cp and sync, then the copy checked as a restore checks it
+// (DataFileGate::admit); the faster copy and the check the floor; and the plain copy
+// alone for reference. The backup copies, checks the copy as it is flushed (it
 // opens with the key and holds every table and the settings row), renames it into
 // place and flushes the folder, adds to the read-me and logs itself.
 //
@@ -12,11 +13,15 @@
 // the cache (the program has just read it). Every run starts with no dirty page of an
 // earlier one left to write. Once on the machine as it is and once with every
 // processor kept busy by `stress-ng --cpu 0`, which the benchmark starts and stops
-// itself.
+// itself. Every wait of the window's thread over 100 ms during the backups is listed with
+// how much of it the thread ran, waited for a processor or was blocked, and its stacks;
+// then their count and sums.
 //
-// QT_QPA_PLATFORM=offscreen backup_bench [suppliers] [--sqlite-checks] [--automatic]   (default 1000000)
+// QT_QPA_PLATFORM=offscreen backup_bench [suppliers] [--sqlite-checks] [--automatic] [--quiet-only]
+//                                        [--repeats R]   (default 1000000, 5 repeats)
 //   --automatic   only the automatic backup at login: until it returns, and the window's
 //                 thread's longest stall, beside the same floor
+//   --quiet-only  only on the machine as it is (a load of the caller's own beside it)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
 
 #include "AppState.h"
@@ -26,10 +31,12 @@
 #include "BenchRegister.h"
 #include "Controls.h"
 #include "DataFile.h"
+#include "DataFileGate.h"
 #include "DataFileKey.h"
 #include "Database.h"
 #include "FileDialogs.h"
 #include "KeptDescriptor.h"
+#include "LongWaits.h"
 #include "MachineLoad.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
@@ -52,6 +59,9 @@
 #include <vector>
 
 namespace {
+
+// The rounds after the first; fewer on a slow, loaded machine.
+int g_repeats = Rounds::kRepeats;
 
 // The data file through the descriptor the program keeps for it: opening and closing
 // another one would drop the program's locks on the file.
@@ -91,6 +101,15 @@ void copyAndSync(const QString& from, const QString& to) {
     ::fsync(file.handle());
 }
 
+// The check the backup runs on its copy before it names it: the restore's gate.
+void admitCopy(const QString& copy) {
+    const QString refusal = DataFileGate::refusalOf(copy, appPath + QStringLiteral("Support/"));
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "the floor's copy was refused: %s\n", qPrintable(refusal));
+        std::exit(1);
+    }
+}
+
 // One click on 马上手动备份数据, the target chosen in the file dialog.
 struct WindowBackup {
     double toBox = 0;              // the click until the success box is asked for
@@ -99,7 +118,7 @@ struct WindowBackup {
     double stall = 0;              // the longest time the window's thread handled no event
 };
 
-WindowBackup backUpThroughWindow(frmBackupData& window) {
+WindowBackup backUpThroughWindow(frmBackupData& window, LongWaits& waits) {
     WindowBackup result;
     QElapsedTimer clock;
     BackupEngine::setStepHookForTesting(
@@ -112,6 +131,8 @@ WindowBackup backUpThroughWindow(frmBackupData& window) {
         return QMessageBox::Ok;
     });
     StallWatch stalls;
+    stalls.onTick([&waits](qint64) { waits.tick(); });
+    waits.start();
     stalls.start();
     clock.start();
     control<QPushButton>(&window, QStringLiteral("cmdBack"))->click();
@@ -119,6 +140,7 @@ WindowBackup backUpThroughWindow(frmBackupData& window) {
     window.repaint();
     result.toAnswer = clock.nsecsElapsed() / 1e6;
     result.stall = stalls.stop();
+    waits.stop();
     BackupEngine::setStepHookForTesting({});
     if (result.toBox == 0) {
         std::fprintf(stderr, "the backup did not succeed\n");
@@ -151,11 +173,12 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
             readDataFileThrough();
     };
 
-    Rounds toBox, toAnswer, floor, byCommands, plainCopy, stalls;
+    Rounds toBox, toAnswer, floor, byCommands, plainCopy, stalls, gate;
+    LongWaits waits(QStringLiteral("backup"));
     std::array<Rounds, 3> parts; // the copy; its check while it is flushed; rename, read-me and log
     const std::array<std::function<void()>, 3> sides = {
         [&] {
-            const WindowBackup run = backUpThroughWindow(window);
+            const WindowBackup run = backUpThroughWindow(window, waits);
             toBox.add(run.toBox);
             toAnswer.add(run.toAnswer);
             stalls.add(run.stall);
@@ -163,10 +186,13 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
             parts[1].add(run.steps[2] - run.steps[1]);
             parts[2].add(run.toBox - run.steps[2]);
         },
-        [&] { floor.add(milliseconds([&] { copyAndSync(data, flushed); })); },
+        [&] {
+            floor.add(milliseconds([&] { copyAndSync(data, flushed); }));
+            gate.add(milliseconds([&] { admitCopy(flushed); }));
+        },
         [&] { byCommands.add(milliseconds([&] { copyAndSyncByCommands(data, commands); })); },
     };
-    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+    for (int round = 0; round <= g_repeats; ++round) {
         // The sides take turns at going first, so that none always meets the disk after another.
         for (size_t side = 0; side < sides.size(); ++side) {
             prepare();
@@ -176,8 +202,8 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
         plainCopy.add(milliseconds([&] { QFile::copy(data, plain); }));
     }
     prepare();
-    // The floor is the faster of the two ways to copy and flush.
-    const double floorMs = std::min(floor.median(), byCommands.median());
+    // The floor is the faster of the two ways to copy and flush, and the restore's check of the copy.
+    const double floorMs = std::min(floor.median(), byCommands.median()) + gate.median();
     std::printf("\n%s, the data file %s before each run (load %s)\n", load,
                 cache == Cache::Dropped ? "dropped from the page cache" : "wholly in the page cache",
                 qPrintable(loadAverage()));
@@ -188,10 +214,14 @@ void measure(frmBackupData& window, const QString& folder, Cache cache, const ch
     std::printf("  the window's thread, longest stall:  %s\n", qPrintable(stalls.text(0)));
     std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
     std::printf("  floor, the commands cp and sync:     %s\n", qPrintable(byCommands.text(0)));
+    std::printf("  floor, the restore's check of a copy: %s (DataFileGate::admit)\n",
+                qPrintable(gate.text(0)));
+    std::printf("  floor, the faster copy + the check:  %.0f ms (medians)\n", floorMs);
     std::printf("  plain copy, not flushed:             %s\n", qPrintable(plainCopy.text(0)));
     std::printf("  the backup's parts: the copy %s; its check while it is flushed %s; "
                 "rename, read-me and log %s\n",
                 qPrintable(parts[0].text(0)), qPrintable(parts[1].text(0)), qPrintable(parts[2].text(0)));
+    std::printf("  %s\n", qPrintable(waits.summary()));
     std::fflush(stdout);
 }
 
@@ -215,20 +245,28 @@ void measureAutomatic(const QString& folder, Cache cache) {
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
-    Rounds automatic, stalls, floor;
+    Rounds automatic, stalls, floor, copyFloor, gate;
+    LongWaits waits(QStringLiteral("automatic backup"));
     const QString flushed = into.filePath(QStringLiteral("flushed.copy"));
-    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+    for (int round = 0; round <= g_repeats; ++round) {
         prepare();
         StallWatch watch;
+        watch.onTick([&waits](qint64) { waits.tick(); });
+        waits.start();
         watch.start();
         automatic.add(milliseconds([&] { AutomaticBackup::run(programSession()); }));
         stalls.add(watch.stop());
+        waits.stop();
         if (into.entryList({QStringLiteral("*].KVB")}, QDir::Files).size() != 1) {
             std::fprintf(stderr, "the automatic backup made no copy\n");
             std::exit(1);
         }
         prepare();
-        floor.add(milliseconds([&] { copyAndSync(dataFilePath(), flushed); }));
+        const double copyMs = milliseconds([&] { copyAndSync(dataFilePath(), flushed); });
+        const double gateMs = milliseconds([&] { admitCopy(flushed); });
+        copyFloor.add(copyMs);
+        gate.add(gateMs);
+        floor.add(copyMs + gateMs);
         removeCopy(flushed);
     }
     std::printf("\nautomatic backup, the data file %s before each run (load %s)\n",
@@ -237,7 +275,11 @@ void measureAutomatic(const QString& folder, Cache cache) {
     std::printf("  automatic backup until it returns:   %s; %.2f times the floor\n",
                 qPrintable(automatic.text(0)), automatic.median() / floor.median());
     std::printf("  the window's thread, longest stall:  %s\n", qPrintable(stalls.text(0)));
-    std::printf("  floor, copy and fsync (QFile::copy): %s\n", qPrintable(floor.text(0)));
+    std::printf("  floor, copy and fsync + the check:   %s\n", qPrintable(floor.text(0)));
+    std::printf(
+        "    of which copy and fsync (QFile::copy) %s; the restore's check (DataFileGate::admit) %s\n",
+        qPrintable(copyFloor.text(0)), qPrintable(gate.text(0)));
+    std::printf("  %s\n", qPrintable(waits.summary()));
     std::fflush(stdout);
 }
 
@@ -268,6 +310,12 @@ int main(int argc, char** argv) {
     QStringList arguments = app.arguments().mid(1);
     const bool sqliteChecks = arguments.removeAll(QStringLiteral("--sqlite-checks")) > 0;
     const bool automaticOnly = arguments.removeAll(QStringLiteral("--automatic")) > 0;
+    const bool quietOnly = arguments.removeAll(QStringLiteral("--quiet-only")) > 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--repeats"));
+        at >= 0 && at + 1 < arguments.size()) {
+        g_repeats = std::max(0, arguments[at + 1].toInt());
+        arguments.remove(at, 2);
+    }
     const qint64 suppliers = arguments.isEmpty() ? 1000000 : arguments.front().toLongLong();
 
     BenchDataFile file;
@@ -294,7 +342,7 @@ int main(int argc, char** argv) {
     }
     measureBoth(window, target.path(), "the machine as it is");
 
-    {
+    if (!quietOnly) {
         BusyMachine busy;
         if (!busy.running())
             return 1;

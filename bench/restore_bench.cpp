@@ -5,7 +5,11 @@
 // from five repeats (median, least to most), the longest the window's thread went
 // without handling a 20 ms timer, and the peak memory of the process.
 //
-// QT_QPA_PLATFORM=offscreen restore_bench [N]   (default 1000000)
+// Every wait of the window's thread over 100 ms, in the restores and with the window idle, is
+// listed with how much of it the thread ran, waited for a processor or was blocked, and the
+// stacks it was in; then their count and sums.
+//
+// QT_QPA_PLATFORM=offscreen restore_bench [N] [--repeats R]   (default 1000000, 5 repeats)
 // With RESTORE_BENCH_CACHE=<folder> filled registers are kept there and reused (the
 // files are those of SUPPLIERLIST_BENCH_CACHE, which may name the same folder).
 
@@ -17,6 +21,8 @@
 #include "DataRestore.h"
 #include "Database.h"
 #include "FileDialogs.h"
+#include "LongWaits.h"
+#include "MachineLoad.h"
 #include "MessageBox.h"
 #include "ProgramState.h"
 #include "RestoreProgress.h"
@@ -40,6 +46,9 @@
 namespace {
 
 constexpr qint64 kCheckCacheKiB = 64 * 1024;
+
+// The restores after the first; fewer on a slow, loaded machine.
+int g_repeats = Rounds::kRepeats;
 
 // Flushes a file to disk and drops it from the page cache: an office restores a backup
 // that has not been read for a while.
@@ -74,15 +83,18 @@ CheckPaints g_checkPaints;
 
 // The longest time the window's thread went without handling a 20 ms timer, over
 // the whole restore and while the chosen file is checked, and how many such waits
-// passed 100 ms during the check.
+// passed 100 ms during the check; each wait over 100 ms told to `waits`.
 class FreezeWatch {
 public:
-    FreezeWatch() {
+    explicit FreezeWatch(LongWaits& waits)
+        : m_waits(waits) {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
+        m_waits.start();
         m_timer.start();
     }
+    ~FreezeWatch() { m_waits.stop(); }
     double longestMs() const { return std::max(m_longest, (m_clock.nsecsElapsed() - m_last) / 1e6); }
     double longestCheckingMs() const { return m_longestChecking; }
     int checkingOver100() const { return m_checkingOver100; }
@@ -90,6 +102,7 @@ public:
 
 private:
     void tick() {
+        m_waits.tick();
         const qint64 now = m_clock.nsecsElapsed();
         const double gap = (now - m_last) / 1e6;
         m_longest = std::max(m_longest, gap);
@@ -100,6 +113,7 @@ private:
         }
         m_last = now;
     }
+    LongWaits& m_waits;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
@@ -133,8 +147,10 @@ void measure(qint64 size) {
     double idleFreeze = 0;
     double idleLongest = 0;
     int idleOver100 = 0;
+    LongWaits idleWaits(QStringLiteral("the window idle")), restoreWaits(QStringLiteral("restore"));
+    std::printf("  the window idle for 30 s (load %s)\n", qPrintable(loadAverage()));
     {
-        FreezeWatch watch;
+        FreezeWatch watch(idleWaits);
         g_checking = true;
         QElapsedTimer idleFor;
         idleFor.start();
@@ -159,14 +175,15 @@ void measure(qint64 size) {
     double idle = 0, peak = 0, floorPeak = 0, longestFreeze = 0, firstFreeze = 0, checkFreeze = 0;
     int checkOver100 = 0;
     double checkingMs = 0;
-    for (int round = 0; round <= Rounds::kRepeats; ++round) {
+    for (int round = 0; round <= g_repeats; ++round) {
+        std::printf("  restore %d (load %s)\n", round + 1, qPrintable(loadAverage()));
         flushAndForget(backup);
         resetMemoryToIdle();
         idle = std::max(idle, statusMegabytes("VmRSS:"));
         bool restored = false;
         double freeze = 0;
         restore.add(milliseconds([&] {
-            FreezeWatch watch;
+            FreezeWatch watch(restoreWaits);
             restored = restoreDataFile(&main, main.session(), QString());
             freeze = watch.longestMs();
             checkFreeze = std::max(checkFreeze, watch.longestCheckingMs());
@@ -213,12 +230,13 @@ void measure(qint64 size) {
                 firstFreeze, longestFreeze, idleFreeze);
     std::printf(
         "  while the chosen file was checked: longest wait %.0f ms, %d waits over 100 ms in %d restores\n",
-        checkFreeze, checkOver100, Rounds::kRepeats + 1);
+        checkFreeze, checkOver100, g_repeats + 1);
     std::printf("  the window idle for 30 s: longest wait %.0f ms, %d waits over 100 ms\n", idleLongest,
                 idleOver100);
     std::printf("  the progress bar painted %d times in %.0f s of checks (%.1f a second)\n",
                 g_checkPaints.count, checkingMs / 1000,
                 checkingMs > 0 ? g_checkPaints.count * 1000 / checkingMs : 0.0);
+    std::printf("  %s\n  %s\n", qPrintable(restoreWaits.summary()), qPrintable(idleWaits.summary()));
     std::printf("  peak memory: restore %.0f MB (idle before it %.0f MB), raw floor %.0f MB\n", peak, idle,
                 floorPeak);
     const auto checkMs = [&](const QString& pragma) {
@@ -250,6 +268,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
         return QMessageBox::Ok;
     });
-    const QStringList sizes = app.arguments().mid(1);
+    QStringList sizes = app.arguments().mid(1);
+    if (const qsizetype at = sizes.indexOf(QStringLiteral("--repeats")); at >= 0 && at + 1 < sizes.size()) {
+        g_repeats = std::max(0, sizes[at + 1].toInt());
+        sizes.remove(at, 2);
+    }
     return measureEachSizeApart(sizes.isEmpty() ? QStringList{QStringLiteral("1000000")} : sizes, measure);
 }
