@@ -9,7 +9,8 @@
 // Beside them the floors: the same 10 ms timer's widest gap with the thread left
 // alone, and the import's own work (read, check, write, commit) on one thread without
 // a window, into a copy of the register made before. Memory: the process's peak during
-// the import and after 完成 (resident).
+// the import and after 完成 (resident). Every wait of the window's thread over 100 ms in
+// each part is listed with its split and its stacks, and their count and sums.
 //
 // QT_QPA_PLATFORM=offscreen importwindow_bench [rows] [register]   (default 100000 1000000)
 // With SUPPLIERLIST_BENCH_CACHE=<folder> the filled register is kept there and reused.
@@ -21,6 +22,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "LongWaits.h"
 #include "MachineLoad.h"
 #include "MainWindowSteps.h"
 #include "MemoryTimeline.h"
@@ -61,7 +63,7 @@ void importThroughWizard(frmInData& wizard, const QString& path) {
 // Lists each wait of the window's thread over 100 ms with the import's share done and
 // how much of it the thread ran, waited for a processor, or was blocked (a lock, the disk).
 // `each` is the benchmark's own work on the beat, if any.
-void listLongWaits(StallWatch& watch, QProgressBar* bar, const char* title,
+void listLongWaits(StallWatch& watch, LongWaits& traced, QProgressBar* bar, const char* title,
                    std::function<void(qint64)> each = {}) {
     struct Last {
         qint64 ms = 0;
@@ -83,7 +85,8 @@ void listLongWaits(StallWatch& watch, QProgressBar* bar, const char* title,
     auto last = std::make_shared<Last>();
     last->title = title;
     last->schedule = threadSchedule();
-    watch.onTick([last, bar, each = std::move(each)](qint64 ms) {
+    watch.onTick([last, bar, &traced, each = std::move(each)](qint64 ms) {
+        traced.tick();
         const std::pair<qint64, qint64> now = threadSchedule();
         const qint64 gap = ms - last->ms;
         if (gap > 30) {
@@ -126,23 +129,29 @@ void cancelLate(frmMain& main, const QString& path) {
         return QMessageBox::Ok;
     });
     StallWatch watch;
-    listLongWaits(watch, bar, "取消", [&](qint64) {
+    LongWaits traced(QStringLiteral("取消"));
+    listLongWaits(watch, traced, bar, "取消", [&](qint64) {
         if (clickedAt < 0 && bar->isVisible() && bar->value() >= 95) {
             clickedAt = clock.elapsed();
             wizard.reject(); // the click on 取消
         }
     });
     clock.start();
+    traced.start();
     watch.start();
     importThroughWizard(wizard, path);
     const qint64 closedAt = clock.elapsed();
     const double widest = watch.stop();
+    traced.stop();
     std::printf("取消 at 95 %%: asked %lld ms after the click, the wizard closed %lld ms after the answer "
                 "(%s); the window's thread handled no event for at most %.0f ms over the import\n",
                 static_cast<long long>(askedAt - clickedAt), static_cast<long long>(closedAt - askedAt),
                 wizard.isVisible() ? "still shown" : "closed", widest);
     // The main window's next page after the rolled-back rows.
     StallWatch after;
+    LongWaits afterWaits(QStringLiteral("the next page after 取消"));
+    after.onTick([&afterWaits](qint64) { afterWaits.tick(); });
+    afterWaits.start();
     after.start();
     const double pageMs = shownMs(main, [&] { main.showListAt(1); });
     QElapsedTimer settle;
@@ -152,6 +161,8 @@ void cancelLate(frmMain& main, const QString& path) {
     std::printf(
         "  the main window's next page %.0f ms; longest wait of its thread over the 3 s after %.0f ms\n",
         pageMs, after.stop());
+    afterWaits.stop();
+    std::printf("  %s\n  %s\n", qPrintable(traced.summary()), qPrintable(afterWaits.summary()));
 }
 
 // The import's floor: the same workbook imported into `copy` (the register as the wizard met
@@ -177,15 +188,19 @@ void finish(frmMain& main, const QString& path, const QString& floorCopy, double
                      [&timeline](int percent) { timeline.mark("importing", percent); });
     resetMemoryPeakOnly();
     StallWatch during;
-    listLongWaits(during, bar, "the import let through");
+    LongWaits duringWaits(QStringLiteral("the import let through"));
+    listLongWaits(during, duringWaits, bar, "the import let through");
     timeline.start();
     timeline.mark("importing");
+    duringWaits.start();
     during.start();
     QElapsedTimer importClock;
     importClock.start();
     importThroughWizard(wizard, path);
     const double importMs = importClock.nsecsElapsed() / 1e6;
     const double duringWidest = during.stop();
+    duringWaits.stop();
+    std::printf("  %s\n", qPrintable(duringWaits.summary()));
     const double importPeak = statusMegabytes("VmHWM:");
     timeline.stopAndPrint("the import");
     if (!wizard.importOK) {
@@ -203,10 +218,13 @@ void finish(frmMain& main, const QString& path, const QString& floorCopy, double
         importMs, floorMs, floorMs > 0 ? importMs / floorMs : 0.0, qPrintable(loadAverage()));
     resetMemoryPeakOnly();
     StallWatch watch;
+    LongWaits finishWaits(QStringLiteral("完成"));
+    watch.onTick([&finishWaits](qint64) { finishWaits.tick(); });
     QElapsedTimer clock;
     clock.start();
     timeline.start();
     timeline.mark("after 完成");
+    finishWaits.start();
     watch.start();
     const double shown = shownMs(main, [&] { wizard.cmdNext_Click(); }); // 完成
     qint64 readyAt = -1;
@@ -218,12 +236,14 @@ void finish(frmMain& main, const QString& path, const QString& floorCopy, double
         }
     }
     const double widest = watch.stop();
+    finishWaits.stop();
     timeline.stopAndPrint("完成 until the copies answer");
     std::printf("完成: the main window listed and painted %.0f ms after the click; both copies answer again "
                 "after %lld ms; longest wait of the window's thread meanwhile %.0f ms\n",
                 shown, static_cast<long long>(readyAt), widest);
     std::printf("  memory: peak %.0f MB from the click, %.0f MB resident once the copies answer\n",
                 statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"));
+    std::printf("  %s\n", qPrintable(finishWaits.summary()));
 }
 
 void measure(qint64 rows, qint64 registered) {
