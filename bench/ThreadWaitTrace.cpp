@@ -5,10 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,21 @@ struct Sample {
 
 Sample g_samples[kMostSamples];
 std::atomic<int> g_sampleCount{0};
+
+// Where the kernel keeps the traced thread while it is late, read by the watch thread: a
+// thread blocked in the kernel (a page read from the disk, a lock) takes no signal there.
+constexpr int kMostKernelLooks = 512;
+struct KernelLook {
+    qint64 takenNs;
+    char state;
+    char wchan[48];
+};
+KernelLook g_kernelLooks[kMostKernelLooks];
+std::atomic<int> g_kernelLookCount{0};
+char g_tracedTask[64];
+// The watch thread's own longest time between two of its 5 ms looks since the last tick:
+// as long as the wait, the whole process stood still, not the traced thread alone.
+std::atomic<qint64> g_watchGapNs{0};
 std::atomic<qint64> g_lastTickNs{0};
 std::atomic<qint64> g_sentNs{0};
 pthread_t g_traced;
@@ -56,6 +75,51 @@ std::pair<qint64, qint64> schedTimes() {
         std::fclose(file);
     }
     return {onCpu, waiting};
+}
+
+// The traced thread's state letter (R, S, D) and the kernel function it waits in.
+void lookIntoKernel(qint64 now) {
+    const int slot = g_kernelLookCount.load();
+    if (slot >= kMostKernelLooks)
+        return;
+    KernelLook& look = g_kernelLooks[slot];
+    look.takenNs = now;
+    look.state = '?';
+    look.wchan[0] = 0;
+    char path[96];
+    std::snprintf(path, sizeof path, "%s/wchan", g_tracedTask);
+    if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
+        const ssize_t read = ::read(file, look.wchan, sizeof look.wchan - 1);
+        look.wchan[read > 0 ? read : 0] = 0;
+        ::close(file);
+    }
+    std::snprintf(path, sizeof path, "%s/stat", g_tracedTask);
+    if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
+        char stat[512];
+        const ssize_t read = ::read(file, stat, sizeof stat - 1);
+        ::close(file);
+        stat[read > 0 ? read : 0] = 0;
+        if (const char* end = std::strrchr(stat, ')'); end && end[1] == ' ')
+            look.state = end[2];
+    }
+    g_kernelLookCount.store(slot + 1);
+}
+
+// The calling thread's major page faults: pages it waited for the disk to read.
+qint64 majorFaults() {
+    FILE* file = std::fopen("/proc/thread-self/stat", "r");
+    if (!file)
+        return 0;
+    char stat[1024];
+    const size_t read = std::fread(stat, 1, sizeof stat - 1, file);
+    std::fclose(file);
+    stat[read] = 0;
+    const char* end = std::strrchr(stat, ')');
+    long long faults = 0;
+    // After the name: state ppid pgrp session tty tpgid flags minflt cminflt majflt.
+    if (!end || std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %lld", &faults) != 1)
+        return 0;
+    return faults;
 }
 
 // "lib(_ZN3Foo3barEv+0x12) [0x...]" as "Foo::bar()", or the library when no name is known.
@@ -89,6 +153,8 @@ ThreadWaitTrace::ThreadWaitTrace(qint64 reportOverMs)
     void* warm[4];
     backtrace(warm, 4); // loads the unwinder before a signal needs it
     g_traced = pthread_self();
+    std::snprintf(g_tracedTask, sizeof g_tracedTask, "/proc/self/task/%ld", long(::syscall(SYS_gettid)));
+    m_lastMajorFaults = majorFaults();
     struct sigaction action {};
     action.sa_handler = takeSample;
     action.sa_flags = SA_RESTART;
@@ -97,6 +163,7 @@ ThreadWaitTrace::ThreadWaitTrace(qint64 reportOverMs)
     std::tie(m_lastCpuNs, m_lastRunnableNs) = schedTimes();
     g_lastTickNs = m_lastTickNs;
     g_sampleCount = 0;
+    g_kernelLookCount = 0;
     m_watcher = std::thread([this] { watch(); });
 }
 
@@ -108,14 +175,19 @@ ThreadWaitTrace::~ThreadWaitTrace() {
 
 void ThreadWaitTrace::watch() {
     qint64 lastSent = 0;
+    qint64 lastLook = nowNs();
     const timespec pause{0, 5'000'000};
     while (!m_stop) {
         nanosleep(&pause, nullptr);
         const qint64 now = nowNs();
+        if (now - lastLook > g_watchGapNs.load())
+            g_watchGapNs = now - lastLook;
+        lastLook = now;
         if (now - g_lastTickNs.load() > kLateNs && now - lastSent >= kSampleEveryNs) {
             lastSent = now;
             g_sentNs = now;
             pthread_kill(g_traced, SIGPROF);
+            lookIntoKernel(now);
         }
     }
 }
@@ -128,6 +200,7 @@ QString ThreadWaitTrace::tick() {
     const qint64 now = nowNs();
     g_lastTickNs = now;
     const auto [cpu, runnable] = schedTimes();
+    const qint64 faults = majorFaults();
     const qint64 gap = now - m_lastTickNs;
     QString report;
     if (gap > m_reportOverNs) {
@@ -152,13 +225,31 @@ QString ThreadWaitTrace::tick() {
             ++stacks[stackText(g_samples[i])];
             latestDelivery = std::max(latestDelivery, g_samples[i].takenNs - g_samples[i].sentNs);
         }
-        report +=
-            QStringLiteral(" (signal taken at most %1 ms after it was sent)").arg(latestDelivery / 1000000);
+        report += QStringLiteral(" (signal taken at most %1 ms after it was sent); major page faults %2; the "
+                                 "watch thread's longest pause %3 ms")
+                      .arg(latestDelivery / 1000000)
+                      .arg(faults - m_lastMajorFaults)
+                      .arg(g_watchGapNs.load() / 1000000);
+        QMap<QString, int> kernel;
+        const int looked = std::min(g_kernelLookCount.load(), kMostKernelLooks);
+        for (int i = 0; i < looked; ++i)
+            if (g_kernelLooks[i].takenNs >= m_lastTickNs)
+                ++kernel[QStringLiteral("%1 %2")
+                             .arg(QLatin1Char(g_kernelLooks[i].state))
+                             .arg(QString::fromLatin1(g_kernelLooks[i].wchan))];
+        QStringList waitedIn;
+        for (auto it = kernel.cbegin(); it != kernel.cend(); ++it)
+            waitedIn << QStringLiteral("%1x %2").arg(it.value()).arg(it.key());
+        if (!waitedIn.isEmpty())
+            report += QStringLiteral("\n          in the kernel: ") + waitedIn.join(QStringLiteral(", "));
         for (auto it = stacks.cbegin(); it != stacks.cend(); ++it)
             report += QStringLiteral("\n          %1x %2").arg(it.value()).arg(it.key());
     }
     g_sampleCount = 0;
+    g_kernelLookCount = 0;
+    g_watchGapNs = 0;
     m_lastTickNs = now;
+    m_lastMajorFaults = faults;
     m_lastCpuNs = cpu;
     m_lastRunnableNs = runnable;
     pthread_sigmask(SIG_UNBLOCK, &profiling, nullptr);

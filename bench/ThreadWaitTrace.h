@@ -7,8 +7,9 @@
 // What the thread that made it (the window's thread) did during each of its long waits
 // between two ticks of a timer on it: the kernel's own account of the wait (on a
 // processor, runnable and not run, asleep; /proc/thread-self/schedstat) and the stacks
-// the thread was in, taken by a signal every 20 ms once a tick is 60 ms late. One at a
-// time in a process.
+// the thread was in, taken by a signal every 20 ms once a tick is 60 ms late, with the
+// kernel function it waited in then (wchan) and its major page faults. One at a time in
+// a process.
 class ThreadWaitTrace {
 public:
     explicit ThreadWaitTrace(qint64 reportOverMs = 100);
@@ -33,6 +34,7 @@ private:
     qint64 m_lastTickNs = 0;
     qint64 m_lastCpuNs = 0;
     qint64 m_lastRunnableNs = 0;
+    qint64 m_lastMajorFaults = 0;
     int m_longWaits = 0;
     qint64 m_onCpuNs = 0;
     qint64 m_runnableNs = 0;
