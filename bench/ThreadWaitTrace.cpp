@@ -186,8 +186,9 @@ void ThreadWaitTrace::watch() {
         if (now - g_lastTickNs.load() > kLateNs && now - lastSent >= kSampleEveryNs) {
             lastSent = now;
             g_sentNs = now;
-            pthread_kill(g_traced, SIGPROF);
+            // Looked at first: the signal wakes a thread that sleeps where a signal may reach it.
             lookIntoKernel(now);
+            pthread_kill(g_traced, SIGPROF);
         }
     }
 }
