@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -22,6 +23,7 @@ constexpr qint64 kLateNs = 60'000'000;
 constexpr qint64 kSampleEveryNs = 20'000'000;
 
 struct Sample {
+    long task; // the thread that took it
     qint64 takenNs;
     qint64 sentNs;
     int depth;
@@ -35,13 +37,15 @@ std::atomic<int> g_sampleCount{0};
 // thread blocked in the kernel (a page read from the disk, a lock) takes no signal there.
 constexpr int kMostKernelLooks = 512;
 struct KernelLook {
+    long task;
     qint64 takenNs;
     char state;
+    char name[20];
     char wchan[48];
 };
 KernelLook g_kernelLooks[kMostKernelLooks];
 std::atomic<int> g_kernelLookCount{0};
-char g_tracedTask[64];
+long g_tracedTaskId = 0;
 // The watch thread's own longest time between two of its 5 ms looks since the last tick:
 // as long as the wait, the whole process stood still, not the traced thread alone.
 std::atomic<qint64> g_watchGapNs{0};
@@ -60,6 +64,7 @@ void takeSample(int) {
     if (slot >= kMostSamples)
         return;
     Sample& sample = g_samples[slot];
+    sample.task = long(::syscall(SYS_gettid));
     sample.takenNs = nowNs();
     sample.sentNs = g_sentNs.load();
     sample.depth = backtrace(sample.frames, kMostFrames);
@@ -77,32 +82,54 @@ std::pair<qint64, qint64> schedTimes() {
     return {onCpu, waiting};
 }
 
-// The traced thread's state letter (R, S, D) and the kernel function it waits in.
-void lookIntoKernel(qint64 now) {
+// A thread's state letter (R, S, D) and the kernel function it waits in.
+void lookIntoKernel(qint64 now, long task) {
     const int slot = g_kernelLookCount.load();
     if (slot >= kMostKernelLooks)
         return;
     KernelLook& look = g_kernelLooks[slot];
+    look.task = task;
     look.takenNs = now;
     look.state = '?';
+    look.name[0] = 0;
     look.wchan[0] = 0;
     char path[96];
-    std::snprintf(path, sizeof path, "%s/wchan", g_tracedTask);
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/wchan", task);
     if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
         const ssize_t read = ::read(file, look.wchan, sizeof look.wchan - 1);
         look.wchan[read > 0 ? read : 0] = 0;
         ::close(file);
     }
-    std::snprintf(path, sizeof path, "%s/stat", g_tracedTask);
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", task);
     if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
         char stat[512];
         const ssize_t read = ::read(file, stat, sizeof stat - 1);
         ::close(file);
         stat[read > 0 ? read : 0] = 0;
-        if (const char* end = std::strrchr(stat, ')'); end && end[1] == ' ')
+        const char* begin = std::strchr(stat, '(');
+        if (const char* end = std::strrchr(stat, ')'); begin && end && end[1] == ' ') {
             look.state = end[2];
+            std::snprintf(look.name, sizeof look.name, "%.*s", int(end - begin - 1), begin + 1);
+        }
     }
     g_kernelLookCount.store(slot + 1);
+}
+
+// Every thread of the process but the traced one and the caller: where the kernel keeps
+// it, and its stack by the same signal.
+void lookAtOtherThreads(qint64 now) {
+    const long self = long(::syscall(SYS_gettid));
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return;
+    while (const dirent* entry = ::readdir(tasks)) {
+        const long task = std::strtol(entry->d_name, nullptr, 10);
+        if (task <= 0 || task == self || task == g_tracedTaskId)
+            continue;
+        lookIntoKernel(now, task);
+        ::syscall(SYS_tgkill, ::getpid(), task, SIGPROF);
+    }
+    ::closedir(tasks);
 }
 
 // The calling thread's major page faults: pages it waited for the disk to read.
@@ -153,7 +180,7 @@ ThreadWaitTrace::ThreadWaitTrace(qint64 reportOverMs)
     void* warm[4];
     backtrace(warm, 4); // loads the unwinder before a signal needs it
     g_traced = pthread_self();
-    std::snprintf(g_tracedTask, sizeof g_tracedTask, "/proc/self/task/%ld", long(::syscall(SYS_gettid)));
+    g_tracedTaskId = long(::syscall(SYS_gettid));
     m_lastMajorFaults = majorFaults();
     struct sigaction action {};
     action.sa_handler = takeSample;
@@ -175,6 +202,7 @@ ThreadWaitTrace::~ThreadWaitTrace() {
 
 void ThreadWaitTrace::watch() {
     qint64 lastSent = 0;
+    qint64 othersSeenFor = 0;
     qint64 lastLook = nowNs();
     const timespec pause{0, 5'000'000};
     while (!m_stop) {
@@ -187,8 +215,14 @@ void ThreadWaitTrace::watch() {
             lastSent = now;
             g_sentNs = now;
             // Looked at first: the signal wakes a thread that sleeps where a signal may reach it.
-            lookIntoKernel(now);
+            lookIntoKernel(now, g_tracedTaskId);
             pthread_kill(g_traced, SIGPROF);
+            // Once a wait, what every other thread does: which of them holds what the traced
+            // thread waits for.
+            if (othersSeenFor != g_lastTickNs.load()) {
+                othersSeenFor = g_lastTickNs.load();
+                lookAtOtherThreads(now);
+            }
         }
     }
 }
@@ -223,7 +257,12 @@ QString ThreadWaitTrace::tick() {
         for (int i = 0; i < taken; ++i) {
             if (g_samples[i].takenNs < m_lastTickNs)
                 continue;
-            ++stacks[stackText(g_samples[i])];
+            const QString where = g_samples[i].task == g_tracedTaskId
+                                      ? QString()
+                                      : QStringLiteral("other thread %1: ").arg(g_samples[i].task);
+            ++stacks[where + stackText(g_samples[i])];
+            if (!where.isEmpty())
+                continue;
             latestDelivery = std::max(latestDelivery, g_samples[i].takenNs - g_samples[i].sentNs);
         }
         report += QStringLiteral(" (signal taken at most %1 ms after it was sent); major page faults %2; the "
@@ -235,9 +274,14 @@ QString ThreadWaitTrace::tick() {
         const int looked = std::min(g_kernelLookCount.load(), kMostKernelLooks);
         for (int i = 0; i < looked; ++i)
             if (g_kernelLooks[i].takenNs >= m_lastTickNs)
-                ++kernel[QStringLiteral("%1 %2")
+                ++kernel[(g_kernelLooks[i].task == g_tracedTaskId
+                              ? QString()
+                              : QStringLiteral("other thread %1 (%2) ")
+                                    .arg(g_kernelLooks[i].task)
+                                    .arg(QString::fromLocal8Bit(g_kernelLooks[i].name))) +
+                         QStringLiteral("%1 %2")
                              .arg(QLatin1Char(g_kernelLooks[i].state))
-                             .arg(QString::fromLatin1(g_kernelLooks[i].wchan))];
+                             .arg(QString::fromLatin1(g_kernelLooks[i].wchan).trimmed())];
         QStringList waitedIn;
         for (auto it = kernel.cbegin(); it != kernel.cend(); ++it)
             waitedIn << QStringLiteral("%1x %2").arg(it.value()).arg(it.key());
