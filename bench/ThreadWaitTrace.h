@@ -8,8 +8,10 @@
 // between two ticks of a timer on it: the kernel's own account of the wait (on a
 // processor, runnable and not run, asleep; /proc/thread-self/schedstat) and the stacks
 // the thread was in, taken by a signal every 20 ms once a tick is 60 ms late, with the
-// kernel function it waited in then (wchan) and its major page faults. One at a time in
-// a process.
+// kernel function it waited in then (wchan) and its major page faults; once a wait, the
+// same of every other thread of the process (who holds what it waits for; their sleeps
+// the signal cuts short are restarted or retried by their callers). One at a time in a
+// process.
 class ThreadWaitTrace {
 public:
     explicit ThreadWaitTrace(qint64 reportOverMs = 100);
