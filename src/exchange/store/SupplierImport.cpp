@@ -689,8 +689,8 @@ struct ImportState {
     }
 
     // Rolls back what was not committed, closes the connection and hands what the checks
-    // held to the heap's trimming thread, to be trimmed after it: what the import held goes
-    // back to the system before the memory copies read the new rows on top.
+    // held to the heap's trimming thread, which frees it at once and gives its pages back to
+    // the system once the memory copies have read the new rows and the program is quiet.
     void end() noexcept {
         if (transaction) {
             try {
