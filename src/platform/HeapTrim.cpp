@@ -21,6 +21,10 @@ using Clock = std::chrono::steady_clock;
 // the window's thread is busiest showing what it did, and often several in a row.
 constexpr auto kQuietSpell = std::chrono::seconds(2);
 
+// Set once the trimmer is gone at the program's end: a load's thread left to finish then
+// still lets go of its deferral.
+std::atomic<bool> trimmerGone{false};
+
 // One thread for the program's life, started by the first request and joined at its end.
 class Trimmer {
 public:
@@ -32,6 +36,7 @@ public:
         m_changed.notify_all();
         if (m_thread.joinable())
             m_thread.join();
+        trimmerGone = true;
     }
 
     void ask(std::shared_ptr<void> held = {}) {
@@ -58,6 +63,20 @@ public:
 
     int trimsDone() const { return m_trimsDone.load(); }
 
+    void defer() {
+        const std::lock_guard lock(m_mutex);
+        ++m_deferrals;
+    }
+
+    void stopDeferring() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (--m_deferrals == 0)
+                m_lastAsked = Clock::now();
+        }
+        m_changed.notify_all();
+    }
+
 private:
     void run() {
         std::unique_lock lock(m_mutex);
@@ -70,7 +89,8 @@ private:
                 held.clear();
                 lock.lock();
                 m_changed.notify_all();
-            } else if (m_asked && (m_waiting > 0 || Clock::now() >= m_lastAsked + kQuietSpell)) {
+            } else if (m_asked &&
+                       (m_waiting > 0 || (m_deferrals == 0 && Clock::now() >= m_lastAsked + kQuietSpell))) {
                 m_asked = false;
                 m_trimming = true;
                 lock.unlock();
@@ -81,7 +101,7 @@ private:
                 lock.lock();
                 m_trimming = false;
                 m_changed.notify_all();
-            } else if (m_asked) {
+            } else if (m_asked && m_deferrals == 0) {
                 // Woken early by another request (which moves the end of the spell) or a waiter.
                 m_changed.wait_until(lock, m_lastAsked + kQuietSpell);
             } else {
@@ -96,6 +116,7 @@ private:
     bool m_trimming = false;
     bool m_stopping = false;
     int m_waiting = 0;
+    int m_deferrals = 0;
     Clock::time_point m_lastAsked;
     std::atomic<int> m_trimsDone{0};
     std::vector<std::shared_ptr<void>> m_held; // to be freed before the next trim
@@ -125,6 +146,16 @@ void waitUntilDone() {
 
 int trimsDone() {
     return trimmer().trimsDone();
+}
+
+Deferral::Deferral() {
+    if (!trimmerGone)
+        trimmer().defer();
+}
+
+Deferral::~Deferral() {
+    if (!trimmerGone)
+        trimmer().stopDeferring();
 }
 
 } // namespace HeapTrim

@@ -26,4 +26,14 @@ void waitUntilDone();
 // How many trims have run; for tests and measurements.
 int trimsDone();
 
+// While one lives no trim runs (but for a wait for it), and the quiet spell starts again
+// once the last one ends: for a load under way that the window's thread follows.
+class Deferral {
+public:
+    Deferral();
+    ~Deferral();
+    Deferral(const Deferral&) = delete;
+    Deferral& operator=(const Deferral&) = delete;
+};
+
 } // namespace HeapTrim

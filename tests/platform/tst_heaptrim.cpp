@@ -59,6 +59,13 @@ private slots:
         HeapTrim::freeThenTrim(std::make_shared<int>(1));
         HeapTrim::waitUntilDone();
         QVERIFY(HeapTrim::trimsDone() > after);
+
+        // Not even a load under way holds it back from a wait.
+        const HeapTrim::Deferral loading;
+        const int deferred = HeapTrim::trimsDone();
+        HeapTrim::soon();
+        HeapTrim::waitUntilDone();
+        QVERIFY(HeapTrim::trimsDone() > deferred);
     }
 };
 
