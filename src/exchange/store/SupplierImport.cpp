@@ -718,6 +718,9 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
     // A connection of its own, on a thread of its own: it shares its rows with the program's
     // connection (Database::shareRowChanges), whose memory copies take the commit as its own.
     const std::function<void(Database&)> open = db.writingOpener();
+    // No heap trim while the window follows the import: it would hold the heap the window's
+    // thread allocates from. The import's end asks for one.
+    const HeapTrim::Deferral importing;
     ImportState state;
     Outcome outcome;
     ImportThread::run(
