@@ -22,6 +22,7 @@
 #include "Controls.h"
 #include "DataFileKey.h"
 #include "Database.h"
+#include "HeapTrim.h"
 #include "LongWaits.h"
 #include "MachineLoad.h"
 #include "MainWindowSteps.h"
@@ -244,6 +245,27 @@ void finish(frmMain& main, const QString& path, const QString& floorCopy, double
     std::printf("  memory: peak %.0f MB from the click, %.0f MB resident once the copies answer\n",
                 statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"));
     std::printf("  %s\n", qPrintable(finishWaits.summary()));
+
+    // The heap's trim waits for a quiet spell after the last load: the window left to its
+    // events until it has run, and what it gave back.
+    StallWatch quiet;
+    LongWaits quietWaits(QStringLiteral("the quiet spell after 完成"));
+    quiet.onTick([&quietWaits](qint64) { quietWaits.tick(); });
+    const int trimsBefore = HeapTrim::trimsDone();
+    quietWaits.start();
+    quiet.start();
+    QElapsedTimer quietClock;
+    quietClock.start();
+    while (quietClock.elapsed() < 4000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double quietWidest = quiet.stop();
+    quietWaits.stop();
+    const int trimmed = HeapTrim::trimsDone() - trimsBefore;
+    HeapTrim::waitUntilDone();
+    std::printf("the 4 s after the copies answer: %d trims ran, longest wait of the window's thread %.0f ms; "
+                "%.0f MB resident after them\n",
+                trimmed, quietWidest, statusMegabytes("VmRSS:"));
+    std::printf("  %s\n", qPrintable(quietWaits.summary()));
 }
 
 void measure(qint64 rows, qint64 registered) {

@@ -147,26 +147,30 @@ private:
         m_cancel = std::make_shared<std::atomic<bool>>(false);
         m_progress = std::make_shared<LoadProgress>();
         std::function<void(Database&)> open = db.readingOpener();
-        m_loading =
-            std::async(std::launch::async, [load = m_load, open, cancel = m_cancel, progress = m_progress] {
-                // Nobody asked for the load: it yields to the window's thread and the
-                // answers' threads, and so do the reading threads it starts.
-                BackgroundPriority::lowerThisThread();
-                // Those waiting for the load are told when it ends, however it ends.
-                struct Finish {
-                    LoadProgress& progress;
-                    ~Finish() { progress.finish(); }
-                } finish{*progress};
-                // A load that fails (a locked or damaged file, no memory) leaves the answers to the database.
-                try {
-                    LoadHold::at(LoadHold::Point::BeforeReading);
-                    Table table = load(open, *cancel);
-                    LoadHold::at(LoadHold::Point::AfterReading);
-                    return table;
-                } catch (const std::exception&) {
-                    return Table();
-                }
-            });
+        // No trim while the load runs: the window's thread asks after it meanwhile, and a
+        // trim would hold the heap it allocates from. Let go once the table is taken.
+        auto deferral = std::make_shared<HeapTrim::Deferral>();
+        m_loading = std::async(std::launch::async,
+                               [load = m_load, open, cancel = m_cancel, progress = m_progress, deferral] {
+                                   // Nobody asked for the load: it yields to the window's thread and the
+                                   // answers' threads, and so do the reading threads it starts.
+                                   BackgroundPriority::lowerThisThread();
+                                   // Those waiting for the load are told when it ends, however it ends.
+                                   struct Finish {
+                                       LoadProgress& progress;
+                                       ~Finish() { progress.finish(); }
+                                   } finish{*progress};
+                                   // A load that fails (a locked or damaged file, no memory) leaves the
+                                   // answers to the database.
+                                   try {
+                                       LoadHold::at(LoadHold::Point::BeforeReading);
+                                       Table table = load(open, *cancel);
+                                       LoadHold::at(LoadHold::Point::AfterReading);
+                                       return table;
+                                   } catch (const std::exception&) {
+                                       return Table();
+                                   }
+                               });
     }
 
     bool bringUpToDate() {

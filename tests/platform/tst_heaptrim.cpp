@@ -46,6 +46,27 @@ private slots:
         QCOMPARE(freedOn.size(), size_t(4));
         QCOMPARE(freedHere(), 1);
     }
+
+    // A trim waits for a quiet spell; whoever waits for it still sees it run.
+    void aTrimAskedForHasRunOnceWaitedFor() {
+        const int before = HeapTrim::trimsDone();
+        HeapTrim::soon();
+        HeapTrim::soon();
+        HeapTrim::waitUntilDone();
+        QVERIFY(HeapTrim::trimsDone() > before);
+
+        const int after = HeapTrim::trimsDone();
+        HeapTrim::freeThenTrim(std::make_shared<int>(1));
+        HeapTrim::waitUntilDone();
+        QVERIFY(HeapTrim::trimsDone() > after);
+
+        // Not even a load under way holds it back from a wait.
+        const HeapTrim::Deferral loading;
+        const int deferred = HeapTrim::trimsDone();
+        HeapTrim::soon();
+        HeapTrim::waitUntilDone();
+        QVERIFY(HeapTrim::trimsDone() > deferred);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HeapTrim)

@@ -689,8 +689,8 @@ struct ImportState {
     }
 
     // Rolls back what was not committed, closes the connection and hands what the checks
-    // held to the heap's trimming thread, to be trimmed after it: what the import held goes
-    // back to the system before the memory copies read the new rows on top.
+    // held to the heap's trimming thread, which frees it at once and gives its pages back to
+    // the system once the memory copies have read the new rows and the program is quiet.
     void end() noexcept {
         if (transaction) {
             try {
@@ -718,6 +718,9 @@ Outcome importWithinWhileEventsRun(Database& db, const QString& path, const QStr
     // A connection of its own, on a thread of its own: it shares its rows with the program's
     // connection (Database::shareRowChanges), whose memory copies take the commit as its own.
     const std::function<void(Database&)> open = db.writingOpener();
+    // No heap trim while the window follows the import: it would hold the heap the window's
+    // thread allocates from. The import's end asks for one.
+    const HeapTrim::Deferral importing;
     ImportState state;
     Outcome outcome;
     ImportThread::run(
