@@ -4,21 +4,11 @@
 // on the way. Buttons of a main window's toolbar are its menus' commands and
 // are left out, as are a tab bar's scroll arrows and a calendar's own buttons;
 // of a group of exclusive radio buttons, Tab reaches the checked one.
-#include "AdminWindows.h"
 #include "ApplicationSetup.h"
-#include "BackupWindows.h"
-#include "CatalogueWindows.h"
 #include "Controls.h"
-#include "DrawWindows.h"
 #include "EmailAddressList.h"
-#include "ExportWindows.h"
-#include "HelpWindows.h"
-#include "HistoryWindows.h"
-#include "ImportWindows.h"
-#include "LotToolWindows.h"
+#include "EveryWindow.h"
 #include "MainWindowFixture.h"
-#include "RecordsWindows.h"
-#include "SettingsWindows.h"
 #include "TestDataFile.h"
 #include "frmConfirmSupplier.h"
 #include "frmEmailAddress.h"
@@ -181,30 +171,10 @@ class tst_TabSweep : public QObject {
         QTRY_VERIFY(!openedWindow(main()));
     }
 
-    void addProject() {
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
-                           "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
-                           "'2024-01-01 08:00:00')"));
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
-    }
-
 private slots:
     void initTestCase() {
         setUpApplication(*qApp);
-        registerRecordsWindows();
-        registerDrawWindows();
-        registerHistoryWindows();
-        registerSettingsWindows();
-        registerImportWindows();
-        registerLotToolWindows();
-        registerHelpWindows();
-        registerCatalogueWindows();
-        registerAdminWindows();
-        registerExportWindows();
-        registerBackupWindows();
+        EveryWindow::registerAll();
     }
 
     void init() {
@@ -273,7 +243,7 @@ private slots:
     }
 
     void theConfirmationOverTheHistory() {
-        addProject();
+        EveryWindow::addDrawnProject(m_fixture->data.db());
         main()->command(frmMain::Command::History)->trigger();
         const QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);
@@ -289,7 +259,7 @@ private slots:
 
     // Tab leaves a project's memo for the buttons beside it, typing no tab into it.
     void theMemoOfAProject() {
-        addProject();
+        EveryWindow::addDrawnProject(m_fixture->data.db());
         main()->command(frmMain::Command::History)->trigger();
         const QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);

@@ -3,20 +3,10 @@
 // the screen, frame included, and every button outside a scrolled part is in
 // sight, so a mouse user reaches it; and every window opens with the keys on
 // the control it has them on at 100%, where its content scrolls as well.
-#include "AdminWindows.h"
 #include "ApplicationSetup.h"
-#include "BackupWindows.h"
-#include "CatalogueWindows.h"
 #include "Controls.h"
-#include "DrawWindows.h"
-#include "ExportWindows.h"
-#include "HelpWindows.h"
-#include "HistoryWindows.h"
-#include "ImportWindows.h"
-#include "LotToolWindows.h"
+#include "EveryWindow.h"
 #include "MainWindowFixture.h"
-#include "RecordsWindows.h"
-#include "SettingsWindows.h"
 #include "TestDataFile.h"
 #include "UserSettings.h"
 #include "frmConfirmSupplier.h"
@@ -193,32 +183,12 @@ class tst_WindowFit : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!openedWindow(main()), kWindowManagerWait);
     }
 
-    void addProject() {
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
-                           "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
-                           "'2024-01-01 08:00:00')"));
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
-    }
-
 private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != u"xcb")
             QSKIP("needs an X server with a window manager (tools/windowcheck.sh)");
         setUpApplication(*qApp);
-        registerRecordsWindows();
-        registerDrawWindows();
-        registerHistoryWindows();
-        registerSettingsWindows();
-        registerImportWindows();
-        registerLotToolWindows();
-        registerHelpWindows();
-        registerCatalogueWindows();
-        registerAdminWindows();
-        registerExportWindows();
-        registerBackupWindows();
+        EveryWindow::registerAll();
     }
 
     void init() {
@@ -254,7 +224,7 @@ private slots:
     }
 
     void confirmationOverTheHistory() {
-        addProject();
+        EveryWindow::addDrawnProject(m_fixture->data.db());
         main()->command(frmMain::Command::History)->trigger();
         const QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);
@@ -276,7 +246,7 @@ private slots:
 
     void aRememberedPlaceBeyondTheScreen() {
         // The history window stored far larger than the screen and beyond its corner opens on it.
-        addProject();
+        EveryWindow::addDrawnProject(m_fixture->data.db());
         m_fixture->data.settings.HistoryWS = 0;
         m_fixture->data.settings.HistoryLeft = 30000;
         m_fixture->data.settings.HistoryTop = 20000;

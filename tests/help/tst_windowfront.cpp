@@ -8,6 +8,7 @@
 #include "ApplicationSetup.h"
 #include "Controls.h"
 #include "DrawWindows.h"
+#include "EveryWindow.h"
 #include "FileDialogs.h"
 #include "Help.h"
 #include "HelpWindows.h"
@@ -749,13 +750,7 @@ private slots:
     void historyConfirmationAndEditor() {
         // The history window over the disabled main window, the confirmation over the
         // history window, the supplier shown from it: each in front, each with its help.
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO Project (prjNo, Name, Confirm, Address, pbTime, userName, "
-                           "rndTime) VALUES ('A1', '办公楼维修', 0, '会议室', '', 'admin', "
-                           "'2024-01-01 08:00:00')"));
-        m_fixture->data.db().execute(
-            QStringLiteral("INSERT INTO P_S (Project, Supplier, rndCondition, Confirm) VALUES "
-                           "('A1', 1, 0, 0), ('A1', 2, 0, 0)"));
+        EveryWindow::addDrawnProject(m_fixture->data.db());
         main()->command(frmMain::Command::History)->trigger();
         QPointer<frmHistory> history = frmHistory::instance();
         QVERIFY(history);
