@@ -4,23 +4,15 @@
 // Keys are typed through the X server, so they reach the window that holds the
 // focus, as a user's keys do.
 #include "../exchange/ImportTemplate.h"
-#include "AdminWindows.h"
 #include "ApplicationSetup.h"
 #include "Controls.h"
-#include "DrawWindows.h"
 #include "EveryWindow.h"
 #include "FileDialogs.h"
 #include "Help.h"
-#include "HelpWindows.h"
-#include "HistoryWindows.h"
-#include "ImportWindows.h"
 #include "ListView.h"
-#include "LotToolWindows.h"
 #include "MainWindowFixture.h"
-#include "RecordsWindows.h"
 #include "RowListView.h"
 #include "SelectionColours.h"
-#include "SettingsWindows.h"
 #include "SupplierListView.h"
 #include "TestDataFile.h"
 #include "frmConfirmSupplier.h"
@@ -361,14 +353,7 @@ private slots:
             QSKIP("needs an X server with a window manager and xdotool (tools/windowcheck.sh)");
         // As the program sets itself up: Qt's Chinese texts, the highlight that follows the keys.
         setUpApplication(*qApp);
-        registerRecordsWindows();
-        registerDrawWindows();
-        registerHistoryWindows();
-        registerSettingsWindows();
-        registerImportWindows();
-        registerLotToolWindows();
-        registerHelpWindows();
-        registerAdminWindows();
+        EveryWindow::registerAll();
         Help::setViewer(&frmHelp::open);
         Help::installF1Handler();
     }
